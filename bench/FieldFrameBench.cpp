@@ -192,10 +192,10 @@ CCharacterLogic* fighter(int slot) {
 
 /// Holds the stick towards a monster of the level, wherever it roams, until its battle is loaded and under way.
 bool walkIntoBattle(RunningGame& game, const char* monster) {
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     if (!game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 120)) return false;
-    const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
-    const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
+    const int cx = static_cast<int>(Application::running()->getWidth() * 0.14791666);
+    const int cy = static_cast<int>(Application::running()->getHeight() * 0.775);
     constexpr float kReach = 60;
     game.press(cx, cy);
     game.frame();
@@ -223,7 +223,7 @@ bool walkIntoBattle(RunningGame& game, const char* monster) {
 
 /// Taps a button of the battle screen that shows.
 bool tapShown(RunningGame& game, const char* path) {
-    IMenuBase* hud = Application::m_Instance.getMenuMgr()->getScreen(MENU_BATTLE);
+    IMenuBase* hud = Application::running()->getMenuMgr()->getScreen(MENU_BATTLE);
     qbswf::character* button = hud ? hud->Find(path) : nullptr;
     return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
 }

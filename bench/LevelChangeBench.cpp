@@ -28,7 +28,7 @@ bool changeLevel(RunningGame& game, const char* level) {
     if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;
     if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
     for (int i = 0; i < 60; ++i) game.frame();
-    return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING);
+    return !Application::running()->getMenuMgr()->isEnabled(MENU_LOADING);
 }
 
 /// The heap after 5 level changes and after as many as the argument (50) of the sample's three levels in turn: the

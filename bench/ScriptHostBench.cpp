@@ -1,5 +1,6 @@
 // The script host's step over many parked scripts, and game events that nobody waits for.
 
+#include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Lua.h"
@@ -20,7 +21,8 @@ constexpr int kParkedScripts = 1000;
 CScriptManager& parkedHost() {
     static CScriptManager& host = []() -> CScriptManager& {
         GameCommon::setPackedMode(false);
-        // The game's services, as a running application holds them.
+        // The game's application and its services, as a running game holds them.
+        static Application application;
         static ApplicationServices services;
         static std::vector<luaL_Reg> rows(LuaGlue::WaitRows().begin(), LuaGlue::WaitRows().end());
         rows.push_back({nullptr, nullptr});

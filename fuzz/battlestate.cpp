@@ -3,10 +3,10 @@
 // scene is then followed as a fighter plays it: from its "start" step along each step's next state, with its effects,
 // visibility lists and the targets of its animation events, until a step names no next one or names one already met.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
-#include "game/flow/GameFlow.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +26,8 @@ constexpr char kList[] = R"(<?xml version="1.0"?>
 void prepare() {
     static const bool prepared = [] {
         (void)fuzzDataFolder();
-        GameFlow::install();
+        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        new Application();
         // Loose files, by their paths in the data folder.
         GameCommon::setPackedMode(false);
         std::filesystem::create_directories(fuzzDataFolder() + "data/script/battlescript/states");

@@ -5,10 +5,10 @@
 // triggers then complete and the popups announce, each saving the file again, which must read back to the flags that
 // the game holds.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/TrophyTriggers.h"
-#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
@@ -29,14 +29,23 @@ void prepare() {
         const std::string saves = fuzzDataFolder() + "saves";
         std::filesystem::create_directories(saves);
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
-        GameFlow::install();
-        // The game's one sound manager, over the sound library with no sound card and its threads stopped.
+        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        new Application();
+        // The fuzzer's sound manager over the sound library with no sound card and its threads stopped, made once in
+        // services that last as long as the fuzzer: starting the library for every input would cost more than the
+        // input's own work.
+        new ApplicationServices();
         kiru::KiruEngineInternal::GetKiruEngineInternal()->Initialize(std::make_unique<support::ManualSoundOutput>());
         KiruSoundManager::CreateInstance();
         kiru::KiruEngine::GetKiruEngine().Shutdown();
         return true;
     }();
     (void)prepared;
+}
+
+/// Lends the fuzzer's one sound manager to the game of the running input, which does not end it.
+void lendTheSoundManager(KiruSoundManager& sounds) {
+    ApplicationServices::Get<KiruSoundManager>([&sounds] { return &sounds; }, [](KiruSoundManager*) {});
 }
 
 struct Values {
@@ -119,7 +128,9 @@ void playTheTrophies(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare();
     // Each input meets a game made afresh, as a launch does.
+    KiruSoundManager& sounds = *KiruSoundManager::instance();
     const ApplicationServices services;
+    lendTheSoundManager(sounds);
     applyTheOptions(data, size);
     playTheTrophies(data, size);
     return 0;

@@ -4,9 +4,9 @@
 // and a slot that may be loaded replaces the progress, party and bag of a game whose level and roster are the
 // sample's; the game is gathered back into a slot and saved. The same bytes are the tutorial file, read and updated.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
-#include "game/flow/GameFlow.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
@@ -26,7 +26,8 @@ void prepare() {
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
         // The game's services, as a running application holds them, for as long as the fuzzer runs.
         new ApplicationServices();
-        GameFlow::install();
+        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        new Application();
         GameFlow::answerPorts();
         CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
         return true;

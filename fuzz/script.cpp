@@ -10,6 +10,7 @@
 // error, as a script of the game fails: that failure, reported and dropped while the game goes on, is what is tried
 // here.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/battle/glue/BattleGlue.h"
 #include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationServices.h"
@@ -17,7 +18,6 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
@@ -90,7 +90,8 @@ void holdToTheBudget(lua_State* L) {
 void prepare() {
     static const bool prepared = [] {
         std::filesystem::create_directories(fuzzDataFolder() + "data/script");
-        GameFlow::install();
+        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        new Application();
         GameCommon::setPackedMode(false);
         return true;
     }();

@@ -7,6 +7,7 @@
 // it, as an effect, a piece of music, the level's ambient loop, a voice and a file of the sound pack that a movie
 // names, while the listener moves and every sound is paused and resumed; then stops them all as a level ends.
 #include "DataFolder.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kiru/decoders/DecoderInterface.h"
@@ -148,10 +149,12 @@ struct Engine {
         // The game's sound manager starts the engine; without its threads, tick does their work. Loose files, by
         // their names in the data folder.
         GameCommon::setPackedMode(false);
+        // The game's services, which hold the sound manager, for as long as the fuzzer runs.
+        new ApplicationServices();
         KiruSoundManager::CreateInstance();
         engine.Shutdown();
         for (const char* name : {"fuzz_effect", "fuzz_music", "fuzz_ambient"})
-            KiruSoundManager::s_instance->SetSoundMap(name, std::string("a_") + name, kGameFile);
+            KiruSoundManager::instance()->SetSoundMap(name, std::string("a_") + name, kGameFile);
     }
     void tick() {
         internal.UpdateSources();
@@ -208,7 +211,7 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
 void playThroughTheGame(const uint8_t* data, size_t size) {
     Engine* const sound = &theEngine();
     writeDataFile("fuzz.wav", data, size);
-    KiruSoundManager& sounds = *KiruSoundManager::s_instance;
+    KiruSoundManager& sounds = *KiruSoundManager::instance();
     Placement placement(data, size);
     placement.placeWorld(sound->engine);
     sounds.PlayBeatName("fuzz_effect");

@@ -4,6 +4,7 @@
 // and the battle look it up. The input is every table at once, in packed and in loose-file mode: each manager finds
 // the layout it knows in its own table's seed, and the others' layouts as damage.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CQueueChain.h"
@@ -30,6 +31,8 @@ const std::string& prepare() {
     static const std::string input = [] {
         // The game's services, as a running application holds them, for as long as the fuzzer runs.
         new ApplicationServices();
+        // The fuzzer's application for as long as it runs, which the floors below ask.
+        new Application();
         const std::filesystem::path folder = fuzzDataFolder();
         const std::filesystem::path file = folder / "input.she";
         writeFile(file.string(), nullptr, 0);
@@ -117,7 +120,7 @@ void loadAtStartUp() {
         SElementEffect effect{};
         (void)chains.GetElementEffect(element.nFirst, element.nSecond, effect);
     }
-    for (const auto& [row, name] : CLogicRefTable::m_mapBuffIndexEffectName) {
+    for (const auto& [row, name] : CLogicRefTable::tables().m_mapBuffIndexEffectName) {
         (void)CLogicRefTable::GetPosNameFromEffectName(name.c_str());
     }
 }

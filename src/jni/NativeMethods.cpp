@@ -72,7 +72,7 @@ SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeAccelerometer)(JNIEnv*, 
     appAccelerometer(x, y, z);
 }
 SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeCanInterrupt)(JNIEnv*, jclass) {
-    return mTimeCallbackFinished;
+    return hostWords().frameDone;
 }
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeQuitGame)(JNIEnv*, jclass) {
     appDestroy();

@@ -60,8 +60,8 @@ bool FieldHands::steer(const std::function<vector3df()>& goal, const std::functi
     if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
     // A player whose options put the stick on the right finds it mirrored there.
     const double across = GameOption::GetInstance()->getCustomizeJoystic() != 0 ? 1 - kStickX : kStickX;
-    const int cx = static_cast<int>(Application::m_Instance.getWidth() * across);
-    const int cy = static_cast<int>(Application::m_Instance.getHeight() * kStickY);
+    const int cx = static_cast<int>(Application::running()->getWidth() * across);
+    const int cy = static_cast<int>(Application::running()->getHeight() * kStickY);
     game.press(cx, cy, kStickPointer);
     game.frame();
     bool done = false;

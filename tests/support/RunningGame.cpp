@@ -146,7 +146,7 @@ GameFlow& state() {
     return GameFlow::instance();
 }
 MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
+    return *Application::running()->getMenuMgr();
 }
 
 const std::filesystem::path& RunningGame::sampleData() {
@@ -191,7 +191,7 @@ RunningGame::RunningGame(const Settings& settings)
 RunningGame::~RunningGame() {
     // As the host ends a game: the application is destroyed, and its menus and device go while the context is there.
     appDestroy();
-    Application::m_Instance.Release();
+    endHostApplication();
     RenderQZ::SetMissingCallbackReporter(nullptr);
     IMenuBase::SetUnhandledCommandReporter(nullptr);
     Host::install(nullptr);
@@ -205,11 +205,12 @@ void RunningGame::frame(std::chrono::microseconds step) {
     if (m_recorder) {
         m_recorder->frame(step);
         // A key given past back() and menu() would be missing from the replay.
-        EXPECT_TRUE(m_keyGiven || (!backkey && !menukey)) << "a recorded game takes its keys from back() and menu()";
+        EXPECT_TRUE(m_keyGiven || (!hostWords().backKey && !hostWords().menuKey))
+            << "a recorded game takes its keys from back() and menu()";
     }
     platform::Clock::step(step);
     appUpdate();
-    m_keyGiven = m_keyGiven && (backkey || menukey);
+    m_keyGiven = m_keyGiven && (hostWords().backKey || hostWords().menuKey);
     ++m_frames;
     if (afterFrame) afterFrame();
     if (!m_watchGlErrors) return;
@@ -254,7 +255,7 @@ bool RunningGame::skipToTitle() {
 }
 
 StateCode RunningGame::state() const {
-    const M_State* machine = Application::m_Instance.getState();
+    const M_State* machine = Application::running()->getState();
     return machine ? machine->getState() : GAME_NO_REQUEST;
 }
 
@@ -323,7 +324,7 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
 }
 
 bool RunningGame::characterPoint(int screen, const char* path, int& x, int& y) const {
-    MenuMgr* menus = Application::m_Instance.getMenuMgr();
+    MenuMgr* menus = Application::running()->getMenuMgr();
     IMenuBase* menu = menus ? menus->getScreen(screen) : nullptr;
     qbswf::character* target = menu ? menu->Find(path) : nullptr;
     if (!target || !menu->GetRoot()) return false;

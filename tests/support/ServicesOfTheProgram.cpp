@@ -1,5 +1,5 @@
+#include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
-#include "game/flow/GameFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +7,23 @@
 
 namespace {
 
-/// The game's services for the pieces that a test tries out without starting the whole application: one set for the
-/// test program, made before its first test and ended after its last, as a process kept them. A test that starts
-/// the application (support::RunningGame) gets the application's own, which hide these while it runs.
+/// The application and the game's services for the pieces that a test tries out without starting the whole game: one
+/// of each for the test program, made before its first test and ended after its last. A test that starts the game
+/// (support::RunningGame) gets the host's application and its services, which hide these while they run.
 class ServicesOfTheProgram final : public testing::Environment {
 public:
     void SetUp() override {
-        GameFlow::install();
+        m_application = std::make_unique<Application>();
         m_services = std::make_unique<ApplicationServices>();
         GameFlow::answerPorts();
     }
-    void TearDown() override { m_services.reset(); }
+    void TearDown() override {
+        m_services.reset();
+        m_application.reset();
+    }
 
 private:
+    std::unique_ptr<Application> m_application;
     std::unique_ptr<ApplicationServices> m_services;
 };
 

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/data/AppSession.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameCalls.h"
 
@@ -50,8 +51,6 @@
 #include <cstdlib>
 #include <string_view>
 
-Application Application::m_Instance;
-
 IScriptCalls* Application::getScripts() const {
     return CScriptManager::GetInstance();
 }
@@ -78,55 +77,38 @@ bool inSplashFrameState(StateCode state) {
     return state == GAME_NONE || state == GAME_GLOBAL_LOADING || state == GAME_SPLASH;
 }
 
-/// What the game keeps outside its services, as a process has it when the library has just been loaded: the
-/// generators that a game draws from before it seeds any (a replay and its pictures follow their first draws), the
-/// battle scripts' tables, and the words that the game shares with the host and its screens. An application made
-/// again in the process then plays as the first one did.
-void leaveAsANewProcess() {
-    BattleRandom::ForgetSeeds();
+/// The generators of the libraries below the game, which keep their state in the library itself, start where a
+/// process that has just loaded the library has them: a game draws from them before it seeds any, and a replay and
+/// its pictures follow those first draws. The game's own generators are its services.
+void startLibraryGenerators() {
     kelvor::os::Randomizer::reset();
     qbswf::qb_random::seed_random(qbswf::qb_random::generator::DEFAULT_SEED);
     constexpr unsigned kUnseededRand = 1;
     std::srand(kUnseededRand);
     unsigned short unseeded48[3] = {0, 0, 0};
     seed48(unseeded48);
-
-    CLogicRefTable::Clear();
-    g_sTempPartyMembers.clear();
-    g_sepia = false;
-    isMenuExitConfirmYes = 0;
-    loadfromSwf = InGameMenuRequest::None;
-    g_from_resume = false;
-    isingleWidthApk = kAssumedDisplayWidth;
-    isingleHeightApk = kAssumedDisplayHeight;
-    MrtManager::m_uTextureCount = 0;
-    // Global loading installs the game's adapters again; until then the world, the items and the scene files have none.
-    SetWorldServices(nullptr);
-    ItemHost::install(nullptr);
-    kelvor::collada::GetTextureByDeviceCapability = nullptr;
 }
 
 }  // namespace
 
-// The one application, whose game state is the flow's.
-Application::Application() {
+// The application's game state is the flow's.
+Application::Application() : m_hidden(IAppBase::getApp()) {
     IAppBase::setApp(this);
     GameFlow::install();
 }
-// At process exit the engine's own statics may already be gone, so what is still held is left to the system.
+// An owner ends its application after Release. One still holding its device at process exit leaves what it holds to
+// the system, since the engine's own statics may already be gone.
 Application::~Application() {
     if (m_device) m_device.detach();
     [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
     [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
     [[maybe_unused]] ApplicationServices* services = m_services.release();
+    if (IAppBase::getApp() == this) IAppBase::setApp(m_hidden);
 }
 
 void Application::Create() {
-    // A host that made its activity again without the teardown left the last application's menus and device, which
-    // go first, in their order; its services, if it was never destroyed, go with them.
-    if (m_device || m_menuManager) Release();
     Destroy();
-    leaveAsANewProcess();
+    startLibraryGenerators();
     m_services = std::make_unique<ApplicationServices>();
     GameFlow::answerPorts();
     // The settings are read from the save folder as the application starts, so that its end saves them however
@@ -135,8 +117,10 @@ void Application::Create() {
 }
 
 bool Application::Init(kelvor::IDevice* device) {
-    m_width = isingleWidthApk = nativeGetWidth() > 0 ? nativeGetWidth() : isingleWidthApk;
-    m_height = isingleHeightApk = nativeGetHeight() > 0 ? nativeGetHeight() : isingleHeightApk;
+    m_width = AppSession::current().displayWidth =
+        nativeGetWidth() > 0 ? nativeGetWidth() : AppSession::current().displayWidth;
+    m_height = AppSession::current().displayHeight =
+        nativeGetHeight() > 0 ? nativeGetHeight() : AppSession::current().displayHeight;
 
     if (device) {
         m_device = device;
@@ -189,9 +173,9 @@ void Application::mountStartUpArchives() {
 }
 
 void Application::playLogoVideo() const {
-    if (isingleWidthApk == 960)
+    if (AppSession::current().displayWidth == 960)
         nativeLoadMovie("LOGO_Tidewell_960x640.mp4");
-    else if (isingleWidthApk == 854 && !g_bDeviceCliq2)
+    else if (AppSession::current().displayWidth == 854 && !hostWords().skipsWideLogo)
         nativeLoadMovie("LOGO_Tidewell_854x480.mp4");
     else
         nativeLoadMovie("LOGO_Tidewell_800x480.mp4");
@@ -218,7 +202,7 @@ void Application::Init_Followup(std::uint32_t step) {
         CScriptManager::GetInstance()->Create("./data/script");
         break;
     case 7:
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->SetSoundMapTable();
         m_battleIdle = false;
         break;
     case 8: kelvor::os::Timer::initTimer(); break;
@@ -237,10 +221,9 @@ void Application::Destroy() {
         m_state = nullptr;
     }
     if (!m_services) return;
-    // The services end, the last made first, and the process is left as the next application must find it.
+    // The services end, the last made first, and with them every piece of this game's state.
     KiruSoundManager::DeleteInstance();
     m_services.reset();
-    leaveAsANewProcess();
 }
 
 void Application::Release() {
@@ -271,18 +254,18 @@ void Application::ComputeDt() {
 }
 
 void Application::handlePendingKey() {
-    if (m_bOGLLostContext) {
-        backkey = 0;
-        menukey = 0;
+    if (hostWords().contextLost) {
+        hostWords().backKey = 0;
+        hostWords().menuKey = 0;
         return;
     }
     // A key stays pending while it is handled, so that a pause it causes is told apart from the system's.
-    if (backkey) {
+    if (hostWords().backKey) {
         BackKeyUpdate();
-        backkey = 0;
-    } else if (menukey) {
+        hostWords().backKey = 0;
+    } else if (hostWords().menuKey) {
         MenuKeyUpdate();
-        menukey = 0;
+        hostWords().menuKey = 0;
     }
 }
 
@@ -292,7 +275,7 @@ void Application::Update() {
     openRequestedMenu();
     ComputeDt();
 
-    if (m_bOGLLostContext) {
+    if (hostWords().contextLost) {
         UpdateResumeManager();
     } else {
         if (m_state) m_state->Update();
@@ -306,8 +289,8 @@ void Application::Update() {
 }
 
 void Application::openRequestedMenu() {
-    const InGameMenuRequest request = loadfromSwf;
-    loadfromSwf = InGameMenuRequest::None;
+    const InGameMenuRequest request = AppSession::current().menuRequest;
+    AppSession::current().menuRequest = InGameMenuRequest::None;
     if (request == InGameMenuRequest::None || !m_menuManager) return;
     if (!m_menuManager->getScreen(MENU_IN_GAME_MENU)) m_menuManager->LoadSwf(MENU_IN_GAME_MENU);
     UI_InGameMenu* menu = m_menuManager->Get_InGameMenu();
@@ -415,7 +398,7 @@ void Application::UpdateInput() {
     const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
     flow::Race& race = GameFlow::instance().mutableRace();
-    race.tilt = mAccelerometerY;
+    race.tilt = hostWords().tilt;
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);
     ahead.normalize();

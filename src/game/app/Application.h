@@ -16,20 +16,25 @@
 class ApplicationServices;
 class M_State;
 
-/// The one application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes
-/// and restores the game for the host. HostBridge.h keeps the host's threads out of it while a frame runs.
+/// The application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes and
+/// restores the game for the host. Its owner makes it and ends it: the host bridge (HostBridge.h) makes one at the
+/// host's start and keeps the host's threads out of it while a frame runs; a program that tries out the game's
+/// pieces makes its own. The one made last is the one that the floors below reach as IAppBase::getApp(), until it
+/// ends and the one before it is theirs again.
 class Application final : public kelvor::IEventReceiver, public IAppBase {
 public:
-    static Application m_Instance;
+    /// The application that the floors below reach now; null when that is none of this class.
+    static Application* running() { return dynamic_cast<Application*>(IAppBase::getApp()); }
 
     /// The longest step that a frame takes, however long it really lasted.
     static constexpr std::uint32_t kMaxFrameTime = 99;
 
     Application();
     ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
-    /// Makes the application anew, before Init: what an earlier application of the process left is let go of, and the
-    /// game's services start from nothing, as in a new process. The host's create (appInit) calls it.
+    /// Starts the game's services, before Init, from nothing. The host's create (appInit) calls it.
     void Create();
     /// Starts on `device`, or on a new OpenGL ES 2.0 device when it is null. False when there is no video driver.
     bool Init(kelvor::IDevice* device) override;
@@ -143,4 +148,6 @@ private:
     std::unique_ptr<MenuMgr> m_menuManager;
     /// The game's services while the application runs: made by Create, ended by Destroy.
     std::unique_ptr<ApplicationServices> m_services;
+    /// The application that the floors below reached before this one was made, theirs again when it ends.
+    IAppBase* m_hidden = nullptr;
 };

@@ -22,14 +22,14 @@ kelvor::video::IVideoDriver::SShaderIterator g_ShaderItr;
 void Application::UpdateResumeManager() {
     if (nativeGet_DeviceLockState() == 0) return;
 
-    const int step = g_nLoadingStep;
+    const int step = hostWords().restoreStep;
     if (step == 0) {
-        if (KiruSoundManager* sounds = KiruSoundManager::s_instance) sounds->PauseAllSounds();
+        if (KiruSoundManager* sounds = KiruSoundManager::instance()) sounds->PauseAllSounds();
         m_driver->beginScene2D();
         m_driver->setClearColor(kOpaqueBlack);
         m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);
         m_driver->endScene2D();
-        g_nLoadingStep = 1;
+        hostWords().restoreStep = 1;
         return;
     }
     if (step == 1) {
@@ -37,7 +37,7 @@ void Application::UpdateResumeManager() {
         ShaderLoadingDone = false;
         m_driver->resetTexturesLoader();
         m_driver->ReinitDriver();
-        g_nLoadingStep = 2;
+        hostWords().restoreStep = 2;
         SetOrientation(m_orientation);
         m_driver->setOrientation(static_cast<kelvor::video::E_ORIENTATION>(m_orientation));
         g_ShaderItr = {};
@@ -48,12 +48,12 @@ void Application::UpdateResumeManager() {
     }
     if (!TextureLoadingDone) reloadNextTexture();
     if (TextureLoadingDone && ShaderLoadingDone) {
-        m_bOGLLostContext = 0;
+        hostWords().contextLost = 0;
         ResumeGame();
-        g_nLoadingStep = 0;
+        hostWords().restoreStep = 0;
         return;
     }
-    ++g_nLoadingStep;
+    ++hostWords().restoreStep;
     DrawResumeScreenManager();
 }
 
@@ -69,6 +69,6 @@ void Application::DrawResumeScreenManager() {
     m_driver->beginScene2D();
     m_driver->setClearColor(kOpaqueBlack);
     m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);
-    if (m_state && g_nLoadingStep >= kFirstAnimatedStep) m_state->DrawSplash(true);
+    if (m_state && hostWords().restoreStep >= kFirstAnimatedStep) m_state->DrawSplash(true);
     m_driver->endScene2D();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -22,9 +23,24 @@ constexpr int kFramesSkippedAfterResume = 3;
 /// The manufacturer whose phones decode S3TC DXT5 textures.
 constexpr int kDxtManufacturer = 2;
 
+/// The application that the host's start made; it lives until the host starts another, or its owner ends it.
+std::unique_ptr<Application>& hostApplication() {
+    static std::unique_ptr<Application> made;
+    return made;
+}
+
 StateCode currentState() {
-    const M_State* state = Application::m_Instance.getState();
+    const Application* app = hostApplication().get();
+    const M_State* state = app ? app->getState() : nullptr;
     return state ? state->getState() : GAME_NO_REQUEST;
+}
+
+/// The host's application and its device and menus go, the last application before it being the floors' again.
+void releaseHostApplication() {
+    std::unique_ptr<Application>& app = hostApplication();
+    if (!app) return;
+    app->Release();
+    app.reset();
 }
 
 kelvor::E_MOUSE_EVENT_KIND mouseKindOf(int action) {
@@ -58,6 +74,11 @@ std::mutex& frameMutex() {
     return mutex;
 }
 
+void endHostApplication() {
+    std::lock_guard lock(frameMutex());
+    releaseHostApplication();
+}
+
 extern "C" {
 
 int appInit() {
@@ -65,78 +86,73 @@ int appInit() {
     [[maybe_unused]] const unsigned version = openGlVersion();
     const int manufacturer = nativeGet_PhoneManufacturer();
     kelvor::video::g_isDxTCompression = manufacturer == kDxtManufacturer ? 1 : 0;
-    g_bDeviceCliq2 = manufacturer == 5;
+    hostWords().skipsWideLogo = manufacturer == 5;
     VariableRes::s_DeviceCapability = manufacturer != 0 ? VariableRes::High : VariableRes::Low;
     InitGL();
-    Application::m_Instance.Create();
-    return IAppBase::getApp()->Init(nullptr) ? 1 : -1;
+    // A host that made its activity again without the teardown left the last application's menus and device, which
+    // go first, in their order; its services, if it was never destroyed, go with them.
+    releaseHostApplication();
+    std::unique_ptr<Application>& app = hostApplication();
+    app = std::make_unique<Application>();
+    app->Create();
+    return app->Init(nullptr) ? 1 : -1;
 }
 
 int appUpdate() {
-    if (!g_appAlive) return 0;
+    if (!hostWords().appAlive) return 0;
     {
         std::lock_guard lock(frameMutex());
         // A destroy from the UI thread may have come while this frame waited for the lock.
-        if (!g_appAlive) return 0;
-        if (m_timerForResume > 0) {
-            if (--m_timerForResume == 0) InitGL();
+        if (!hostWords().appAlive) return 0;
+        if (hostWords().framesToSkip > 0) {
+            if (--hostWords().framesToSkip == 0) InitGL();
             return 1;
         }
         IAppBase* app = IAppBase::getApp();
-        mTimeCallbackFinished = 0;
+        hostWords().frameDone = 0;
         kelvor::IDevice* device = app->getDevice();
         if (device && device->run() && !app->IsClosed()) {
             app->Update();
             std::this_thread::sleep_for(std::chrono::microseconds(1));
         }
-        mTimeCallbackFinished = 1;
+        hostWords().frameDone = 1;
     }
-    if (g_exitAfterFrame.exchange(false)) destroyAndExit();
+    if (hostWords().exitAfterFrame.exchange(false)) destroyAndExit();
     return 1;
 }
 
 void appOnTouch(int action, int x, int y, int pointerId) {
-    if (m_bOGLLostContext) return;
+    if (hostWords().contextLost) return;
     kelvor::IDevice* device = IAppBase::getApp()->getDevice();
     if (!device) return;
     kelvor::SEvent::SMouseInput touch{pointerId, x, y, 0, mouseKindOf(action)};
-    if (Orientation == -1) {
-        touch.x = g_screen_width - x;
-        touch.y = g_screen_height - y;
+    if (hostWords().orientation == -1) {
+        touch.x = hostWords().screenWidth - x;
+        touch.y = hostWords().screenHeight - y;
     }
     device->postMouseEventFromUser(kelvor::SEvent(touch), true);
 }
 
 void appKeyReleased(int keyCode) {
-    if (keyCode == static_cast<int>(HostKey::Menu)) menukey = 1;
-    if (keyCode == static_cast<int>(HostKey::Back)) backkey = 1;
+    if (keyCode == static_cast<int>(HostKey::Menu)) hostWords().menuKey = 1;
+    if (keyCode == static_cast<int>(HostKey::Back)) hostWords().backKey = 1;
 }
 
 void appPause() {
     std::lock_guard lock(frameMutex());
-    Application::m_Instance.PauseGame();
+    if (Application* app = hostApplication().get()) app->PauseGame();
 }
 
 void appResume() {
     std::lock_guard lock(frameMutex());
-    Application::m_Instance.ResumeGame();
-    m_timerForResume = kFramesSkippedAfterResume;
+    if (Application* app = hostApplication().get()) app->ResumeGame();
+    hostWords().framesToSkip = kFramesSkippedAfterResume;
 }
 
 void appDestroy() {
     std::lock_guard lock(frameMutex());
     IAppBase::getApp()->Destroy();
-    // The bridge is as before the first surface: the host's next surface makes a new application, which the words
-    // of the last one's frames, keys, tilt and turned display must not reach.
-    g_appAlive = 0;
-    m_timerForResume = 0;
-    m_bOGLLostContext = 0;
-    g_nLoadingStep = 0;
-    backkey = 0;
-    menukey = 0;
-    Orientation = 1;
-    mAccelerometerY = 0;
-    g_exitAfterFrame = false;
+    hostWords().forgetApplication();
 }
 
 void InitGL() {
@@ -149,8 +165,10 @@ void InitGL() {
 void SetFinalOrientation(int orientation) {
     if (orientation != 1 && orientation != -1) return;
     const int driverOrientation = orientation == 1 ? 0 : 2;
-    Application::m_Instance.SetOrientation(driverOrientation);
-    if (auto* driver = Application::m_Instance.getDriver())
+    Application* app = hostApplication().get();
+    if (!app) return;
+    app->SetOrientation(driverOrientation);
+    if (auto* driver = app->getDriver())
         driver->setOrientation(static_cast<kelvor::video::E_ORIENTATION>(driverOrientation));
 }
 
@@ -172,37 +190,37 @@ int getState(int keyCode) {
 }
 
 void appSetOrientation(int orientation) {
-    if (!isOrientationChange() || !Enable_Orientation) return;
-    if (orientation == Orientation) return;
+    if (!isOrientationChange()) return;
+    if (orientation == hostWords().orientation) return;
     {
         std::lock_guard lock(frameMutex());
         SetFinalOrientation(orientation);
     }
-    Orientation = orientation;
+    hostWords().orientation = orientation;
 }
 
 void appAccelerometer(float, float y, float) {
     constexpr float kTiltScale = 0.1f;
-    mAccelerometerY = Orientation == 1 ? y * kTiltScale : y * -kTiltScale;
+    hostWords().tilt = hostWords().orientation == 1 ? y * kTiltScale : y * -kTiltScale;
 }
 
 void appOnSize(int width, int height) {
-    g_screen_width = std::max(width, height);
-    g_screen_height = std::min(width, height);
+    hostWords().screenWidth = std::max(width, height);
+    hostWords().screenHeight = std::min(width, height);
 }
 
 void appResize(int width, int height) {
-    g_screen_width = width;
-    g_screen_height = height;
+    hostWords().screenWidth = width;
+    hostWords().screenHeight = height;
 }
 
 void appSurfaceCreated(int lostContext) {
-    if (!g_appAlive) {
+    if (!hostWords().appAlive) {
         appInit();
-        g_appAlive = 1;
+        hostWords().appAlive = 1;
         return;
     }
-    m_bOGLLostContext = lostContext;
-    if (lostContext == 1) g_nLoadingStep = 0;
+    hostWords().contextLost = lostContext;
+    if (lostContext == 1) hostWords().restoreStep = 0;
 }
 }

@@ -15,6 +15,11 @@ enum class HostTouch : int { Up = 0, Down = 1, Move = 2 };
 /// Held by appInit, each frame and the UI thread's pause, resume and destroy, so that none of them overlaps another.
 std::mutex& frameMutex();
 
+/// After appDestroy, on the thread that has the OpenGL context: ends the application that the host's start made, with
+/// its menus and device. The host's next start makes a new one; a process that ends without this leaves what the
+/// application holds to the system.
+void endHostApplication();
+
 extern "C" {
 /// 1 when the application started, -1 when it has no device or driver.
 int appInit();

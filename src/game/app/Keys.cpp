@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
@@ -114,8 +115,8 @@ bool conversationBusy(const MenuMgr& menus) {
 bool answerHudQuestion(MenuMgr& menus) {
     UI_GetItem* hud = menus.Get_GetItem();
     if (!hud || !hud->hasYesNoCallback()) return false;
-    if (isMenuExitConfirmYes == 1) {
-        isMenuExitConfirmYes = 0;
+    if (AppSession::current().quitQuestionShown) {
+        AppSession::current().quitQuestionShown = false;
         send(hud, "8");
         hud->InvokeASCallback("_root", "hidePopup");
     } else {

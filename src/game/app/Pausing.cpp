@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
@@ -31,7 +32,7 @@ namespace {
 /// A screen over the field that is its own pause: the host's pause opens no in-game menu over it.
 bool fieldScreenOpen(const MenuMgr& menus) {
     // The menu that the next frame opens counts as open: a second pause before it must not ask again.
-    if (loadfromSwf != InGameMenuRequest::None) return true;
+    if (AppSession::current().menuRequest != InGameMenuRequest::None) return true;
     if (const UI_InGameMenu* menu = menus.Get_InGameMenu(); menu && menu->isOpenForPause()) return true;
     if (const UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) return true;
     if (const UI_ChapterResult* result = menus.getChapterResult(); result && result->isOpen()) return true;
@@ -62,7 +63,7 @@ void pauseRace(MenuMgr* menus) {
     races.SetPause(true);
     if (menus) hideFieldHud(*menus);
     if (hud) hud->hideAll();
-    loadfromSwf = InGameMenuRequest::Race;
+    AppSession::current().menuRequest = InGameMenuRequest::Race;
 }
 
 void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool fromSystem) {
@@ -74,7 +75,7 @@ void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool f
         game.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
     }
     hideFieldHud(*menus);
-    loadfromSwf = InGameMenuRequest::Field;
+    AppSession::current().menuRequest = InGameMenuRequest::Field;
     // BACK and MENU open the menu as its button does, with the menu's music; the system's pause silences it all.
     if (sounds && fromSystem) sounds->PauseAllSounds();
 }
@@ -83,8 +84,8 @@ void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool f
 
 void Application::PauseGame() {
     if (!m_state) return;
-    const bool fromSystem = !backkey && !menukey;
-    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    const bool fromSystem = !hostWords().backKey && !hostWords().menuKey;
+    KiruSoundManager* sounds = KiruSoundManager::instance();
     kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
     if (fromSystem && sounds && !inpause) engine.SuspendEngine();
 
@@ -116,20 +117,18 @@ void Application::PauseGame() {
 }
 
 void Application::ResumeGame() {
-    if (m_bOGLLostContext) return;
+    if (hostWords().contextLost) return;
     inpause = false;
     if (!m_state) return;
     const StateCode state = m_state->getState();
     if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && state < GAME_SPLASH) playLogoVideo();
-    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    KiruSoundManager* sounds = KiruSoundManager::instance();
     if (sounds) {
         kiru::KiruEngine::GetKiruEngine().ResumeEngine();
         const UI_InGameMenu* menu = m_menuManager ? m_menuManager->Get_InGameMenu() : nullptr;
         if ((state == GAME_BATTLE || state == GAME_FIELD_SCENE) && menu && menu->isOpen()) {
             // Over the in-game menu only its music comes back, started afresh; the rest waits for the menu to close.
-            g_from_resume = true;
-            sounds->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
-            g_from_resume = false;
+            sounds->PlayMusicNameAgain(KiruSoundManager::InGameMenuMusic, true);
         } else {
             sounds->ResumeAllSounds();
         }

@@ -392,9 +392,11 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     Transition();
     SetOriginalCamera(CurrentCamera());
     if (game.switchCamera) game.switchCamera(cinematicCamera.get());
-    CCinematicCameraObject::s_forwardToBattle =
-        [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) { battle.EventsCallback(event); };
-    cinematicCamera->Animation().m_battleForward = flag;
+    CCinematicCameraObject& animation = cinematicCamera->Animation();
+    animation.m_forwardToBattle = [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) {
+        battle.EventsCallback(event);
+    };
+    animation.m_battleForward = flag;
 }
 
 void CBattleManager::SetAnimToCinematicCamera(kelvor::scene::ISceneNode* node, const std::string& clip, float speed) {

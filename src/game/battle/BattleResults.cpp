@@ -169,7 +169,7 @@ void CBattleManager::ResultInit() {
                                                 static_cast<double>(moneyWon) * static_cast<double>(moneyFactor));
     inventory.SetGold(gold, false);
     if (resultScreen) resultScreen->ShowResultVector(rows, gold, ResultBar, timeRank, hpRank, drops, monsters);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName("sfx_BattleResult", false, false);
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName("sfx_BattleResult", false, false);
 }
 
 void CBattleManager::PrintPlayerStatus(const std::string& name, const CCharacterInfo* info) {

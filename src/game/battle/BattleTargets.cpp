@@ -270,7 +270,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
     }
     if (!winner) return;
     if (IBattleHud* shown = Hud()) shown->SetClickedPointXY(x, y);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName("UI_Confirm");
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName("UI_Confirm");
     switch (targetMode) {
     case TM_ENEMY:
     case TM_ALLY:

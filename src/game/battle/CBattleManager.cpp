@@ -74,14 +74,14 @@ int CountOut(TEAM_TYPE team) {
 }
 
 KiruSoundManager* Sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 
 }  // namespace
 
 CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
     : app(application), cinematicCamera(std::make_unique<CCinematicCamera>()) {
-    s_current = this;
+    ApplicationServices::SetCurrent(this);
     for (unsigned short index = 0; index < 3; ++index) {
         Manager().ClearCharacterLogic(index, TEAM_PLAYER);
         Manager().ClearCharacterLogic(index, TEAM_ENEMY);
@@ -92,7 +92,7 @@ CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
 
 CBattleManager::~CBattleManager() {
     Release();
-    if (s_current == this) s_current = nullptr;
+    ApplicationServices::ForgetCurrent(this);
 }
 
 void CBattleManager::ScriptInit() {

@@ -2,6 +2,7 @@
 
 #include "game/battle/BattleTypes.h"
 #include "game/camera/CBattleCamera.h"
+#include "game/data/ApplicationServices.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 
@@ -136,7 +137,7 @@ public:
     CBattleManager& operator=(const CBattleManager&) = delete;
 
     /// The battle manager that combatants made now belong to: the last one built.
-    static CBattleManager* Current() { return s_current; }
+    static CBattleManager* Current() { return ApplicationServices::Current<CBattleManager>(); }
 
     void ScriptInit();
     /// Sets up and starts a battle; at most three names for each side.
@@ -436,8 +437,6 @@ public:
     }
 
 private:
-    static inline CBattleManager* s_current = nullptr;
-
     // The phase machine's state.
     GAME_STATE phase = GS_END;
     uint32_t phaseTime = 0;

@@ -200,9 +200,9 @@ void CCharacterManager::LoadBuffTable() {
     ForEachRow(table.get(), [](const XMLData_& rows, int row) {
         const char* name = OptionalText(&rows, row, 0);
         if (IsPlaceholder(name)) return;
-        CLogicRefTable::m_mapBuffIndexEffectName[row] = name;
-        CLogicRefTable::m_mapBuffIndexEffectRootName[row] = OptionalText(&rows, row, 1);
-        CLogicRefTable::m_mapBuffIndexEffectHeadName[row] = OptionalText(&rows, row, 2);
+        CLogicRefTable::tables().m_mapBuffIndexEffectName[row] = name;
+        CLogicRefTable::tables().m_mapBuffIndexEffectRootName[row] = OptionalText(&rows, row, 1);
+        CLogicRefTable::tables().m_mapBuffIndexEffectHeadName[row] = OptionalText(&rows, row, 2);
     });
 }
 

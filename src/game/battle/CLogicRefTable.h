@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/battle/BattleTypes.h"
+#include "game/data/Singleton.h"
 
 #include <list>
 #include <map>
@@ -24,10 +25,14 @@ struct SEVENT_TRANS {
 };
 
 /// The battle's lookup tables that the battle scripts fill while they run: the clip of each state, the effects of
-/// animation events and where they play, event replacements and buff effects. Every table is shared; an instance only
-/// names them. Nothing is built in except the buff effect names of the buff table.
-class CLogicRefTable {
+/// animation events and where they play, event replacements and buff effects. One set of tables is the running
+/// application's service (`tables()`), which begins empty in every game the process makes. Nothing is built in except
+/// the buff effect names of the buff table.
+class CLogicRefTable : public Singleton<CLogicRefTable> {
 public:
+    /// The running application's tables.
+    static CLogicRefTable& tables() { return *GetInstance(); }
+
     /// The clip of exactly this state code; an absent code is recorded with an empty name, which is returned.
     static const std::string& GetStateTypeAnimation(CHARACTER_STATE state);
     /// The bone of an effect or event, or an empty string.
@@ -37,12 +42,16 @@ public:
     /// Empties every table, as before the buff table and the battle scripts filled them.
     static void Clear();
 
-    static std::map<CHARACTER_STATE, std::string> m_mapStateTypeAnimation;
-    static std::map<int, std::string> m_mapBuffIndexEffectName;
-    static std::map<int, std::string> m_mapBuffIndexEffectRootName;
-    static std::map<int, std::string> m_mapBuffIndexEffectHeadName;
-    static std::map<std::string, std::string> m_mapEffectNamePosName;
-    static std::map<std::string, std::list<SCRIPT_EFFECT_INFO>> m_mapEventNameScriptEffectInfo;
-    static std::map<int, std::map<std::string, std::string>> m_mapAnimationEventMap;
-    static std::list<SEVENT_TRANS> m_EventTransList;
+    std::map<CHARACTER_STATE, std::string> m_mapStateTypeAnimation;
+    std::map<int, std::string> m_mapBuffIndexEffectName;
+    std::map<int, std::string> m_mapBuffIndexEffectRootName;
+    std::map<int, std::string> m_mapBuffIndexEffectHeadName;
+    std::map<std::string, std::string> m_mapEffectNamePosName;
+    std::map<std::string, std::list<SCRIPT_EFFECT_INFO>> m_mapEventNameScriptEffectInfo;
+    std::map<int, std::map<std::string, std::string>> m_mapAnimationEventMap;
+    std::list<SEVENT_TRANS> m_EventTransList;
+
+private:
+    friend class Singleton<CLogicRefTable>;
+    CLogicRefTable() = default;
 };

@@ -36,10 +36,10 @@ public:
     std::string m_previousFileName;
     bool m_battleForward = false;
 
-    /// Hands a camera's event to the running battle while the battle state runs; the battle installs it as it cuts
-    /// to its cinematic camera. Until then the events reach no battle.
+    /// Hands a camera's event to the running battle while the battle state runs; the battle sets it as it cuts to
+    /// this camera. Until then the events reach no battle.
     using BattleEventForward = void (*)(CBattleManager& battle, const kelvor::collada::STriggeredEvent& event);
-    static inline BattleEventForward s_forwardToBattle = nullptr;
+    BattleEventForward m_forwardToBattle = nullptr;
 };
 
 /// The camera that scripts drive: it plays an animated camera, or moves, orbits and tracks a character.

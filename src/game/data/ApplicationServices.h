@@ -52,7 +52,32 @@ public:
         if (s_running) s_running->end(kindOf<T>());
     }
 
+    /// The object of type T that the running application named current (its menus, the battle being fought): not
+    /// owned, and null when none is named or no application runs. The name is forgotten with the application.
+    template <class T>
+    static T* Current() {
+        const CurrentOf<T>* current = Find<CurrentOf<T>>();
+        return current ? current->object : nullptr;
+    }
+    /// Names `object` current in the running application; null names none.
+    template <class T>
+    static void SetCurrent(T* object) {
+        if (!object && !Find<CurrentOf<T>>()) return;
+        Get<CurrentOf<T>>([] { return new CurrentOf<T>(); }, [](CurrentOf<T>* made) { delete made; }).object = object;
+    }
+    /// Forgets `object` when it is the current one, as it ends.
+    template <class T>
+    static void ForgetCurrent(const T* object) {
+        if (CurrentOf<T>* current = Find<CurrentOf<T>>(); current && current->object == object)
+            current->object = nullptr;
+    }
+
 private:
+    template <class T>
+    struct CurrentOf {
+        T* object = nullptr;
+    };
+
     using Ender = void (*)(void*);
     struct Made {
         std::size_t kind;

@@ -257,9 +257,3 @@ protected:
 private:
     static inline Maker s_make = nullptr;
 };
-
-/// The names of those who join the party when the running battle ends.
-inline std::vector<std::string> g_sTempPartyMembers;
-
-/// A post effect has been made, so a restored context must make it again.
-inline bool g_sepia = false;

@@ -254,6 +254,8 @@ struct Encounter {
     std::string scriptedName;
     std::vector<std::string> scriptedParty;
     std::vector<std::string> scriptedEnemies;
+    /// Those who join the party when the running battle ends, as its scripts name them.
+    std::vector<std::string> joiningAfterBattle;
 };
 
 struct GameOver {
@@ -308,6 +310,8 @@ struct Environment {
     std::vector<RandomEnvEffect> randomEffects;
     ByName<Owned<MrtManager>> postEffects;
     MrtManager* postEffect = nullptr;  ///< The one that is drawn.
+    /// The sepia look is on, so a restored context must make its effect again.
+    bool sepia = false;
 };
 
 /// The values that scripts change during a game, as the start-up scripts left them: each new game starts from these.

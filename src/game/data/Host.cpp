@@ -11,6 +11,11 @@ std::atomic<Host*> g_host{&g_defaults};
 
 }  // namespace
 
+HostWords& hostWords() {
+    static HostWords words;
+    return words;
+}
+
 Host& Host::current() {
     return *g_host.load();
 }
@@ -25,7 +30,7 @@ void nativeSendAppToBackground() {
     Host::current().sendAppToBackground();
 }
 void nativeExit1() {
-    g_exitAfterFrame = true;
+    hostWords().exitAfterFrame = true;
 }
 void nativeSetVolumeBig(int soundId, float volume) {
     Host::current().setVolumeBig(soundId, volume);

@@ -32,9 +32,6 @@ public:
 /// The display's size that a new process assumes until its host gives one.
 inline constexpr int kAssumedDisplayWidth = 800;
 inline constexpr int kAssumedDisplayHeight = 480;
-/// The display's size as the host gave it at start-up.
-inline int isingleWidthApk = kAssumedDisplayWidth;
-inline int isingleHeightApk = kAssumedDisplayHeight;
 
 // Calls to the installed host.
 extern "C" {

@@ -5,31 +5,49 @@
 
 /// Where the host's threads meet the rendering thread. The host's rendering thread makes the frames; its UI thread
 /// sends touches, keys, sizes, pause and resume; its sensor thread sends the tilt. Each word that crosses threads is
-/// one atomic, and no order between them is relied on.
+/// one atomic, and no order between them is relied on. The words are the host bridge's: the host sends its size and
+/// orientation before the first application is made and may send keys and tilt between two, so they outlive every
+/// application; the bridge sets the application's own back to these values when an application is destroyed.
+struct HostWords {
+    /// Set once the first surface creation has run appInit.
+    std::atomic<int> appAlive{0};
+    /// Set while the OpenGL context is being restored after a loss.
+    std::atomic<int> contextLost{0};
+    /// The step of the context restore.
+    std::atomic<int> restoreStep{0};
+    /// Frames still to skip after a resume.
+    std::atomic<int> framesToSkip{0};
+    /// 0 while a frame's engine tick and application update run.
+    std::atomic<int> frameDone{1};
+    /// A released BACK or MENU key that the next frame handles.
+    std::atomic<std::uint8_t> backKey{0};
+    std::atomic<std::uint8_t> menuKey{0};
+    /// The orientation last accepted from the host: 1 normal, -1 reversed.
+    std::atomic<int> orientation{1};
+    /// The scaled tilt that steers the mount in a race.
+    std::atomic<float> tilt{0};
+    /// The surface's size as the host reported it.
+    std::atomic<int> screenWidth{800};
+    std::atomic<int> screenHeight{480};
+    /// A device class that never plays the 854-pixel logo video.
+    std::atomic<std::uint8_t> skipsWideLogo{0};
+    /// A quit asked for inside a frame, carried out when the frame has ended.
+    std::atomic<bool> exitAfterFrame{false};
 
-/// Set once the first surface creation has run appInit.
-inline std::atomic<int> g_appAlive{0};
-/// Set while the OpenGL context is being restored after a loss.
-inline std::atomic<int> m_bOGLLostContext{0};
-/// The step of the context restore.
-inline std::atomic<int> g_nLoadingStep{0};
-/// Frames still to skip after a resume.
-inline std::atomic<int> m_timerForResume{0};
-/// 0 while a frame's engine tick and application update run.
-inline std::atomic<int> mTimeCallbackFinished{1};
-/// A released BACK or MENU key that the next frame handles.
-inline std::atomic<std::uint8_t> backkey{0};
-inline std::atomic<std::uint8_t> menukey{0};
-/// The orientation last accepted from the host: 1 normal, -1 reversed.
-inline std::atomic<int> Orientation{1};
-/// Orientation changes are honoured while non-zero.
-inline std::atomic<int> Enable_Orientation{1};
-/// The scaled tilt that steers the mount in a race.
-inline std::atomic<float> mAccelerometerY{0};
-/// The surface's size as the host reported it.
-inline std::atomic<int> g_screen_width{800};
-inline std::atomic<int> g_screen_height{480};
-/// A device class that never plays the 854-pixel logo video.
-inline std::atomic<std::uint8_t> g_bDeviceCliq2{0};
-/// A quit asked for inside a frame, carried out when the frame has ended.
-inline std::atomic<bool> g_exitAfterFrame{false};
+    /// As before the first surface: the host's next surface makes a new application, which the words of the last
+    /// one's frames, keys, tilt and turned display must not reach. The surface's size and the device class stay.
+    void forgetApplication() {
+        appAlive = 0;
+        framesToSkip = 0;
+        contextLost = 0;
+        restoreStep = 0;
+        backKey = 0;
+        menuKey = 0;
+        orientation = 1;
+        tilt = 0;
+        exitAfterFrame = false;
+    }
+};
+
+/// The words of the host that runs the game.
+HostWords& hostWords();

@@ -3,6 +3,8 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 
+#include <atomic>
+
 namespace {
 
 /// The script host of a program that has none: no script runs, and every call answers "no script".
@@ -42,12 +44,14 @@ public:
 NoScripts s_noScripts;
 NoGameCalls s_noGameCalls;
 IAppBase s_neutral;
-IAppBase* s_app = nullptr;
+/// Read by the host's UI thread as it hands a touch on, while the rendering thread may make a new application.
+std::atomic<IAppBase*> s_app{nullptr};
 
 }  // namespace
 
 IAppBase* IAppBase::getApp() {
-    return s_app ? s_app : &s_neutral;
+    IAppBase* const app = s_app.load();
+    return app ? app : &s_neutral;
 }
 
 void IAppBase::setApp(IAppBase* app) {

@@ -24,10 +24,6 @@ class CTextureManager;
 class IVideoDriver;
 }  // namespace kelvor::video
 
-/// The in-game menu that the next frame is to open.
-enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
-inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
-
 /// What every part of the game may ask of the application. The engine's services are lent, and null until start-up
 /// makes them; the game's calls (`getScripts`, `getGameCalls`) are never null: without an application they are
 /// answered by objects that do nothing.

@@ -34,5 +34,5 @@ void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
         WorldServices().PlaySoundName(name);
         return;
     }
-    if (m_flyingObject && s_forwardToFlyingObject) s_forwardToFlyingObject(*m_flyingObject, event);
+    if (m_flyingObject && m_forwardToFlyingObject) m_forwardToFlyingObject(*m_flyingObject, event);
 }

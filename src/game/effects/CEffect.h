@@ -29,11 +29,11 @@ public:
     std::uint32_t m_index = 0;
     std::string m_fileName;
     int m_loops = 1;
-    CFlyingObject* m_flyingObject = nullptr;
-    bool m_finished = false;
-
-    /// Hands an event of the effect's clip to its projectile; the battle installs it as it links a projectile to an
-    /// effect. Until then the events reach no projectile.
+    /// Hands an event of the effect's clip to its projectile.
     using FlyingObjectEvent = void (*)(CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event);
-    static inline FlyingObjectEvent s_forwardToFlyingObject = nullptr;
+    /// The projectile that the battle links to this effect, and the way its events reach it; until the battle links
+    /// one, the events reach no projectile.
+    CFlyingObject* m_flyingObject = nullptr;
+    FlyingObjectEvent m_forwardToFlyingObject = nullptr;
+    bool m_finished = false;
 };

@@ -1,5 +1,6 @@
 #include "game/effects/MrtManager.h"
 
+#include "game/data/Singleton.h"
 #include "kelvor/core/SCreationParameters.h"
 #include "kelvor/video/driver/DriverTypes.h"
 #include "kelvor/video/driver/IRenderTarget.h"
@@ -18,6 +19,11 @@
 namespace {
 
 namespace video = kelvor::video;
+
+/// The colour targets that the running application made; the count numbers their texture names.
+struct ColorTargets final : Singleton<ColorTargets> {
+    unsigned made = 0;
+};
 using Attachment = video::IRenderTarget::E_ATTACHMENT_TYPE;
 
 /// The copy is drawn with the engine's plain textured material.
@@ -50,7 +56,8 @@ bool MrtManager::Init(const char* sceneFile, const char* effectName, int, int) {
     m_screenHeight = screen.height;
 
     char textureName[32];
-    std::snprintf(textureName, sizeof textureName, "MRTColorTarget__%d", static_cast<int>(m_uTextureCount++));
+    std::snprintf(textureName, sizeof textureName, "MRTColorTarget__%d",
+                  static_cast<int>(ColorTargets::GetInstance()->made++));
     {
         const video::CScopedDriverOption noMipmaps(*m_driver, video::DriverOption::Mipmaps, false);
         m_colorTarget = m_driver->getTextureManager()->addTexture(textureName,

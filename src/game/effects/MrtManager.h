@@ -21,8 +21,6 @@ class MrtManager {
 public:
     /// The side of the square target.
     static constexpr int kTargetSize = 512;
-    /// Every colour target ever made; it numbers their texture names.
-    static inline unsigned m_uTextureCount = 0;
 
     explicit MrtManager(kelvor::video::IVideoDriver* driver);
     ~MrtManager();

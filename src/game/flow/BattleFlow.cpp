@@ -218,7 +218,7 @@ void GameFlow::Update_BattleScene_Loading() {
     const std::uint32_t time = m_app.getStateTime();
     CPlayer* leader = getLeader();
     if (time == 0) {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kIntoBattleSound, false, false);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName(kIntoBattleSound, false, false);
         SetFade(true, 0);
         if (leader) m_encounter.positionBeforeBattle = leader->CMovement::m_position;
         hideFieldControls();
@@ -298,7 +298,7 @@ void GameFlow::Update_BattleScene_End() {
         Set_Child_State(GAME_OVER);
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
         forgetScriptedBattle(*this);
-        g_sTempPartyMembers.clear();
+        m_encounter.joiningAfterBattle.clear();
         CTutorialManager& tutorials = *CTutorialManager::GetInstance();
         tutorials.StopTutorials(tutorials.GetCurrent(), true);
         return;
@@ -307,8 +307,8 @@ void GameFlow::Update_BattleScene_End() {
     if (time == 0) SetFade(true, 0);
     if (time <= kBattleLoadDelay) return;
 
-    for (const std::string& name : g_sTempPartyMembers) AddPartyMember(name.c_str(), name.c_str(), 0);
-    g_sTempPartyMembers.clear();
+    for (const std::string& name : m_encounter.joiningAfterBattle) AddPartyMember(name.c_str(), name.c_str(), 0);
+    m_encounter.joiningAfterBattle.clear();
     const bool won = m_battle->GetBattleResult() == Won;
     if (won) {
         flow::Counters& counters = m_progress.counters;

@@ -103,7 +103,7 @@ void GameFlow::AddPostEffect(const char* name, const char* sceneFile, const char
 void GameFlow::SetPostEffect(const char* name) {
     if (VariableRes::s_DeviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
-        g_sepia = false;
+        m_environment.sepia = false;
         MenuMgr* menus = m_app.getMenuMgr();
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
@@ -116,15 +116,15 @@ void GameFlow::SetPostEffect(const char* name) {
         if (found != m_environment.postEffects.end()) m_environment.postEffect = found->second.get();
     }
     // Set while the effect is on, however often this is called, so that a restored context turns it on again.
-    g_sepia = m_environment.postEffect != nullptr;
+    m_environment.sepia = m_environment.postEffect != nullptr;
 }
 
 void GameFlow::AdjustOption(bool force) {
     const GameOption& option = *GameOption::GetInstance();
     const float music = volumeOf(option.getMusicVolume());
     const float effects = volumeOf(option.getFXVolume());
-    KiruSoundManager* sound = KiruSoundManager::s_instance;
-    const bool musicPlayerOn = KiruSoundManager::m_ipodPlayingState != 0;
+    KiruSoundManager* sound = KiruSoundManager::instance();
+    const bool musicPlayerOn = !sound || sound->m_ipodPlayingState != 0;
 
     // One kind of volume a call, effects first; what waits is applied at the next call.
     bool volumeChanged = false;
@@ -220,7 +220,7 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
 }
 
 void GameFlow::RestorePostEffect() {
-    if (!g_sepia) return;
+    if (!m_environment.sepia) return;
     m_environment.postEffect = nullptr;
     m_environment.postEffects.clear();
     SetPostEffect(kSepiaName);

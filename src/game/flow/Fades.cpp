@@ -32,7 +32,7 @@ void GameFlow::SetFade(bool show, int kind) {
 }
 
 void GameFlow::StartCutSceneSkip() {
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopVoice();
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopVoice();
     m_skip.countdown = kSkipCountdown;
     SetFade(true, 1);
     for (const int mode : {0, 1}) {

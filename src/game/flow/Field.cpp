@@ -305,7 +305,7 @@ void hideShadow(GameFlow& game, const CCharacter& character) {
 void leaveByPortal(GameFlow& game, const CPotal& portal) {
     game.mutableLevel().name = portal.m_targetName;
     game.mutableLevel().portalExitName = portal.m_exitName;
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopAmbient();
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     game.mutableLoading().slotToLoad = flow::kNoSlot;
     flow::screens::showJoystick(false);

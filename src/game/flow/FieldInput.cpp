@@ -175,7 +175,7 @@ void GameFlow::Update_CameraControl() {
 
 void GameFlow::SetPauseBySystem(bool on) {
     m_pause.bySystem = on;
-    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    KiruSoundManager* sound = KiruSoundManager::instance();
     if (!sound) return;
     if (on)
         sound->PauseAllSounds();
@@ -185,7 +185,7 @@ void GameFlow::SetPauseBySystem(bool on) {
 
 void GameFlow::SetPauseByButton(bool on, bool allSounds) {
     m_pause.byUser = on;
-    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    KiruSoundManager* sound = KiruSoundManager::instance();
     if (!sound) return;
     if (on) {
         if (allSounds) sound->PauseAllSounds();

@@ -98,9 +98,9 @@ void GameFlow::Set_Child_State(StateCode state) {
 }
 
 void GameFlow::setProcMode(StateCode mode) {
-    if (mode == GAME_MAIN_MENU && KiruSoundManager::s_instance) {
-        KiruSoundManager::s_instance->Update();
-        KiruSoundManager::s_instance->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
+    if (mode == GAME_MAIN_MENU && KiruSoundManager::instance()) {
+        KiruSoundManager::instance()->Update();
+        KiruSoundManager::instance()->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (mode == GAME_FIELD_SCENE || mode == GAME_RACE_END) {
         if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());
@@ -115,7 +115,7 @@ void GameFlow::setProcMode(StateCode mode) {
 }
 
 void GameFlow::Update() {
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Update();
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->Update();
     MenuMgr* menus = m_app.getMenuMgr();
     if (m_machine.pending != GAME_NO_REQUEST) {
         setProcMode(m_machine.pending);

@@ -8,6 +8,7 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/Singleton.h"
 #include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
@@ -148,10 +149,10 @@ public:
         IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
     }
     void PlaySoundName(std::string_view name) override {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySoundName(name);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
     }
     void PlaySoundId(int id) override {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySound(id);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySound(id);
     }
 
 private:
@@ -163,7 +164,7 @@ class GameItemHost final : public ItemHost {
 public:
     void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
     void playTradeSound() override {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kTradeSound, false, false);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName(kTradeSound, false, false);
     }
     std::string getText(int id) const override {
         const char* text = CTextManager::GetInstance()->GetStr(id);
@@ -199,17 +200,32 @@ private:
     static constexpr int kOkButton = 1082;
 };
 
+/// The world's, the items' and the scene files' answers of the running game: installed while the application's
+/// services hold them, and taken back as they end, so that a game made again in the process meets the neutral answers
+/// until its own global loading installs them.
+struct InstalledAdapters final : Singleton<InstalledAdapters> {
+    void install() {
+        SetWorldServices(&services);
+        ItemHost::install(&items);
+        // Scene files draw the lighter textures that the device-texture table names for weaker devices.
+        kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
+            return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");
+        };
+    }
+    ~InstalledAdapters() {
+        SetWorldServices(nullptr);
+        ItemHost::install(nullptr);
+        kelvor::collada::GetTextureByDeviceCapability = nullptr;
+    }
+
+    GameServices services;
+    GameItemHost items;
+};
+
 }  // namespace
 
 void InstallGameWorldServices() {
-    static GameServices services;
-    SetWorldServices(&services);
-    static GameItemHost items;
-    ItemHost::install(&items);
-    // Scene files draw the lighter textures that the device-texture table names for weaker devices.
-    kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
-        return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");
-    };
+    InstalledAdapters::GetInstance()->install();
     // A trophy is announced in the field HUD's information popup.
     CTrophyProc::GetInstance()->showPopup = [](const std::string& text) {
         if (UI_GetItem* hud = fieldHud()) hud->setItemInfoPopup(true, text.c_str());

@@ -80,7 +80,7 @@ GameCommon::UI_BUTTON_STATE hidden() {
 }
 
 KiruSoundManager* sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 
 MenuMgr* menus() {
@@ -197,7 +197,8 @@ void endTalk(GameFlow& game) {
 
 // Starting, continuing, saving and loading.
 
-/// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has it.
+/// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has it,
+/// before a new game begins or a saved one is loaded over it: a slot keeps the game's progress, never these.
 /// The options, the trophies, the tutorials' record and the script host, with its globals, are the process's.
 void forgetLastGame(GameFlow& game) {
     const flow::StartUpValues& start = game.startUpValues();
@@ -210,7 +211,7 @@ void forgetLastGame(GameFlow& game) {
     encounter.scriptedName.clear();
     encounter.scriptedParty.clear();
     encounter.scriptedEnemies.clear();
-    g_sTempPartyMembers.clear();
+    encounter.joiningAfterBattle.clear();
     game.mutableMusicBeforeMenu().clear();
     game.application().setBattleIdle(false);
 }
@@ -249,6 +250,7 @@ void newGame(GameFlow& game) {
 void continueGame(GameFlow& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     if (sound()) sound()->StopAmbient();
+    forgetLastGame(game);
     clearBag();
     game.mutableLoading().slotToLoad = save::kAutosaveSlot;
     game.mutableLoading().resetParty = true;
@@ -283,6 +285,7 @@ void loadFromSlot(GameFlow& game, int slot) {
         s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (game.battle()) game.battle()->ForgetFieldMusic();
+    forgetLastGame(game);
     game.mutableLoading().resetParty = true;
     clearBag();
     flow::carry(game.mutableLoading().slotToLoad, std::move(*checked));

@@ -1,6 +1,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
@@ -105,9 +106,9 @@ kelvor::video::ITexture* loadImage(kelvor::video::CTextureManager* textures, con
 
 std::string splashPath(int language) {
     const char* size = nullptr;
-    if (isingleWidthApk == 800) size = "800x480";
-    if (isingleWidthApk == 854) size = "854x480";
-    if (isingleWidthApk == 960) size = "960x640";
+    if (AppSession::current().displayWidth == 800) size = "800x480";
+    if (AppSession::current().displayWidth == 854) size = "854x480";
+    if (AppSession::current().displayWidth == 960) size = "960x640";
     if (!size) return {};
     const char* suffix = language == 5 ? "_jp" : language == 6 ? "_kr" : "";
     return std::string("data/2d/splash_") + size + suffix + ".tga";
@@ -124,7 +125,7 @@ void GameFlow::Update_Global_Loading() {
     const std::uint32_t step = m_loading.step;
     MenuMgr* menus = m_app.getMenuMgr();
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
-    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    KiruSoundManager* sounds = KiruSoundManager::instance();
 
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
@@ -292,7 +293,7 @@ void GameFlow::leaveSplash() {
     if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) kelvor::video::C2DDriver::of(driver).freeTextures();
     if (menus) menus->init();
     Set_Child_State(GAME_MAIN_MENU);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatByFileName(kConfirmSound);
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatByFileName(kConfirmSound);
     if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
 }
 
@@ -355,20 +356,20 @@ void GameFlow::DrawSplash(bool waiting) {
     const int height = m_app.getHeight();
     if (m_splashImages.splash) {
         draw.draw2DImage(m_splashImages.splash, Rect(0, 0, width, height),
-                         Rect(0, 0, isingleWidthApk, isingleHeightApk));
+                         Rect(0, 0, AppSession::current().displayWidth, AppSession::current().displayHeight));
     } else if (m_splashImages.waitingSheet) {
         const int frame = m_splashImages.waitingFrame;
         m_splashImages.waitingFrame = (frame + 1) % kWaitingFrames;
         const int x = frame % kWaitingColumns * kWaitingCell;
         const int y = frame / kWaitingColumns * kWaitingCell;
-        const int left = isingleWidthApk / 2;
-        const int top = isingleHeightApk / 2;
+        const int left = AppSession::current().displayWidth / 2;
+        const int top = AppSession::current().displayHeight / 2;
         draw.draw2DImage(m_splashImages.waitingSheet, Rect(left, top, left + kWaitingDrawn, top + kWaitingDrawn),
                          Rect(x, y, x + kWaitingCell, y + kWaitingCell));
     }
 
     if (m_machine.current != GAME_GLOBAL_LOADING) return;
-    const std::uint32_t counter = waiting ? static_cast<std::uint32_t>(g_nLoadingStep.load()) : m_loading.step;
+    const std::uint32_t counter = waiting ? static_cast<std::uint32_t>(hostWords().restoreStep.load()) : m_loading.step;
     kelvor::video::ITexture* image = m_splashImages.loading[counter % kLoadingFrames];
     if (!image || !m_splashImages.splash) return;
     const int size = width <= 480 || height <= 320 ? 30 : 60;

@@ -15,6 +15,6 @@ void GameFlow::OnMapMove(std::string_view levelName) {
     m_level.portalExitName = kWorldMapArrival;
     m_navigation.arrowShown = false;
     m_loading.resetParty = false;
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopAmbient();
     Set_Child_State(GAME_LEVEL_LEAVING);
 }

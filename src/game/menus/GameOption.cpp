@@ -70,7 +70,7 @@ void GameOption::DoLoadOption() {
     // A language that the game has no texts for would show every text empty.
     if (values[7] >= 0 && values[7] < kLanguageCount) m_language = values[7];
     m_customizeJoystick = heldSwitch(values[8]);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetOptVolume(static_cast<float>(m_musicVolume));
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->SetOptVolume(static_cast<float>(m_musicVolume));
 }
 
 bool GameOption::DoSaveOption() const {

@@ -11,6 +11,6 @@ void IMenuBase::postMenuEvent() {
 bool playsSoundCommand(const char* command, const char* arguments) {
     constexpr int kPlaySoundFile = 20000;
     if (commandNumber(command) != kPlaySoundFile) return false;
-    if (KiruSoundManager::s_instance && arguments) KiruSoundManager::s_instance->PlayBeatByFileName(arguments);
+    if (KiruSoundManager::instance() && arguments) KiruSoundManager::instance()->PlayBeatByFileName(arguments);
     return true;
 }

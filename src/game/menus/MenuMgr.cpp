@@ -2,6 +2,7 @@
 #include "game/data/Ports.h"
 
 #include "game/battle/CCharacterManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
@@ -131,7 +132,7 @@ MenuMgr::MenuMgr() {
 
 MenuMgr::~MenuMgr() {
     Destroy();
-    if (m_Instance == this) m_Instance = nullptr;
+    ApplicationServices::ForgetCurrent(this);
 }
 
 void MenuMgr::Create(const char* path) {
@@ -173,8 +174,8 @@ std::string MenuMgr::moviePath(int id) {
     if (!validId(id)) return {};
     const ScreenRow& entry = kScreens[static_cast<std::size_t>(id)];
     std::string path = std::string("data/swf/Menus/") + entry.name;
-    if (entry.sized && isingleWidthApk == 960) path += "_960";
-    if (entry.sized && isingleWidthApk == 854) path += "_854";
+    if (entry.sized && AppSession::current().displayWidth == 960) path += "_960";
+    if (entry.sized && AppSession::current().displayWidth == 854) path += "_854";
     path += ".swf";
     // Loose data files lie in one folder, by their names alone.
     return GameCommon::getFileName(path.c_str());

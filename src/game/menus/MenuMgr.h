@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/data/ApplicationServices.h"
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -96,8 +97,8 @@ public:
     MenuMgr(const MenuMgr&) = delete;
     MenuMgr& operator=(const MenuMgr&) = delete;
 
-    static MenuMgr* getInstance() { return m_Instance; }
-    void init() { m_Instance = this; }
+    static MenuMgr* getInstance() { return ApplicationServices::Current<MenuMgr>(); }
+    void init() { ApplicationServices::SetCurrent(this); }
 
     /// Replaces the class of a screen; null keeps it from being made.
     static void registerScreen(int id, ScreenMaker maker);
@@ -239,8 +240,6 @@ private:
     void routeCursor(const kelvor::SEvent& event);
     /// The developer's keys.
     void runDebugKey(std::uint32_t keyCode);
-
-    static inline MenuMgr* m_Instance = nullptr;
 
     std::unique_ptr<qbswf::FlashQZ> m_attached;
     RenderQZ::Cursor m_cursor;

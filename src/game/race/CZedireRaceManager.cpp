@@ -41,7 +41,7 @@ constexpr ERaceState kNextState[kRaceStateCount] = {RACE_NONE,     RACE_START,  
                                                     RACE_CEREMONY, RACE_RESULT, RACE_EXIT,   RACE_EXIT};
 
 KiruSoundManager* sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 
 void playSound(const char* name) {

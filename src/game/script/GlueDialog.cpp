@@ -82,8 +82,8 @@ int SetDialog_voice(lua_State* L) {
     }
     state.SetDialogText(line);
     const auto voice = state.story().voiceFiles.find(static_cast<std::uint32_t>(lineId));
-    if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::s_instance) {
-        KiruSoundManager::s_instance->PlayVoice(voice->second);
+    if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::instance()) {
+        KiruSoundManager::instance()->PlayVoice(voice->second);
     }
     return 0;
 }
@@ -156,7 +156,7 @@ int ShowChapterMove(lua_State* L) {
     const std::uint32_t chapter = checkUInt(L, 1);
     calls().ShowChapterResult(static_cast<int>(chapter));
     ports::get<ISceneControl>().SetPauseByButton(true, true);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayMusicName(kChapterMusic, true, false);
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayMusicName(kChapterMusic, true, false);
     return 0;
 }
 

@@ -13,7 +13,7 @@ using LuaGlue::checkString;
 
 /// Null before the sound manager is made; the rows then play nothing.
 KiruSoundManager* sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();

@@ -17,10 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-KiruSoundManager* KiruSoundManager::s_instance = nullptr;
-int KiruSoundManager::m_ipodPlayingState = 2;
-int KiruSoundManager::m_preIpodPlayingState = 2;
-
 namespace {
 
 constexpr int kWavDecoder = 1;
@@ -74,12 +70,12 @@ kelvor::io::IReadFile* asFile(void* handle) {
 }  // namespace
 
 void KiruSoundManager::CreateInstance() {
-    if (!s_instance) s_instance = new KiruSoundManager();
+    ApplicationServices::Get<KiruSoundManager>([] { return new KiruSoundManager(); },
+                                               [](KiruSoundManager* made) { delete made; });
 }
 
 void KiruSoundManager::DeleteInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    ApplicationServices::End<KiruSoundManager>();
 }
 
 KiruSoundManager::KiruSoundManager() : m_engine(kiru::KiruEngine::GetKiruEngine()) {
@@ -273,12 +269,18 @@ void KiruSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEmp
     if (!IsKnown(name)) return;
     // The in-game menu's music plays over the paused music, which it must find again.
     if (name != m_currentMusicName && name != InGameMenuMusic) StopMusicName();
-    if (!g_from_resume && name == m_currentMusicName) return;
+    if (!m_playingAgain && name == m_currentMusicName) return;
     m_previousMusicName = m_currentMusicName;
     m_currentMusicName = name;
     m_musicLoop = loop;
     std::printf("--------> Play Music : %s\n", name.c_str());
     LoadAndPlaySoundName(name, loop, SOUND_MUSIC);
+}
+
+void KiruSoundManager::PlayMusicNameAgain(std::string name, bool loop) {
+    m_playingAgain = true;
+    PlayMusicName(std::move(name), loop, false);
+    m_playingAgain = false;
 }
 
 void KiruSoundManager::StopMusicName() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/data/ApplicationServices.h"
 #include "kelvor/core/math/vector3d.h"
 #include "kiru/engine/Handle.h"
 #include "kiru/io/FileInterface.h"
@@ -12,9 +13,6 @@
 namespace kiru {
 class KiruEngine;
 }
-
-/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
-inline bool g_from_resume = false;
 
 /// A sound's type is also its gain group in the sound library.
 enum SoundType : int { SOUND_MUSIC = 1, SOUND_EFFECT = 2, SOUND_VOICE = 3, SOUND_AMBIENT = 4 };
@@ -36,7 +34,8 @@ public:
     static constexpr char TitleMusic[] = "Bgm_Main";
     static constexpr char InGameMenuMusic[] = "bgm_ingame_menu";
 
-    static KiruSoundManager* s_instance;
+    /// The running application's sound manager; null until start-up makes it, and after it is deleted.
+    static KiruSoundManager* instance() { return ApplicationServices::Find<KiruSoundManager>(); }
     static void CreateInstance();
     static void DeleteInstance();
 
@@ -78,6 +77,8 @@ public:
 
     /// Replaces the current music, unless that is the one asked for. The in-game menu's music leaves it in place.
     void PlayMusicName(std::string name, bool loop, bool stopIfEmpty);
+    /// As PlayMusicName, but the music starts afresh even when it is the current one: a resume over the in-game menu.
+    void PlayMusicNameAgain(std::string name, bool loop);
     /// With no current music, this stops every sound.
     void StopMusicName();
     /// Names the music that the next StartMusicName plays.
@@ -154,8 +155,8 @@ public:
 
     // Other phones let the player's own music play beside the game; on this one there is nothing to do.
 
-    static int m_ipodPlayingState;
-    static int m_preIpodPlayingState;
+    int m_ipodPlayingState = 2;
+    int m_preIpodPlayingState = 2;
     void Ipod_InitSet();
     void Ipod_Play() {}
     void Ipod_Pause() {}
@@ -207,7 +208,8 @@ private:
     std::string m_lastEffectName;
     int m_currentMusicId = NO_SOUND;
     int m_previousMusicId = NO_SOUND;
-    bool m_musicLoop = true;  ///< Of the last music or ambient request.
+    bool m_musicLoop = true;      ///< Of the last music or ambient request.
+    bool m_playingAgain = false;  ///< While PlayMusicNameAgain runs.
 
     int m_testIndex = 0;
     float m_optionVolume = 3;

@@ -33,7 +33,7 @@ struct RecordingState final : M_State {
     void Set_Child_State(StateCode requested) override { requests.push_back(requested); }
     void Update() override {
         ++updates;
-        frameTimes.push_back(Application::m_Instance.getFrameTime());
+        frameTimes.push_back(Application::running()->getFrameTime());
     }
     void Render() override { ++renders; }
     void onEvent(const kelvor::SEvent& event) override {
@@ -70,16 +70,16 @@ protected:
     ~HostBridge() override {
         // As the host ends the application, before the context goes.
         appDestroy();
-        Application::m_Instance.Release();
+        endHostApplication();
         Application::installStateMachine(nullptr);
         Host::install(nullptr);
     }
 
     void start() {
         appSurfaceCreated(0);
-        ASSERT_EQ(g_appAlive, 1);
+        ASSERT_EQ(hostWords().appAlive, 1);
         // The step of global loading from which the application takes the device's events.
-        Application::m_Instance.Init_Followup(5);
+        Application::running()->Init_Followup(5);
     }
     void frame(std::chrono::microseconds step = 16ms) {
         platform::Clock::step(step);
@@ -96,7 +96,7 @@ protected:
 TEST_F(HostBridge, DrawsNothingBeforeTheSurfaceExists) {
     EXPECT_EQ(appUpdate(), 0);
     EXPECT_EQ(state.updates, 0);
-    EXPECT_EQ(Application::m_Instance.getDevice(), nullptr);
+    EXPECT_EQ(Application::running()->getDevice(), nullptr);
 }
 
 TEST_F(HostBridge, SkipsThreeFramesAfterAResume) {
@@ -127,11 +127,11 @@ TEST_F(HostBridge, ClampsTheFrameTimeBetweenOneAnd99Milliseconds) {
 TEST_F(HostBridge, MirrorsTouchesWhenTheDisplayIsReversed) {
     start();
     appOnSize(480, 800);
-    ASSERT_EQ(g_screen_width, 800);
-    ASSERT_EQ(g_screen_height, 480);
+    ASSERT_EQ(hostWords().screenWidth, 800);
+    ASSERT_EQ(hostWords().screenHeight, 480);
     appSetOrientation(-1);
-    ASSERT_EQ(Orientation, -1);
-    EXPECT_EQ(Application::m_Instance.getOrientation(), 2);
+    ASSERT_EQ(hostWords().orientation, -1);
+    EXPECT_EQ(Application::running()->getOrientation(), 2);
     appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 3);
     appOnTouch(static_cast<int>(HostTouch::Up), 10, 20, 3);
     frame();
@@ -147,17 +147,17 @@ TEST_F(HostBridge, TurnsTheDisplayOnlyInTheMainMenu) {
     start();
     state.state = GAME_FIELD_SCENE;
     appSetOrientation(-1);
-    EXPECT_EQ(Orientation, 1);
-    EXPECT_EQ(Application::m_Instance.getOrientation(), 0);
+    EXPECT_EQ(hostWords().orientation, 1);
+    EXPECT_EQ(Application::running()->getOrientation(), 0);
 }
 
 TEST_F(HostBridge, DropsTouchesDuringAContextRestore) {
     start();
     appSurfaceCreated(1);
-    EXPECT_EQ(g_nLoadingStep, 0);
+    EXPECT_EQ(hostWords().restoreStep, 0);
     appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
-    for (int i = 0; i < 50 && m_bOGLLostContext; ++i) frame();
-    EXPECT_EQ(m_bOGLLostContext, 0) << "the restore never ended";
+    for (int i = 0; i < 50 && hostWords().contextLost; ++i) frame();
+    EXPECT_EQ(hostWords().contextLost, 0) << "the restore never ended";
     EXPECT_TRUE(state.touches.empty());
     const int before = state.updates;
     frame();
@@ -183,12 +183,12 @@ TEST_F(HostBridge, TellsWhichKeysTheGameTakes) {
 }
 
 TEST_F(HostBridge, ScalesTheTiltByTheOrientation) {
-    Orientation = 1;
+    hostWords().orientation = 1;
     appAccelerometer(0, 5, 0);
-    EXPECT_FLOAT_EQ(mAccelerometerY, 0.5f);
-    Orientation = -1;
+    EXPECT_FLOAT_EQ(hostWords().tilt, 0.5f);
+    hostWords().orientation = -1;
     appAccelerometer(0, 5, 0);
-    EXPECT_FLOAT_EQ(mAccelerometerY, -0.5f);
+    EXPECT_FLOAT_EQ(hostWords().tilt, -0.5f);
 }
 
 TEST_F(HostBridge, HandlesBackBeforeMenuAndOneKeyAFrame) {
@@ -198,10 +198,10 @@ TEST_F(HostBridge, HandlesBackBeforeMenuAndOneKeyAFrame) {
     appKeyReleased(static_cast<int>(HostKey::Back));
     frame();
     EXPECT_EQ(host.backgrounds, 1);
-    EXPECT_EQ(backkey, 0);
-    EXPECT_EQ(menukey, 1) << "MENU waits for the next frame";
+    EXPECT_EQ(hostWords().backKey, 0);
+    EXPECT_EQ(hostWords().menuKey, 1) << "MENU waits for the next frame";
     frame();
-    EXPECT_EQ(menukey, 0);
+    EXPECT_EQ(hostWords().menuKey, 0);
     EXPECT_EQ(host.backgrounds, 1);
 }
 
@@ -211,7 +211,7 @@ TEST_F(HostBridge, QuitsAfterTheFrameThatAskedForIt) {
     EXPECT_EQ(host.exits, 0) << "nothing happens inside the frame";
     frame();
     EXPECT_EQ(host.exits, 1);
-    EXPECT_EQ(Application::m_Instance.getState(), nullptr);
+    EXPECT_EQ(Application::running()->getState(), nullptr);
 }
 
 // The phone keeps the library loaded when it destroys the activity and makes it again.
@@ -219,7 +219,7 @@ TEST_F(HostBridge, ASurfaceAfterTheDestroyStartsANewApplicationThatTheLastOnesWo
     start();
     frame();
     appSetOrientation(-1);
-    ASSERT_EQ(Orientation, -1) << "the title state of the recording machine lets the display turn";
+    ASSERT_EQ(hostWords().orientation, -1) << "the title state of the recording machine lets the display turn";
     // A BACK in global loading would send the application to the background.
     state.state = GAME_GLOBAL_LOADING;
     appResume();
@@ -230,13 +230,13 @@ TEST_F(HostBridge, ASurfaceAfterTheDestroyStartsANewApplicationThatTheLastOnesWo
 
     // The host does not tear the last application down: the new one lets go of its menus and device first.
     appSurfaceCreated(0);
-    ASSERT_EQ(g_appAlive, 1) << "the new surface made a new application";
-    ASSERT_NE(Application::m_Instance.getDevice(), nullptr);
-    Application::m_Instance.Init_Followup(5);
+    ASSERT_EQ(hostWords().appAlive, 1) << "the new surface made a new application";
+    ASSERT_NE(Application::running()->getDevice(), nullptr);
+    Application::running()->Init_Followup(5);
     frame();
     EXPECT_EQ(state.updates, 2) << "no frame is skipped for the last application's resume";
     EXPECT_EQ(host.backgrounds, 0) << "the last application's BACK is not this one's";
-    EXPECT_EQ(backkey, 0);
+    EXPECT_EQ(hostWords().backKey, 0);
     appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
     frame();
     ASSERT_EQ(state.touches.size(), 1u);

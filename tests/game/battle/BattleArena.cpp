@@ -139,7 +139,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     manager.MutableSkillInfo()[RunAway].listState = {0x0C010001};
     manager.MutableSkillInfo()[RunAway].nTargetType = GameCommon::STT_ONE_SIDE;
 
-    auto& clips = CLogicRefTable::m_mapStateTypeAnimation;
+    auto& clips = CLogicRefTable::tables().m_mapStateTypeAnimation;
     clips.clear();
     clips[0x01010001] = "battle_idle";
     for (CHARACTER_STATE walk = 0x01020001; walk <= 0x01020004; ++walk) clips[walk] = "fstep";

@@ -181,10 +181,10 @@ TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {
     ASSERT_EQ(seven.size(), 1u);  // (200, 0) has no count; (300, ?) has no second column
     EXPECT_EQ(seven[0].nFirst, 100);
     EXPECT_EQ(seven[0].nSecond, 1);
-    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectName.count(0), 0u);
-    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectName.at(1), "buff_speed");
-    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectRootName.at(1), "buff_speed_root");
-    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectHeadName.at(1), "head");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapBuffIndexEffectName.count(0), 0u);
+    EXPECT_EQ(CLogicRefTable::tables().m_mapBuffIndexEffectName.at(1), "buff_speed");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapBuffIndexEffectRootName.at(1), "buff_speed_root");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapBuffIndexEffectHeadName.at(1), "head");
 
     manager.SetLocalization(7);
     EXPECT_EQ(manager.CharacterInfo().at("wolf").m_strDisplayName, "Loup gris");
@@ -207,21 +207,21 @@ TEST(BattleTables, MissingTablesLeaveEmptyRecordsInsteadOfFailing) {
 TEST(BattleTables, ReadingThemAgainForgetsWhatTheBattleScriptsAddedToTheLogicTables) {
     const support::TempDataFolder folder;
     CCharacterManager& manager = loadedManager(folder);
-    CLogicRefTable::m_mapStateTypeAnimation[0x04010001] = "attack";
-    CLogicRefTable::m_mapBuffIndexEffectName[0] = "fx_script";
-    CLogicRefTable::m_mapEffectNamePosName["fx_boom"] = "Bip01";
-    CLogicRefTable::m_mapEventNameScriptEffectInfo["boom"].push_back({"fx_boom", 2, 3});
-    CLogicRefTable::m_mapAnimationEventMap[3]["hit"] = "hit2";
-    CLogicRefTable::m_EventTransList.push_back({7, "a", "b", "c"});
+    CLogicRefTable::tables().m_mapStateTypeAnimation[0x04010001] = "attack";
+    CLogicRefTable::tables().m_mapBuffIndexEffectName[0] = "fx_script";
+    CLogicRefTable::tables().m_mapEffectNamePosName["fx_boom"] = "Bip01";
+    CLogicRefTable::tables().m_mapEventNameScriptEffectInfo["boom"].push_back({"fx_boom", 2, 3});
+    CLogicRefTable::tables().m_mapAnimationEventMap[3]["hit"] = "hit2";
+    CLogicRefTable::tables().m_EventTransList.push_back({7, "a", "b", "c"});
     manager.LoadTables();
-    EXPECT_TRUE(CLogicRefTable::m_mapStateTypeAnimation.empty());
-    EXPECT_TRUE(CLogicRefTable::m_mapEffectNamePosName.empty());
-    EXPECT_TRUE(CLogicRefTable::m_mapEventNameScriptEffectInfo.empty());
-    EXPECT_TRUE(CLogicRefTable::m_mapAnimationEventMap.empty());
-    EXPECT_TRUE(CLogicRefTable::m_EventTransList.empty());
+    EXPECT_TRUE(CLogicRefTable::tables().m_mapStateTypeAnimation.empty());
+    EXPECT_TRUE(CLogicRefTable::tables().m_mapEffectNamePosName.empty());
+    EXPECT_TRUE(CLogicRefTable::tables().m_mapEventNameScriptEffectInfo.empty());
+    EXPECT_TRUE(CLogicRefTable::tables().m_mapAnimationEventMap.empty());
+    EXPECT_TRUE(CLogicRefTable::tables().m_EventTransList.empty());
     // The buff table's names alone: its first row is a placeholder.
     std::vector<int> named;
-    for (const auto& [buff, name] : CLogicRefTable::m_mapBuffIndexEffectName) named.push_back(buff);
+    for (const auto& [buff, name] : CLogicRefTable::tables().m_mapBuffIndexEffectName) named.push_back(buff);
     EXPECT_EQ(named, (std::vector<int>{1, 2}));
 }
 
@@ -276,17 +276,17 @@ TEST(LocationGrid, ResetsTheNamedCellsAndHandsOutFreeOnes) {
 TEST(LogicTables, AnswerStateClipsBonesAndEventEffects) {
     CLogicRefTable::Clear();
     EXPECT_EQ(CLogicRefTable::GetStateTypeAnimation(0x04019999), "");
-    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation.count(0x04019999), 1u);
-    CLogicRefTable::m_mapStateTypeAnimation[0x04010001] = "attack";
+    EXPECT_EQ(CLogicRefTable::tables().m_mapStateTypeAnimation.count(0x04019999), 1u);
+    CLogicRefTable::tables().m_mapStateTypeAnimation[0x04010001] = "attack";
     EXPECT_EQ(CLogicRefTable::GetStateTypeAnimation(0x04010001), "attack");
     EXPECT_EQ(CLogicRefTable::GetPosNameFromEffectName("nothing"), "");
-    EXPECT_EQ(CLogicRefTable::m_mapEffectNamePosName.count("nothing"), 0u);
+    EXPECT_EQ(CLogicRefTable::tables().m_mapEffectNamePosName.count("nothing"), 0u);
 
     std::list<SCRIPT_EFFECT_INFO> effects{{"kept", 1, 1}};
     EXPECT_FALSE(CLogicRefTable::GetEffectInfoFromEventName("unknown_event", effects));
     ASSERT_EQ(effects.size(), 1u);
-    CLogicRefTable::m_mapEventNameScriptEffectInfo["cast_a"].push_back({"first", 1, 1});
-    CLogicRefTable::m_mapEventNameScriptEffectInfo["cast_a"].push_back({"second", 2, 3});
+    CLogicRefTable::tables().m_mapEventNameScriptEffectInfo["cast_a"].push_back({"first", 1, 1});
+    CLogicRefTable::tables().m_mapEventNameScriptEffectInfo["cast_a"].push_back({"second", 2, 3});
     ASSERT_TRUE(CLogicRefTable::GetEffectInfoFromEventName("cast_a", effects));
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects.front().strEffect, "first");

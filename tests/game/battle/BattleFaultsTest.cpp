@@ -86,7 +86,7 @@ TEST(AnimationEvents, ACycleOfAliasesIsCut) {
     hero.SetCurActionList({{2, 0, hero.Slot(), {3}, 0}});
     // Two sound events that name each other: each dispatch prints its sound once, so the prints count the
     // dispatches. The chain is cut after the first event and sixteen aliases.
-    CLogicRefTable::m_mapAnimationEventMap[2] = {{"Sound_ping", "Sound_pong"}, {"Sound_pong", "Sound_ping"}};
+    CLogicRefTable::tables().m_mapAnimationEventMap[2] = {{"Sound_ping", "Sound_pong"}, {"Sound_pong", "Sound_ping"}};
     const auto dispatches = [&](const char* event) {
         testing::internal::CaptureStdout();
         hero.EventsCallback({0, event});
@@ -100,7 +100,7 @@ TEST(AnimationEvents, ACycleOfAliasesIsCut) {
     EXPECT_EQ(dispatches("Sound_ping"), 17);
     // The depth is back at the start: a later event dispatches in full again.
     EXPECT_EQ(dispatches("Sound_pong"), 17);
-    CLogicRefTable::m_mapAnimationEventMap.clear();
+    CLogicRefTable::tables().m_mapAnimationEventMap.clear();
     EXPECT_EQ(dispatches("Sound_ping"), 1) << "without the aliases, the event alone";
 }
 

@@ -187,7 +187,7 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const std::string buff12 = CLogicRefTable::m_mapBuffIndexEffectName[12];
+    const std::string buff12 = CLogicRefTable::tables().m_mapBuffIndexEffectName[12];
     RunLua(
         "BL.SetBasicAttack('wolf_a', 77) BL.SetBasicAttack('nobody', 78) BL.AddCharSkill('wolf_a', 901)"
         " BL.AddLimitBreakSkill('dudod', 902, 'lb_dudod') BL.AddXMLLimitBreakName(903, 'lb_x')"
@@ -205,12 +205,12 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(manager.MutableSkillInfo()[904].listState,
               (std::list<CHARACTER_STATE>{static_cast<CHARACTER_STATE>(-5), 0x0D010001}));
     EXPECT_TRUE(manager.MutableTotalDamageShow()[905] == false);  // 0.5 is cut to 0
-    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectName[12], "fx_b12");
-    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[65537], "hop");
-    EXPECT_EQ(CLogicRefTable::m_mapAnimationEventMap[3]["hit"], "hit2");
-    EXPECT_EQ(CLogicRefTable::m_EventTransList.back().strCharacterName, "c");
-    EXPECT_EQ(CLogicRefTable::m_mapEventNameScriptEffectInfo["boom"].back().nKind, 2);
-    EXPECT_EQ(CLogicRefTable::m_mapEffectNamePosName["fx_boom"], "Bip01");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapBuffIndexEffectName[12], "fx_b12");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapStateTypeAnimation[65537], "hop");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapAnimationEventMap[3]["hit"], "hit2");
+    EXPECT_EQ(CLogicRefTable::tables().m_EventTransList.back().strCharacterName, "c");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapEventNameScriptEffectInfo["boom"].back().nKind, 2);
+    EXPECT_EQ(CLogicRefTable::tables().m_mapEffectNamePosName["fx_boom"], "Bip01");
     EXPECT_EQ(arena.At(4)->Info().m_nBasicAttack, 79);
     // Skill records: an id without one reads the default record.
     manager.MutableSkillInfo()[906].nMagicDamage = 33;
@@ -254,12 +254,12 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(manager.BuffCandidates(), std::vector<int>{5});
 
     // The shared tables outlive the battle: what this test wrote leaves with it.
-    CLogicRefTable::m_mapBuffIndexEffectName[12] = buff12;
-    CLogicRefTable::m_mapStateTypeAnimation.erase(65537);
-    CLogicRefTable::m_mapAnimationEventMap[3].erase("hit");
-    CLogicRefTable::m_EventTransList.pop_back();
-    CLogicRefTable::m_mapEventNameScriptEffectInfo.erase("boom");
-    CLogicRefTable::m_mapEffectNamePosName.erase("fx_boom");
+    CLogicRefTable::tables().m_mapBuffIndexEffectName[12] = buff12;
+    CLogicRefTable::tables().m_mapStateTypeAnimation.erase(65537);
+    CLogicRefTable::tables().m_mapAnimationEventMap[3].erase("hit");
+    CLogicRefTable::tables().m_EventTransList.pop_back();
+    CLogicRefTable::tables().m_mapEventNameScriptEffectInfo.erase("boom");
+    CLogicRefTable::tables().m_mapEffectNamePosName.erase("fx_boom");
     manager.MutableBuffCandidates().clear();
 }
 
@@ -272,8 +272,8 @@ TEST(BattleLibrary, AStateCodeBeyondThirtyTwoBitsSaturatesAsAPhoneReadsIt) {
         " BL.AddCharStateToSkillInfo(906, ' +218169345') BL.SetStateTypeAnimation('8589934593', 'far')");
     EXPECT_EQ(CCharacterManager::GetInstance()->MutableSkillInfo()[906].listState,
               (std::list<CHARACTER_STATE>{0x7FFFFFFF, 0x80000000, 0x0D010001}));
-    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[0x7FFFFFFF], "far");
-    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation.count(1), 0u);
+    EXPECT_EQ(CLogicRefTable::tables().m_mapStateTypeAnimation[0x7FFFFFFF], "far");
+    EXPECT_EQ(CLogicRefTable::tables().m_mapStateTypeAnimation.count(1), 0u);
 }
 
 TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {

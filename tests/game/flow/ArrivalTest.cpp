@@ -28,7 +28,7 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
     const Arrival& arrival = GetParam();
     RunningGame game;
     ASSERT_TRUE(game.toTitle());
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
     ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
     if (arrival.quest != 0) {

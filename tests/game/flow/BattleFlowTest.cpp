@@ -14,10 +14,7 @@ namespace {
 /// The game state between the field and a battle, with no level, no screens and no battle area.
 class BattleFlow : public ::testing::Test {
 protected:
-    ~BattleFlow() override {
-        g_sTempPartyMembers.clear();
-        GameState::FreeInstance();
-    }
+    ~BattleFlow() override { GameState::FreeInstance(); }
     /// The loading frame after the transition has been up for long enough.
     void loadingFrame() {
         game.application().setStateTime(600);
@@ -70,14 +67,14 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     game.mutableEncounter().scriptedName = "pier_fight";
     game.mutableEncounter().scriptedParty = {"vuvodud"};
     game.mutableEncounter().scriptedEnemies = {"gull"};
-    g_sTempPartyMembers = {"zirid"};
+    game.mutableEncounter().joiningAfterBattle = {"zirid"};
     game.application().setStateTime(0);
     game.Update_BattleScene_End();
     EXPECT_EQ(game.machine().pending, GAME_OVER);
     EXPECT_FALSE(game.encounter().scripted);
     EXPECT_TRUE(game.encounter().scriptedParty.empty());
     EXPECT_TRUE(game.encounter().scriptedEnemies.empty());
-    EXPECT_TRUE(g_sTempPartyMembers.empty());
+    EXPECT_TRUE(game.encounter().joiningAfterBattle.empty());
     EXPECT_FALSE(tutorials.IsActive()) << "the defeat stops the tutorial";
     EXPECT_TRUE(tutorials.IsDone(1)) << "and it is not offered again";
     tutorials.InitTutorials();

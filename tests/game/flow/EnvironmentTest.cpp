@@ -60,33 +60,33 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     ASSERT_EQ(state().environment().postEffects.size(), 1u);
     MrtManager* sepia = state().environment().postEffect;
     ASSERT_NE(sepia, nullptr);
-    EXPECT_TRUE(g_sepia);
+    EXPECT_TRUE(state().environment().sepia);
     EXPECT_TRUE(sepia->HasEffect()) << "the sample's post-effect scene has the effect";
     ASSERT_NE(sepia->ColorTarget(), nullptr);
     const std::string targetName = sepia->ColorTarget()->getName();
     EXPECT_EQ(targetName.rfind("MRTColorTarget__", 0), 0u) << targetName;
-    kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
+    kelvor::video::CTextureManager* textures = Application::running()->getTextureMgr();
     EXPECT_NE(textures->findTexture(targetName.c_str()), nullptr);
 
     state().SetPostEffect(nullptr);
     EXPECT_EQ(state().environment().postEffect, nullptr);
     EXPECT_EQ(state().environment().postEffects.size(), 1u);
-    EXPECT_FALSE(g_sepia);
+    EXPECT_FALSE(state().environment().sepia);
     state().SetPostEffect("unknown");
     EXPECT_EQ(state().environment().postEffect, nullptr);
     state().SetPostEffect("sepia");
     EXPECT_EQ(state().environment().postEffect, sepia);
-    EXPECT_TRUE(g_sepia) << "on again, though the target was made before";
+    EXPECT_TRUE(state().environment().sepia) << "on again, though the target was made before";
     game.frame();  // drawn through the target
 
     // A lost context: the target is made anew, and the effect is on again.
     appSurfaceCreated(1);
-    ASSERT_TRUE(game.stepUntil([] { return m_bOGLLostContext == 0; }, 100));
+    ASSERT_TRUE(game.stepUntil([] { return hostWords().contextLost == 0; }, 100));
     ASSERT_NE(state().environment().postEffect, nullptr);
     const std::string restoredName = state().environment().postEffect->ColorTarget()->getName();
     EXPECT_NE(restoredName, targetName);
     EXPECT_EQ(textures->findTexture(targetName.c_str()), nullptr);
-    EXPECT_TRUE(g_sepia);
+    EXPECT_TRUE(state().environment().sepia);
 
     state().ClearLevel(false);
     EXPECT_TRUE(state().environment().postEffects.empty());
@@ -98,10 +98,10 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     RunningGame game(RunningGame::Settings{.manufacturer = 0});
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 200));
     ASSERT_EQ(VariableRes::s_DeviceCapability, VariableRes::Low);
-    UI_MapTitle* title = Application::m_Instance.getMenuMgr()->Get_MapTitle();
+    UI_MapTitle* title = Application::running()->getMenuMgr()->Get_MapTitle();
     state().SetPostEffect("sepia");
     EXPECT_TRUE(state().environment().postEffects.empty());
-    EXPECT_FALSE(g_sepia);
+    EXPECT_FALSE(state().environment().sepia);
     EXPECT_TRUE(title->hasOldEffect());
     state().SetPostEffect(nullptr);
     EXPECT_FALSE(title->hasOldEffect());
@@ -110,7 +110,7 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
 TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver();
+    kelvor::video::IVideoDriver* driver = Application::running()->getDriver();
     auto& globals = *driver->getGlobalMaterialParameterManager();
     state().mutableEnvironment().fog.color = {50, 90, 150, 255};
     state().mutableEnvironment().fog.start = 2000;

@@ -43,7 +43,7 @@ TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
     support::Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
     GameFlow& state = GameFlow::instance();
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     constexpr int kHandHidden = 5;
     ASSERT_TRUE(hands.use("florin", {0, -150, 0}, 2)) << support::Hands::where();
     ASSERT_TRUE(game.stepUntil([&] { return state.dialog().npcTalk && state.dialog().shown; }, 30));

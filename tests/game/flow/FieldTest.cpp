@@ -48,7 +48,7 @@ protected:
         CQuestProc::GetInstance()->ClearAll();
         CQuestDictoinary::GetInstance()->Clear();
         CBaseObjectIndex::GetInstance()->ClearAll();
-        Application::m_Instance.setStateTime(0);
+        Application::running()->setStateTime(0);
     }
 
     CPlayer* addMember(const char* name) {
@@ -191,7 +191,7 @@ TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) 
     CCharNPC* baker = npc("baker", {500, 500, 0});
     leader->m_resting = true;
     game.mutableInput().drag = {3, true, 4, 5};
-    Application::m_Instance.setStateTime(0);
+    Application::running()->setStateTime(0);
     game.Update_Field();
     EXPECT_EQ(follower->m_flags, 0u);
     EXPECT_EQ(leader->m_flags, kEnabled);
@@ -203,10 +203,10 @@ TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) 
 
 TEST_F(Field, LeavingALevelTakesLongerThanASecond) {
     game.mutableMachine().current = GAME_LEVEL_LEAVING;
-    Application::m_Instance.setStateTime(1000);
+    Application::running()->setStateTime(1000);
     game.Update_Level_Leaving();
     EXPECT_FALSE(game.isStateChangePending());
-    Application::m_Instance.setStateTime(1001);
+    Application::running()->setStateTime(1001);
     game.Update_Level_Leaving();
     EXPECT_EQ(game.machine().pending, GAME_LEVEL_LOADING);
 }
@@ -242,14 +242,14 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         game.mutableInput().keys = c.keys;
         leader->m_contactNormal = {0, 0, c.groundZ};
         leader->m_push = {};
-        Application::m_Instance.UpdateInput();
+        Application::running()->UpdateInput();
         EXPECT_NEAR(leader->m_push.x, c.push.x, 1e-4f);
         EXPECT_NEAR(leader->m_push.y, c.push.y, 1e-4f);
         EXPECT_NEAR(leader->m_push.z, c.push.z, 1e-4f);
     }
     game.mutableInput().keys = {};
     leader->m_push = {};
-    Application::m_Instance.UpdateInput();
+    Application::running()->UpdateInput();
     EXPECT_EQ(leader->m_push, vector3df{}) << "no key, no push";
 }
 
@@ -269,8 +269,8 @@ kelvor::SEvent touch(int id, int x, int y, kelvor::E_MOUSE_EVENT_KIND kind) {
 }
 
 TEST_F(Field, ControlAreasAreOpenQuartersOfTheLowerHalfAndTheHandButtonNeedsAFocus) {
-    const int width = Application::m_Instance.getWidth();
-    const int height = Application::m_Instance.getHeight();
+    const int width = Application::running()->getWidth();
+    const int height = Application::running()->getHeight();
     ASSERT_GT(width, height);
     GameOption::GetInstance()->setCustomizeJoystic(0);
     EXPECT_TRUE(game.IsInJoystickArea(width / 8, height * 3 / 4));
@@ -288,7 +288,7 @@ TEST_F(Field, ControlAreasAreOpenQuartersOfTheLowerHalfAndTheHandButtonNeedsAFoc
 }
 
 TEST_F(Field, ASecondFingerTakesTheDragOverWithoutAJumpAndEitherLiftEndsIt) {
-    const int height = Application::m_Instance.getHeight();
+    const int height = Application::running()->getHeight();
     const int top = height / 4;  // the upper half holds no control
     game.onEvent(touch(1, 300, top, kelvor::EMEK_LEFT_PRESSED));
     game.onEvent(touch(1, 320, top + 10, kelvor::EMEK_MOVED));

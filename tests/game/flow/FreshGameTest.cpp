@@ -3,6 +3,7 @@
 #include "game/camera/CBoundCamera.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
+#include "game/flow/FieldScreens.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
@@ -52,7 +53,7 @@ Arrival arrival() {
     seen.battlePhase = scriptNumber("phase = TT.GetBattleState()", "phase").value_or(-1);
     seen.musicBeforeMenu = state().musicBeforeMenu();
     seen.raceOffered = state().race().popupKind;
-    seen.joiningAfterBattle = g_sTempPartyMembers.size();
+    seen.joiningAfterBattle = state().encounter().joiningAfterBattle.size();
     return seen;
 }
 
@@ -91,7 +92,8 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     const vector3df plainCamera = state().cameras().follow->GetFollowTargetOffset();
     EXPECT_EQ(plainCamera, vector3df(11, 0, 22)) << "the script's offset took effect in its own game";
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
-    g_sTempPartyMembers.push_back("dudod");    // as a battle script names one who joins when the battle ends
+    state().mutableEncounter().joiningAfterBattle.push_back(
+        "dudod");                              // as a battle script names one who joins when the battle ends
     runScript("VQ.SetCurBattleDir(1, 0, 0)");  // for a battle that does not come in this game
     for (int press = 0; press < 3 && state().getState() != GAME_MAIN_MENU; ++press) {
         game.back();  // the pause into the in-game menu, its question to quit, and yes
@@ -114,6 +116,66 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     // The start-up scripts' own values are what a fresh process has, not what the game before left of them.
     EXPECT_EQ(state().story().startLevel, "city1");
     EXPECT_EQ(scriptNumber("seen = kept_by_the_host", "seen"), 7) << "one script host serves the whole process";
+}
+
+/// Taps, and lets the screen answer.
+bool press(RunningGame& game, Hands& hands, int screen, const char* path) {
+    if (!hands.tap(screen, path)) return false;
+    game.runFrames(8);
+    return true;
+}
+
+/// The in-game menu, opened by its button in the field.
+bool openTheMenu(RunningGame& game, Hands& hands) {
+    flow::screens::finishAllTutorials();
+    if (!press(game, hands, MENU_GET_ITEM, "btn_pause")) return false;
+    if (!game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60)) return false;
+    game.runFrames(10);
+    return true;
+}
+
+TEST(FreshGame, AGameLoadedFromTheTitleTakesNothingOfTheScriptsOfTheGameBefore) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    // The town's arrival saved this game; continuing it in a fresh process arrives with what a new game has.
+    const Arrival fresh = arrival();
+
+    runScript(
+        "VQ.SetCamDefaultDist(333) VQ.SetCamDefaultOffset(11, 22) TT.SetBattleIdle(1) "
+        "VQ.SetRideImpossibleMap('plain1', 5, 6) VQ.SetCurBattleDir(1, 0, 0)");
+    state().mutableEncounter().joiningAfterBattle.push_back(
+        "dudod");  // as a battle script names one who joins when the battle ends
+    ASSERT_TRUE(openTheMenu(game, hands));
+    ASSERT_TRUE(press(game, hands, MENU_IN_GAME_MENU, "btn_quit"));
+    ASSERT_TRUE(press(game, hands, MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 600));
+    game.runFrames(30);
+
+    // Continue, and then Load from the in-game menu of the game continued: each takes the slot's game alone.
+    for (const bool continued : {true, false}) {
+        SCOPED_TRACE(continued ? "continue" : "load");
+        if (continued) {
+            ASSERT_TRUE(press(game, hands, MENU_MAIN_MENU, "btn_continue"));
+        } else {
+            runScript("VQ.SetCamDefaultDist(444) TT.SetBattleIdle(1)");
+            state().mutableEncounter().joiningAfterBattle.push_back("dudod");
+            ASSERT_TRUE(openTheMenu(game, hands));
+            ASSERT_TRUE(press(game, hands, MENU_IN_GAME_MENU, "btn_load"));
+        }
+        ASSERT_TRUE(press(game, hands, MENU_SAVE_LOAD, "btn_slot0"));
+        ASSERT_TRUE(press(game, hands, MENU_GET_ITEM, "yesNo.btn_yes"));
+        ASSERT_TRUE(hands.enterLevel("city1"));
+        ASSERT_TRUE(hands.settle());
+        game.runFrames(30);
+        const Arrival loaded = arrival();
+        EXPECT_EQ(loaded.cameraDistance, fresh.cameraDistance);
+        EXPECT_EQ(loaded.cameraOffset, fresh.cameraOffset);
+        EXPECT_EQ(loaded.battleIdle, fresh.battleIdle) << "the enemies of the next battle ask for their turn";
+        EXPECT_EQ(loaded.battleDirection, fresh.battleDirection);
+        EXPECT_EQ(loaded.rideImpossible, fresh.rideImpossible);
+        EXPECT_EQ(loaded.joiningAfterBattle, fresh.joiningAfterBattle);
+    }
 }
 
 }  // namespace

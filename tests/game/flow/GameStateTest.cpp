@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
@@ -82,7 +83,7 @@ TEST(StartUp, ReadsTheVersionFromTheDataFolderWhateverTheWorkingFolder) {
         data.write("version.txt", c.text);
         RunningGame game(RunningGame::Settings{.dataFolder = data.path()});
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        EXPECT_EQ(Application::m_Instance.getVersionText(), c.version);
+        EXPECT_EQ(Application::running()->getVersionText(), c.version);
     }
     std::filesystem::current_path(before);
 }
@@ -92,7 +93,7 @@ TEST(StartUp, WaitsInTheLogoUntilTheVideoHasEnded) {
     game.host.logo = 1;
     game.runFrames(30);
     EXPECT_EQ(game.state(), GAME_LOGO);
-    ASSERT_NE(KiruSoundManager::s_instance, nullptr);
+    ASSERT_NE(KiruSoundManager::instance(), nullptr);
     game.host.logo = Host::kLogoVideoFinished;
     EXPECT_TRUE(game.stepUntilState(GAME_GLOBAL_LOADING, 3));
 }
@@ -104,7 +105,7 @@ TEST(StartUp, ATapOnTheSplashLeadsToTheMainMenu) {
     EXPECT_EQ(game.state(), GAME_SPLASH) << "the splash waits for a tap";
     game.tap(400, 240);
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
-    EXPECT_TRUE(Application::m_Instance.getMenuMgr()->isEnabled(MENU_MAIN_MENU));
+    EXPECT_TRUE(Application::running()->getMenuMgr()->isEnabled(MENU_MAIN_MENU));
 }
 
 TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
@@ -116,7 +117,7 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
     game.frame();
     EXPECT_EQ(game.state(), GAME_MQP);
     EXPECT_EQ(machine().machine().previous, GAME_SPLASH);
-    EXPECT_EQ(Application::m_Instance.getStateTime(), Application::m_Instance.getFrameTime())
+    EXPECT_EQ(Application::running()->getStateTime(), Application::running()->getFrameTime())
         << "the state time restarted with the state";
 }
 
@@ -144,18 +145,18 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
     save::VQ_LoadHeader(0, header);
     EXPECT_EQ(header.version, 0u) << "slot 0 is empty from the first frame";
     int frames = 0;
-    while (!Application::m_Instance.IsClosed() && frames < 400) {
+    while (!Application::running()->IsClosed() && frames < 400) {
         game.frame(std::chrono::milliseconds(50));
         ++frames;
     }
-    EXPECT_TRUE(Application::m_Instance.IsClosed());
+    EXPECT_TRUE(Application::running()->IsClosed());
     EXPECT_NEAR(frames * 50, 3000, 100);
 }
 
 TEST(StartUp, TheTitlePutsTheFieldsControlsAway) {
     RunningGame game;
     ASSERT_TRUE(game.toTitle(3));
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     menus.Get_Joystic()->setShow(true);
     menus.Get_GetItem()->setState(UI_GetItem::TalkButton);
     ASSERT_TRUE(menus.Get_GetItem()->isPauseButtonShown());
@@ -171,7 +172,7 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
         RunningGame game(RunningGame::Settings{.saveFolder = saves.path()});
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game");
-        Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
+        Application::running()->getMenuMgr()->SetLocalization(1, false);
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
         // The battle names its characters in the language too.
         EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
@@ -186,7 +187,7 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
 TEST(Languages, JapaneseGivesItsFaceMoreRoomAboveTheLineAndEnglishFacesAreOpenedAfresh) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     qbswf::glyph_provider& glyphs = *RenderQZ::GetDefaultContext()->freetype;
     const auto ascender = [&glyphs] {
         qbswf::face_entity* face = glyphs.get_face_entity("japanese", false, false);
@@ -230,8 +231,8 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
     EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
     EXPECT_FALSE(host.isLeaderRiding());
     host.playTradeSound();
-    ASSERT_TRUE(KiruSoundManager::s_instance);
-    EXPECT_EQ(KiruSoundManager::s_instance->GetLastEffectName(), "Sound_Menu_Buy");
+    ASSERT_TRUE(KiruSoundManager::instance());
+    EXPECT_EQ(KiruSoundManager::instance()->GetLastEffectName(), "Sound_Menu_Buy");
 
     // A placed item reaches the trophies.
     CTrophyProc& trophies = *CTrophyProc::GetInstance();
@@ -246,7 +247,7 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
 
 /// The text that a screen's field shows.
 std::string shownText(int screen, const char* path) {
-    IMenuBase* menu = Application::m_Instance.getMenuMgr()->getScreen(screen);
+    IMenuBase* menu = Application::running()->getMenuMgr()->getScreen(screen);
     const char* text = menu ? menu->GetText(path) : nullptr;
     return text ? text : "(no field)";
 }
@@ -261,7 +262,7 @@ TEST(Languages, TheTitleAndTheOptionsShowTheirWordsInTheChosenLanguage) {
     for (const auto& expected : cases) {
         RunningGame game(RunningGame::Settings{.saveFolder = saves.path()});
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        Application::m_Instance.getMenuMgr()->SetLocalization(expected.language, false);
+        Application::running()->getMenuMgr()->SetLocalization(expected.language, false);
         game.tap(400, 240);
         ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
         game.frame();
@@ -302,8 +303,8 @@ TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
     game.frame();
     appKeyReleased(4);
     game.frame();
-    EXPECT_EQ(isMenuExitConfirmYes, 1);
-    isMenuExitConfirmYes = 0;
+    EXPECT_TRUE(AppSession::current().quitQuestionShown);
+    AppSession::current().quitQuestionShown = false;
 }
 
 }  // namespace
@@ -314,8 +315,8 @@ TEST(SampleMenus, APictureTakesAButtonsPlaceAtItsOwnSizeOrFillingTheButton) {
     RunningGame game;
     ASSERT_TRUE(game.toTitle(3));
     game.frame();
-    IMenuBase& title = *Application::m_Instance.getMenuMgr()->getScreen(MENU_MAIN_MENU);
-    const auto texture = Application::m_Instance.getTextureMgr()->addTexture({16, 8}, "picture",
+    IMenuBase& title = *Application::running()->getMenuMgr()->getScreen(MENU_MAIN_MENU);
+    const auto texture = Application::running()->getTextureMgr()->addTexture({16, 8}, "picture",
                                                                              kelvor::video::E_PIXEL_FORMAT::R8G8B8A8);
     ASSERT_TRUE(texture);
     const auto boundOf = [&](const char* path) {
@@ -355,7 +356,7 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     RunningGame game;
     ASSERT_TRUE(game.toTitle(3));
     game.frame();
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     ASSERT_TRUE(menus.Get_MainMenu()->hasRoot()) << "the sample has a title movie";
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_options"));
     EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
@@ -365,7 +366,7 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     const int effects = GameOption::GetInstance()->getFXVolume();
     GameOption::GetInstance()->setFXVolume(4);
     game.frame();
-    EXPECT_FLOAT_EQ(KiruSoundManager::s_instance->GetSoundVolume(2), 40);
+    EXPECT_FLOAT_EQ(KiruSoundManager::instance()->GetSoundVolume(2), 40);
     GameOption::GetInstance()->setFXVolume(effects);
 
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));

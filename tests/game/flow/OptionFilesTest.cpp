@@ -149,7 +149,7 @@ TEST_P(OptionFiles, AreHeldToWhatTheScreenShowsAndTheBattleStillTurns) {
 
     // What the game applies is what the screen shows: the effects' gains, the voices, the party control, the gauges'
     // factor and the stick's sensitivity.
-    KiruSoundManager& sound = *KiruSoundManager::s_instance;
+    KiruSoundManager& sound = *KiruSoundManager::instance();
     for (int group : {2, 3, 4}) EXPECT_FLOAT_EQ(sound.GetSoundVolume(group), held[1] * 10.0f) << group;
     EXPECT_EQ(state().options().voice, held[2] != 0);
     EXPECT_EQ(state().options().fullPartyControl, held[3] != 0);

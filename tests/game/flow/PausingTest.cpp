@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -29,7 +30,7 @@ bool inGameMenuOpen() {
     return inGameMenu() && inGameMenu()->isOpen();
 }
 std::string music() {
-    return KiruSoundManager::s_instance->GetCurrentMusicName();
+    return KiruSoundManager::instance()->GetCurrentMusicName();
 }
 
 /// The sample's town, entered from the title by the loading screen's button, with the joystick up.
@@ -80,10 +81,10 @@ TEST_F(PausingInTheField, BackOpensTheInGameMenuThenAsksToQuitAndAnswersItsQuest
     key(kBack);
     ASSERT_TRUE(inGameMenuOpen());
     key(kBack);
-    EXPECT_EQ(isMenuExitConfirmYes, 1) << "BACK over the menu is its quit-to-title entry";
+    EXPECT_TRUE(AppSession::current().quitQuestionShown) << "BACK over the menu is its quit-to-title entry";
     EXPECT_TRUE(menus().Get_GetItem()->hasYesNoCallback());
     key(kBack);
-    EXPECT_EQ(isMenuExitConfirmYes, 0);
+    EXPECT_FALSE(AppSession::current().quitQuestionShown);
     EXPECT_FALSE(menus().Get_GetItem()->hasYesNoCallback());
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
@@ -145,7 +146,7 @@ protected:
         game.back();
         game.runFrames(MenuMgr::kCloseFrames + 3);
         EXPECT_TRUE(questionShown()) << "BACK on the title asks whether to quit";
-        EXPECT_EQ(isMenuExitConfirmYes, 1);
+        EXPECT_TRUE(AppSession::current().quitQuestionShown);
         ASSERT_TRUE(press(MENU_GET_ITEM, "yesNo.btn_no"));
         game.runFrames(MenuMgr::kCloseFrames + 3);
         EXPECT_EQ(game.host.exits, 0);

@@ -50,7 +50,7 @@ protected:
         forgetBattleScripts();
         EXPECT_TRUE(game.toTitle(3));
         GameFlow& state = GameFlow::instance();
-        menus = Application::m_Instance.getMenuMgr();
+        menus = Application::running()->getMenuMgr();
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);
         const float h = 20000;
         const std::vector<COctree::_Triangle> floor = {{{-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, 0},
@@ -62,7 +62,7 @@ protected:
         battle().LendResultScreen(menus->GetBattleResult());
         // The battle state without a level: nothing of the field runs, and the scene is drawn.
         state.mutableMachine().current = GAME_BATTLE;
-        kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+        kelvor::scene::CSceneManager* scene = Application::running()->getSceneMgr();
         camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(900, -250, 380),
                                                                   kelvor::core::vector3df(0, 0, 60));
         camera->setUpVector({0, 0, 1});
@@ -231,7 +231,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     const kelvor::core::vector3df before = leader->CMovement::m_position;
     state.StartEncounter(*goblin);
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300))
-        << "the goblin was met: state " << int(game.state()) << ", time " << Application::m_Instance.getStateTime()
+        << "the goblin was met: state " << int(game.state()) << ", time " << Application::running()->getStateTime()
         << ", level ready " << state.level().ready << ", apart "
         << leader->CMovement::m_position.getDistanceFrom(goblin->CMovement::m_position) << " leader at "
         << leader->CMovement::m_position.x << "," << leader->CMovement::m_position.y << " goblin at "
@@ -326,7 +326,7 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
     state.mutableMachine().pending = GAME_NO_REQUEST;
     ASSERT_TRUE(run(GAME_OVER, &GameFlow::Update_GameOver,
                     [&] { return state.gameOver().step == flow::GameOver::Step::Asking; }));
-    EXPECT_GT(Application::m_Instance.getStateTime(), 2000u);
+    EXPECT_GT(Application::running()->getStateTime(), 2000u);
     GameState::PopupCallback_GameContinue(true);
     for (int i = 0; i < 100; ++i) {
         state.Update_GameOver();
@@ -357,7 +357,7 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.hpText")), "1234 / 3000")
         << "the fighters as they stand";
     EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.name")), MenuMgr::getCharUIName("vuvodud"));
-    EXPECT_EQ(KiruSoundManager::s_instance->GetCurrentMusicName(), "bgm_ingame_menu");
+    EXPECT_EQ(KiruSoundManager::instance()->GetCurrentMusicName(), "bgm_ingame_menu");
 
     appKeyReleased(82);
     frame();
@@ -418,7 +418,7 @@ TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
     GamePrintListener previous = setGamePrintListener([&](std::string_view text) {
         if (text.find("Not Find") != std::string_view::npos) misses.emplace_back(text);
     });
-    for (const std::string& alias : aliases) KiruSoundManager::s_instance->Ani_PlaySoundName(alias);
+    for (const std::string& alias : aliases) KiruSoundManager::instance()->Ani_PlaySoundName(alias);
     setGamePrintListener(std::move(previous));
     EXPECT_EQ(misses, std::vector<std::string>{});
 }

@@ -24,7 +24,7 @@ using support::Hands;
 using support::RunningGame;
 
 MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
+    return *Application::running()->getMenuMgr();
 }
 
 GameState& state() {

@@ -161,7 +161,7 @@ TEST(ScriptRows, TheBattleScriptsFogClosesOverTheStageAndOpensAgain) {
     kelvor::scene::ISceneNode* level = state().worldMap()->LevelRoot();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->isVisible());
-    kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
+    kelvor::video::IVideoDriver& driver = *Application::running()->getDriver();
     kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
 
     runScript("BL.EnableBattleFog()");

@@ -62,7 +62,7 @@ bool jumpToThePlain(Hands& hands) {
 }
 
 kelvor::scene::ICameraSceneNode* sceneCamera() {
-    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = Application::running()->getSceneMgr();
     return scene ? scene->getActiveCamera() : nullptr;
 }
 
@@ -70,7 +70,7 @@ kelvor::scene::ICameraSceneNode* sceneCamera() {
 /// the clip volume, solved from the matrix's depth row and its w row.
 float drawnFarPlane() {
     const float* m =
-        Application::m_Instance.getDriver()->getTransform(kelvor::video::E_TRANSFORMATION_STATE::Projection).pointer();
+        Application::running()->getDriver()->getTransform(kelvor::video::E_TRANSFORMATION_STATE::Projection).pointer();
     return (m[15] - m[14]) / (m[10] - m[11]);
 }
 

@@ -88,7 +88,7 @@ TEST(Wiring, TheOptionScreensSettingsReachTheSoundTheGameStateAndTheOptionFile) 
     RunningGame game;
     ASSERT_TRUE(openOptions(game));
     GameOption& option = *GameOption::GetInstance();
-    KiruSoundManager& sound = *KiruSoundManager::s_instance;
+    KiruSoundManager& sound = *KiruSoundManager::instance();
 
     // The sample's movie steps a volume by one from what the screen's init gave it, and flips a switch.
     const int music = (option.getMusicVolume() + 1) % 6;
@@ -351,7 +351,7 @@ TEST(Wiring, ThePhonesManufacturerDecidesWhetherDxt5TexturesUploadCompressed) {
             std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
                                    reinterpret_cast<const std::byte*>(bytes.data() + bytes.size())),
             "block.dds");
-        kelvor::video::CTextureManager& textures = *Application::m_Instance.getTextureMgr();
+        kelvor::video::CTextureManager& textures = *Application::running()->getTextureMgr();
         const auto texture = textures.getTexture(file.get(), "block");
         if (c.compressed) {
             ASSERT_NE(texture, nullptr) << c.manufacturer;
@@ -379,7 +379,7 @@ TEST(Wiring, TheHostsLanguageAndScreenSizeReachTheTextsAndTheDrawing) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
     EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
-    const kelvor::core::recti viewport = Application::m_Instance.getDriver()->getViewport();
+    const kelvor::core::recti viewport = Application::running()->getDriver()->getViewport();
     EXPECT_EQ(viewport.getWidth(), 640);
     EXPECT_EQ(viewport.getHeight(), 400);
     EXPECT_EQ(game.picture().width, 640);
@@ -432,7 +432,7 @@ TEST(Wiring, TheFogThatAScriptSetsDuringABattleIsTheFogThatComesBack) {
     battle->DisableFog();
     ASSERT_TRUE(game.stepUntil([&] { return !battle->FogOpening(); }, 600));
 
-    kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
+    kelvor::video::IVideoDriver& driver = *Application::running()->getDriver();
     kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
     kelvor::video::SColor colour;
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
@@ -643,7 +643,7 @@ TEST(Wiring, TheHostsOrientationTurnsTheDrawingAndTheTouches) {
     // What the entry point hands on from the host's sensor.
     appSetOrientation(-1);
     game.frame();
-    EXPECT_EQ(Application::m_Instance.getDriver()->getOrientation(), kelvor::video::E_ORIENTATION::Rotate180);
+    EXPECT_EQ(Application::running()->getDriver()->getOrientation(), kelvor::video::E_ORIENTATION::Rotate180);
     const support::Picture turned = game.picture();
     ASSERT_EQ(turned.width, upright.width);
     ASSERT_EQ(turned.height, upright.height);

@@ -117,7 +117,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
 /// that a portal or a slot asks for, to its end or until it leaves for another state.
 bool loadAgain(RunningGame& game) {
     if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
-    if (!game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60))
+    if (!game.stepUntil([] { return !Application::running()->getMenuMgr()->isEnabled(MENU_LOADING); }, 60))
         return false;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();

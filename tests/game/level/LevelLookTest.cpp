@@ -30,7 +30,7 @@ bool enter(RunningGame& game, const std::string& level) {
     for (const auto& character : state().level().characters)
         if (auto* npc = dynamic_cast<CCharNPC*>(character.get()); npc && npc->m_battleInfo) npc->SetSpeed(0, 0);
     // The loading screen closes, and the field's fades lift.
-    return game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60);
+    return game.stepUntil([] { return !Application::running()->getMenuMgr()->isEnabled(MENU_LOADING); }, 60);
 }
 
 std::size_t colourCount(const Picture& picture) {

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/FormatText.h"
@@ -91,7 +92,7 @@ class FieldScreens : public support::ScreenMovies {
 protected:
     FieldScreens() {
         Application::installStateMachine(&state);
-        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        EXPECT_TRUE(Application::running()->Init(device.get()));
         // The conversation box measures its lines in a hidden field of its movie.
         movie("dialog",
               loggingScript({"setStr", "cleanText", "setTextMultiLine", "showNameDialog", "setNameText", "showDialog",
@@ -123,9 +124,9 @@ protected:
         GameState::FreeInstance();
         GameOption::GetInstance()->resetToDefaults();
         CTextManager::GetInstance()->Clear();
-        Application::m_Instance.Release();
+        Application::running()->Release();
         Application::installStateMachine(nullptr);
-        isMenuExitConfirmYes = 0;
+        AppSession::current().quitQuestionShown = false;
     }
 
     void movie(const std::string& name, const std::string& source, swf::Tags tags = {}) {
@@ -521,9 +522,9 @@ TEST_F(FieldScreens, TheQuitQuestionAnsweredNoKeepsTheMenuAndYesReturnsToTheTitl
     menu.initFromField();
     state.takeIds();
     menu.OnFSCommand("20", "");
-    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    EXPECT_TRUE(AppSession::current().quitQuestionShown);
     hud.OnFSCommand("9", "");
-    EXPECT_EQ(isMenuExitConfirmYes, 0);
+    EXPECT_FALSE(AppSession::current().quitQuestionShown);
     EXPECT_TRUE(menu.isOpen() && menu.isOpenForPause());
     EXPECT_TRUE(state.events.empty());
 
@@ -567,10 +568,10 @@ TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
     UI_MainMenu& title = open<UI_MainMenu>(MENU_MAIN_MENU);
     UI_GetItem& hud = *menus->Get_GetItem();
     title.OnFSCommand("1", "");
-    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    EXPECT_TRUE(AppSession::current().quitQuestionShown);
     EXPECT_NE(takeLog(hud).find("setPopup(Quit?,Yes)"), std::string::npos);
     hud.OnFSCommand("9", "");
-    EXPECT_EQ(isMenuExitConfirmYes, 0);
+    EXPECT_FALSE(AppSession::current().quitQuestionShown);
     EXPECT_NE(takeLog(title).find("init("), std::string::npos) << "no: the title again";
 
     EXPECT_FALSE(title.getIsSaved());

@@ -16,10 +16,10 @@ class LoadingScreen : public ::testing::Test {
 protected:
     LoadingScreen() {
         Application::installStateMachine(&state);
-        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        EXPECT_TRUE(Application::running()->Init(device.get()));
     }
     ~LoadingScreen() override {
-        Application::m_Instance.Release();
+        Application::running()->Release();
         Application::installStateMachine(nullptr);
     }
 

@@ -1,3 +1,4 @@
+#include "game/data/AppSession.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Host.h"
 #include "game/menus/MenuMgr.h"
@@ -68,7 +69,7 @@ protected:
     }
     ~MenuManager() override {
         MenuMgr::restoreScreenMakers();
-        isingleWidthApk = 800;
+        AppSession::current().displayWidth = 800;
     }
     FakeScreen& screen(int id) { return *static_cast<FakeScreen*>(menus.getScreen(id)); }
 
@@ -174,12 +175,12 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
         {854, MENU_JOYSTICK, "data/swf/Menus/joystick_854.swf"},
     };
     for (const auto& [width, id, path] : cases) {
-        isingleWidthApk = width;
+        AppSession::current().displayWidth = width;
         EXPECT_EQ(MenuMgr::moviePath(id), path);
     }
     // Loose files are looked up by their names alone.
     GameCommon::setPackedMode(false);
-    isingleWidthApk = 960;
+    AppSession::current().displayWidth = 960;
     EXPECT_EQ(MenuMgr::moviePath(MENU_MAIN_MENU), "mainMenu_960.swf");
     GameCommon::setPackedMode(true);
 }

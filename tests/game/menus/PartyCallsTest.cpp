@@ -78,7 +78,7 @@ protected:
         testing::internal::GetCapturedStdout();
         InstallGameWorldServices();
         Application::installStateMachine(&state);
-        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        EXPECT_TRUE(Application::running()->Init(device.get()));
         const std::string note =
             "_root.log = \"\";\n"
             "function note(what, a) {\n"
@@ -109,7 +109,7 @@ protected:
         bag().Clear_All();
         menus.reset();
         CTextManager::GetInstance()->Clear();
-        Application::m_Instance.Release();
+        Application::running()->Release();
         Application::installStateMachine(nullptr);
         SetWorldServices(nullptr);
     }

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
         // The touch that leaves the splash, as in play.
         game.tap(400, 240);
-        menus = Application::m_Instance.getMenuMgr();
+        menus = Application::running()->getMenuMgr();
         // The title gives way, as it does to a level.
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);
         for (int frame = 0; frame <= MenuMgr::kCloseFrames; ++frame) game.frame();

@@ -76,7 +76,7 @@ protected:
     static bool near(const Picture& picture, int x, int y, Pixel colour) { return picture.at(x, y).isNear(colour, 40); }
 
     RunningGame game;
-    static MenuMgr& menus() { return *Application::m_Instance.getMenuMgr(); }
+    static MenuMgr& menus() { return *Application::running()->getMenuMgr(); }
 };
 
 TEST_F(SampleFieldScreens, TheLoadingScreenReportsReadyOnceAndLetsThePlayerGoOnOnlyWhenFull) {
@@ -380,7 +380,7 @@ TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     game.tap(settings.width / 2, settings.height / 2);
     ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
-    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    MenuMgr& menus = *Application::running()->getMenuMgr();
     menus.setUIProcessEnable(MENU_BATTLE, true);
     game.frame();
     UI_Battle& hud = *menus.Get_UIBattle();

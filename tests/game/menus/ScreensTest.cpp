@@ -30,7 +30,7 @@ protected:
     Screens() {
         state.onEvent = [this] { musicVolumes.push_back(GameOption::GetInstance()->getMusicVolume()); };
         Application::installStateMachine(&state);
-        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        EXPECT_TRUE(Application::running()->Init(device.get()));
         const std::string log = "function note(name) { _root.log += name + \",\"; }\n_root.log = \"\";\n";
         std::string title = log;
         for (const char* name : {"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "forcePressBack",
@@ -52,7 +52,7 @@ protected:
         menus.reset();
         GameOption::GetInstance()->resetToDefaults();
         CTextManager::GetInstance()->Clear();
-        Application::m_Instance.Release();
+        Application::running()->Release();
         Application::installStateMachine(nullptr);
     }
 

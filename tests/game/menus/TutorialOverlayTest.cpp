@@ -59,7 +59,7 @@ TEST_F(TutorialOverlay, TheHandPressesEveryEnabledScreenButTheJoystickAndItselfW
         return std::make_unique<Touched<12>>(p);
     });
     for (int id : {MENU_JOYSTICK, MENU_INVEN, MENU_LEADER_CHANGE}) menus->setUIProcessEnable(id, true);
-    const Application& app = Application::m_Instance;
+    const Application& app = *Application::running();
     ASSERT_EQ(app.getWidth(), 800);
     ASSERT_EQ(app.getHeight(), 480);
 

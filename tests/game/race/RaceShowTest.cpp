@@ -230,7 +230,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
         return v.normalize();
     };
     const auto ride = [&](float tilt, int frames) {
-        mAccelerometerY = tilt;
+        hostWords().tilt = tilt;
         const vector3df from = state().getLeader()->GetPos();
         const vector3df ahead = flat(state().cameras().current->GetFrontVec());
         const vector3df aside = flat(state().cameras().current->GetRightVec());
@@ -245,7 +245,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     // Tilted to the right: the mount turns right.
     const auto [turnedForward, turnedSide] = ride(5, 10);
     EXPECT_GT(turnedSide, 0);
-    mAccelerometerY = 0;
+    hostWords().tilt = 0;
 
     appKeyReleased(4);
     game.frame();

@@ -162,7 +162,7 @@ TEST(StoryInTheGame, ScriptsReDressTheLeaderAndChangeItsAnimationsWhereItStands)
 TEST(StoryInTheGame, AScriptsFogColourClearsTheScreenAtOnceAndTheFogTakesItWhenSwitchedOn) {
     RunningGame game;
     ASSERT_TRUE(arriveInTown(game));
-    kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
+    kelvor::video::IVideoDriver& driver = *Application::running()->getDriver();
     run("VQ.SetFogEnable(0) VQ.SetFogColor(10, 20, 300)");
     EXPECT_FALSE(state().environment().fog.enabled);
     EXPECT_EQ(driver.getClearColor(), (kelvor::video::SColor{10, 20, 44, 255})) << "at once, with the fog off";

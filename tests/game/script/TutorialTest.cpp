@@ -37,7 +37,7 @@ protected:
         CScriptManager::SetTutorialLibrary(nullptr);
         ScriptTest::TearDown();
         GameState::FreeInstance();
-        Application::m_Instance.setBattleIdle(false);
+        Application::running()->setBattleIdle(false);
     }
 
     static GameFlow& game() { return GameFlow::instance(); }
@@ -212,7 +212,7 @@ TEST_F(Tutorials, TheLibraryAsksNothingOfAHeroThatIsNotThere) {
     bag.Clear_All();
 
     run("TT.SetBattleIdle(1)");
-    EXPECT_TRUE(Application::m_Instance.isBattleIdle());
+    EXPECT_TRUE(Application::running()->isBattleIdle());
     run("TT.SetPauseRace(1)");
     EXPECT_TRUE(CZedireRaceManager::GetInstance()->IsPaused());
     run("TT.SetPauseRace(0)");

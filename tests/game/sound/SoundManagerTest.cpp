@@ -31,20 +31,19 @@ protected:
                                                         name + " synth 0.2 sine 440"));
         EXPECT_TRUE(support::shell(data.path(), "cp data/Sound/click.wav data/Sound/soundpack/click.wav"));
         GameCommon::setPackedMode(true);
-        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        EXPECT_TRUE(Application::running()->Init(device.get()));
         auto driver = std::make_unique<support::ManualSoundOutput>();
         output = driver.get();
         kiru::KiruEngineInternal::GetKiruEngineInternal()->Initialize(std::move(driver));
         KiruSoundManager::CreateInstance();
         engine().Shutdown();
-        sounds = KiruSoundManager::s_instance;
+        sounds = KiruSoundManager::instance();
         for (const char* name : {"field", "bgm_ingame_menu", "rain", "wind", "click"})
             sounds->SetSoundMap(name, std::string("a_") + name, std::string("data/Sound/") + fileOf(name));
     }
     ~SoundManager() override {
         KiruSoundManager::DeleteInstance();
-        Application::m_Instance.Release();
-        g_from_resume = false;
+        Application::running()->Release();
     }
 
     static const char* fileOf(std::string_view name) {
@@ -102,8 +101,7 @@ TEST_F(SoundManager, PlaysMusicOnceAndKeepsItUnderTheMenuMusic) {
     EXPECT_EQ(sounds->GetCurrentMusicName(), "bgm_ingame_menu");
     EXPECT_EQ(sounds->GetLastMusicName(), "field");
 
-    g_from_resume = true;
-    sounds->PlayMusicName("bgm_ingame_menu", true, false);
+    sounds->PlayMusicNameAgain("bgm_ingame_menu", true);
     tick(1);
     EXPECT_EQ(playingEmitters(), 2) << "a resume starts it again, and the music bank holds two";
 }

@@ -76,14 +76,14 @@ int SetTotalDamageShowSkill(lua_State* L) {
 int SetBuffEffect(lua_State* L) {
     const std::int32_t buff = checkInt(L, 1);
     const std::string_view name = checkString(L, 2);
-    CLogicRefTable::m_mapBuffIndexEffectName[buff] = std::string(name);
+    CLogicRefTable::tables().m_mapBuffIndexEffectName[buff] = std::string(name);
     return 0;
 }
 
 int SetStateTypeAnimation(lua_State* L) {
     const CHARACTER_STATE code = stateCode(checkString(L, 1));
     const std::string_view name = checkString(L, 2);
-    CLogicRefTable::m_mapStateTypeAnimation[code] = std::string(name);
+    CLogicRefTable::tables().m_mapStateTypeAnimation[code] = std::string(name);
     return 0;
 }
 
@@ -93,7 +93,7 @@ int AddAnimationEventTrans(lua_State* L) {
     const std::int32_t key = checkInt(L, 1);
     const std::string event(checkString(L, 2));
     const std::string_view transition = checkString(L, 3);
-    CLogicRefTable::m_mapAnimationEventMap[key][event] = std::string(transition);
+    CLogicRefTable::tables().m_mapAnimationEventMap[key][event] = std::string(transition);
     return 0;
 }
 
@@ -103,7 +103,7 @@ int AddAnimationEventTransWithName(lua_State* L) {
     rule.strEvent = checkString(L, 2);
     rule.strReplacement = checkString(L, 3);
     rule.strCharacterName = checkString(L, 4);
-    CLogicRefTable::m_EventTransList.push_back(rule);
+    CLogicRefTable::tables().m_EventTransList.push_back(rule);
     return 0;
 }
 
@@ -113,14 +113,14 @@ int SetEventEffectInfo(lua_State* L) {
     effect.strEffect = checkString(L, 2);
     effect.nKind = checkInt(L, 3);
     effect.nLoops = checkInt(L, 4);
-    CLogicRefTable::m_mapEventNameScriptEffectInfo[event].push_back(effect);
+    CLogicRefTable::tables().m_mapEventNameScriptEffectInfo[event].push_back(effect);
     return 0;
 }
 
 int SetEffectPosName(lua_State* L) {
     const std::string effect(checkString(L, 1));
     const std::string_view position = checkString(L, 2);
-    CLogicRefTable::m_mapEffectNamePosName[effect] = std::string(position);
+    CLogicRefTable::tables().m_mapEffectNamePosName[effect] = std::string(position);
     return 0;
 }
 

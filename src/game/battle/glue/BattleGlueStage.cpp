@@ -60,7 +60,7 @@ int BattleEnd(lua_State*) {
 int PlaySound(lua_State* L) {
     const std::int32_t id = checkInt(L, 1);
     const std::int32_t flag = checkInt(L, 2);
-    if (KiruSoundManager* sound = KiruSoundManager::s_instance) sound->LoadAndPlaySound(id, flag > 0, 2);
+    if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->LoadAndPlaySound(id, flag > 0, 2);
     return 0;
 }
 

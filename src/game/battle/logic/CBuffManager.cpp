@@ -67,8 +67,8 @@ CBuff::CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, co
         const auto found = table.find(id);
         return found == table.end() ? std::string(GameCommon::Placeholder) : found->second;
     };
-    m_strEffectName = named(CLogicRefTable::m_mapBuffIndexEffectName, info.nBuffID);
-    m_strRootName = named(CLogicRefTable::m_mapBuffIndexEffectRootName, info.nBuffID);
+    m_strEffectName = named(CLogicRefTable::tables().m_mapBuffIndexEffectName, info.nBuffID);
+    m_strRootName = named(CLogicRefTable::tables().m_mapBuffIndexEffectRootName, info.nBuffID);
 
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
@@ -286,7 +286,7 @@ void CBuff::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (std::strncmp(name, "sn_", 3) == 0) {
         std::printf("Effect Sound : %s\n", name);
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySoundName(name);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
         return;
     }
     if (std::strcmp(name, "buff") != 0 || m_finished || !m_pBearer) return;

@@ -335,7 +335,6 @@ private:
     uint32_t m_nStateTime = 0;
     uint32_t m_nStepTime = 0;
     CCharacterInfo m_Info;
-    CLogicRefTable m_LogicTables;
     CFlyingObjectManager* m_pFlyingObjects = nullptr;
     vector3df m_vInitPos{0, 0, 0};
     float m_fInitArea = 0;

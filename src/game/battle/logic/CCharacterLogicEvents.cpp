@@ -49,7 +49,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 KiruSoundManager* Sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 void PlayAlias(const std::string& name) {
     if (KiruSoundManager* sound = Sound()) sound->Ani_PlaySoundName(name);
@@ -204,12 +204,12 @@ std::span<const CCharacterLogic::SEventRule> CCharacterLogic::BlowEvents() {
 
 /// The event of a skill, then those of a skill and a character.
 void CCharacterLogic::FollowEventAliases(const SClipEvent& event) {
-    const auto aliases = CLogicRefTable::m_mapAnimationEventMap.find(event.action.skillId);
-    if (aliases != CLogicRefTable::m_mapAnimationEventMap.end()) {
+    const auto aliases = CLogicRefTable::tables().m_mapAnimationEventMap.find(event.action.skillId);
+    if (aliases != CLogicRefTable::tables().m_mapAnimationEventMap.end()) {
         const auto alias = aliases->second.find(event.name);
         if (alias != aliases->second.end()) EventsCallback({event.time, alias->second.c_str()});
     }
-    for (const SEVENT_TRANS& rule : CLogicRefTable::m_EventTransList) {
+    for (const SEVENT_TRANS& rule : CLogicRefTable::tables().m_EventTransList) {
         if (rule.nSkillID == event.action.skillId && rule.strCharacterName == m_Info.m_strName &&
             rule.strEvent == event.name) {
             EventsCallback({event.time, rule.strReplacement.c_str()});
@@ -417,9 +417,9 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     if (backwards != clip.reverse && clip.length > 0) clip.time = std::max(0, clip.length - 1 - clip.time);
     clip.reverse = backwards;
     clip.speed = std::fabs(m_CurAnimEvent.fAnimRatio);
-    const auto boneName = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    const auto boneName = CLogicRefTable::tables().m_mapEffectNamePosName.find(name);
     const kelvor::scene::ISceneNode* castBone = PlacedBone(
-        boneName == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : boneName->second.c_str());
+        boneName == CLogicRefTable::tables().m_mapEffectNamePosName.end() ? "cast_point01" : boneName->second.c_str());
     for (const SEFFECT_DATA& effect : m_CurAnimEvent.listEffect) {
         CCharacterLogic* bound = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(effect.nTeam), effect.nCharID);
         CEffect* played = PlayResource(m_pApp, effect.strEffect, bound, effect.nLoop, true);
@@ -634,7 +634,7 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     if (action.skillId == GetBasicAttack() && launch->kind != 1) {
         PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     }
-    const auto bone = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    const auto bone = CLogicRefTable::tables().m_mapEffectNamePosName.find(name);
     fly(action, skill, static_cast<OBJ_STATE>(launch->kind), static_cast<short>(launch->loops), fileOf(name),
-        bone == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : bone->second.c_str());
+        bone == CLogicRefTable::tables().m_mapEffectNamePosName.end() ? "cast_point01" : bone->second.c_str());
 }

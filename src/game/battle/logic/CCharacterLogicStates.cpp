@@ -42,7 +42,7 @@ void CallScript(const char* name) {
 
 /// The combatant's own sound of a moment: its dash, its hurt cry, its death.
 void PlayOwnSound(const CCharacterLogic& who, const char* suffix) {
-    if (KiruSoundManager* sound = KiruSoundManager::s_instance)
+    if (KiruSoundManager* sound = KiruSoundManager::instance())
         sound->PlayBeatByFileName("sfx_" + who.Info().m_strBaseName + suffix);
 }
 

@@ -129,7 +129,7 @@ void CFlyingObject::Aim(unsigned short clip, short loops) {
     m_pEffect->m_loops = loops;
     m_nLoops = loops;
     m_pEffect->SetAnim(static_cast<int32_t>(clip), true);
-    CEffect::s_forwardToFlyingObject = [](CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event) {
+    m_pEffect->m_forwardToFlyingObject = [](CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event) {
         projectile.EventsCallback(event);
     };
     m_pEffect->m_flyingObject = this;
@@ -344,7 +344,7 @@ void CFlyingObject::Update(unsigned dt) {
 void CFlyingObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (std::strncmp(name, "sn_", 3) == 0) {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySoundName(name);
+        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
         return;
     }
     if (std::strcmp(name, "hit") != 0 || !m_pEffect) return;

@@ -3,6 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/items/CInventory.h"
@@ -194,7 +195,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
         }
         break;
     case PlaySound:
-        if (KiruSoundManager::s_instance && arguments) KiruSoundManager::s_instance->PlayBeatByFileName(arguments);
+        if (KiruSoundManager::instance() && arguments) KiruSoundManager::instance()->PlayBeatByFileName(arguments);
         break;
     default: break;
     }
@@ -322,7 +323,7 @@ void UI_Battle::setPause(bool on) {
     CBattleManager* manager = battle();
     if (on) {
         if (manager) manager->SetPause(true, false);
-        loadfromSwf = InGameMenuRequest::Battle;
+        AppSession::current().menuRequest = InGameMenuRequest::Battle;
         setPauseAni(true);
     } else {
         if (manager) manager->SetPause(false, false);

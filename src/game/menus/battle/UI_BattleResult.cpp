@@ -94,7 +94,7 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
 }
 
 void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {
-    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    KiruSoundManager* sound = KiruSoundManager::instance();
     switch (commandNumber(command)) {
     case PlaySound:
         if (sound && arguments) sound->PlayBeatByFileName(arguments);

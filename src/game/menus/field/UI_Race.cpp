@@ -92,10 +92,10 @@ void UI_Race::setStart() {
 
 void UI_Race::displayTime(std::int32_t minutes, std::int32_t seconds, std::int32_t hundredths) {
     if (minutes < 1)
-        std::snprintf(s_tempBuf, sizeof s_tempBuf, "%02d.%02d", seconds, hundredths);
+        std::snprintf(m_timeText, sizeof m_timeText, "%02d.%02d", seconds, hundredths);
     else
-        std::snprintf(s_tempBuf, sizeof s_tempBuf, "%d:%02d.%02d", minutes, seconds, hundredths);
-    const qbswf::as_value text(s_tempBuf);
+        std::snprintf(m_timeText, sizeof m_timeText, "%d:%02d.%02d", minutes, seconds, hundredths);
+    const qbswf::as_value text(m_timeText);
     InvokeASCallback("_root", "displayTime", &text, 1);
 }
 

@@ -40,8 +40,8 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
 
     /// The last text that displayTime sent.
-    const char* timeText() const { return s_tempBuf; }
+    const char* timeText() const { return m_timeText; }
 
 private:
-    static inline char s_tempBuf[30] = {};
+    char m_timeText[30] = {};
 };

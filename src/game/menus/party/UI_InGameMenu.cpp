@@ -1,6 +1,7 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/data/WorldServices.h"
 
+#include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
@@ -137,7 +138,7 @@ void UI_InGameMenu::desibleInGameMenu() {
 }
 
 void UI_InGameMenu::selectedPopupProcess(bool yes) {
-    isMenuExitConfirmYes = 0;
+    AppSession::current().quitQuestionShown = false;
     UI_InGameMenu* menu = theMenu();
     if (!yes || !menu) return;
     menu->desibleInGameMenu();
@@ -235,7 +236,7 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case QuitToTitle:
         askYesNo(&UI_InGameMenu::selectedPopupProcess, kQuitQuestion);
-        isMenuExitConfirmYes = 1;
+        AppSession::current().quitQuestionShown = true;
         break;
     case Help:
         desibleInGameMenu();

@@ -1,5 +1,6 @@
 #include "game/menus/title/UI_MainMenu.h"
 
+#include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/Host.h"
 #include "game/menus/GameOption.h"
@@ -179,7 +180,7 @@ void UI_MainMenu::backFromTwitter_FaceBook() {
 }
 
 void UI_MainMenu::onExitAnswer(bool yes) {
-    isMenuExitConfirmYes = 0;
+    AppSession::current().quitQuestionShown = false;
     if (yes)
         nativeExit1();
     else
@@ -187,7 +188,7 @@ void UI_MainMenu::onExitAnswer(bool yes) {
 }
 
 void UI_MainMenu::onNewGameAnswer(bool yes) {
-    isMenuExitConfirmYes = 0;
+    AppSession::current().quitQuestionShown = false;
     if (!yes) {
         init();
         return;
@@ -207,7 +208,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     switch (number) {
     case AskExit:
         ask(kExitQuestion, &answerExit);
-        isMenuExitConfirmYes = 1;
+        AppSession::current().quitQuestionShown = true;
         break;
     case NewGame:
         if (getIsSaved())

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <string>
 
-/// 1 while the title's question whether to quit shows; the back key reads it.
-inline std::int32_t isMenuExitConfirmYes = 0;
-
 /// The title menu (screen 11): new game, continue, options, help, about, the links and quitting.
 class UI_MainMenu final : public IMenuBase {
 public:

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "game/data/Host.h"
+#include "game/data/Singleton.h"
+
+/// The in-game menu that the next frame is to open.
+enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
+
+/// What the pieces of the running application tell one another between frames, across the floors: the display size
+/// that the menus and the splash are drawn for, the in-game menu that a screen asked for, and whether the question
+/// that shows is a question to quit. One per application, made on its first use and ended with the application, so a
+/// game made again in the process starts from these values. Renderer thread only.
+class AppSession : public Singleton<AppSession> {
+public:
+    static AppSession& current() { return *GetInstance(); }
+
+    /// The display's size as the host gave it at start-up.
+    int displayWidth = kAssumedDisplayWidth;
+    int displayHeight = kAssumedDisplayHeight;
+    /// Opened by the application at the start of the next frame, which sets it back to None.
+    InGameMenuRequest menuRequest = InGameMenuRequest::None;
+    /// While the title's or the in-game menu's question whether to quit shows; BACK then answers it yes.
+    bool quitQuestionShown = false;
+
+private:
+    friend class Singleton<AppSession>;
+    AppSession() = default;
+};

@@ -1,0 +1,55 @@
+#include "game/app/Application.h"
+#include "game/battle/CLogicRefTable.h"
+#include "game/data/AppSession.h"
+#include "game/data/IAppBase.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
+#include "game/menus/MenuMgr.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// An application is made and ended by its owner, and what its game held goes with it: the next one made in the
+// process starts as the first did, though nothing set it back by hand.
+
+namespace {
+
+TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
+    const support::TempSaveFolder saves;
+    IAppBase* const before = IAppBase::getApp();
+    {
+        auto first = std::make_unique<Application>();
+        EXPECT_EQ(IAppBase::getApp(), first.get()) << "the one made last is the floors'";
+        first->Create();
+        // What a game of the first application leaves: battle tables from its scripts, the session's words, the
+        // menus made current, and the adapters of its global loading.
+        CLogicRefTable::tables().m_mapStateTypeAnimation[0x01010001] = "battle_idle";
+        AppSession& session = AppSession::current();
+        session.displayWidth = 960;
+        session.menuRequest = InGameMenuRequest::Battle;
+        session.quitQuestionShown = true;
+        MenuMgr menus;
+        EXPECT_EQ(MenuMgr::getInstance(), &menus);
+        InstallGameWorldServices();
+        IWorldServices* const installed = &WorldServices();
+        first->Destroy();
+        EXPECT_NE(&WorldServices(), installed) << "the adapters went with the first game's services";
+        EXPECT_EQ(MenuMgr::getInstance(), nullptr);
+        first->Release();
+    }
+    EXPECT_EQ(IAppBase::getApp(), before) << "the application before it is the floors' again";
+
+    Application second;
+    second.Create();
+    EXPECT_TRUE(CLogicRefTable::tables().m_mapStateTypeAnimation.empty());
+    const AppSession& fresh = AppSession::current();
+    EXPECT_EQ(fresh.displayWidth, kAssumedDisplayWidth);
+    EXPECT_EQ(fresh.menuRequest, InGameMenuRequest::None);
+    EXPECT_FALSE(fresh.quitQuestionShown);
+    EXPECT_EQ(MenuMgr::getInstance(), nullptr);
+    second.Release();
+}
+
+}  // namespace

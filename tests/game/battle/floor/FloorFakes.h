@@ -1,0 +1,109 @@
+#pragma once
+
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace floortest {
+
+/// The script host as the battle and the race meet it: each call is written down, and a function answers the number
+/// that the test gave its name (0 for any other, as a host without that function answers).
+class ScriptedAnswers final : public IScriptCalls {
+public:
+    Handle CallFile(const char* fileName, bool) override {
+        files.emplace_back(fileName);
+        return 0;
+    }
+    Handle CallFunction(const char* name, bool, int) override {
+        calls.emplace_back(name);
+        return 0;
+    }
+    void BattleInit(const luaL_Reg* rows) override { libraryRows = rows; }
+
+    std::map<std::string, float> answers;
+    std::vector<std::string> files;
+    std::vector<std::string> calls;
+    const luaL_Reg* libraryRows = nullptr;
+
+    std::size_t count(const std::string& name) const;
+
+private:
+    Handle callWith(const char* name, bool, const char*, va_list) override {
+        calls.emplace_back(name);
+        return 0;
+    }
+    float callReturningWith(const char* name, const char*, va_list) override {
+        calls.emplace_back(name);
+        const auto found = answers.find(name);
+        return found == answers.end() ? 0.0f : found->second;
+    }
+};
+
+/// The screens and trophies as the race meets them: each call written down as a line.
+class RecordedScreens final : public IGameCalls {
+public:
+    bool HasMenus() const override { return true; }
+    void ShowTransition(bool, int, bool) override { lines.emplace_back("transition"); }
+    void ShowMapTitle(int) override { lines.emplace_back("map title"); }
+    void HideJoystick() override { lines.emplace_back("hide joystick"); }
+    void ShowPopupBox(const char*, const char*) override { lines.emplace_back("popup"); }
+    void ShowItemInfo(const char*) override { lines.emplace_back("item info"); }
+    void ShowQuestion(void (*)(bool), const char*, const char*, const char*) override {
+        lines.emplace_back("question");
+    }
+    void ShowChapterResult(int) override { lines.emplace_back("chapter result"); }
+    void SetRaceHandlingSense(float) override {}
+    void SetRaceSpeedMultiply(float) override {}
+    void ShowRaceStart() override { lines.emplace_back("start"); }
+    void ShowRaceFinish() override { lines.emplace_back("finish"); }
+    void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) override {}
+    void ShowRaceFlags(std::int32_t passed, std::int32_t total) override {
+        lines.push_back("flags " + std::to_string(passed) + "/" + std::to_string(total));
+    }
+    void ShowRaceResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward) override {
+        lines.push_back("result " + std::to_string(time) + " " + std::to_string(best) + " " + std::to_string(limit) +
+                        " " + std::to_string(reward));
+    }
+    void ApplyTutorialProgress(bool, std::span<const std::uint8_t>) override { lines.emplace_back("tutorials"); }
+    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
+        lines.push_back("trophy " + std::to_string(kind) + " " + std::to_string(value));
+    }
+
+    std::vector<std::string> lines;
+};
+
+/// The application as the floor sees it: the engine's pieces and the physical world that the test lends, and the
+/// script host and screens of the test when it lends them; without them, the neutral answers of a program that has
+/// no application above the battle.
+class FloorApp final : public IAppBase {
+public:
+    kelvor::video::IVideoDriver* getDriver() const override { return driver; }
+    kelvor::scene::CSceneManager* getSceneMgr() const override { return scene; }
+    CPhysicalWorld* getPhysicsWorld() const override { return world; }
+    CCustomCamera* getCurrentCamera() const override { return camera; }
+    IScriptCalls* getScripts() const override { return scripts ? scripts : IAppBase::getScripts(); }
+    IGameCalls* getGameCalls() const override { return screens ? screens : IAppBase::getGameCalls(); }
+
+    kelvor::video::IVideoDriver* driver = nullptr;
+    kelvor::scene::CSceneManager* scene = nullptr;
+    CPhysicalWorld* world = nullptr;
+    CCustomCamera* camera = nullptr;
+    ScriptedAnswers* scripts = nullptr;
+    RecordedScreens* screens = nullptr;
+};
+
+/// Makes `app` the one that the floor's pieces ask for as long as it lives; then the program has none again.
+class Installed {
+public:
+    explicit Installed(IAppBase& app) { IAppBase::setApp(&app); }
+    ~Installed() { IAppBase::setApp(nullptr); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+};
+
+}  // namespace floortest
