@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
+#include "game/flow/GameFlow.h"
 
 #include <gtest/gtest.h>
 

@@ -67,7 +67,7 @@ public:
         kelvor::os::Randomizer::reset();
         app.driver = &device.driver();
         app.scene = &device.sceneManager();
-        app.world = &world;
+        places.world = &world;
         app.scripts = scripts;
 
         sample::models::Description figure{.kind = "figure", .name = "fighter"};
@@ -110,7 +110,7 @@ public:
         CBattleManager::SGameLink link;
         link.battleCamera = &camera;
         link.state = &machine;
-        link.switchCamera = [this](CCustomCamera* next) { app.camera = next; };
+        link.switchCamera = [this](CCustomCamera* next) { places.camera = next; };
         link.updatePhysics = [this](std::uint32_t dt) { world.UpdateWorld(dt); };
         battle->Link(std::move(link));
     }
@@ -153,6 +153,7 @@ public:
     CPhysicalWorld world;
     FloorApp app;
     Installed installed{app};
+    floortest::FloorWorld places;
     BattleOnly machine;
     CBattleCamera camera;
     std::unique_ptr<CBattleManager> battle;

@@ -3,6 +3,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/WorldServices.h"
 
 #include <cstdint>
 #include <map>
@@ -77,24 +78,35 @@ public:
     std::vector<std::string> lines;
 };
 
-/// The application as the floor sees it: the engine's pieces and the physical world that the test lends, and the
-/// script host and screens of the test when it lends them; without them, the neutral answers of a program that has
-/// no application above the battle.
+/// The application as the floor sees it: the engine's pieces that the test lends, and the script host and screens of
+/// the test when it lends them; without them, the neutral answers of a program that has no application above the
+/// battle.
 class FloorApp final : public IAppBase {
 public:
     kelvor::video::IVideoDriver* getDriver() const override { return driver; }
     kelvor::scene::CSceneManager* getSceneMgr() const override { return scene; }
-    CPhysicalWorld* getPhysicsWorld() const override { return world; }
-    CCustomCamera* getCurrentCamera() const override { return camera; }
     IScriptCalls* getScripts() const override { return scripts ? scripts : IAppBase::getScripts(); }
     IGameCalls* getGameCalls() const override { return screens ? screens : IAppBase::getGameCalls(); }
 
     kelvor::video::IVideoDriver* driver = nullptr;
     kelvor::scene::CSceneManager* scene = nullptr;
-    CPhysicalWorld* world = nullptr;
-    CCustomCamera* camera = nullptr;
     ScriptedAnswers* scripts = nullptr;
     RecordedScreens* screens = nullptr;
+};
+
+/// The world's questions as the battle asks them, for as long as it lives: the physical world and the camera that the
+/// test lends; every other question has the neutral answer.
+class FloorWorld final : public IWorldServices {
+public:
+    FloorWorld() { SetWorldServices(this); }
+    ~FloorWorld() override { SetWorldServices(nullptr); }
+    FloorWorld(const FloorWorld&) = delete;
+    FloorWorld& operator=(const FloorWorld&) = delete;
+    CPhysicalWorld* Physics() const override { return world; }
+    CCustomCamera* CurrentCamera() const override { return camera; }
+
+    CPhysicalWorld* world = nullptr;
+    CCustomCamera* camera = nullptr;
 };
 
 /// Makes `app` the one that the floor's pieces ask for as long as it lives; then the program has none again.
