@@ -196,6 +196,7 @@ private:
     decoded_actions& m_decoded;
 };
 
+template <bool Names>
 [[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env,
                                                                as_value* result) {
     const action_buffer& buffer = function.m_action_buffer;
@@ -213,7 +214,7 @@ private:
     if (pc < stop) {
         int& left = nested_run::budget().left();
         body_calls calls(env, code, code.plain_lane);
-        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls, false).run(pc, stop, left);
+        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls, false).run<Names>(pc, stop, left);
         if (pc >= stop) {
             env.stack.restore_floor(outer_floor);
             env.set_target(entry_target.get_ptr());
@@ -228,7 +229,7 @@ private:
 // Flattened as `action_buffer::execute` is, whose work it does: the interpreter that takes over from the lane runs as
 // fast as the one that `execute` makes.
 [[gnu::flatten]] void interpreter::run_body_of(const as_s_function& function, as_environment& env, as_value* result) {
-    run_light_body(function, env, result);
+    run_light_body<true>(function, env, result);
 }
 
 [[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
@@ -262,7 +263,7 @@ private:
             const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, first_arg_index, name.c_str()};
             function.bind_parameters(body_env, call, parameter);
         }
-        run_light_body(function, body_env, &result);
+        run_light_body<false>(function, body_env, &result);
     }
     result.resolve();
     stack.drop(arg_count);

@@ -73,7 +73,9 @@ private:
     /// Calls such a function with `count` arguments on the stack, which the result replaces.
     static void call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
                            double count);
-    /// What `action_buffer::execute` does for the body of such a function, whose frame is set up.
+    /// What `action_buffer::execute` does for the body of such a function, whose frame is set up; `Names` is the
+    /// lane's (`plain_action_loop::run`).
+    template <bool Names>
     static void run_light_body(const as_s_function& function, as_environment& env, as_value* result);
 
     // interpreter.cpp: dispatch, pushes, registers, jumps and arithmetic. What returns an int returns the next offset.

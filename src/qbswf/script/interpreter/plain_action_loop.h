@@ -46,9 +46,14 @@ public:
     /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
     /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
     /// spent.
+    ///
+    /// `Names` chooses where the reads of names and the steps of members run, the work of a clip's handler: inside
+    /// the loop, or in a call of their own, which leaves the loop fewer values to keep across its calls, for the
+    /// scripts' own loops and calls. Either way every action does the same.
+    template <bool Names = false>
     int run(int pc, int limit, int& budget) {
         for (;;) {
-            pc = run_until_stopped(pc, limit, budget);
+            pc = run_until_stopped<Names>(pc, limit, budget);
             if (!m_calls || pc >= limit) return pc;
             // The lane stops at a call that lies in the range and that the budget can pay for only when it refuses it.
             const decoded_actions::action& stopped = m_decoded.by_offset[pc];
@@ -82,6 +87,7 @@ private:
         as_value* const room_end;
         as_value* const registers_end;
         const int register_count;
+        bool returned = false;  ///< Set by a return, which ends the run.
 
         bool top_is(as_value::type type) const { return top > floor && top[-1].get_type() == type; }
         bool top_is_plain() const { return top > floor && top[-1].is_plain(); }
@@ -101,6 +107,7 @@ private:
 
     /// Runs actions until one that the lane refuses, or until the range ends or the budget cannot pay for the next
     /// action. A call may move the stack and the registers, and decode actions of its own: each run reads them anew.
+    template <bool Names>
     [[gnu::noinline, gnu::flatten]] int run_until_stopped(int pc, int limit, int& budget) {
         // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
         // alias anything, do not make the loop read them again.
@@ -126,7 +133,12 @@ private:
                 state.items = m_decoded.items.data();
                 continue;
             }
-            if (!run_action(state, *action)) break;
+            if (!run_action<Names>(state, *action)) [[unlikely]] {
+                // Where the lane stopped follows from the action, so that the offset need not outlive the calls
+                // that an action makes before it refuses.
+                state.pc = state.returned ? RETURNED : static_cast<int>(action - state.actions);
+                break;
+            }
             state.budget -= action->weight;
         }
         m_stack.m_end = state.top;
@@ -135,6 +147,7 @@ private:
     }
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
+    template <bool Names>
     bool run_action(lane& state, const decoded_actions::action& action) const {
         switch (action.what) {
         case action_kind::PUSH: return push(state, action);
@@ -175,9 +188,17 @@ private:
         case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
         case action_kind::DUPLICATE: return duplicate(state, action);
         case action_kind::SWAP: return swap(state, action);
-        case action_kind::STEP_MEMBER: return step_member(state, action);
-        case action_kind::GET_VARIABLE: return get_variable(state, action);
-        case action_kind::PUSH_GET_VARIABLE: return push_get_variable(state, action);
+        case action_kind::STEP_MEMBER:
+        case action_kind::GET_VARIABLE:
+        case action_kind::PUSH_GET_VARIABLE:
+            if constexpr (Names) {
+                return run_name_action(state, action);
+            } else {
+                const moved after = run_name_action_apart(state.pc, state.limit, state.top, action);
+                state.top = after.top;
+                state.pc = after.pc;
+                return after.ran;
+            }
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -185,6 +206,40 @@ private:
         }
         // Only `decode` writes the kinds, all of them named above.
         __builtin_unreachable();
+    }
+
+    /// A read of a name or a step of a member.
+    bool run_name_action(lane& state, const decoded_actions::action& action) const {
+        switch (action.what) {
+        case action_kind::STEP_MEMBER: return step_member(state, action);
+        case action_kind::GET_VARIABLE: return get_variable(state, action);
+        default: return push_get_variable(state, action);
+        }
+    }
+
+    /// What an action run apart leaves of the lane: the top of the stack, the offset, and whether it ran.
+    struct moved {
+        as_value* top;
+        int pc;
+        bool ran;
+    };
+    /// `run_name_action` on a lane of its own, made as the loop's is, whose address the loop's never gives away. A
+    /// name's action takes nothing from the budget itself.
+    [[gnu::noinline]] moved run_name_action_apart(int pc, int limit, as_value* top,
+                                                  const decoded_actions::action& action) const {
+        const register_window registers = m_env.get_registers(m_local_registers);
+        lane state{pc,
+                   limit,
+                   0,
+                   m_decoded.by_offset.data(),
+                   m_decoded.items.data(),
+                   m_stack.m_floor,
+                   top,
+                   m_stack.m_limit,
+                   registers.end,
+                   registers.count};
+        const bool ran = run_name_action(state, action);
+        return {state.top, state.pc, ran};
     }
 
     /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
@@ -718,6 +773,13 @@ private:
                 return nullptr;
             return kept;
         }
+        return find_member<Writing>(object, name, site);
+    }
+
+    /// The look-up that a site makes when what it kept no longer answers, out of the loop's way.
+    template <bool Writing>
+    [[gnu::noinline]] static as_value* find_member(as_object* object, const qb_string& name,
+                                                   decoded_actions::member_site& site) {
         as_value* const found = Writing ? member_to_write(object, name) : member_to_read(object, name);
         if (found) site = {scope_version::of_names(), object, &name, found};
         return found;
@@ -832,7 +894,7 @@ private:
     bool push_get_variable(lane& state, const decoded_actions::action& action) const {
         const decoded_actions::action& read = m_decoded.by_offset[action.next - 1];
         if (read.what != action_kind::GET_VARIABLE) {
-            decoded_actions::action& push = m_decoded.by_offset[state.pc];
+            decoded_actions::action& push = m_decoded.by_offset[static_cast<int>(&action - state.actions)];
             push.what = action_kind::PUSH;
             push.weight = 1;
             push.next = action.next - 1;
@@ -1009,7 +1071,7 @@ private:
         if (m_retval) *m_retval = state.top[-1];
         --state.top;
         state.budget -= action.weight;
-        state.pc = RETURNED;
+        state.returned = true;
         return false;
     }
 
@@ -1029,7 +1091,7 @@ private:
         }
         if (m_retval) *m_retval = value;
         state.budget -= action.weight;
-        state.pc = RETURNED;
+        state.returned = true;
         return false;
     }
 
