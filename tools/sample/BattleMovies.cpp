@@ -129,14 +129,18 @@ bool buildBattleHud(const Context& context) {
             "limitLabel);"
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
             "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
-            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; }\n"
+            // The commands show once the battle gives them their captions, as its play begins, and go with the
+            // battle's end.
+            "function showCommands(shown) { for (var i = 0; i < 5; i++) _root[\"cmd\" + i]._visible = shown; }\n"
+            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; showCommands(true); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
             "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
             "function hidePicks() { for (var i = 0; i < 4; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
             " pickTargets = []; }\n"
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
-            "function allhideCommond() { hidePicks(); hideTargets(); for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
+            "function allhideCommond() { hidePicks(); hideTargets(); showCommands(false);"
+            " for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
             "function initTabButton() { hidePicks(); }\n"
             // A skill that the party character and its battle record both list is shown once.
             "function addPick(name, id, target) { var n = pickIds.length; if (n >= 4) return;"
@@ -186,7 +190,7 @@ bool buildBattleHud(const Context& context) {
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
         script +=
             "for (var i = 0; i < 5; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
-            "hidePicks(); hideTargets();\n";
+            "hidePicks(); hideTargets(); showCommands(false);\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
     return ok;
@@ -220,7 +224,7 @@ bool buildBattleResult(const Context& context) {
     const Size& size = kSizes[0];
     Tags tags = resultPanel(size);
     std::string script =
-        quietFunctions({"setLanguage", "setINC_EXP_VAL"}) +
+        quietFunctions({"setINC_EXP_VAL"}) +
         "var heading = \"Victory\"; var ok = \"OK\"; var expLabel = \"EXP\"; var goldLabel = \"Gold\";\n"
         "var itemsLabel = \"Drops\"; var nextLabel = \"next\"; var timeLabel = \"Time\"; var damageLabel = "
         "\"Damage\";\n"
@@ -237,8 +241,13 @@ bool buildBattleResult(const Context& context) {
         "function setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3) { var s = \"\"; var ids = [i0, i1, i2, i3];"
         " var ns = [n0, n1, n2, n3]; for (var i = 0; i < 4; i++) if (ids[i] != -1) s += (s == \"\" ? \"\" : \", \")"
         " + ns[i]; line5.text = itemsLabel + \": \" + (s == \"\" ? \"-\" : s); }\n"
-        "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  \" + expLabel + \" \""
-        " + before + \" -> \" + after + \"  (\" + nextLabel + \" \" + next + \")\"; }\n"
+        // A hero whose experience rose to the next level's is told of the level gained, in place of the figure
+        // passed. The words are the movie's own, as no text of the table names them; 1 is French.
+        "var levelUp = \"Level up!\";\n"
+        "function setLanguage(language) { levelUp = language == 1 ? \"Niveau sup\u00e9rieur !\" : \"Level up!\"; }\n"
+        "function hero(row, name, before, next, after) { var gained = after > before && after >= next;"
+        " _root[\"line\" + row].text = name + \"  \" + expLabel + \" \" + before + \" -> \" + after + \"  \" +"
+        " (gained ? levelUp : \"(\" + nextLabel + \" \" + next + \")\"); }\n"
         // The time and the damage come as ranks, 0 the best: shown as grades.
         "function grade(rank) { return rank == 0 ? \"A\" : rank == 1 ? \"B\" : \"C\"; }\n"
         "function battleValues(gold, bar, time, damage) { line4.text = goldLabel + \" \" + gold + \"   \" + timeLabel"

@@ -1,5 +1,6 @@
-// How a text field draws itself: its border, its glyphs once for each filter of its effect and once plainly, replayed
-// from its render cache while the atlases keep their glyphs, and the cursor while it has the focus.
+// How a text field draws itself: the text that its variable holds now, its border, its glyphs once for each filter of
+// its effect and once plainly, replayed from its render cache while the atlases keep their glyphs, and the cursor while
+// it has the focus.
 
 #include "qbswf/render/render_handler.h"
 #include "qbswf/text/edit_text.h"
@@ -31,6 +32,9 @@ void edit_text_character::show_cursor() {
 void edit_text_character::display() {
     render_handler* handler = s_render_handler;
     if (!handler) return;
+    // A script may have changed the bound variable since the movie last advanced (a screen's call between two frames
+    // of a movie slower than the game): what is drawn is what the variable holds now, never the text of before.
+    to_string();
     player* owner = get_player();
     root* movie_root = owner ? owner->get_root() : nullptr;
     if (movie_root && movie_root->get_text_buffering() && !movie_root->is_flushing_text()) {

@@ -14,6 +14,7 @@
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
+#include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/Png.h"
@@ -175,6 +176,50 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     // Back where the meeting was, somewhere on the way from the start.
     EXPECT_LT(leader->CMovement::m_position.getDistanceFrom(start),
               start.getDistanceFrom(vector3df(2000, 800, 0)) + 300);
+}
+
+/// A victory whose experience passes the next level's raises the hero's level in the field, fills his HP and MP
+/// as a new level does, and the result screen says so in place of the figure passed.
+TEST(BattleTouches, AVictoryThatPassesTheNextLevelRaisesTheLevelAndTheResultSaysSo) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(game.toTitle());
+    state().mutableLevel().name = "plain1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    game.runFrames(30);
+    CTutorialManager::GetInstance()->SetAllDone();
+    CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    ASSERT_EQ(leader->GetLevel(), 1u);
+    // Ten short of the second level, which the table puts at 100; a goblin gives at least 24.
+    const std::int32_t next = leader->GetAbility().nextLevelExp;
+    ASSERT_EQ(next, 100);
+    leader->SetEXP(static_cast<std::uint32_t>(next - 10), false);
+    leader->SetHP(leader->GetAbility().maxHP / 2);
+    ASSERT_EQ(leader->GetLevel(), 1u);
+
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    ASSERT_EQ(state().battle()->GetBattleResult(), 0) << "won";
+    game.runFrames(30);
+    support::keepPicture("touches-level-up", game.picture());
+    const std::int32_t after = leader->GetAbility().exp;
+    ASSERT_GE(after, next);
+    qbswf::as_value line;
+    menus().getScreen(MENU_BATTLE_RESULT)->Find("line1")->get_member(qbswf::qb_string("text"), &line);
+    EXPECT_EQ(std::string(line.to_string()),
+              std::string(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_strDisplayName) + "  EXP " +
+                  std::to_string(next - 10) + " -> " + std::to_string(after) + "  Level up!");
+
+    ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+    EXPECT_EQ(leader->GetLevel(), 2u);
+    EXPECT_EQ(leader->GetAbility().nextLevelExp, 300) << "the next level is the third";
+    EXPECT_EQ(leader->GetAbility().maxHP, 180u) << "the second level's HP";
+    EXPECT_EQ(leader->GetAbility().hp, 180.0f) << "a new level fills the HP";
 }
 
 /// A new game by touches: a save in town, then a brigand on the plain whose battle is lost; the game over offers to

@@ -2,6 +2,8 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicsObject.h"
 #include "support/Hands.h"
 #include "support/Png.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
 // People and the things of a level stand in the leader's way: walked straight into, each stops him at its body, as
 // the leader's and its own bodies meet, however long he pushes.
@@ -19,6 +23,7 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::Hands;
+using support::menus;
 using support::RunningGame;
 using support::state;
 using namespace scripted;
@@ -66,6 +71,45 @@ TEST(Bodies, TheLeaderWalkingIntoPeopleAndThingsStopsAtTheirBodies) {
         support::keepPicture(std::string("bodies-") + obstacle.name, game.picture());
         EXPECT_GT(nearest, obstacle.keptOff) << obstacle.name << " let the leader through";
         ASSERT_TRUE(hands.settle()) << obstacle.name;
+    }
+}
+
+/// Walked up to from any side with the stick held towards it, the cave's gate switch lights the hand button, and the
+/// button stays lit while the leader stands there, without the small pushes that find the one place where it lights.
+TEST(Bodies, TheGateSwitchOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    // The hall's skeletons, which would start a battle once the hero's first words are read, leave first.
+    runScript("VQ.DeleteNPC('cave_skeleton')");
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle());
+    const vector3df at = Hands::positionOf("gate_switch");
+    ASSERT_NE(at, vector3df()) << "the cave has its switch";
+    const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
+    // From every side, the north one as far from the switch as the hall's wall behind it allows.
+    for (const int degrees : {0, 45, 90, 135, 180, 225, 270, 315}) {
+        SCOPED_TRACE("from " + std::to_string(degrees) + " degrees");
+        const float angle = static_cast<float>(degrees) / 180 * 3.14159265f;
+        const vector3df from = at + vector3df(std::cos(angle), std::sin(angle), 0) * 200;
+        ASSERT_TRUE(hands.walkTo(from, 30)) << Hands::where();
+        ASSERT_TRUE(hands.settle());
+        ASSERT_FALSE(lit()) << "nothing to use from afar";
+        // Straight at the switch for two seconds, as a player walks up to what he means to use.
+        float nearest = std::numeric_limits<float>::max();
+        hands.steer([&] { return at; },
+                    [&] {
+                        nearest = std::min(nearest, horizontalDistance(state().getLeader()->CMovement::GetPos(), at));
+                        return state().getState() != GAME_FIELD_SCENE;
+                    },
+                    120);
+        // Its base reaches 36 from its middle; the leader's body 80, which gives a little as it pushes.
+        EXPECT_GT(nearest, 36 + 40) << "the switch stops the leader at its base, in front of it";
+        EXPECT_TRUE(lit()) << "the hand button, with the leader at "
+                           << horizontalDistance(state().getLeader()->CMovement::GetPos(), at) << " from it";
+        game.runFrames(60);
+        EXPECT_TRUE(lit()) << "the button stays lit while he stands there";
+        support::keepPicture("bodies-gate-switch-" + std::to_string(degrees), game.picture());
     }
 }
 

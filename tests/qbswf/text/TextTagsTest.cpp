@@ -198,6 +198,10 @@ TEST_F(TextTagsTest, ReadsTextFieldsAndStripsTheirMarkup) {
     EXPECT_EQ(std::string(field->get_text().view()), "Bye");
     execute("field.text = 'Again';");
     EXPECT_EQ(evaluate("title"), "Again");
+    // Drawn before the movie's next frame, the field shows what its variable holds by then.
+    execute("title = 'Drawn';");
+    root->display();
+    EXPECT_EQ(std::string(field->get_text().view()), "Drawn");
 }
 
 }  // namespace
