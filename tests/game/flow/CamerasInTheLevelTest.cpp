@@ -2,11 +2,13 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
@@ -14,8 +16,10 @@
 
 #include <cstdio>
 
-// The battle camera stands back from the fight and to its side, as far as it needs to frame every combatant; in a
-// level's room it must still stand inside the room, or the player sees the inside of a wall in place of the fight.
+// The cameras in the sample's levels, as the player sees through them. The field camera that a wall brings close to
+// the leader rises over him and looks down at him; the battle camera stands back from the fight and to its side, as
+// far as it needs to frame every combatant, and in a level's room it must still stand inside the room, or the player
+// sees the inside of a wall in place of the fight.
 
 namespace {
 
@@ -92,6 +96,33 @@ TEST(BattleCameraInTheLevel, TheCaveBossBattlesCameraStaysInsideTheChamberWhiche
         state().Set_Child_State(GAME_FIELD_SCENE);
         game.runFrames(30);
     }
+}
+
+/// The leader walks backwards into the town's west wall: the wall brings the eye so near him that it rises over his
+/// head and looks down at him, and he is drawn there, not left out so that the player sees only his shadow.
+TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "city1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameras().follow;
+    // He faces the square, the camera behind him looks at his back from the wall's side, and he steps back to it.
+    const float z = leader.CMovement::m_position.z;
+    leader.SetPos({-2000, 0, z});
+    leader.CMovement::m_facing = {1, 0, 0};
+    follow.SetViewDirection_Immediate({-1, 0, 0});
+    // Two seconds of pushing towards the wall behind him, which stops him at its face.
+    hands.steer([&] { return vector3df(-3000, 0, z); }, [] { return false; }, 120);
+    game.runFrames(30);
+    vector3df apart = follow.GetPos() - leader.CMovement::m_position;
+    apart.z = 0;
+    std::printf("the leader at x %.0f, the eye %.0f from him across and %.0f above his feet\n",
+                leader.CMovement::m_position.x, apart.getLength(), follow.GetPos().z - z);
+    ASSERT_LT(apart.getLength(), 50) << "the wall brought the eye right over him";
+    ASSERT_NE(leader.GetMeshNode(), nullptr);
+    EXPECT_TRUE(leader.GetMeshNode()->isVisible()) << "the player sees the leader he steers";
 }
 
 }  // namespace
