@@ -17,23 +17,34 @@ trap 'rm -rf "$work"' EXIT
 fuzz=4%
 allowed=0.002
 failed=0
-for replay in "$here"/*.replay; do
+# The plays are long, and each replay runs on one core: they are replayed at once, then their pictures compared.
+replays=("$here"/*.replay)
+pids=()
+for replay in "${replays[@]}"; do
+    size=$(basename "$replay" .replay)
+    mkdir -p "$work/$size"
+    echo "== $size: $(grep -c -v '^#' "$replay") lines"
+    "$host" --headless --size "$size" --data "$data" --saves "$work/$size/saves" --replay "$replay" \
+        --screenshot "$work/$size/pictures" >"$work/$size/out" 2>&1 &
+    pids+=($!)
+done
+for i in "${!replays[@]}"; do
+    size=$(basename "${replays[$i]}" .replay)
+    wait "${pids[$i]}" || { tail -20 "$work/$size/out"; exit 1; }
+done
+for replay in "${replays[@]}"; do
     size=$(basename "$replay" .replay)
     kept=$here/$size
-    echo "== $size: $(grep -c -v '^#' "$replay") lines"
-    rm -rf "$work/saves" "$work/pictures"
-    "$host" --headless --size "$size" --data "$data" --saves "$work/saves" --replay "$replay" \
-        --screenshot "$work/pictures" >"$work/out" 2>&1 || { tail -20 "$work/out"; exit 1; }
-    if grep -i -E 'FATAL ERROR|Exception|A replay line' "$work/out"; then exit 1; fi
+    if grep -i -E 'FATAL ERROR|Exception|A replay line' "$work/$size/out"; then exit 1; fi
     if [[ $update == --update ]]; then
         rm -rf "$kept"
         mkdir -p "$kept"
-        cp "$work/pictures"/*.png "$kept/"
+        cp "$work/$size/pictures"/*.png "$kept/"
         echo "kept $(ls "$kept" | wc -l) pictures in $kept"
         continue
     fi
     for picture in $(awk '$2 == "screenshot" {print $3}' "$replay"); do
-        made=$work/pictures/$picture.png
+        made=$work/$size/pictures/$picture.png
         test -s "$made" || { echo "$size: no picture $picture"; failed=1; continue; }
         test -s "$kept/$picture.png" || { echo "$size: no kept picture $picture"; failed=1; continue; }
         pixels=$(compare -metric AE -fuzz $fuzz "$kept/$picture.png" "$made" null: 2>&1 || true)

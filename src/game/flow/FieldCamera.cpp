@@ -47,8 +47,10 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader) {
     follow.SetTargetPos(target);
     if (!leader.m_resting) follow.OnChanged();
     if (game.machine().current == GAME_FIELD_SCENE) {
+        // An eye that a wall has lifted over the leader looks down on his head, not through him: he stays drawn.
         const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
-        setVisible(&leader, away >= kInsideLeader);
+        const bool overHead = follow.GetPos().z >= target.z + kInsideLeader;
+        setVisible(&leader, away >= kInsideLeader || overHead);
     }
 }
 

@@ -1,0 +1,128 @@
+#include "ScriptedPlay.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/Combatants.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+// The cameras in the sample's levels, as the player sees through them. The field camera that a wall brings close to
+// the leader rises over him and looks down at him; the battle camera stands back from the fight and to its side, as
+// far as it needs to frame every combatant, and in a level's room it must still stand inside the room, or the player
+// sees the inside of a wall in place of the fight.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::Hands;
+using support::RunningGame;
+using support::state;
+using namespace scripted;
+
+/// How far from a wall the eye keeps: where the framing puts it differs by about this much from one fight to the next
+/// (the combatants stand a little apart each time), so an eye this near a wall in one fight is inside it in another.
+constexpr float kClearance = 150;
+
+/// The eye stands on the fight's side of every wall, clear of it: nothing of the level lies between the combatant's
+/// chest and a point that far beyond the eye.
+bool wallBetween(const CCharacterLogic& combatant, const vector3df& eye) {
+    const vector3df chest = combatant.GetPos() + vector3df(0, 0, 100);
+    vector3df direction = eye - chest;
+    const float length = direction.getLength();
+    if (length <= 0) return false;
+    direction /= length;
+    vector3df hit;
+    return state().physics()->GetRayCollisionResult(chest, direction, hit, length + kClearance) != 0;
+}
+
+/// The ways the party may face as the boss's battle begins, and so the sides of the fight that the camera stands on.
+const struct {
+    const char* name;
+    vector3df facing;
+} kFacings[] = {{"north", {0, 1, 0}}, {"west", {-1, 0, 0}}, {"east", {1, 0, 0}}, {"south", {0, -1, 0}}};
+
+TEST(BattleCameraInTheLevel, TheCaveBossBattlesCameraStaysInsideTheChamberWhicheverWayThePartyFaces) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where() << " in state " << state().getState();
+    runScript("VQ.AddPartyMember('dudod', 'dudod', 2)");
+    for (const auto& facing : kFacings) {
+        // The party by the boss, as his words end; the battle takes the leader's facing for its own.
+        CPlayer& leader = *state().party()->GetLeader();
+        leader.SetPos({0, 6550, 10});
+        leader.CMovement::m_facing = facing.facing;
+        game.runFrames(2);
+        runScript("VQ.DoBattle_Base('cave_boss', 'ogre', 'skeleton', '-')");
+        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << facing.name << ": " << Hands::where();
+        CBattleManager* battle = state().battle();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) << facing.name;
+
+        // Both sides fight on their own: blows, turns and the camera's new angles come as in a player's battle.
+        int frames = 0, walled = 0, firstWalled = -1;
+        vector3df last;
+        for (; frames < 60 * 8 && battle->GetGameState() == GS_PLAY; ++frames) {
+            battle::ForTeam(TEAM_PLAYER, [](CCharacterLogic& hero) { hero.SetAIType(AI_AUTO); });
+            game.frame();
+            const CCustomCamera* camera = battle->CurrentCamera();
+            ASSERT_NE(camera, nullptr);
+            bool hidden = false;
+            battle::ForTeam(TEAM_PLAYER, [&](const CCharacterLogic& hero) {
+                hidden = hidden || (hero.IsLiving() && wallBetween(hero, camera->GetPos()));
+            });
+            if (hidden && walled++ == 0) firstWalled = frames;
+            if (hidden) last = camera->GetPos();
+        }
+        std::printf("facing %s: %d frames of the boss's battle, %d with a wall between the camera and a hero\n",
+                    facing.name, frames, walled);
+        EXPECT_GT(frames, 300) << facing.name << ": the fight lasted long enough for the camera to move";
+        EXPECT_EQ(walled, 0) << facing.name << ": from frame " << firstWalled
+                             << " the camera stood behind a wall, last at " << last.x << ", " << last.y << ", "
+                             << last.z;
+        battle->UnInit();
+        state().Set_Child_State(GAME_FIELD_SCENE);
+        game.runFrames(30);
+    }
+}
+
+/// The leader walks backwards into the town's west wall: the wall brings the eye so near him that it rises over his
+/// head and looks down at him, and he is drawn there, not left out so that the player sees only his shadow.
+TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "city1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameras().follow;
+    // He faces the square, the camera behind him looks at his back from the wall's side, and he steps back to it.
+    const float z = leader.CMovement::m_position.z;
+    leader.SetPos({-2000, 0, z});
+    leader.CMovement::m_facing = {1, 0, 0};
+    follow.SetViewDirection_Immediate({-1, 0, 0});
+    // Two seconds of pushing towards the wall behind him, which stops him at its face.
+    hands.steer([&] { return vector3df(-3000, 0, z); }, [] { return false; }, 120);
+    game.runFrames(30);
+    vector3df apart = follow.GetPos() - leader.CMovement::m_position;
+    apart.z = 0;
+    std::printf("the leader at x %.0f, the eye %.0f from him across and %.0f above his feet\n",
+                leader.CMovement::m_position.x, apart.getLength(), follow.GetPos().z - z);
+    ASSERT_LT(apart.getLength(), 50) << "the wall brought the eye right over him";
+    ASSERT_NE(leader.GetMeshNode(), nullptr);
+    EXPECT_TRUE(leader.GetMeshNode()->isVisible()) << "the player sees the leader he steers";
+}
+
+}  // namespace
