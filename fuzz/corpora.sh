@@ -22,6 +22,9 @@ copy archive pak zip
 # release over its scroll bar, which handed it back to the table again and again.
 for file in "$(dirname "$0")"/regressions/gui-*; do cp "$file" "$output/gui/regression-${file##*/gui-}"; done
 copy pack pack
+# A pack of 351 bytes whose members each claim 130 MB that their streams of 45 bytes could never hold: each read made
+# room for the whole claim, and decoded into it, before finding the stream short.
+for file in "$(dirname "$0")"/regressions/pack-*; do cp "$file" "$output/pack/regression-${file##*/pack-}"; done
 copy table she
 # A table of ten bytes that promises thousands of rows without a column, each of whose cells the game's managers asked
 # for and the reader logged, one line a cell.
