@@ -58,8 +58,11 @@ Budget s_budget;
 
 void* budgetedAllocation(void* data, void* block, size_t before, size_t after) {
     Budget& budget = *static_cast<Budget*>(data);
-    // Growth past the budget fails as an exhausted heap does; freeing and shrinking always succeed.
-    if (after > before && budget.bytes + (after - before) > budget.mostBytes) return nullptr;
+    // Growth past the budget fails as an exhausted heap does; freeing and shrinking always succeed. A request near the
+    // largest size there is (a damaged chunk's string length, say) is compared with what is left, where adding it to
+    // what is held would wrap round to a small number.
+    if (after > before && (budget.bytes > budget.mostBytes || after - before > budget.mostBytes - budget.bytes))
+        return nullptr;
     void* const result = budget.allocate(budget.allocatorData, block, before, after);
     if (result || after == 0) budget.bytes = budget.bytes - before + after;
     return result;
