@@ -172,9 +172,9 @@ std::string compositeGlyph(const std::vector<Component>& parts, Box box, std::st
     out.i16(-1).i16(box.xMin).i16(box.yMin).i16(box.xMax).i16(box.yMax);
     for (size_t i = 0; i < parts.size(); ++i) {
         const Component& part = parts[i];
-        const bool words = part.byPoints ? part.first > 255 || part.second > 255
-                                         : part.first < -128 || part.first > 127 || part.second < -128 ||
-                                               part.second > 127;
+        const bool words = part.byPoints
+                               ? part.first > 255 || part.second > 255
+                               : part.first < -128 || part.first > 127 || part.second < -128 || part.second > 127;
         uint16_t flags = part.moreFlags | (words ? kWords : 0) | (part.byPoints ? 0 : kXY);
         if (part.scale.size() == 1) flags |= kScale;
         if (part.scale.size() == 2) flags |= kXYScale;
@@ -304,7 +304,7 @@ std::string cmapOf(const std::vector<Encoding>& encodings) {
 // The tables that every face needs.
 
 struct Font {
-    std::vector<std::string> glyphs;  ///< glyf entries; an empty one has no outline.
+    std::vector<std::string> glyphs;                         ///< glyf entries; an empty one has no outline.
     std::vector<std::pair<uint16_t, int16_t>> metrics = {};  ///< Advance and left side bearing; the last repeats.
     std::string cmap;
     uint32_t unitsPerEm = 1024;
@@ -403,18 +403,27 @@ std::vector<std::string> everydayGlyphs(int em) {
         simpleGlyph({{{em / 4, em / 4}}}),
         simpleGlyph({square(0, 0, em, em / 3), {{0, 0}, {em / 2, em}, {em, 0}}}),
         // Each step between points is a 16-bit difference, so the edges go to the ends of the range in three.
-        simpleGlyph({{{-32768, -32768}, {-10000, -32768, false}, {10000, -32768}, {32767, -32768}, {32767, -10000},
-                      {32767, 10000, false}, {32767, 32767}, {10000, 32767}, {-10000, 32767}, {-32768, 32767},
-                      {-32768, 10000}, {-32768, -10000, false}},
+        simpleGlyph({{{-32768, -32768},
+                      {-10000, -32768, false},
+                      {10000, -32768},
+                      {32767, -32768},
+                      {32767, -10000},
+                      {32767, 10000, false},
+                      {32767, 32767},
+                      {10000, 32767},
+                      {-10000, 32767},
+                      {-32768, 32767},
+                      {-32768, 10000},
+                      {-32768, -10000, false}},
                      {{0, 0, false}, {1, 1, false}}}),
     };
 }
 
 /// Latin letters, an accent, the euro, kana, hangul and ideographs, to the glyphs above.
 CharMap everydayMap() {
-    return {{' ', 1},      {'A', 2},      {'B', 2},      {'O', 3},      {'g', 4},      {'.', 5},
-            {'W', 6},      {'?', 7},      {'0', 3},      {0xE9, 4},     {0x20AC, 6},   {0x3042, 3},
-            {0x30AB, 2},   {0xAC00, 6},   {0xD55C, 3},   {0x4E2D, 4},   {0xFFFD, 7}};
+    return {{' ', 1},    {'A', 2},    {'B', 2},    {'O', 3},    {'g', 4},    {'.', 5},
+            {'W', 6},    {'?', 7},    {'0', 3},    {0xE9, 4},   {0x20AC, 6}, {0x3042, 3},
+            {0x30AB, 2}, {0xAC00, 6}, {0xD55C, 3}, {0x4E2D, 4}, {0xFFFD, 7}};
 }
 
 std::string everydayCmap() {
@@ -426,11 +435,10 @@ std::string everydayCmap() {
 namespace tt {
 constexpr uint8_t SVTCA_Y = 0x00, SVTCA_X = 0x01, SRP0 = 0x10, RTG = 0x18, SCVTCI = 0x1D, JMPR = 0x1C, DUP = 0x20,
                   POP = 0x21, LOOPCALL = 0x2A, CALL = 0x2B, FDEF = 0x2C, ENDF = 0x2D, MDAP_R = 0x2F, IUP_Y = 0x30,
-                  IUP_X = 0x31, SHPIX = 0x38, IP = 0x39, MIAP_R = 0x3F, NPUSHB = 0x40,
-                  WS = 0x42, RS = 0x43, WCVTP = 0x44, MPPEM = 0x4B, LT = 0x50, IF = 0x58,
-                  EIF = 0x59, DELTAP1 = 0x5D, SROUND = 0x76, SCANCTRL = 0x85, GETINFO = 0x88, SCANTYPE = 0x8D,
-                  PUSHB_1 = 0xB0, PUSHB_2 = 0xB1, PUSHB_3 = 0xB2, PUSHW_1 = 0xB8, MDRP = 0xC0,
-                  MIRP = 0xE0;
+                  IUP_X = 0x31, SHPIX = 0x38, IP = 0x39, MIAP_R = 0x3F, NPUSHB = 0x40, WS = 0x42, RS = 0x43,
+                  WCVTP = 0x44, MPPEM = 0x4B, LT = 0x50, IF = 0x58, EIF = 0x59, DELTAP1 = 0x5D, SROUND = 0x76,
+                  SCANCTRL = 0x85, GETINFO = 0x88, SCANTYPE = 0x8D, PUSHB_1 = 0xB0, PUSHB_2 = 0xB1, PUSHB_3 = 0xB2,
+                  PUSHW_1 = 0xB8, MDRP = 0xC0, MIRP = 0xE0;
 }  // namespace tt
 
 std::string program(std::initializer_list<uint8_t> bytes) {
@@ -440,26 +448,66 @@ std::string program(std::initializer_list<uint8_t> bytes) {
 /// Two functions: one rounds a point to the grid, one writes a control value by the size in pixels.
 std::string fontProgram() {
     using namespace tt;
-    return program({PUSHB_1, 0, FDEF, MDAP_R, ENDF,                                        //
-                    PUSHB_1, 1, FDEF, MPPEM, PUSHB_1, 20, LT, IF, PUSHB_2, 0, 64, WCVTP, EIF, ENDF,  //
-                    PUSHB_1, 2, FDEF, DUP, RS, PUSHB_1, 1, WS, POP, ENDF});
+    return program({PUSHB_1, 0, FDEF, MDAP_R, ENDF,                                                          //
+                    PUSHB_1, 1, FDEF, MPPEM,  PUSHB_1, 20,      LT, IF, PUSHB_2, 0,   64, WCVTP, EIF, ENDF,  //
+                    PUSHB_1, 2, FDEF, DUP,    RS,      PUSHB_1, 1,  WS, POP,     ENDF});
 }
 
 /// The control value program: drop-out control, a control value written, storage written and read, rounding.
 std::string controlValueProgram() {
     using namespace tt;
-    return program({PUSHW_1, 0x01, 0xFF, SCANCTRL, PUSHB_1, 4, SCANTYPE, PUSHB_1, 0x44, SCVTCI, PUSHB_1, 1, CALL,
-                    PUSHB_2, 1, 7, WS, PUSHB_1, 1, RS, POP, PUSHB_1, 0x48, SROUND, RTG, PUSHB_1, 1, GETINFO, POP});
+    return program({PUSHW_1, 0x01,    0xFF, SCANCTRL, PUSHB_1, 4,       SCANTYPE, PUSHB_1, 0x44, SCVTCI,
+                    PUSHB_1, 1,       CALL, PUSHB_2,  1,       7,       WS,       PUSHB_1, 1,    RS,
+                    POP,     PUSHB_1, 0x48, SROUND,   RTG,     PUSHB_1, 1,        GETINFO, POP});
 }
 
 /// A glyph's program: points rounded and moved by control values, interpolated, shifted by a delta at 12 pixels,
 /// and the untouched points moved with them.
 std::string glyphProgram() {
     using namespace tt;
-    return program({SVTCA_Y, PUSHB_2, 0, 0, CALL, PUSHB_3, 2, 0, 0, MIAP_R, PUSHB_1, 1, SRP0, PUSHB_2, 3, 1,
-                    static_cast<uint8_t>(MIRP | 0x1D), PUSHB_3, 1, 3, 2, SRP0, IP, PUSHB_3, 0x30, 1, 1,
-                    DELTAP1, SVTCA_X, PUSHB_2, 1, 0, CALL, PUSHB_2, 2, 1, static_cast<uint8_t>(MDRP | 0x04),
-                    PUSHB_2, 0, 32, SHPIX, IUP_Y, IUP_X});
+    return program({SVTCA_Y,
+                    PUSHB_2,
+                    0,
+                    0,
+                    CALL,
+                    PUSHB_3,
+                    2,
+                    0,
+                    0,
+                    MIAP_R,
+                    PUSHB_1,
+                    1,
+                    SRP0,
+                    PUSHB_2,
+                    3,
+                    1,
+                    static_cast<uint8_t>(MIRP | 0x1D),
+                    PUSHB_3,
+                    1,
+                    3,
+                    2,
+                    SRP0,
+                    IP,
+                    PUSHB_3,
+                    0x30,
+                    1,
+                    1,
+                    DELTAP1,
+                    SVTCA_X,
+                    PUSHB_2,
+                    1,
+                    0,
+                    CALL,
+                    PUSHB_2,
+                    2,
+                    1,
+                    static_cast<uint8_t>(MDRP | 0x04),
+                    PUSHB_2,
+                    0,
+                    32,
+                    SHPIX,
+                    IUP_Y,
+                    IUP_X});
 }
 
 std::string cvtTable() {
@@ -506,9 +554,10 @@ std::string nameTable() {
         for (const char c : text) out += '\0', out += c;
         return out;
     };
-    const std::vector<Record> records = {{1, 0, 0, 1, "Seed Sans"},         {3, 1, 0x409, 1, wide("Seed Sans")},
-                                         {3, 1, 0x409, 2, wide("Regular")}, {3, 1, 0x409, 4, wide("Seed Sans")},
-                                         {3, 1, 0x409, 6, wide("SeedSans")}, {3, 1, 0x412, 1, std::string("\xAC\x00", 2)}};
+    const std::vector<Record> records = {
+        {1, 0, 0, 1, "Seed Sans"},          {3, 1, 0x409, 1, wide("Seed Sans")},
+        {3, 1, 0x409, 2, wide("Regular")},  {3, 1, 0x409, 4, wide("Seed Sans")},
+        {3, 1, 0x409, 6, wide("SeedSans")}, {3, 1, 0x412, 1, std::string("\xAC\x00", 2)}};
     Be out, strings;
     out.u16(0).u16(static_cast<uint32_t>(records.size())).u16(static_cast<uint32_t>(6 + 12 * records.size()));
     for (const Record& record : records) {
@@ -651,16 +700,25 @@ std::vector<std::pair<std::string, std::string>> handLaidFonts() {
     Font composites = plain;
     composites.maxComponentDepth = 3;
     composites.glyphs.push_back(compositeGlyph({{2, 10, -10}, {3, 300, 2000, false, {0.5}}}, {0, 0, 1000, 1000}));
-    composites.glyphs.push_back(compositeGlyph(
-        {{3, -20, 30, false, {1.5, 0.75}, 0x0004 | 0x0200}, {6, 0, 0, false, {0.7, 0.7, -0.7, 0.7}, 0x0800},
-         {4, 2, 5, true, {}, 0x1000}},
-        {-100, -100, 1100, 1100}, glyphProgram()));
+    composites.glyphs.push_back(compositeGlyph({{3, -20, 30, false, {1.5, 0.75}, 0x0004 | 0x0200},
+                                                {6, 0, 0, false, {0.7, 0.7, -0.7, 0.7}, 0x0800},
+                                                {4, 2, 5, true, {}, 0x1000}},
+                                               {-100, -100, 1100, 1100}, glyphProgram()));
     composites.glyphs.push_back(compositeGlyph({{8, 0, 0}, {9, 100, 0, false, {-2.0}, 0x0400}}, {0, 0, 2000, 2000}));
     composites.glyphs.push_back(compositeGlyph({{10, 0, 0}, {11, 5, 5}}, {0, 0, 10, 10}));
     composites.glyphs.push_back(compositeGlyph({{12, 0, 0}}, {0, 0, 10, 10}));
     composites.glyphs.push_back(compositeGlyph({{60000, 0, 0}, {2, 0, 0}}, {0, 0, 10, 10}));
-    composites.cmap = cmapOf({{3, 1, cmapFormat4({{'A', 8}, {'B', 9}, {'C', 10}, {'D', 11}, {'E', 12}, {'F', 13},
-                                                  {0xAC00, 10}, {0x3042, 9}, {0x4E2D, 13}, {'g', 4}})}});
+    composites.cmap = cmapOf({{3, 1,
+                               cmapFormat4({{'A', 8},
+                                            {'B', 9},
+                                            {'C', 10},
+                                            {'D', 11},
+                                            {'E', 12},
+                                            {'F', 13},
+                                            {0xAC00, 10},
+                                            {0x3042, 9},
+                                            {0x4E2D, 13},
+                                            {'g', 4}})}});
     add("composites", sfnt(tablesOf(composites)));
 
     // Hinting: a font program, a control value program and table, glyphs with programs of their own; then a glyph
@@ -668,10 +726,8 @@ std::vector<std::pair<std::string, std::string>> handLaidFonts() {
     Font hinted = plain;
     hinted.glyphs[2] = simpleGlyph({square(0, 0, 512, 512)}, glyphProgram());
     hinted.glyphs[3] = simpleGlyph({ring(512, 341, 341, false), ring(512, 341, 170, false)}, glyphProgram());
-    hinted.more = {{"fpgm", fontProgram()},
-                   {"prep", controlValueProgram()},
-                   {"cvt ", cvtTable()},
-                   {"gasp", gaspTable()}};
+    hinted.more = {
+        {"fpgm", fontProgram()}, {"prep", controlValueProgram()}, {"cvt ", cvtTable()}, {"gasp", gaspTable()}};
     add("hinted", sfnt(tablesOf(hinted)));
     Font looping = hinted;
     looping.glyphs[2] = simpleGlyph({square(0, 0, 512, 512)}, program({tt::PUSHW_1, 0xFF, 0xFD, tt::JMPR}));
