@@ -4,6 +4,7 @@
 #include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
+#include "support/AllocationCounter.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -119,6 +120,31 @@ TEST_F(TextTest, GlyphsStayRightWhenTheAtlasOverflows) {
     }
     EXPECT_GT(lit, 40);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TextTest, AGlyphLargerThanTheAtlasIsNotDrawnAndTakesNoOtherGlyphsPlace) {
+    useProvider(64);
+    qbswf::glyph_texture_cache& atlas = *provider->get_glyph_cache();
+    qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
+    ASSERT_NE(face, nullptr);
+    qbswf::rect small;
+    atlas.get_glyph_region('A', face, 12, {}, &small);
+    ASSERT_EQ(atlas.get_used_region_count(), 1);
+    const qbswf::glyph_texture_cache::filter_info glow{.glow = 8};
+    for (const auto& [size, filter] :
+         {std::pair{1500, qbswf::glyph_texture_cache::filter_info{}}, std::pair{58, glow}}) {
+        const support::LargestAllocation largest;
+        qbswf::rect untouched{-1, -1, -1, -1};
+        atlas.get_glyph_region('W', face, size, filter, &untouched);
+        // A 'W' of 1,500 pixels would be a bitmap of megabytes; one of 58 with its glow is wider than the atlas.
+        EXPECT_LT(largest.bytes(), size_t{256} << 10) << size;
+        EXPECT_EQ(untouched.x_min, -1) << size;
+        EXPECT_EQ(atlas.get_used_region_count(), 1) << size;
+    }
+    qbswf::rect again;
+    atlas.get_glyph_region('A', face, 12, {}, &again);
+    EXPECT_EQ(again.x_min, small.x_min);
+    EXPECT_EQ(again.y_min, small.y_min);
 }
 
 TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
