@@ -197,14 +197,6 @@ for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
     [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
 done
 
-# TrueType fonts of the system, as the sample's are, whole and cut short.
-mkdir -p "$output/font"
-for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf; do
-    if [[ -f $file ]]; then
-        cp "$file" "$output/font/system-$(basename "$file")"
-        head -c 4096 "$file" >"$output/font/cut-$(basename "$file")"
-    fi
-done
 # Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
 # drawn, when the point it was touched at became no number.
 for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done

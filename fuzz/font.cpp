@@ -3,7 +3,8 @@
 // and that of another with each table given the checksum that its bytes add up to, so that a damaged font reaches
 // past the provider's check of its tables too, into the font library and the provider's atlas. Each is opened as the
 // menus open fonts, read whole into memory and from its path, and asked for glyphs of every script at several sizes,
-// bold and italic, which are put into the glyph atlas on a real context until it fills and starts again.
+// bold and italic; those of the small sizes are then put into the glyph atlas on a real context, plain, glowing and
+// blurred as the menus' text filters have them, until it fills and starts again.
 #include "DataFolder.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
@@ -66,13 +67,25 @@ constexpr int kCodes[] = {' ',    'A',    'g',    'W',    '0', '?',    0xE9,   0
                           0x30AB, 0xAC00, 0xD55C, 0x4E2D, 0x0, 0xFFFD, 0xFFFF, 0x10000, -1};
 constexpr int kSizes[] = {1, 12, 24, 60, 240};
 
+/// The filters of the menus' texts, one for each style: none, a glow, a blur across and a blur down.
+constexpr qbswf::glyph_texture_cache::filter_info kFilters[] = {{}, {.glow = 2}, {.blur_x = 3}, {.blur_y = 4}};
+
+/// The largest size that is put into the atlas: each glyph put there is rendered and sent to the texture, which the
+/// larger sizes would make the whole of an input's time.
+constexpr int kLargestDrawn = 12;
+
+/// Each glyph measured, as a text is laid out, and up to a size put into the atlas as it is drawn.
 void askForGlyphs(qbswf::glyph_provider& glyphs) {
     for (const int size : kSizes)
         for (int style = 0; style < 4; ++style)
             for (const int code : kCodes) {
                 qbswf::rect bounds;
                 float advance = 0;
-                (void)glyphs.get_char_image(code, "menu", style & 1, style & 2, size, &bounds, &advance);
+                const bool bold = style & 1, italic = style & 2;
+                if (!glyphs.get_char_image(code, "menu", bold, italic, size, &bounds, &advance) || size > kLargestDrawn)
+                    continue;
+                if (qbswf::face_entity* face = glyphs.get_face_entity("menu", bold, italic))
+                    glyphs.get_glyph_cache()->get_glyph_region(code, face, size, kFilters[style], &bounds);
             }
 }
 
