@@ -192,6 +192,11 @@ for file in "$output"/swf/byhand-* "$output"/swf/regression-*; do
     [[ -f $file ]] && cp "$file" "$output/menu/${file##*/}"
 done
 
+# Interactive music whose format claims 8.4 million frames a second, of segments a frame long that loop thousands of
+# times: each voice decoded a quarter of a second of it, two million frames a frame at a time, whenever it was fed.
+mkdir -p "$output/music"
+for file in "$(dirname "$0")"/regressions/music-*; do cp "$file" "$output/music/regression-${file##*/music-}"; done
+
 # The battle's state files as the sample has them.
 for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
     [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
