@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "kelvor/video/texture/CTextureManager.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/shape/canvas.h"
 #include "qbswf/text/font.h"
@@ -145,6 +146,20 @@ TEST_F(TextTest, AGlyphLargerThanTheAtlasIsNotDrawnAndTakesNoOtherGlyphsPlace) {
     atlas.get_glyph_region('A', face, 12, {}, &again);
     EXPECT_EQ(again.x_min, small.x_min);
     EXPECT_EQ(again.y_min, small.y_min);
+}
+
+TEST_F(TextTest, AnAtlasTakesItsTextureAwayWithIt) {
+    kelvor::video::CTextureManager& textures = *device.driver().getTextureManager();
+    const uint16_t before = textures.getTextureCount();
+    for (int round = 0; round < 3; ++round) {
+        useProvider(64);
+        ASSERT_NE(provider->get_glyph_cache()->lock(), nullptr);
+        EXPECT_EQ(textures.getTextureCount(), before + 1);
+        provider->get_glyph_cache()->unlock();
+        context.freetype = nullptr;
+        provider.reset();
+        EXPECT_EQ(textures.getTextureCount(), before) << round;
+    }
 }
 
 TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
