@@ -202,6 +202,10 @@ for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
     [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
 done
 
+# A font whose glyphs are nearly as large as the glyph atlas at twelve pixels, once put there at every code, style and
+# pass with the filters, each one clearing, copying and glowing the whole atlas.
+mkdir -p "$output/font"
+for file in "$(dirname "$0")"/regressions/font-*; do cp "$file" "$output/font/regression-${file##*/font-}"; done
 # Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
 # drawn, when the point it was touched at became no number.
 for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done

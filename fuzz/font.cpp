@@ -12,7 +12,9 @@
 #include "qbswf/text/glyph_provider.h"
 #include "support/GlDevice.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -62,30 +64,41 @@ std::vector<uint8_t> withTheirChecksums(std::vector<uint8_t> data) {
     return data;
 }
 
-/// Latin, accents, kana, hangul and ideographs, the ends of the plane and one beyond it.
-constexpr int kCodes[] = {' ',    'A',    'g',    'W',    '0', '?',    0xE9,   0x20AC,  0x3042,
-                          0x30AB, 0xAC00, 0xD55C, 0x4E2D, 0x0, 0xFFFD, 0xFFFF, 0x10000, -1};
-constexpr int kSizes[] = {1, 12, 24, 60, 240};
-
-/// The filters of the menus' texts, one for each style: none, a glow, a blur across and a blur down.
-constexpr qbswf::glyph_texture_cache::filter_info kFilters[] = {{}, {.glow = 2}, {.blur_x = 3}, {.blur_y = 4}};
-
 /// The largest size that is put into the atlas: each glyph put there is rendered and sent to the texture, which the
 /// larger sizes would make the whole of an input's time.
 constexpr int kLargestDrawn = 12;
 
-/// Each glyph measured, as a text is laid out, and up to a size put into the atlas as it is drawn.
-void askForGlyphs(qbswf::glyph_provider& glyphs) {
+/// Latin, accents, kana, hangul and ideographs, the ends of the plane and one beyond it.
+constexpr int kCodes[] = {' ',    'A',    'g',    'W',    '0', '?',    0xE9,   0x20AC,  0x3042,
+                          0x30AB, 0xAC00, 0xD55C, 0x4E2D, 0x0, 0xFFFD, 0xFFFF, 0x10000, -1};
+constexpr int kSizes[] = {1, 12, 24, 60, 240};
+/// Those of them that are also put into the atlas: a glyph as large as the atlas fills it alone, and each one put
+/// there clears, copies and filters as many pixels as it covers.
+constexpr int kDrawnCodes[] = {'A', 'g', 0xE9, 0x30AB, 0xAC00, 0x4E2D, 0xFFFD};
+
+bool drawn(int code, int size) {
+    return size <= kLargestDrawn &&
+           std::find(std::begin(kDrawnCodes), std::end(kDrawnCodes), code) != std::end(kDrawnCodes);
+}
+
+/// The filters of the menus' texts, one for each style: none, a glow, a blur across and a blur down.
+constexpr qbswf::glyph_texture_cache::filter_info kFilters[] = {{}, {.glow = 2}, {.blur_x = 3}, {.blur_y = 4}};
+
+/// Each glyph measured, as a text is laid out, and up to a size put into the atlas as it is drawn, with the filters
+/// when asked for: a glow passes over a glyph once for each pixel of its diamond, so that a glyph the size of the
+/// atlas takes a good part of a second with the sanitizers, and one pass of the four is filtered.
+void askForGlyphs(qbswf::glyph_provider& glyphs, bool filtered) {
     for (const int size : kSizes)
         for (int style = 0; style < 4; ++style)
             for (const int code : kCodes) {
                 qbswf::rect bounds;
                 float advance = 0;
                 const bool bold = style & 1, italic = style & 2;
-                if (!glyphs.get_char_image(code, "menu", bold, italic, size, &bounds, &advance) || size > kLargestDrawn)
+                if (!glyphs.get_char_image(code, "menu", bold, italic, size, &bounds, &advance) || !drawn(code, size))
                     continue;
                 if (qbswf::face_entity* face = glyphs.get_face_entity("menu", bold, italic))
-                    glyphs.get_glyph_cache()->get_glyph_region(code, face, size, kFilters[style], &bounds);
+                    glyphs.get_glyph_cache()->get_glyph_region(code, face, size,
+                                                               filtered ? kFilters[style] : kFilters[0], &bounds);
             }
 }
 
@@ -112,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int language : {kEnglish, kKorean}) {
             s_language = language;
             glyphs.clear_faces();
-            askForGlyphs(glyphs);
+            askForGlyphs(glyphs, inMemory && language == kEnglish);
         }
     }
     return 0;
