@@ -203,7 +203,8 @@ for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
 done
 
 # A font whose glyphs are nearly as large as the glyph atlas at twelve pixels, once put there at every code, style and
-# pass with the filters, each one clearing, copying and glowing the whole atlas.
+# pass with the filters, each one clearing, copying and glowing the whole atlas. And a glyph whose bitmap has rows
+# and no columns, and so no memory, whose rows were copied from nowhere.
 mkdir -p "$output/font"
 for file in "$(dirname "$0")"/regressions/font-*; do cp "$file" "$output/font/regression-${file##*/font-}"; done
 # Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first

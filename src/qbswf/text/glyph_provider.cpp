@@ -440,7 +440,9 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
     for (int y = 0; y < h; ++y)
         std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
 
-    if (g > 0) {
+    // A bitmap of no columns has no pixels to copy, and may have no memory at all: its region stays clear.
+    const bool covers = source->buffer && source->width > 0;
+    if (covers && g > 0) {
         // A diamond of falling weights around every covered pixel.
         m_scratch.resize(w * h);
         std::fill(m_scratch.begin(), m_scratch.end(), 0);
@@ -463,7 +465,7 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
         for (int y = 0; y < h - 1; ++y)
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w],
                         static_cast<std::size_t>(w - 1));
-    } else if (bx || by) {
+    } else if (covers && (bx || by)) {
         // The mask is blurred inside a margin of the blur's size, from one half of the scratch into the other.
         m_scratch.resize(2 * w * h);
         std::fill(m_scratch.begin(), m_scratch.end(), 0);
@@ -483,7 +485,7 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, p.destination.data + y * w,
                         static_cast<std::size_t>(w - 1));
         }
-    } else {
+    } else if (covers) {
         for (int y = 0; y < rows; ++y) {
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0,
                         source->buffer + static_cast<std::ptrdiff_t>(y) * source->pitch, source->width);
