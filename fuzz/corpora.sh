@@ -22,6 +22,9 @@ copy archive pak zip
 # release over its scroll bar, which handed it back to the table again and again.
 for file in "$(dirname "$0")"/regressions/gui-*; do cp "$file" "$output/gui/regression-${file##*/gui-}"; done
 copy pack pack
+# A pack of 351 bytes whose members each claim 130 MB that their streams of 45 bytes could never hold: each read made
+# room for the whole claim, and decoded into it, before finding the stream short.
+for file in "$(dirname "$0")"/regressions/pack-*; do cp "$file" "$output/pack/regression-${file##*/pack-}"; done
 copy table she
 # A table of ten bytes that promises thousands of rows without a column, each of whose cells the game's managers asked
 # for and the reader logged, one line a cell.
@@ -175,6 +178,11 @@ fi
 find "$(dirname "$0")/../sample/scripts" -name '*.lua' -size -200k | while read -r file; do
     cp "$file" "$output/script/sample-$(basename "$file")"
 done
+# A precompiled chunk whose string claims a length a few bytes short of the largest size there is: the fuzzer's
+# budget of memory once added it to what the scripts held, which wrapped round and let the request through. And a
+# loop that piles up strings of megabytes until memory runs out: each call the input makes failed for want of memory
+# before its thousandth instruction, where the budget of time was looked at, and so took its full time again.
+for file in "$(dirname "$0")"/regressions/script-*; do cp "$file" "$output/script/regression-${file##*/script-}"; done
 
 # The menu layer's movies: the sample's screens and the movies of the movie fuzzer's seeds. A movie's last byte chooses
 # the screen whose place it takes.
@@ -184,19 +192,21 @@ for file in "$output"/swf/byhand-* "$output"/swf/regression-*; do
     [[ -f $file ]] && cp "$file" "$output/menu/${file##*/}"
 done
 
+# Interactive music whose format claims 8.4 million frames a second, of segments a frame long that loop thousands of
+# times: each voice decoded a quarter of a second of it, two million frames a frame at a time, whenever it was fed.
+mkdir -p "$output/music"
+for file in "$(dirname "$0")"/regressions/music-*; do cp "$file" "$output/music/regression-${file##*/music-}"; done
+
 # The battle's state files as the sample has them.
 for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
     [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
 done
 
-# TrueType fonts of the system, as the sample's are, whole and cut short.
+# A font whose glyphs are nearly as large as the glyph atlas at twelve pixels, once put there at every code, style and
+# pass with the filters, each one clearing, copying and glowing the whole atlas. And a glyph whose bitmap has rows
+# and no columns, and so no memory, whose rows were copied from nowhere.
 mkdir -p "$output/font"
-for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf; do
-    if [[ -f $file ]]; then
-        cp "$file" "$output/font/system-$(basename "$file")"
-        head -c 4096 "$file" >"$output/font/cut-$(basename "$file")"
-    fi
-done
+for file in "$(dirname "$0")"/regressions/font-*; do cp "$file" "$output/font/regression-${file##*/font-}"; done
 # Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
 # drawn, when the point it was touched at became no number.
 for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done

@@ -3,7 +3,8 @@
 // and that of another with each table given the checksum that its bytes add up to, so that a damaged font reaches
 // past the provider's check of its tables too, into the font library and the provider's atlas. Each is opened as the
 // menus open fonts, read whole into memory and from its path, and asked for glyphs of every script at several sizes,
-// bold and italic, which are put into the glyph atlas on a real context until it fills and starts again.
+// bold and italic; those of the small sizes are then put into the glyph atlas on a real context, plain, glowing and
+// blurred as the menus' text filters have them, until it fills and starts again.
 #include "DataFolder.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
@@ -11,7 +12,9 @@
 #include "qbswf/text/glyph_provider.h"
 #include "support/GlDevice.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -61,18 +64,41 @@ std::vector<uint8_t> withTheirChecksums(std::vector<uint8_t> data) {
     return data;
 }
 
+/// The largest size that is put into the atlas: each glyph put there is rendered and sent to the texture, which the
+/// larger sizes would make the whole of an input's time.
+constexpr int kLargestDrawn = 12;
+
 /// Latin, accents, kana, hangul and ideographs, the ends of the plane and one beyond it.
 constexpr int kCodes[] = {' ',    'A',    'g',    'W',    '0', '?',    0xE9,   0x20AC,  0x3042,
                           0x30AB, 0xAC00, 0xD55C, 0x4E2D, 0x0, 0xFFFD, 0xFFFF, 0x10000, -1};
 constexpr int kSizes[] = {1, 12, 24, 60, 240};
+/// Those of them that are also put into the atlas: a glyph as large as the atlas fills it alone, and each one put
+/// there clears, copies and filters as many pixels as it covers.
+constexpr int kDrawnCodes[] = {'A', 'g', 0xE9, 0x30AB, 0xAC00, 0x4E2D, 0xFFFD};
 
-void askForGlyphs(qbswf::glyph_provider& glyphs) {
+bool drawn(int code, int size) {
+    return size <= kLargestDrawn &&
+           std::find(std::begin(kDrawnCodes), std::end(kDrawnCodes), code) != std::end(kDrawnCodes);
+}
+
+/// The filters of the menus' texts, one for each style: none, a glow, a blur across and a blur down.
+constexpr qbswf::glyph_texture_cache::filter_info kFilters[] = {{}, {.glow = 2}, {.blur_x = 3}, {.blur_y = 4}};
+
+/// Each glyph measured, as a text is laid out, and up to a size put into the atlas as it is drawn, with the filters
+/// when asked for: a glow passes over a glyph once for each pixel of its diamond, so that a glyph the size of the
+/// atlas takes a good part of a second with the sanitizers, and one pass of the four is filtered.
+void askForGlyphs(qbswf::glyph_provider& glyphs, bool filtered) {
     for (const int size : kSizes)
         for (int style = 0; style < 4; ++style)
             for (const int code : kCodes) {
                 qbswf::rect bounds;
                 float advance = 0;
-                (void)glyphs.get_char_image(code, "menu", style & 1, style & 2, size, &bounds, &advance);
+                const bool bold = style & 1, italic = style & 2;
+                if (!glyphs.get_char_image(code, "menu", bold, italic, size, &bounds, &advance) || !drawn(code, size))
+                    continue;
+                if (qbswf::face_entity* face = glyphs.get_face_entity("menu", bold, italic))
+                    glyphs.get_glyph_cache()->get_glyph_region(code, face, size,
+                                                               filtered ? kFilters[style] : kFilters[0], &bounds);
             }
 }
 
@@ -99,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int language : {kEnglish, kKorean}) {
             s_language = language;
             glyphs.clear_faces();
-            askForGlyphs(glyphs);
+            askForGlyphs(glyphs, inMemory && language == kEnglish);
         }
     }
     return 0;

@@ -1,15 +1,23 @@
 // Menu movies, played by the game's own menu layer: the whole game runs in this process on the sample's data, as the
-// host drives it, and is brought to its title once. Each input then takes the place of one screen's movie in the
-// data folder (the input's last byte chooses the screen): the screen is closed until it unloads, and opened again,
-// which reads its movie anew, as the game opens a screen. The movie plays for a few frames of the whole game, drawn
-// by the menu layer with its antialiasing on the game's context, while touches that the input's trailing bytes place
-// go down, move and lift as the host sends them, and the keys the menus take go down and up; what the movie sends to
-// the game (its fscommands) reaches the screens, which act on it. Then the screen is closed, its own movie put back
-// and, where it was open, opened again, so that the next input meets the title as the game left it.
+// host drives it, and is brought to its title once, before the first input. Each input then takes the place of one
+// screen's movie in the data folder (the input's last byte chooses the screen): the screen is closed until it unloads,
+// and opened again, which reads its movie anew, as the game opens a screen. The movie plays for a few frames of the
+// whole game, drawn by the menu layer with its antialiasing on the game's context, while touches that the input's
+// trailing bytes place go down, move and lift as the host sends them, and the keys the menus take go down and up;
+// what the movie sends to the game (its fscommands) reaches the screens, which act on it. Then the screen is closed
+// and its own movie put back.
 //
-// The game goes on from input to input, as a player's game goes on from screen to screen: a command may start a new
-// game or leave the title. When the game has left the title, it is brought back to a title before the next input.
+// Each input meets the title as the game shows it when a player returns to it: before each one the game takes its own
+// way back to the title (the in-game menu's return, which closes the game's screens and sets the title up afresh),
+// and the screens that the title showed at the start are open again and no others. A game that a movie ended, or took
+// where the player has no way back to the title from (a level or battle still loading, a scene, the ending), is
+// started afresh. What still goes on from input to input is what a player's game keeps over a return to the title:
+// the options and trophies it holds and the player's files it wrote, the party, bag and story flags of a game that a
+// movie started, the levels it loaded, and the caches of the menu layer, the engine and the sound.
 #include "DataFolder.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
 #include "game/data/StateCode.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Log.h"
@@ -61,7 +69,10 @@ void findTheMovies(const std::filesystem::path& data) {
     }
 }
 
-void bringToTheTitle() {
+/// The screens that the title shows once the game has first returned to it.
+std::vector<int> s_titleScreens;
+
+void startAfresh() {
     delete s_game;
     s_game = new support::RunningGame();
     if (!s_game->skipToTitle()) std::abort();
@@ -85,6 +96,41 @@ std::vector<Touch> touchesOf(const uint8_t* data, size_t size) {
     return touches;
 }
 
+/// Whether a player could take the game back to its title from where it is: from the title itself, and from the field
+/// or a battle through the in-game menu.
+bool titleWithinReach() {
+    const StateCode state = s_game->state();
+    return s_game->host.exits == 0 && !support::state().isStateChangePending() &&
+           (state == GAME_MAIN_MENU || state == GAME_FIELD_SCENE || state == GAME_BATTLE);
+}
+
+/// The in-game menu's way back to the title, which the title's first frame completes: it closes the game's screens and
+/// sets the title up. False when the game did not get there.
+bool returnToTheTitle() {
+    IAppBase::getApp()->onQzMenuEvent({MenuEventId::ReturnToMainMenu});
+    return s_game->stepUntil([] {
+        return s_game->state() == GAME_MAIN_MENU && !support::state().isStateChangePending() &&
+               IAppBase::getApp()->getStateTime() > 0;
+    }) && s_game->host.exits == 0;
+}
+
+/// The one state that each input starts from: the title as the game shows it when a player returns to it, with the
+/// screens that it showed then and no others.
+void backToTheTitle() {
+    if (!titleWithinReach() || !returnToTheTitle()) {
+        startAfresh();
+        if (!returnToTheTitle()) std::abort();
+    }
+    MenuMgr& menus = support::menus();
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        const bool shown = std::find(s_titleScreens.begin(), s_titleScreens.end(), id) != s_titleScreens.end();
+        if (menus.isEnabled(id) && !shown) close(menus, id);
+    }
+    for (const int id : s_titleScreens)
+        if (!menus.isEnabled(id)) menus.setUIProcessEnable(id, true);
+    s_game->frame();
+}
+
 void play(const std::vector<Touch>& touches) {
     // Until the game ends, when the movie asks it to and the player agrees.
     for (int frame = 0; frame < kFramesPlayed && s_game->host.exits == 0; ++frame) {
@@ -105,7 +151,10 @@ void play(const std::vector<Touch>& touches) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The game's log, which names each damaged movie, is silenced; libFuzzer and the sanitizers report on their own.
     platform::setLogSink([](platform::LogPriority, std::string_view, std::string_view) {});
-    bringToTheTitle();
+    startAfresh();
+    if (!returnToTheTitle()) std::abort();
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (support::menus().isEnabled(id)) s_titleScreens.push_back(id);
     // As the host ends a game, before the process ends: the application left alive then keeps what it holds.
     std::atexit([] { delete s_game; });
     findTheMovies(support::RunningGame::sampleData());
@@ -115,31 +164,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    if (s_game->state() != GAME_MAIN_MENU) bringToTheTitle();
+    backToTheTitle();
     auto screen = s_files.begin();
     std::advance(screen, data[size - 1] % s_files.size());
     const int id = screen->first;
     MenuMgr& menus = support::menus();
-    const bool wasOpen = menus.isEnabled(id);
 
     close(menus, id);
     put(screen->second, data, size);
     menus.setUIProcessEnable(id, true);
     play(touchesOf(data, size));
+    // A game that the movie ended took its menus with it.
+    if (s_game->host.exits == 0) close(menus, id);
     const std::string& own = s_own[id];
-    if (s_game->host.exits > 0) {
-        // The movie asked the game to end, and the host ended it after the frame: its menus are gone with it.
-        put(screen->second, reinterpret_cast<const uint8_t*>(own.data()), own.size());
-        bringToTheTitle();
-        return 0;
-    }
-    close(menus, id);
-
     put(screen->second, reinterpret_cast<const uint8_t*>(own.data()), own.size());
-    if (wasOpen) {
-        menus.setUIProcessEnable(id, true);
-        s_game->frame();
-    }
     (void)s_game->takeMissingCallbacks();
     (void)s_game->takeUnhandledCommands();
     return 0;

@@ -40,17 +40,25 @@ namespace {
 constexpr int kInstructionsCounted = 1000;
 constexpr long kMostInstructions = 20'000'000;
 /// The library functions that a script calls do work that no count of instructions sees (a string repeated a million
-/// times, say): the processor time since the input began is held to a bound too, looked at with the count.
+/// times, say): the processor time since the input began is held to a bound too, looked at with the count and, since
+/// a call that fails for want of memory may end before the count is reached, every so often as the heap grows. Once
+/// the time is spent every script fails at its next instruction; the heap is not refused for it, since the host's own
+/// calls into Lua take memory too.
 constexpr std::clock_t kMostTime = CLOCKS_PER_SEC;
 constexpr size_t kMostBytes = 64 << 20;
+constexpr unsigned kGrowthsBetweenClocks = 64;
 constexpr int kFrames = 12;
 constexpr const char* kScript = "data/script/fuzz.lua";
 
+void countInstructions(lua_State* L, lua_Debug*);
+
 struct Budget {
+    lua_State* host = nullptr;
     lua_Alloc allocate = nullptr;
     void* allocatorData = nullptr;
     size_t bytes = 0;
     size_t mostBytes = 0;
+    unsigned growths = 0;
     long instructions = 0;
     std::clock_t started = 0;
 };
@@ -58,8 +66,15 @@ Budget s_budget;
 
 void* budgetedAllocation(void* data, void* block, size_t before, size_t after) {
     Budget& budget = *static_cast<Budget*>(data);
-    // Growth past the budget fails as an exhausted heap does; freeing and shrinking always succeed.
-    if (after > before && budget.bytes + (after - before) > budget.mostBytes) return nullptr;
+    // Growth past the budget fails as an exhausted heap does; freeing and shrinking always succeed. A request near the
+    // largest size there is (a damaged chunk's string length, say) is compared with what is left, where adding it to
+    // what is held would wrap round to a small number.
+    if (after > before) {
+        if (budget.bytes > budget.mostBytes || after - before > budget.mostBytes - budget.bytes) return nullptr;
+        // The host's state passes its hook to every thread made from it from now on.
+        if (++budget.growths % kGrowthsBetweenClocks == 0 && std::clock() - budget.started > kMostTime)
+            lua_sethook(budget.host, countInstructions, LUA_MASKCOUNT, 1);
+    }
     void* const result = budget.allocate(budget.allocatorData, block, before, after);
     if (result || after == 0) budget.bytes = budget.bytes - before + after;
     return result;
@@ -71,6 +86,7 @@ void countInstructions(lua_State* L, lua_Debug*) {
     // From now on every instruction of this thread fails: a loop that catches the error runs no further than its
     // next instruction, which a count of a thousand, always reached again inside what it calls, would never see.
     lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1);
+    lua_sethook(s_budget.host, countInstructions, LUA_MASKCOUNT, 1);
     luaL_error(L, "the fuzzer's budget of instructions is spent");
 }
 
@@ -78,6 +94,7 @@ void countInstructions(lua_State* L, lua_Debug*) {
 /// made from it, so that coroutines are counted too.
 void holdToTheBudget(lua_State* L) {
     s_budget = {};
+    s_budget.host = L;
     s_budget.started = std::clock();
     s_budget.allocate = lua_getallocf(L, &s_budget.allocatorData);
     s_budget.bytes =

@@ -3,6 +3,7 @@
 #include "DataSeeds.h"
 #include "DescriptionSeeds.h"
 #include "Descriptions.h"
+#include "FontSeeds.h"
 #include "GuiSeeds.h"
 #include "ImageSeeds.h"
 #include "MovieSeeds.h"
@@ -517,6 +518,10 @@ void descriptionFiles() {
              descriptions::narrowed(descriptions::everySceneNode(type)));
 }
 
+void fonts() {
+    for (const auto& [name, file] : handLaidFonts()) save("font", name, file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -536,6 +541,7 @@ int main(int argc, char** argv) {
     scenes();
     descriptionFiles();
     smallFormats();
+    fonts();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

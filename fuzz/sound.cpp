@@ -6,7 +6,7 @@
 // move as the blocks are mixed. Last, the game's sound manager plays the file by the names that the sound map gives
 // it, as an effect, a piece of music, the level's ambient loop, a voice and a file of the sound pack that a movie
 // names, while the listener moves and every sound is paused and resumed; then stops them all as a level ends.
-#include "DataFolder.h"
+#include "HandDrivenSound.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/sound/KiruSoundManager.h"
@@ -15,16 +15,12 @@
 #include "kiru/decoders/DecoderMSWav.h"
 #include "kiru/decoders/DecoderStbVorbis.h"
 #include "kiru/engine/KiruEngine.h"
-#include "kiru/engine/KiruEngineInternal.h"
-#include "kiru/engine/KiruUtils.h"
-#include "kiru/engine/SoundSource.h"
-#include "kiru/io/StreamMemoryBuffer.h"
-#include "support/ManualSoundOutput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +28,8 @@ using namespace kiru;
 
 namespace {
 
-constexpr int kTickFrames = 1470;
-constexpr float kTick = 1.f / 30;
-/// A fuzzed header may claim hours of sound: a few seconds show how it plays.
-constexpr int kTicksPlayed = 40;
+using fuzzsound::kTick;
+using fuzzsound::kTicksPlayed;
 
 /// What a byte of the placement means: a place or a speed, an angle of a cone, or a gain or a factor.
 enum class Scale { World, Angle, Factor };
@@ -121,95 +115,49 @@ private:
 
 void decode(DecoderFactory decoder, const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
-    const SoundSource source{std::make_unique<StreamMemoryBuffer>(
-                                 StreamMemoryBufferParams{bytes.data(), static_cast<int>(bytes.size()), false}),
-                             std::unique_ptr<DecoderInterface>(decoder(nullptr))};
-    (void)source.Probe();
-    const SoundCursor cursor(source);
-    if (!cursor) return;
-    std::vector<int16_t> samples(4096);
-    for (int pass = 0; pass < 2; ++pass) {
-        // A few hundred thousand samples show how it decodes.
-        for (int request = 0; request < 64 && cursor->HasData(); ++request) {
-            if (cursor->Decode(samples.data(), static_cast<int>(samples.size() * 2)) <= 0) break;
-        }
-        cursor->Seek(0);
-    }
+    // A few hundred thousand samples show how it decodes.
+    fuzzsound::decodeTwice(bytes, std::unique_ptr<DecoderInterface>(decoder(nullptr)), 64, 4096,
+                           [](DecoderCursorInterface&, int) {});
 }
 
 /// The file that the sound map names, as the game's "soundinfo.lua" names its sounds.
 constexpr const char* kGameFile = "data/Sound/fuzz.wav";
 
-struct Engine {
-    Engine() {
-        (void)fuzzDataFolder();
-        auto driver = std::make_unique<support::ManualSoundOutput>();
-        output = driver.get();
-        internal.Initialize(std::move(driver));
-        // The game's sound manager starts the engine; without its threads, tick does their work. Loose files, by
-        // their names in the data folder.
+fuzzsound::HandDrivenSound& theEngine() {
+    // Kept to the end of the process, as the game keeps its sound manager.
+    static fuzzsound::HandDrivenSound* const sound = new fuzzsound::HandDrivenSound([] {
+        // The game's sound manager starts the engine. Loose files, by their names in the data folder.
         GameCommon::setPackedMode(false);
         // The game's services, which hold the sound manager, for as long as the fuzzer runs.
         new ApplicationServices();
         KiruSoundManager::CreateInstance();
-        engine.Shutdown();
         for (const char* name : {"fuzz_effect", "fuzz_music", "fuzz_ambient"})
             KiruSoundManager::instance()->SetSoundMap(name, std::string("a_") + name, kGameFile);
-    }
-    void tick() {
-        internal.UpdateSources();
-        internal.UpdateEmitters(kTick);
-        (void)output->pull(kTickFrames);
-    }
-    int objectCount() {
-        DebugInfo info;
-        engine.GetDebugInfo(info);
-        return info.dataSources + info.emitters;
-    }
-
-    KiruEngine& engine = KiruEngine::GetKiruEngine();
-    KiruEngineInternal& internal = *KiruEngineInternal::GetKiruEngineInternal();
-    support::ManualSoundOutput* output;
-};
-
-Engine& theEngine() {
-    // Kept to the end of the process, as the game keeps its sound manager.
-    static Engine* const engine = new Engine;
-    return *engine;
+    });
+    return *sound;
 }
 
 void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data, size_t size) {
-    Engine* const sound = &theEngine();
+    fuzzsound::HandDrivenSound& sound = theEngine();
     writeDataFile(name, data, size);
-    {
-        KiruEngine& engine = sound->engine;
-        Placement placement(data, size);
-        placement.placeWorld(engine);
-        const DataHandle source = KiruUtils::LoadDataSourceFromFileEx(name, decoderType, kept, 0);
-        if (engine.IsValid(source)) {
-            (void)engine.GetDuration(source);
-            const EmitterHandle emitter = engine.CreateEmitter(source);
-            placement.placeSound(engine, emitter);
-            engine.Play(emitter, false, 0.05f);
-            for (int tick = 0; tick < kTicksPlayed && engine.IsPlaying(emitter); ++tick) {
-                placement.move(engine, emitter, kTick);
-                sound->tick();
-                // As the game moves a sound on, and pauses and resumes its effects with a short fade.
-                if (tick == 5) engine.SetPlayCursor(emitter, 0.01f + engine.GetPlayCursor(emitter));
-                if (tick == 8) engine.Pause(emitter, 0.02f);
-                if (tick == 11) engine.Resume(emitter, 0.02f);
-            }
-            engine.Stop(emitter, 0.05f);
-        }
-    }
-    for (int tick = 0; tick < 8; ++tick) sound->tick();
-    // What one input loaded is gone before the next.
-    if (sound->objectCount() != 0) std::abort();
+    KiruEngine& engine = sound.engine;
+    Placement placement(data, size);
+    placement.placeWorld(engine);
+    sound.playFromTheDataFolder(
+        name, decoderType, kept, false, [&](const EmitterHandle& emitter) { placement.placeSound(engine, emitter); },
+        [&](const EmitterHandle& emitter, int tick) {
+            placement.move(engine, emitter, kTick);
+            // As the game moves a sound on, and pauses and resumes its effects with a short fade.
+            if (tick == 6) engine.SetPlayCursor(emitter, 0.01f + engine.GetPlayCursor(emitter));
+            if (tick == 9) engine.Pause(emitter, 0.02f);
+            if (tick == 12) engine.Resume(emitter, 0.02f);
+        });
+    sound.settle();
 }
 
 /// The game's sound manager plays whatever the file holds through its wave decoder, as it plays every file.
 void playThroughTheGame(const uint8_t* data, size_t size) {
-    Engine* const sound = &theEngine();
+    fuzzsound::HandDrivenSound* const sound = &theEngine();
     writeDataFile("fuzz.wav", data, size);
     KiruSoundManager& sounds = *KiruSoundManager::instance();
     Placement placement(data, size);
@@ -236,11 +184,7 @@ void playThroughTheGame(const uint8_t* data, size_t size) {
     sounds.StopMusicName();
     sounds.StopAllSounds();
     sounds.CleanUp();
-    for (int tick = 0; tick < 8; ++tick) {
-        sound->tick();
-        sounds.Update();
-    }
-    if (sound->objectCount() != 0) std::abort();
+    sound->settle([&sounds] { sounds.Update(); });
 }
 
 }  // namespace

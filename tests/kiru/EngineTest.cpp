@@ -99,6 +99,23 @@ TEST_F(SoundEngine, FailedLoadsGiveNothingToPlay) {
     EXPECT_FALSE(engine.IsValid(late));
 }
 
+TEST_F(SoundEngine, ASoundOfARateThatNoAudioHasGetsNoVoice) {
+    std::string tone = folder.read("tone.WAV");
+    const auto setRate = [&tone](uint32_t rate) {
+        // The wave header's rate and bytes a second, for two channels of 16 bits.
+        for (const auto& [at, value] : {std::pair<size_t, uint32_t>{24, rate}, {28, rate * 4}})
+            for (size_t byte = 0; byte < 4; ++byte) tone[at + byte] = static_cast<char>(value >> (8 * byte));
+    };
+    for (const auto& [rate, plays] : {std::pair{384'000u, true}, {384'001u, false}, {8'396'608u, false}}) {
+        setRate(rate);
+        folder.write("tone.WAV", tone);
+        const DataHandle data = load();
+        ASSERT_TRUE(engine.IsReady(data)) << rate;
+        EXPECT_EQ(engine.IsValid(engine.CreateEmitter(data)), plays) << rate;
+        tick(2);
+    }
+}
+
 TEST_F(SoundEngine, AFileCutShortWhilePlayingStillEnds) {
     play(load(), true);
     tick();

@@ -14,6 +14,20 @@ private:
     size_t m_start;
 };
 
+/// The largest single heap allocation of the calling thread while it lives; one that an enclosing instance watches
+/// counts for that one too.
+class LargestAllocation {
+public:
+    LargestAllocation();
+    ~LargestAllocation();
+    LargestAllocation(const LargestAllocation&) = delete;
+    LargestAllocation& operator=(const LargestAllocation&) = delete;
+    size_t bytes() const;
+
+private:
+    size_t m_outer;
+};
+
 /// The bytes that the process holds on the heap.
 size_t heapBytesInUse();
 

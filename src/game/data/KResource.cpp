@@ -21,6 +21,11 @@ constexpr uint32_t MaxMemberSize = 1u << 28;
 /// The properties byte holds (pb * 5 + lp) * 9 + lc, each below its limit.
 constexpr uint8_t PropertyLimit = 9 * 5 * 5;
 constexpr size_t MemberHeaderSize = 5;
+/// The most that one byte of a raw LZMA stream can decode to. The likeliest decision the decoder makes still narrows
+/// its range by 31/2048 (a fiftieth of a bit of the stream), and the cheapest output is a repeat of the last match at
+/// its longest, 273 bytes for 14 decisions: about 7,090 bytes a byte of the stream. A size beyond this bound is one
+/// that the stream cannot hold, and the member is damaged; the bound keeps a read's work within what the pack holds.
+constexpr uint64_t MostBytesFromAStreamByte = 8192;
 constexpr size_t IndexEntrySize = 8;
 constexpr size_t PackHeaderSize = 8;
 
@@ -120,7 +125,7 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
     platform::ByteReader member{contents};
     const uint32_t size = member.read<uint32_t>();
     const uint8_t properties = member.read<uint8_t>();
-    if (size > MaxMemberSize || properties >= PropertyLimit) {
+    if (size > MaxMemberSize || size > member.remaining() * MostBytesFromAStreamByte || properties >= PropertyLimit) {
         gameError("%s: member [%.*s] has a damaged header", pack, static_cast<int>(name.size()), name.data());
         return {};
     }

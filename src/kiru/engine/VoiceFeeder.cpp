@@ -6,11 +6,14 @@ namespace {
 constexpr int kBuffersPerSecond = 4;
 /// No real format comes near it; a damaged header does.
 constexpr int64_t kLargestBuffer = 16 << 20;
+/// The highest rate that audio is made at. A voice decodes its sound as fast as it plays, so a header that claims
+/// millions of frames a second would have millions decoded for every second heard: such a sound gets no voice.
+constexpr int32_t kHighestSamplingRate = 384'000;
 
 int ChooseBufferSize(const TrackParams& format, bool borrowsSamples) {
     const int frameBytes = format.BytesPerFrame();
     const int64_t quarterSecond = format.BytesPerSecond() / kBuffersPerSecond;
-    if (frameBytes <= 0 || quarterSecond > kLargestBuffer) return 0;
+    if (frameBytes <= 0 || quarterSecond > kLargestBuffer || format.samplingRate > kHighestSamplingRate) return 0;
 
     const int64_t size = borrowsSamples ? format.TotalBytes() / format.numChannels : quarterSecond;
     return static_cast<int>(std::clamp<int64_t>(size, 0, INT32_MAX) / frameBytes * frameBytes);

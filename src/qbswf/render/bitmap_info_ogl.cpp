@@ -122,7 +122,8 @@ bitmap_info_ogl::~bitmap_info_ogl() {
 }
 
 void bitmap_info_ogl::release() {
-    if (m_texture && m_owns_texture && m_driver) m_driver->getTextureManager()->removeTexture(m_texture.get());
+    // The manager lets a texture go only when it holds the last reference: this one's is given up first.
+    if (m_texture && m_owns_texture && m_driver) m_driver->getTextureManager()->removeTexture(m_texture);
     m_texture = nullptr;
     m_owns_texture = false;
     m_pending_image = nullptr;

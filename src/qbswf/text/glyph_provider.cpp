@@ -372,13 +372,39 @@ texture_cache::key glyph_texture_cache::make_key(int code, const face_entity* fa
     return {face, code | (size & 0xFF) << 16, filter.blur_x << 16 | filter.blur_y << 8 | filter.glow, 0};
 }
 
+namespace {
+
+/// The margins that a filter adds around a glyph in the atlas, across and down, in pixels.
+void filter_margins(glyph_texture_cache::filter_info filter, float scale, int* across, int* down) {
+    const int g = to_byte(filter.glow * scale);
+    const int bx = to_byte(filter.blur_x * scale);
+    const int by = to_byte(filter.blur_y * scale);
+    *across = g > 0 ? g : bx;
+    *down = g > 0 ? g : by;
+}
+
+}  // namespace
+
+bool glyph_texture_cache::fits_when_empty(FT_GlyphSlotRec_* slot, filter_info filter) const {
+    // The rendered bitmap is at least as wide and tall as the glyph's measures in whole pixels.
+    int across = 0, down = 0;
+    filter_margins(filter, m_provider->get_scale(), &across, &down);
+    const long width = slot->metrics.width / 64 + 1 + 2 * across;
+    const long height = slot->metrics.height / 64 + 1 + 2 * down;
+    return width <= get_width() && height <= get_height();
+}
+
 bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size, filter_info filter, bool evict) {
     std::uint8_t* pixels = lock();
     if (!pixels || !face) return false;
     FT_Face ft = face->get_face();
     const float scale = m_provider->get_scale();
     FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size(size, scale)));
-    if (FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) return false;
+    // Measured before it is drawn: a glyph larger than the whole atlas is neither rendered nor filtered for nothing.
+    if (FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) || !fits_when_empty(ft->glyph, filter) ||
+        FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL)) {
+        return false;
+    }
 
     FT_Bitmap converted;
     FT_Bitmap_New(&converted);
@@ -393,17 +419,12 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
     }
     const int pitch = std::abs(source->pitch);
     const int rows = static_cast<int>(source->rows);
-    int w = pitch + 1, h = rows + 1;
     const int g = to_byte(filter.glow * scale);
     const int bx = to_byte(filter.blur_x * scale);
     const int by = to_byte(filter.blur_y * scale);
-    if (g > 0) {
-        w += 2 * g;
-        h += 2 * g;
-    } else if (bx || by) {
-        w += 2 * bx;
-        h += 2 * by;
-    }
+    int across = 0, down = 0;
+    filter_margins(filter, scale, &across, &down);
+    int w = pitch + 1 + 2 * across, h = rows + 1 + 2 * down;
     get_region_size_requirement(&w, &h);
     region* r = evict ? find_used_region(w, h) : find_available_region(w, h);
     if (!r) {
@@ -419,7 +440,9 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
     for (int y = 0; y < h; ++y)
         std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
 
-    if (g > 0) {
+    // A bitmap of no columns has no pixels to copy, and may have no memory at all: its region stays clear.
+    const bool covers = source->buffer && source->width > 0;
+    if (covers && g > 0) {
         // A diamond of falling weights around every covered pixel.
         m_scratch.resize(w * h);
         std::fill(m_scratch.begin(), m_scratch.end(), 0);
@@ -442,7 +465,7 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
         for (int y = 0; y < h - 1; ++y)
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w],
                         static_cast<std::size_t>(w - 1));
-    } else if (bx || by) {
+    } else if (covers && (bx || by)) {
         // The mask is blurred inside a margin of the blur's size, from one half of the scratch into the other.
         m_scratch.resize(2 * w * h);
         std::fill(m_scratch.begin(), m_scratch.end(), 0);
@@ -462,7 +485,7 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, p.destination.data + y * w,
                         static_cast<std::size_t>(w - 1));
         }
-    } else {
+    } else if (covers) {
         for (int y = 0; y < rows; ++y) {
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0,
                         source->buffer + static_cast<std::ptrdiff_t>(y) * source->pitch, source->width);
@@ -479,6 +502,11 @@ void glyph_texture_cache::get_glyph_region(int code, face_entity* face, int size
         return;
     }
     if (!add_glyph_region(code, face, size, filter, false)) {
+        // A glyph that even an empty atlas could not hold takes no other glyph's place.
+        FT_Face ft = face ? face->get_face() : nullptr;
+        if (!ft || FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) ||
+            !fits_when_empty(ft->glyph, filter))
+            return;
         // What is queued may still use the region that is about to be taken.
         if (s_render_handler) s_render_handler->flush();
         if (!add_glyph_region(code, face, size, filter, true)) {

@@ -16,6 +16,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_GlyphSlotRec_;
 struct FT_Outline_;
 
 namespace qbswf {
@@ -76,6 +77,9 @@ public:
 
 private:
     static key make_key(int code, const face_entity* face, int size, filter_info filter);
+    /// Whether the glyph that the slot holds, measured and not yet rendered, could lie in the atlas with the filter's
+    /// margins if the atlas held nothing else.
+    bool fits_when_empty(FT_GlyphSlotRec_* slot, filter_info filter) const;
 
     array<unsigned char> m_scratch;
     glyph_provider* m_provider;

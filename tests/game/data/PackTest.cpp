@@ -1,4 +1,5 @@
 #include "game/data/KResource.h"
+#include "support/AllocationCounter.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 #include "tests/game/data/DataFixtures.h"
@@ -101,4 +102,30 @@ TEST(PackFile, RefusesEveryTruncatedCopyAndDamagedHeader) {
         folder.write("damaged.pack", damaged);
         EXPECT_TRUE(KResource::getResource("damaged.pack", "first").empty()) << position << ": " << value;
     }
+}
+
+TEST(PackFile, RefusesASizeThatItsStreamCannotHoldBeforeMakingRoomForIt) {
+    const support::TempDataFolder folder;
+    pack::Member claims = pack::compress("claims", bytesOf(Poem));
+    // Far more than the 700-odd bytes of this stream can decode to, and still below the largest member taken.
+    claims.unpackedSize = 200'000'000;
+    const std::string zeros(16 << 20, '\0');
+    folder.write("zeros", zeros);
+    // The stream that packs the most into each of its bytes: one byte over and over, at the encoder's best.
+    ASSERT_TRUE(
+        support::shell(folder.path(), "xz --format=raw --lzma1=preset=9e,nice=273,lc=0,lp=0,pb=0 -c < zeros > packed"));
+    const std::string packed = folder.read("packed");
+    const pack::Member dense{"dense", static_cast<uint32_t>(zeros.size()), 0, bytesOf(packed)};
+    ASSERT_GT(zeros.size() / packed.size(), 6000u);
+    const pack::Member members[] = {claims, dense};
+    folder.write("script.pack", pack::writePack(members));
+
+    const gametest::LogLines log;
+    {
+        const support::LargestAllocation largest;
+        EXPECT_TRUE(KResource::getResource("script.pack", "claims").empty());
+        EXPECT_LT(largest.bytes(), size_t{1} << 20);
+    }
+    EXPECT_TRUE(log.contains("[claims] has a damaged header"));
+    EXPECT_EQ(textOf(KResource::getResource("script.pack", "dense")), zeros + " " + '\0');
 }

@@ -1,9 +1,11 @@
 #include "RenderFixture.h"
+#include "kelvor/video/texture/CTextureManager.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/shape/canvas.h"
 #include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
+#include "support/AllocationCounter.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -119,6 +121,45 @@ TEST_F(TextTest, GlyphsStayRightWhenTheAtlasOverflows) {
     }
     EXPECT_GT(lit, 40);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TextTest, AGlyphLargerThanTheAtlasIsNotDrawnAndTakesNoOtherGlyphsPlace) {
+    useProvider(64);
+    qbswf::glyph_texture_cache& atlas = *provider->get_glyph_cache();
+    qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
+    ASSERT_NE(face, nullptr);
+    qbswf::rect small;
+    atlas.get_glyph_region('A', face, 12, {}, &small);
+    ASSERT_EQ(atlas.get_used_region_count(), 1);
+    const qbswf::glyph_texture_cache::filter_info glow{.glow = 8};
+    for (const auto& [size, filter] :
+         {std::pair{1500, qbswf::glyph_texture_cache::filter_info{}}, std::pair{58, glow}}) {
+        const support::LargestAllocation largest;
+        qbswf::rect untouched{-1, -1, -1, -1};
+        atlas.get_glyph_region('W', face, size, filter, &untouched);
+        // A 'W' of 1,500 pixels would be a bitmap of megabytes; one of 58 with its glow is wider than the atlas.
+        EXPECT_LT(largest.bytes(), size_t{256} << 10) << size;
+        EXPECT_EQ(untouched.x_min, -1) << size;
+        EXPECT_EQ(atlas.get_used_region_count(), 1) << size;
+    }
+    qbswf::rect again;
+    atlas.get_glyph_region('A', face, 12, {}, &again);
+    EXPECT_EQ(again.x_min, small.x_min);
+    EXPECT_EQ(again.y_min, small.y_min);
+}
+
+TEST_F(TextTest, AnAtlasTakesItsTextureAwayWithIt) {
+    kelvor::video::CTextureManager& textures = *device.driver().getTextureManager();
+    const uint16_t before = textures.getTextureCount();
+    for (int round = 0; round < 3; ++round) {
+        useProvider(64);
+        ASSERT_NE(provider->get_glyph_cache()->lock(), nullptr);
+        EXPECT_EQ(textures.getTextureCount(), before + 1);
+        provider->get_glyph_cache()->unlock();
+        context.freetype = nullptr;
+        provider.reset();
+        EXPECT_EQ(textures.getTextureCount(), before) << round;
+    }
 }
 
 TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
