@@ -9,6 +9,7 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/TrophyTriggers.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"

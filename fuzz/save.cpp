@@ -7,6 +7,7 @@
 #include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"

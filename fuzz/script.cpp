@@ -18,6 +18,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
