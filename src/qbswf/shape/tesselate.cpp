@@ -71,14 +71,28 @@ side agreeing(side a, side b, bool* agree) {
     return a != side::NONE ? a : b;
 }
 
-bool compare_segment_y(const fill_segment& a, const fill_segment& b) {
+// The orders are objects rather than functions, so that the sorts call them inline.
+constexpr auto compare_segment_y = [](const fill_segment& a, const fill_segment& b) {
     if (a.begin.y != b.begin.y) return a.begin.y < b.begin.y;
     return a.height() < b.height();
-}
+};
 
-bool compare_segment_x(const fill_segment& a, const fill_segment& b) {
+constexpr auto compare_segment_x = [](const fill_segment& a, const fill_segment& b) {
     if (a.begin.x != b.begin.x) return a.begin.x < b.begin.x;
     return a.end.x < b.end.x;
+};
+
+/// Puts a run of segments in compare_segment_y order, as a stable sort would. After a slab the segments that go on
+/// all begin at its bottom and keep their order by height, and those that join the run there are in order among
+/// themselves: merging the two costs the run's length where sorting it again cost its length times its logarithm.
+void sort_run(fill_segment* first, fill_segment* last) {
+    fill_segment* const middle = std::is_sorted_until(first, last, compare_segment_y);
+    if (middle == last) return;
+    if (std::is_sorted(middle, last, compare_segment_y)) {
+        std::inplace_merge(first, middle, last, compare_segment_y);
+    } else {
+        std::stable_sort(first, last, compare_segment_y);
+    }
 }
 
 /// Untangles pieces that cross inside the slab and drops coincident pairs that cancel. One pass from left to right:
@@ -216,7 +230,7 @@ void sweep(array<fill_segment>& segments) {
         const float y0 = segments[i].begin.y;
         int j = i + 1;
         while (j < count && segments[j].begin.y <= y0) ++j;
-        std::stable_sort(segments.begin() + i, segments.begin() + j, compare_segment_y);
+        sort_run(segments.begin() + i, segments.begin() + j);
 
         float y1 = segments[i].end.y;
         if (j < count && y1 > segments[j].begin.y) {
