@@ -31,12 +31,11 @@ int s_log_count = 0;
 /// asks the font for each glyph and keeps nothing.
 class glyph_memo {
 public:
-    bool find(std::uint16_t code, glyph* out) const {
-        if (!m_entries) return false;
+    /// The glyph found for the code before, or null.
+    const glyph* find(std::uint16_t code) const {
+        if (!m_entries) return nullptr;
         const entry& slot = (*m_entries)[code % SLOTS];
-        if (!slot.filled || slot.code != code) return false;
-        *out = slot.found;
-        return true;
+        return slot.filled && slot.code == code ? &slot.found : nullptr;
     }
     bool ask(const font& f, std::uint16_t code, int size, glyph* out) {
         if (!f.get_glyph(out, code, size)) return false;
@@ -234,9 +233,10 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_last_space_record = m_records.size();
         }
 
-        glyph g;
-        if (!found_glyphs.find(static_cast<std::uint16_t>(code), &g) &&
-            !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
+        // A glyph found before is copied once, into its place in the record.
+        const glyph* known = found_glyphs.find(static_cast<std::uint16_t>(code));
+        glyph& g = known ? record.glyphs.emplace_back(*known) : record.glyphs.emplace_back();
+        if (!known && !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
             s_log_count < MAX_MISSING_GLYPH_LOGS) {
             ++s_log_count;
             log_error(
@@ -247,7 +247,6 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         g.advance = (g.advance + m_letter_spacing) * width_factor * k;
         g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
         g.code = static_cast<std::uint16_t>(code);
-        record.glyphs.push_back(g);
         x += g.advance;
 
         if (x >= limit) {
