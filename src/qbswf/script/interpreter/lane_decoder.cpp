@@ -137,7 +137,8 @@ bool lane_decoder::may_append_in_place(int pc) const {
     return read_push_item(item, bytes + add_at).what != push_operand::REGISTER;
 }
 
-void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8_t* item, const std::uint8_t* end, int next) {
+void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8_t* item, const std::uint8_t* end,
+                               int next) {
     const int first = m_decoded.items.size();
     for (; item < end; item = read_push_item(item, end).next) {
         const push_operand operand = read_push_item(item, end);
@@ -169,8 +170,7 @@ void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8
         return fuse_call(action, next);
     if (count == 1 && following == action_code::get_variable && m_decoded.items[first].what == item_kind::CONSTANT)
         return fuse_read_variable(action, next);
-    if (count == 1 && following == action_code::return_value &&
-        m_decoded.items.back().what != item_kind::CONSTANT) {
+    if (count == 1 && following == action_code::return_value && m_decoded.items.back().what != item_kind::CONSTANT) {
         action.what = action_kind::PUSH_RETURN;
         action.weight = 2;
         action.next = next + 1;
@@ -191,8 +191,7 @@ void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8
     if (fuse_push_branch(action, next)) return;
     const int arithmetic = arithmetic_of(following);
     if (arithmetic < 0) return;
-    const int second =
-        next + 1 < m_code.bytes.size() ? arithmetic_of(action_code{m_code.bytes.data()[next + 1]}) : -1;
+    const int second = next + 1 < m_code.bytes.size() ? arithmetic_of(action_code{m_code.bytes.data()[next + 1]}) : -1;
     // The second arithmetic's left operand must be numeric too, when it is an item.
     if (second >= 0 && !are_numeric(first + count - std::min(count, 3), first + count)) return;
     action.comparison = static_cast<std::uint8_t>(arithmetic);
@@ -252,8 +251,7 @@ void lane_decoder::fuse_member_step(decoded_actions::action& action, int pc) con
     if (!push_of(at, push_operand::CONSTANT, name) || end - at < LONG_ACTION_HEADER_SIZE + 1) return;
     const std::uint8_t number = at[LONG_ACTION_HEADER_SIZE];
     if (!record(at, action_code::store_register, 1) || !record(at, action_code::swap, 0) ||
-        !push_of(at, push_operand::REGISTER, read) || read.index != number ||
-        !record(at, action_code::get_member, 0))
+        !push_of(at, push_operand::REGISTER, read) || read.index != number || !record(at, action_code::get_member, 0))
         return;
     if (end - at < 1) return;
     const auto step = action_code{*at};

@@ -6,9 +6,8 @@
 #include "qbswf/script/as_object.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
+#include "qbswf/script/interpreter/kept_members.h"
 #include "qbswf/script/interpreter/lane_decoder.h"
-#include "qbswf/script/standard_members.h"
-#include "qbswf/timeline/sprite_instance.h"
 
 #include <algorithm>
 #include <functional>
@@ -370,28 +369,6 @@ private:
         return slot;
     }
 
-    /// The own member `name` of a plain object or a clip, when the interpreter's read of it is a copy of its value;
-    /// null for any other. The types' own records are compared by address: an object of any other class never
-    /// passes.
-    static as_value* member_to_read(as_object* object, const qb_string& name) {
-        const std::type_info& type = typeid(*object);
-        if (&type == &typeid(as_object)) return object->plain_member(name);
-        // A clip's children answer their names before its members do.
-        if (&type == &typeid(sprite_instance) &&
-            !static_cast<sprite_instance*>(object)->get_display_list().get_character_by_name_i(name))
-            return object->plain_member(name);
-        return nullptr;
-    }
-    /// The same for a write, which copies the value over the member's, once the object has been told of it.
-    static as_value* member_to_write(as_object* object, const qb_string& name) {
-        const std::type_info& type = typeid(*object);
-        if (&type == &typeid(as_object)) return object->plain_member(name);
-        // A clip sets its standard members, its properties, itself.
-        if (&type == &typeid(sprite_instance) && get_standard_member(name) == M_INVALID_MEMBER)
-            return object->plain_member(name);
-        return nullptr;
-    }
-
     /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
     /// `member_to_write` find it, or as the action's site kept it.
     template <bool Writing>
@@ -399,30 +376,7 @@ private:
         const as_value& key = state.top[-1 - below];
         as_object* const object = state.top[-2 - below].to_object();
         if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
-        return kept_member<Writing>(object, key.to_qb_string(), action);
-    }
-
-    /// The member as `member_to_read` or `member_to_write` finds it, or as the action's site kept it. What a kept
-    /// member's flags or its object's watches say now is checked again, since changing them moves no name.
-    template <bool Writing>
-    as_value* kept_member(as_object* object, const qb_string& name, const decoded_actions::action& action) const {
-        decoded_actions::member_site& site = m_decoded.member_sites[action.operand];
-        if (site.version == scope_version::of_names() && site.object == object && site.name == &name) {
-            as_value* const kept = site.value;
-            if (kept->is_property() || (kept->get_flags() & as_value::READ_ONLY) || (Writing && object->has_watches()))
-                return nullptr;
-            return kept;
-        }
-        return find_member<Writing>(object, name, site);
-    }
-
-    /// The look-up that a site makes when what it kept no longer answers, out of the loop's way.
-    template <bool Writing>
-    [[gnu::noinline]] static as_value* find_member(as_object* object, const qb_string& name,
-                                                   decoded_actions::member_site& site) {
-        as_value* const found = Writing ? member_to_write(object, name) : member_to_read(object, name);
-        if (found) site = {scope_version::of_names(), object, &name, found};
-        return found;
+        return kept_member<Writing>(object, key.to_qb_string(), m_decoded.member_sites[action.operand]);
     }
 
     /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
@@ -509,7 +463,7 @@ private:
         as_value& name_register = state.register_at(action.register_number);
         if (!state.top[-1].is_object() || !object || !is_copied_plainly(name_register)) return false;
         const qb_string& name = *m_code.dictionary[action.store];
-        as_value* const stored = kept_member<false>(object, name, action);
+        as_value* const stored = kept_member<false>(object, name, m_decoded.member_sites[action.operand]);
         if (!stored || stored->get_type() != as_value::NUMBER || object->has_watches()) return false;
         // A register that kept the name from the last time holds what the store would leave.
         if (name_register.get_type() != as_value::SHARED_STRING || &name_register.to_qb_string() != &name ||
