@@ -22,6 +22,8 @@ namespace {
 
 /// Lines break this far before the right edge.
 constexpr float LINE_LIMIT_SLACK = 80;
+/// The glyphs that a new line has room for beyond those of the line before it.
+constexpr int LINE_GLYPHS_SPARE = 4;
 constexpr int MAX_MISSING_GLYPH_LOGS = 10;
 int s_log_count = 0;
 
@@ -253,9 +255,10 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_records.push_back(std::move(record));
             y += h + spacing;
             record = fresh_record(attributes, m_left_margin, y);
-            // The next line holds about as many glyphs as this one.
+            // The next line holds about as many glyphs as this one, give or take a few: room for a quarter more
+            // in every line of a long text is memory that the kernel must fault in and nothing uses.
             const int line_glyphs = m_records.back().glyphs.size();
-            record.glyphs.reserve(line_glyphs + line_glyphs / 4 + 4);
+            record.glyphs.reserve(line_glyphs + LINE_GLYPHS_SPARE);
             float next_x = m_left_margin;
             text_glyph_record& pushed = m_records.back();
             if (m_last_space_glyph == -1) {
