@@ -187,6 +187,9 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     const int glyph_size = static_cast<int>(size / 20.0f);
 
     glyph_memo found_glyphs;
+    // The bounds grow in a local, which the stores of glyphs into the line cannot alias.
+    rect bounds = m_text_bounds;
+    const float descent = k * f->get_descent();
     const char* cursor = text;
     for (;;) {
         std::uint32_t c = decode_next_unicode_character(&cursor);
@@ -291,13 +294,14 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_cursor_y = y;
         }
         ++n;
-        const float bottom = k * f->get_descent() + y;
-        m_text_bounds.x_min = std::min(m_text_bounds.x_min, x);
-        m_text_bounds.x_max = std::max(m_text_bounds.x_max, x);
-        m_text_bounds.y_min = std::min(m_text_bounds.y_min, bottom);
-        m_text_bounds.y_max = std::max(m_text_bounds.y_max, bottom);
+        const float bottom = descent + y;
+        bounds.x_min = std::min(bounds.x_min, x);
+        bounds.x_max = std::max(bounds.x_max, x);
+        bounds.y_min = std::min(bounds.y_min, bottom);
+        bounds.y_max = std::max(bounds.y_max, bottom);
         previous = static_cast<int>(code);
     }
+    m_text_bounds = bounds;
     m_cursor_x += k * f->get_leading();
     m_cursor_y -= size + (f->get_leading() - f->get_descent()) * k;
     m_records.push_back(std::move(record));
