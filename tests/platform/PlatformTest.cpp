@@ -5,6 +5,9 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/Bytes.h"
 #include "platform/Clock.h"
@@ -12,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/GlExtensions.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 #include "platform/Numbers.h"
 #include "support/AllocationCounter.h"
 #include "support/ChildProcess.h"
@@ -19,6 +23,7 @@
 #include "support/Permissions.h"
 #include "support/TempFolder.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +238,32 @@ TEST(AllocationCounter, SeesAllocations) {
     const std::string text = format("%100s", "");
     EXPECT_EQ(allocations.count(), 1u);
 }
+
+#if defined(__GLIBC__) && !defined(SOLLERAND_SANITIZED)
+// A software renderer frees tens of megabytes at the end of a heavy frame, in blocks of 64 KB; the next frame asks
+// for as much again. Unless told otherwise the C library hands the free top of its heap back to the system, and the
+// next frame faults every page of it in again.
+TEST(Memory, WhatAFrameFreesStaysInTheHeapForTheNext) {
+    const auto job = [] {
+        // The C library's thresholds as a process starts with them, whatever this one freed before the fork.
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        keepFreedMemoryForTheNextFrame();
+        constexpr std::size_t kBlock = 64 << 10, kBlocks = 512;
+        std::vector<void*> blocks;
+        blocks.reserve(kBlocks);
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(std::malloc(kBlock));
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        const std::size_t grown = mallinfo2().arena;
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+        const std::size_t kept = mallinfo2().arena;
+        std::_Exit(kept + kBlock >= grown && grown >= kBlocks * kBlock ? 0 : 1);
+    };
+    EXPECT_EQ(support::exitCodeInChild(job), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace platform

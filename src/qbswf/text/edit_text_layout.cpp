@@ -22,6 +22,8 @@ namespace {
 
 /// Lines break this far before the right edge.
 constexpr float LINE_LIMIT_SLACK = 80;
+/// The glyphs that a new line has room for beyond those of the line before it.
+constexpr int LINE_GLYPHS_SPARE = 4;
 constexpr int MAX_MISSING_GLYPH_LOGS = 10;
 int s_log_count = 0;
 
@@ -31,12 +33,11 @@ int s_log_count = 0;
 /// asks the font for each glyph and keeps nothing.
 class glyph_memo {
 public:
-    bool find(std::uint16_t code, glyph* out) const {
-        if (!m_entries) return false;
+    /// The glyph found for the code before, or null.
+    const glyph* find(std::uint16_t code) const {
+        if (!m_entries) return nullptr;
         const entry& slot = (*m_entries)[code % SLOTS];
-        if (!slot.filled || slot.code != code) return false;
-        *out = slot.found;
-        return true;
+        return slot.filled && slot.code == code ? &slot.found : nullptr;
     }
     bool ask(const font& f, std::uint16_t code, int size, glyph* out) {
         if (!f.get_glyph(out, code, size)) return false;
@@ -186,6 +187,9 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     const int glyph_size = static_cast<int>(size / 20.0f);
 
     glyph_memo found_glyphs;
+    // The bounds grow in a local, which the stores of glyphs into the line cannot alias.
+    rect bounds = m_text_bounds;
+    const float descent = k * f->get_descent();
     const char* cursor = text;
     for (;;) {
         std::uint32_t c = decode_next_unicode_character(&cursor);
@@ -234,9 +238,10 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_last_space_record = m_records.size();
         }
 
-        glyph g;
-        if (!found_glyphs.find(static_cast<std::uint16_t>(code), &g) &&
-            !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
+        // A glyph found before is copied once, into its place in the record.
+        const glyph* known = found_glyphs.find(static_cast<std::uint16_t>(code));
+        glyph& g = known ? record.glyphs.emplace_back(*known) : record.glyphs.emplace_back();
+        if (!known && !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
             s_log_count < MAX_MISSING_GLYPH_LOGS) {
             ++s_log_count;
             log_error(
@@ -247,16 +252,16 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         g.advance = (g.advance + m_letter_spacing) * width_factor * k;
         g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
         g.code = static_cast<std::uint16_t>(code);
-        record.glyphs.push_back(g);
         x += g.advance;
 
         if (x >= limit) {
             m_records.push_back(std::move(record));
             y += h + spacing;
             record = fresh_record(attributes, m_left_margin, y);
-            // The next line holds about as many glyphs as this one.
+            // The next line holds about as many glyphs as this one, give or take a few: room for a quarter more
+            // in every line of a long text is memory that the kernel must fault in and nothing uses.
             const int line_glyphs = m_records.back().glyphs.size();
-            record.glyphs.reserve(line_glyphs + line_glyphs / 4 + 4);
+            record.glyphs.reserve(line_glyphs + LINE_GLYPHS_SPARE);
             float next_x = m_left_margin;
             text_glyph_record& pushed = m_records.back();
             if (m_last_space_glyph == -1) {
@@ -289,13 +294,14 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_cursor_y = y;
         }
         ++n;
-        const float bottom = k * f->get_descent() + y;
-        m_text_bounds.x_min = std::min(m_text_bounds.x_min, x);
-        m_text_bounds.x_max = std::max(m_text_bounds.x_max, x);
-        m_text_bounds.y_min = std::min(m_text_bounds.y_min, bottom);
-        m_text_bounds.y_max = std::max(m_text_bounds.y_max, bottom);
+        const float bottom = descent + y;
+        bounds.x_min = std::min(bounds.x_min, x);
+        bounds.x_max = std::max(bounds.x_max, x);
+        bounds.y_min = std::min(bounds.y_min, bottom);
+        bounds.y_max = std::max(bounds.y_max, bottom);
         previous = static_cast<int>(code);
     }
+    m_text_bounds = bounds;
     m_cursor_x += k * f->get_leading();
     m_cursor_y -= size + (f->get_leading() - f->get_descent()) * k;
     m_records.push_back(std::move(record));

@@ -1,5 +1,6 @@
 #include "qbswf/shape/mesh.h"
 #include "qbswf/shape/tesselate.h"
+#include "qbswf/shape/tri_stripper.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "kelvor/video/gles2/GLGeometry.h"
 #include "kelvor/video/gles2/glsl/CGLSLShader.h"
 #include "kelvor/video/material/CMaterial.h"
+#include "platform/Memory.h"
 
 namespace kelvor::video {
 namespace {
@@ -17,7 +18,11 @@ CGLSLShader& getProgram(const SRenderPass& pass) {
 }  // namespace
 
 CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device)
-    : CCommonGLDriver(device, std::make_unique<CGLSLShaderManager>()) {}
+    : CCommonGLDriver(device, std::make_unique<CGLSLShaderManager>()) {
+    // What the GL implementation allocates to draw a frame is freed at the frame's end; the next frame finds it in
+    // the heap rather than faulting it in again.
+    platform::keepFreedMemoryForTheNextFrame();
+}
 
 void CProgrammableGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix) {
     // The pending batch is in world space, but still to be seen through the old camera.
