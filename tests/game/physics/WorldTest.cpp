@@ -1,3 +1,4 @@
+#include "game/data/ApplicationServices.h"
 #include "game/physics/COctree.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/Collision.h"
@@ -169,6 +170,19 @@ TEST(PhysicalWorld, ADroppedBodyComesToRestOnTheFloor) {
     EXPECT_NEAR(body->m_position.z, 20 * (1 + 0.05f), 0.1f);
     EXPECT_EQ(body->m_groundTag, 7);
     EXPECT_NEAR(body->m_contactNormal.z, 1, 1e-5f);
+}
+
+// The count that orders bodies is the running application's: the next one numbers its bodies from 0 again.
+TEST(PhysicsObject, AnApplicationNumbersItsBodiesFromNothing) {
+    {
+        const ApplicationServices first;
+        const auto one = kelvor::adopt(new Body({}, {1, 1, 1}));
+        const auto two = kelvor::adopt(new Body({}, {1, 1, 1}));
+        EXPECT_EQ(one->GetCreationOrder(), 0u);
+        EXPECT_EQ(two->GetCreationOrder(), 1u);
+    }
+    const ApplicationServices second;
+    EXPECT_EQ(kelvor::adopt(new Body({}, {1, 1, 1}))->GetCreationOrder(), 0u);
 }
 
 // The clearance of a sweep is its world's: one world's steps leave another's queries as they were.
