@@ -32,11 +32,6 @@ public:
     using vector3df = kelvor::core::vector3df;
     using _stRandomEnvEffect = flow::RandomEnvEffect;
 
-    /// Characters nearer than this are drawn in full detail.
-    static inline float g_CLIP_DISTANCE = 3000;
-    /// Whether a level may switch its fog on.
-    static inline bool g_FOG_USE_ENABLE = true;
-
     /// The running application's, made on first use; never null.
     static GameState* GetInstance();
     static bool HasInstance() { return GetInstanceIfAny() != nullptr; }
