@@ -211,6 +211,9 @@ void Application::Init_Followup(std::uint32_t step) {
 }
 
 void Application::Destroy() {
+    // An application that runs no game has none to end: the services that run now are another's (the one that it
+    // hides), whose options are not this one's to save into the save folder that it was given.
+    if (!m_state && !m_services) return;
     // The options are saved here, while all that saving needs is still there.
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (m_state) {

@@ -4,11 +4,13 @@
 #include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 // An application is made and ended by its owner, and what its game held goes with it: the next one made in the
@@ -50,6 +52,20 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
     EXPECT_FALSE(fresh.quitQuestionShown);
     EXPECT_EQ(MenuMgr::getInstance(), nullptr);
     second.Release();
+}
+
+// A new application's start ends no game but its own: the options of the services that it hides (a test's, with
+// another language) are not written into the save folder that the new one reads them from.
+TEST(Application, ItsStartSavesNothingOfTheServicesThatItHides) {
+    GameOption::GetInstance()->setLanguage(3);
+    const support::TempSaveFolder saves;
+    Application app;
+    app.Create();
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "the new game's options are the defaults";
+    app.Destroy();
+    EXPECT_TRUE(std::filesystem::exists(GameOption::filePath())) << "its own options are saved as it ends";
+    app.Release();
+    GameOption::GetInstance()->resetToDefaults();
 }
 
 }  // namespace
