@@ -91,10 +91,8 @@ void startLibraryGenerators() {
 
 }  // namespace
 
-// The application's game state is the flow's.
 Application::Application() : m_hidden(IAppBase::getApp()) {
     IAppBase::setApp(this);
-    GameFlow::install();
 }
 // An owner ends its application after Release. One still holding its device at process exit leaves what it holds to
 // the system, since the engine's own statics may already be gone.

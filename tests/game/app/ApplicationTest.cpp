@@ -1,8 +1,11 @@
 #include "game/app/Application.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationServices.h"
+#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -66,6 +69,24 @@ TEST(Application, ItsStartSavesNothingOfTheServicesThatItHides) {
     EXPECT_TRUE(std::filesystem::exists(GameOption::filePath())) << "its own options are saved as it ends";
     app.Release();
     GameOption::GetInstance()->resetToDefaults();
+}
+
+// The flow is the game state of the application that answered with it, and of no services made after it ends: there
+// the neutral maker's state keeps the data and its machine does nothing.
+TEST(Application, TheGameStateItMakesEndsWithIt) {
+    {
+        Application first;
+        first.Create();
+        EXPECT_NE(dynamic_cast<GameFlow*>(GameState::GetInstance()), nullptr);
+        first.Release();
+    }
+    const ApplicationServices alone;
+    GameState* state = GameState::GetInstance();
+    EXPECT_EQ(dynamic_cast<GameFlow*>(state), nullptr);
+    state->Set_Child_State(GAME_FIELD_SCENE);
+    state->Update();
+    EXPECT_EQ(state->getState(), GAME_LOGO) << "a machine that does nothing";
+    EXPECT_FALSE(state->isStateChangePending());
 }
 
 }  // namespace
