@@ -187,6 +187,21 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
     GameCommon::setPackedMode(true);
 }
 
+// A screen class that one application registered is its own: the next one makes the game's screens again.
+TEST(MenuScreens, AClassRegisteredForAScreenEndsWithItsApplication) {
+    {
+        const ApplicationServices first;
+        MenuMgr::registerScreen(MENU_CHEAT, makeFake);
+        MenuMgr menus;
+        menus.LoadSwf(MENU_CHEAT);
+        EXPECT_NE(dynamic_cast<FakeScreen*>(menus.getScreen(MENU_CHEAT)), nullptr);
+    }
+    const ApplicationServices second;
+    MenuMgr menus;
+    menus.LoadSwf(MENU_CHEAT);
+    EXPECT_NE(menus.getCheat(), nullptr);
+}
+
 /// Notes the commands that no screen took.
 struct CommandsHeard final : IUnhandledCommands {
     std::vector<std::string> commands;
