@@ -1,3 +1,4 @@
+#include "game/data/ApplicationServices.h"
 #include "game/physics/COctree.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/Collision.h"
@@ -10,6 +11,9 @@ using kelvor::core::vector3df;
 using Triangle = COctree::_Triangle;
 
 namespace {
+
+/// The game's services, as a running application holds them: the bodies are numbered there.
+ApplicationServices g_services;
 
 constexpr int Cells = 224;  // 224 × 224 × 2 ≈ 100,000 triangles
 /// Wide enough that a leaf of the octree holds a few dozen triangles, below the ray's cap of 100 candidates.

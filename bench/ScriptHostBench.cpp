@@ -4,6 +4,7 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Lua.h"
+#include "game/flow/GameFlow.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
@@ -24,6 +25,7 @@ CScriptManager& parkedHost() {
         // The game's application and its services, as a running game holds them.
         static Application application;
         static ApplicationServices services;
+        GameFlow::install();
         static std::vector<luaL_Reg> rows(LuaGlue::WaitRows().begin(), LuaGlue::WaitRows().end());
         rows.push_back({nullptr, nullptr});
         CScriptManager& made = *CScriptManager::GetInstance();

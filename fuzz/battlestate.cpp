@@ -7,6 +7,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
+#include "game/flow/GameFlow.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ constexpr char kList[] = R"(<?xml version="1.0"?>
 void prepare() {
     static const bool prepared = [] {
         (void)fuzzDataFolder();
-        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
         // Loose files, by their paths in the data folder.
         GameCommon::setPackedMode(false);
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare();
     writeDataFile("data/script/battlescript/states/fuzz.xml", data, size);
     const ApplicationServices services;
+    GameFlow::install();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.LoadLimitBreakData();
     volatile float seen = 0;

@@ -30,12 +30,13 @@ void prepare() {
         const std::string saves = fuzzDataFolder() + "saves";
         std::filesystem::create_directories(saves);
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
-        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
         // The fuzzer's sound manager over the sound library with no sound card and its threads stopped, made once in
         // services that last as long as the fuzzer: starting the library for every input would cost more than the
         // input's own work.
         new ApplicationServices();
+        GameFlow::install();
         kiru::KiruEngineInternal::GetKiruEngineInternal()->Initialize(std::make_unique<support::ManualSoundOutput>());
         KiruSoundManager::CreateInstance();
         kiru::KiruEngine::GetKiruEngine().Shutdown();
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each input meets a game made afresh, as a launch does.
     KiruSoundManager& sounds = *KiruSoundManager::instance();
     const ApplicationServices services;
+    GameFlow::install();
     lendTheSoundManager(sounds);
     applyTheOptions(data, size);
     playTheTrophies(data, size);

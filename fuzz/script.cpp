@@ -108,7 +108,7 @@ void holdToTheBudget(lua_State* L) {
 void prepare() {
     static const bool prepared = [] {
         std::filesystem::create_directories(fuzzDataFolder() + "data/script");
-        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
         GameCommon::setPackedMode(false);
         return true;

@@ -14,6 +14,7 @@
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CItemManager.h"
 
 #include <cstdlib>
@@ -33,6 +34,7 @@ const std::string& prepare() {
         new ApplicationServices();
         // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
+        GameFlow::install();
         const std::filesystem::path folder = fuzzDataFolder();
         const std::filesystem::path file = folder / "input.she";
         writeFile(file.string(), nullptr, 0);

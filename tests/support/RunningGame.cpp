@@ -4,9 +4,11 @@
 #include "game/app/HostBridge.h"
 #include "game/data/GameState.h"
 #include "game/data/M_State.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/MenuPorts.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
@@ -35,6 +37,18 @@ void noteMissingCallback(const char* path, const char* function) {
 
 void noteUnhandledCommand(const char* moviePath, const char* command, const char* arguments) {
     g_unhandledCommands.push_back(std::string(moviePath) + " " + command + " " + arguments);
+}
+
+/// Hears the commands that no screen of the running game took.
+struct UnhandledCommandsNoted final : IUnhandledCommands {
+    void onUnhandledCommand(const char* moviePath, const char* command, const char* arguments) override {
+        noteUnhandledCommand(moviePath, command, arguments);
+    }
+};
+
+IUnhandledCommands& unhandledCommandsNoted() {
+    static UnhandledCommandsNoted noted;
+    return noted;
 }
 
 std::string touchLine(const char* action, int x, int y, int pointer) {
@@ -182,10 +196,11 @@ RunningGame::RunningGame(const Settings& settings)
     host.manufacturer = settings.manufacturer;
     Host::install(&host);
     RenderQZ::SetMissingCallbackReporter(noteMissingCallback);
-    IMenuBase::SetUnhandledCommandReporter(noteUnhandledCommand);
     appOnSize(settings.width, settings.height);
     appResize(settings.width, settings.height);
     appSurfaceCreated(0);
+    // The game that the host's start made hears of them until it ends.
+    ports::answer<IUnhandledCommands, &unhandledCommandsNoted>();
 }
 
 RunningGame::~RunningGame() {
@@ -193,7 +208,6 @@ RunningGame::~RunningGame() {
     appDestroy();
     endHostApplication();
     RenderQZ::SetMissingCallbackReporter(nullptr);
-    IMenuBase::SetUnhandledCommandReporter(nullptr);
     Host::install(nullptr);
     platform::Clock::thaw();
     if (m_recorder) m_recorder->finish();

@@ -91,10 +91,8 @@ void startLibraryGenerators() {
 
 }  // namespace
 
-// The application's game state is the flow's.
 Application::Application() : m_hidden(IAppBase::getApp()) {
     IAppBase::setApp(this);
-    GameFlow::install();
 }
 // An owner ends its application after Release. One still holding its device at process exit leaves what it holds to
 // the system, since the engine's own statics may already be gone.
@@ -135,7 +133,7 @@ bool Application::Init(kelvor::IDevice* device) {
     mountStartUpArchives();
     if (nativeGet_logoVideoState() < Host::kLogoVideoFinished) playLogoVideo();
 
-    m_state = s_stateMachine ? s_stateMachine : GameState::GetInstance();
+    m_state = m_installedState ? m_installedState : GameState::GetInstance();
     if (m_state && nativeGet_logoVideoState() < Host::kLogoVideoFinished) m_state->Set_Child_State(GAME_LOGO);
     return true;
 }
@@ -210,7 +208,16 @@ void Application::Init_Followup(std::uint32_t step) {
     }
 }
 
+void Application::installStateMachine(M_State* state) {
+    m_installedState = state;
+    if (m_state) m_state = state ? state : GameState::GetInstance();
+}
+
 void Application::Destroy() {
+    m_installedState = nullptr;
+    // An application that runs no game has none to end: the services that run now are another's (the one that it
+    // hides), whose options are not this one's to save into the save folder that it was given.
+    if (!m_state && !m_services) return;
     // The options are saved here, while all that saving needs is still there.
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (m_state) {

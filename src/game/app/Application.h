@@ -40,8 +40,9 @@ public:
     bool Init(kelvor::IDevice* device) override;
     /// The application's share of one step of global loading.
     void Init_Followup(std::uint32_t step) override;
-    /// The machine that Init makes current; not owned. The game's own unless a test installs another before Init.
-    static void installStateMachine(M_State* state) { s_stateMachine = state; }
+    /// Runs `state` in place of the game's own machine from now on, or from Init when that is still to come; null
+    /// gives the game's own back. Not owned; the application forgets it as its game ends (Destroy).
+    void installStateMachine(M_State* state);
     M_State* getState() const { return m_state; }
 
     /// Ends the game state and the services that Create made. The device and the menus stay until Release, or until
@@ -123,8 +124,6 @@ private:
     void DrawResumeScreenManager();
     void reloadNextTexture();
 
-    static inline M_State* s_stateMachine = nullptr;
-
     bool m_closed = false;
     bool m_battleIdle = false;
     bool inpause = false;
@@ -140,6 +139,7 @@ private:
     std::string m_versionText;
 
     M_State* m_state = nullptr;
+    M_State* m_installedState = nullptr;
     boost::intrusive_ptr<kelvor::IDevice> m_device;
     kelvor::scene::CSceneManager* m_sceneManager = nullptr;
     kelvor::video::IVideoDriver* m_driver = nullptr;

@@ -1,6 +1,7 @@
 #include "game/app/HostBridge.h"
 
 #include "game/app/Application.h"
+#include "game/data/AppSession.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "game/data/VariableRes.h"
@@ -87,7 +88,6 @@ int appInit() {
     const int manufacturer = nativeGet_PhoneManufacturer();
     kelvor::video::g_isDxTCompression = manufacturer == kDxtManufacturer ? 1 : 0;
     hostWords().skipsWideLogo = manufacturer == 5;
-    VariableRes::s_DeviceCapability = manufacturer != 0 ? VariableRes::High : VariableRes::Low;
     InitGL();
     // A host that made its activity again without the teardown left the last application's menus and device, which
     // go first, in their order; its services, if it was never destroyed, go with them.
@@ -95,6 +95,8 @@ int appInit() {
     std::unique_ptr<Application>& app = hostApplication();
     app = std::make_unique<Application>();
     app->Create();
+    // The device class is the new application's, which reads it from its start-up on.
+    AppSession::current().deviceCapability = manufacturer != 0 ? VariableRes::High : VariableRes::Low;
     return app->Init(nullptr) ? 1 : -1;
 }
 

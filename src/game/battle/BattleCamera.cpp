@@ -6,6 +6,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/AppSession.h"
 #include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
 
@@ -14,7 +15,6 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/SceneHelpers.h"
-#include "game/data/VariableRes.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -287,7 +287,7 @@ void CBattleManager::SetCameraTargetPosOffset(float x, float y, float z) {
 void CBattleManager::CameraAngleUpdated() {
     CBattleCamera* live = CurrentBattleCamera();
     if (!live) return;
-    if (VariableRes::s_DeviceCapability == 0 && cameraComputed) {
+    if (AppSession::current().deviceCapability == VariableRes::Low && cameraComputed) {
         live->SetDestination(scratchCamera.GetPos());
         live->SetTargetPos(scratchCamera.GetLookTarget());
         return;

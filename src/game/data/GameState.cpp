@@ -1,5 +1,7 @@
 #include "game/data/GameState.h"
 
+#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/SCharStat.h"
 
 #include <algorithm>
@@ -18,17 +20,27 @@ constexpr std::uint32_t kRangeBase = 10000;
 
 }  // namespace
 
+namespace {
+
+/// The game state of a program that runs no flow: it keeps the data, and its machine does nothing.
+class IdleGameState final : public GameState {
+public:
+    explicit IdleGameState(IAppBase& app) : GameState(app) {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode) override {}
+    void Update() override {}
+    void Render() override {}
+};
+
+}  // namespace
+
+GameState* IGameStateMaker::make() {
+    return new IdleGameState(*IAppBase::getApp());
+}
+
 GameState* GameState::GetInstance() {
-    return &ApplicationServices::Get<GameState>(
-        [] {
-            if (!s_make) {
-                // A program that uses the game state without installing the flow has no game to run.
-                std::fputs("The game state is used before the flow has installed its maker\n", stderr);
-                std::abort();
-            }
-            return s_make();
-        },
-        [](GameState* made) { delete made; });
+    return &ApplicationServices::Get<GameState>([] { return ports::get<IGameStateMaker>().make(); },
+                                                [](GameState* made) { delete made; });
 }
 
 GameState::~GameState() = default;

@@ -12,6 +12,7 @@
 
 class IAppBase;
 class CBattleManager;
+class GameState;
 class CCharNPC;
 class CPartySystem;
 class CPhysicalWorld;
@@ -24,6 +25,16 @@ enum class UI_BUTTON_STATE : std::int32_t;
 struct SCharStat;
 }  // namespace GameCommon
 
+/// Makes the running application's game state at its first use, as a port (Ports.h) of the flow's: the flow answers
+/// it (GameFlow::install), and a test that tries out the floors below may answer it with a state of its own. The
+/// neutral answer makes a state that keeps the data and whose machine does nothing.
+class IGameStateMaker {
+public:
+    virtual ~IGameStateMaker() = default;
+    /// A new state, which the running application owns.
+    virtual GameState* make();
+};
+
 /// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
 /// contents: the data is in GameStateFields.h, and every folder of the game may read it here. What the machine does is
 /// the flow's (flow/GameFlow.h), which alone overrides the machine's calls. Renderer thread only.
@@ -31,11 +42,6 @@ class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
     using _stRandomEnvEffect = flow::RandomEnvEffect;
-
-    /// Characters nearer than this are drawn in full detail.
-    static inline float g_CLIP_DISTANCE = 3000;
-    /// Whether a level may switch its fog on.
-    static inline bool g_FOG_USE_ENABLE = true;
 
     /// The running application's, made on first use; never null.
     static GameState* GetInstance();
@@ -188,10 +194,6 @@ public:
     void setRaceSpeed(float speed) { m_race.speed = speed; }
     void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
-    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
-    using Maker = GameState* (*)();
-    static void setMaker(Maker make) { s_make = make; }
-
 protected:
     explicit GameState(IAppBase& app) : m_app(app) {}
     // The same, to change: the machine's, whose steps change the state as a whole. The flow lends them to its own
@@ -253,7 +255,4 @@ protected:
     flow::Owned<CWorldMapManager> m_worldMap;
     flow::Owned<CPhysicalWorld> m_physics;
     flow::Owned<CBattleManager> m_battle;
-
-private:
-    static inline Maker s_make = nullptr;
 };

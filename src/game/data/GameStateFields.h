@@ -71,6 +71,10 @@ struct Display {
     bool menusVisible = false;
     bool shadows = true;
     std::uint8_t debug = 0;  ///< The developer's debug display, switched by the menus' hidden tap order.
+    /// Characters nearer than this are drawn in full detail; the start-up sets it by the device class.
+    float clipDistance = 3000;
+    /// Whether a level may switch its fog on.
+    bool fogUsable = true;
 };
 
 /// The options as the game uses them.

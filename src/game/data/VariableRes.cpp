@@ -1,5 +1,6 @@
 #include "game/data/VariableRes.h"
 
+#include "game/data/AppSession.h"
 #include "game/data/KResource.h"
 
 namespace {
@@ -15,8 +16,9 @@ void VariableRes::AddVarTextures(std::string_view name, std::string_view forLow,
 }
 
 const char* VariableRes::GetTextureByDeviceCapability(std::string_view name) const {
-    if (s_DeviceCapability != Low && s_DeviceCapability != Middle) return nullptr;
+    const std::int32_t capability = AppSession::current().deviceCapability;
+    if (capability != Low && capability != Middle) return nullptr;
     const auto found = m_textures.find(KResource::lowerCase(name.substr(0, MaxNameLength)));
     if (found == m_textures.end()) return nullptr;
-    return found->second[s_DeviceCapability].c_str();
+    return found->second[static_cast<std::size_t>(capability)].c_str();
 }

@@ -11,10 +11,8 @@
 /// The lighter textures that stand in for the usual ones on weaker devices.
 class VariableRes : public Singleton<VariableRes> {
 public:
+    /// A device's class: the running one is the application's (AppSession::deviceCapability).
     enum Capability : int32_t { Low = 0, Middle = 1, High = 2 };
-
-    /// Set once, when the renderer first starts.
-    static inline int32_t s_DeviceCapability = Low;
 
     virtual ~VariableRes() = default;
 

@@ -4,6 +4,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
@@ -79,7 +80,8 @@ GameCommon::ENCOUNT_TYPE encounterType(const vector3df& leaderPos, const vector3
 }
 
 void showMoonObjects(GameFlow& game, bool shown) {
-    if (VariableRes::s_DeviceCapability != VariableRes::Low || game.level().name != kMoonLevel || !game.worldMap())
+    if (AppSession::current().deviceCapability != VariableRes::Low || game.level().name != kMoonLevel ||
+        !game.worldMap())
         return;
     for (CMapObject* object : game.worldMap()->MapObjects()) {
         kelvor::scene::ISceneNode* node = object ? object->GetMeshNode() : nullptr;

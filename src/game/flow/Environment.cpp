@@ -2,6 +2,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameLog.h"
 #include "game/data/IAppBase.h"
 #include "game/data/SCharStat.h"
@@ -74,7 +75,7 @@ void GameFlow::applyFogParameters() {
 }
 
 void GameFlow::SetFogEnable(bool on) {
-    if (!g_FOG_USE_ENABLE) return;
+    if (!m_display.fogUsable) return;
     m_environment.fog.enabled = on;
     kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
@@ -101,7 +102,7 @@ void GameFlow::AddPostEffect(const char* name, const char* sceneFile, const char
 }
 
 void GameFlow::SetPostEffect(const char* name) {
-    if (VariableRes::s_DeviceCapability == VariableRes::Low) {
+    if (AppSession::current().deviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
         m_environment.sepia = false;
         MenuMgr* menus = m_app.getMenuMgr();
@@ -181,7 +182,7 @@ void GameFlow::UpdateModulateDiffuseColor(bool allCharacters) {
 
 void GameFlow::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
     // Weak devices draw no drifting effects.
-    if (VariableRes::s_DeviceCapability == VariableRes::Low || !resourceName) return;
+    if (AppSession::current().deviceCapability == VariableRes::Low || !resourceName) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
     if (!resource) return;
     m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});

@@ -98,7 +98,7 @@ bool followCombinationCamera(GameFlow& game, kelvor::scene::ICameraSceneNode& no
 
 /// Near people in full detail, farther ones in less, the farthest not drawn.
 void applyDistanceDetail(GameFlow& game, const vector3df& eye) {
-    const float nearSquared = GameState::g_CLIP_DISTANCE * GameState::g_CLIP_DISTANCE;
+    const float nearSquared = game.display().clipDistance * game.display().clipDistance;
     for (const auto& character : game.level().characters) {
         // A character that the level or a script has switched off stays as it is.
         if (character->m_flags == 0 || !character->GetMeshNode()) continue;

@@ -51,8 +51,19 @@ bool runsWithoutLevel(StateCode state) {
 
 }  // namespace
 
+class GameFlow::Maker final : public IGameStateMaker {
+public:
+    GameState* make() override { return new GameFlow(); }
+
+    /// Holds nothing: the maker of every application that installs the flow.
+    static IGameStateMaker& shared() {
+        static Maker maker;
+        return maker;
+    }
+};
+
 void GameFlow::install() {
-    GameState::setMaker([]() -> GameState* { return new GameFlow(); });
+    ports::answer<IGameStateMaker, &Maker::shared>();
 }
 
 namespace {
@@ -66,6 +77,7 @@ Port& flowAs() {
 }  // namespace
 
 void GameFlow::answerPorts() {
+    install();
     ports::answer<IDialogue, &flowAs<IDialogue>>();
     ports::answer<ISceneControl, &flowAs<ISceneControl>>();
     ports::answer<ILevelObjects, &flowAs<ILevelObjects>>();

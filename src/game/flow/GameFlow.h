@@ -24,12 +24,12 @@ class GameFlow final : public GameState,
 public:
     using vector3df = GameState::vector3df;
 
-    /// Lets GameState::GetInstance() make a GameFlow. The application calls it when it is made, and so does any
-    /// program that runs the game's pieces without it, before the game state's first use.
+    /// Lets the running application's GameState::GetInstance() make a GameFlow, until the application ends; needs a
+    /// running application (ApplicationServices). answerPorts() does it too.
     static void install();
-    /// Answers the ports of the floors below with the running application's game flow, made at the first question;
-    /// needs a running application (ApplicationServices). Application::Create calls it, and so does a program that
-    /// runs the game's pieces without the application once its services are made.
+    /// Answers the ports of the floors below with the running application's game flow, made at the first question,
+    /// and the game state's maker with it (install); needs a running application. Application::Create calls it, and
+    /// so does a program that runs the game's pieces without the application once its services are made.
     static void answerPorts();
     /// The running application's, made on first use.
     static GameFlow& instance();
@@ -145,6 +145,9 @@ public:
     void CreatePhysicsWorldTesting_T2();
 
 private:
+    /// Makes the running application's game state a GameFlow (install).
+    class Maker;
+
     GameFlow();
     ~GameFlow() override;
 

@@ -165,14 +165,15 @@ void GameFlow::Update_Global_Loading() {
         m_display.menusVisible = true;
         loadVoiceFiles();
     } else if (step == kStepClipDistance) {
-        switch (VariableRes::s_DeviceCapability) {
-        case VariableRes::Low: g_CLIP_DISTANCE = 2000; break;
-        case VariableRes::Middle: g_CLIP_DISTANCE = 3000; break;
-        case VariableRes::High: g_CLIP_DISTANCE = 4000; break;
+        switch (AppSession::current().deviceCapability) {
+        case VariableRes::Low: m_display.clipDistance = 2000; break;
+        case VariableRes::Middle: m_display.clipDistance = 3000; break;
+        case VariableRes::High: m_display.clipDistance = 4000; break;
         default: break;
         }
-        if (VariableRes::s_DeviceCapability >= VariableRes::Low && VariableRes::s_DeviceCapability <= VariableRes::High)
-            g_FOG_USE_ENABLE = true;
+        if (AppSession::current().deviceCapability >= VariableRes::Low &&
+            AppSession::current().deviceCapability <= VariableRes::High)
+            m_display.fogUsable = true;
     } else if (step == kStepDriver) {
         if (driver) {
             driver->setOption(kDriverBatching, true);
@@ -213,7 +214,7 @@ void GameFlow::Update_Global_Loading() {
     }
 
     if (step == kStepChooseWait) {
-        m_loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
+        m_loading.step = AppSession::current().deviceCapability != 0 ? kStepDone : kStepSlowWait;
     } else if (step == kStepDone) {
         // The start-up scripts have run: what they set is where every new game begins.
         m_startUp = {m_story, m_race, m_cameras.followSetting};

@@ -4,6 +4,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameLog.h"
 #include "game/data/IAppBase.h"
 #include "game/data/VariableRes.h"
@@ -238,7 +239,7 @@ void GameFlow::Update_Level_Loading() {
         }
         for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
         m_environment.fog.enabled = false;
-        m_environment.farClip = VariableRes::s_DeviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
+        m_environment.farClip = AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
         m_environment.fog.color = kFogColor;
         m_environment.fog.start = kFogStart;
         m_environment.fog.end = kFogEnd;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/data/MenuEvent.h"
+#include "game/data/Ports.h"
+#include "game/menus/MenuPorts.h"
 #include "menuqz/MenuQZ.h"
 
 #include <cstdint>
@@ -16,12 +18,8 @@ public:
 
     /// Default handling always runs.
     void OnEvent(Event&) override {}
-    /// A screen's table of commands; what it does not know goes to the reporter.
+    /// A screen's table of commands; what it does not know goes to whoever listens (IUnhandledCommands).
     void OnFSCommand(const char* command, const char* arguments) override { reportUnhandled(command, arguments); }
-
-    /// Told of every command that no screen took. Null tells nobody.
-    using UnhandledCommandReporter = void (*)(const char* moviePath, const char* command, const char* arguments);
-    static void SetUnhandledCommandReporter(UnhandledCommandReporter reporter) { s_unhandled = reporter; }
 
     /// Keeps the path from which the manager loads the movie, while none is loaded.
     virtual void Create(const char* path) {
@@ -41,7 +39,7 @@ public:
 
 protected:
     void reportUnhandled(const char* command, const char* arguments) const {
-        if (s_unhandled) s_unhandled(GetPath().c_str(), command, arguments);
+        ports::get<IUnhandledCommands>().onUnhandledCommand(GetPath().c_str(), command, arguments);
     }
 
     /// Posts the menu event to the application, which hands it to the game state.
@@ -50,8 +48,6 @@ protected:
     _QzMenuEvent m_menuEvent{};
 
 private:
-    static inline UnhandledCommandReporter s_unhandled = nullptr;
-
     std::string m_moviePath;
     std::int32_t m_state = -1;
 };

@@ -109,9 +109,15 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     return table;
 }
 
-std::array<MenuMgr::ScreenMaker, MENU_COUNT>& makers() {
-    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table = defaultMakers();
-    return table;
+/// The running application's makers of screens, once a screen's class has been replaced (registerScreen); until
+/// then, and with no application, each screen is its row's.
+struct ScreenMakers {
+    std::array<MenuMgr::ScreenMaker, MENU_COUNT> byId = defaultMakers();
+};
+
+MenuMgr::ScreenMaker makerOf(int id) {
+    const ScreenMakers* replaced = ApplicationServices::Find<ScreenMakers>();
+    return replaced ? replaced->byId[static_cast<std::size_t>(id)] : kScreens[static_cast<std::size_t>(id)].maker;
 }
 
 bool validId(int id) {
@@ -167,7 +173,9 @@ void MenuMgr::DispatchKeyEvent(const kelvor::SEvent& event, int controller) {
 }
 
 void MenuMgr::registerScreen(int id, ScreenMaker maker) {
-    if (validId(id)) makers()[static_cast<std::size_t>(id)] = maker;
+    if (!validId(id)) return;
+    ApplicationServices::Get<ScreenMakers>([] { return new ScreenMakers(); }, [](ScreenMakers* made) { delete made; })
+        .byId[static_cast<std::size_t>(id)] = maker;
 }
 
 std::string MenuMgr::moviePath(int id) {
@@ -184,7 +192,7 @@ std::string MenuMgr::moviePath(int id) {
 void MenuMgr::LoadSwf(int id) {
     if (!validId(id)) return;
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (ScreenMaker maker = makers()[static_cast<std::size_t>(id)]) slot.screen = maker(moviePath(id));
+    if (ScreenMaker maker = makerOf(id)) slot.screen = maker(moviePath(id));
     if (id == MENU_JOYSTICK) m_joystickPointer = -1;
 }
 
@@ -193,7 +201,7 @@ IMenuBase* MenuMgr::getScreen(int id) const {
 }
 
 void MenuMgr::restoreScreenMakers() {
-    makers() = defaultMakers();
+    ApplicationServices::End<ScreenMakers>();
 }
 
 UI_Joystick* MenuMgr::Get_Joystic() const {

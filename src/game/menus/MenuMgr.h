@@ -100,7 +100,7 @@ public:
     static MenuMgr* getInstance() { return ApplicationServices::Current<MenuMgr>(); }
     void init() { ApplicationServices::SetCurrent(this); }
 
-    /// Replaces the class of a screen; null keeps it from being made.
+    /// Replaces the class of a screen in the running application, until it ends; null keeps it from being made.
     static void registerScreen(int id, ScreenMaker maker);
     /// Back to the game's own screens.
     static void restoreScreenMakers();

@@ -14,6 +14,14 @@ public:
     virtual bool IsInJoystickArea(int /*x*/, int /*y*/) const { return false; }
 };
 
+/// Hears of each command that a screen's movie sent and no screen took. Nobody in the game listens; a test that plays
+/// the screens does.
+class IUnhandledCommands {
+public:
+    virtual ~IUnhandledCommands() = default;
+    virtual void onUnhandledCommand(const char* /*moviePath*/, const char* /*command*/, const char* /*arguments*/) {}
+};
+
 /// The world map's way to another level.
 class ITravel {
 public:

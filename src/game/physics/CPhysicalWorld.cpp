@@ -150,7 +150,7 @@ void CPhysicalWorld::StepBody(CPhysicsObject& body, float frameFactor) {
     }
 
     const float factor = std::max(frameFactor, MinFrameFactor);
-    collision::EPSILON = ClearancePerFactor * factor;
+    m_epsilon = ClearancePerFactor * factor;
 
     float fall;
     if (speed <= SlowSpeed * factor) {
@@ -201,6 +201,7 @@ int CPhysicalWorld::GetCollisionResultPosition(const vector3df& position, const 
 
     collision::TCollisionPacket packet;
     packet.radii = radii;
+    packet.epsilon = m_epsilon;
     int depth = 0;
     const vector3df reached =
         collision::GetPosition(packet, position, velocity, std::span(m_faces).first(count), depth);

@@ -56,7 +56,7 @@ public:
     void UpdateWorld(unsigned milliseconds);
 
     /// Slides an ellipsoid through the geometry and returns the number of contacts. With no geometry near, only the
-    /// position is written.
+    /// position is written. The sweep keeps the clearance of this world's last body step.
     int GetCollisionResultPosition(const vector3df& position, const vector3df& velocity, const vector3df& radii,
                                    vector3df* outPosition = nullptr, vector3df* outNormal = nullptr,
                                    uint8_t* outTag = nullptr);
@@ -84,4 +84,6 @@ private:
     std::map<int, COctree> m_octrees;
     std::array<COctree::_Triangle, MaxFaces> m_nearTriangles;
     std::array<collision::_COLLIDE_FACE, MaxFaces> m_faces;
+    /// The clearance that sweeps keep, in ellipsoid space: each body's step sets it from its frame factor.
+    float m_epsilon = collision::DefaultEpsilon;
 };

@@ -1,5 +1,6 @@
 #include "game/physics/CPhysicsObject.h"
 
+#include "game/data/ApplicationServices.h"
 #include "game/physics/Collision.h"
 
 namespace {
@@ -7,7 +8,18 @@ namespace {
 /// The share of the overlap by which a yielding body is pushed out at each step.
 constexpr float PushShare = 0.5f;
 
+/// How many bodies the running application has made.
+struct BodiesMade {
+    uint64_t count = 0;
+};
+
 }  // namespace
+
+uint64_t CPhysicsObject::nextCreationOrder() {
+    BodiesMade& made =
+        ApplicationServices::Get<BodiesMade>([] { return new BodiesMade(); }, [](BodiesMade* ended) { delete ended; });
+    return made.count++;
+}
 
 void CPhysicsObject::OnAfterDynamciCollide() {
     if (!HasFlags(Pushable | Yields)) return;

@@ -36,7 +36,7 @@ public:
     };
 
     bool HasFlags(uint32_t flags) const { return (m_flags & flags) == flags; }
-    /// Counts up with each body made. The world steps bodies in this order.
+    /// Counts up with each body that the running application makes, from 0. The world steps bodies in this order.
     uint64_t GetCreationOrder() const { return m_creationOrder; }
 
     /// Steers a yielding body away from the solid ones that it overlaps.
@@ -65,7 +65,8 @@ public:
     bool m_resting = false;                   ///< The world skips it: clear this after moving it by hand.
 
 private:
-    static inline uint64_t s_createdCount = 0;
+    /// The running application's count of bodies made, which this one increases.
+    static uint64_t nextCreationOrder();
 
-    uint64_t m_creationOrder = s_createdCount++;
+    uint64_t m_creationOrder = nextCreationOrder();
 };

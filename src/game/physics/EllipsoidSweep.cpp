@@ -37,7 +37,8 @@ vector3df GetPosition(TCollisionPacket& packet, const vector3df& position, const
 
 vector3df CollideWithWorld2(TCollisionPacket& packet, const vector3df& position, const vector3df& velocity,
                             std::span<_COLLIDE_FACE> faces, int& depth) {
-    if (Length(velocity) < EPSILON) return position;
+    const float epsilon = packet.epsilon;
+    if (Length(velocity) < epsilon) return position;
 
     packet.velocity = velocity;
     packet.sourcePoint = position;
@@ -52,11 +53,11 @@ vector3df CollideWithWorld2(TCollisionPacket& packet, const vector3df& position,
     }
     if (!packet.foundCollision) {
         packet.lastSafePosition = position;
-        return position + withLength(velocity, Length(velocity) - EPSILON);
+        return position + withLength(velocity, Length(velocity) - epsilon);
     }
 
-    const vector3df newSource = packet.nearestDistance >= EPSILON
-                                    ? packet.sourcePoint + withLength(velocity, packet.nearestDistance - EPSILON)
+    const vector3df newSource = packet.nearestDistance >= epsilon
+                                    ? packet.sourcePoint + withLength(velocity, packet.nearestDistance - epsilon)
                                     : packet.sourcePoint;
     if (depth > MaxDepth) return packet.lastSafePosition;
 

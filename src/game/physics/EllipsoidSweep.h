@@ -8,8 +8,8 @@
 /// Collide-and-slide for an ellipsoid, with +z up. In ellipsoid space, where the work is done, it is the unit sphere.
 namespace collision {
 
-/// The clearance kept from surfaces, in ellipsoid space. The physical world sets it before each body's step.
-inline float EPSILON = 0.2f;
+/// The clearance that a sweep keeps from surfaces when its caller sets none, in ellipsoid space.
+constexpr float DefaultEpsilon = 0.2f;
 
 struct _COLLIDE_FACE {
     vector3df v0, v1, v2;
@@ -17,8 +17,10 @@ struct _COLLIDE_FACE {
     uint8_t tag = 0;
 };
 
-/// The state of one sweep. The caller sets the radii; the vectors are in ellipsoid space.
+/// The state of one sweep. The caller sets the radii and the clearance; the vectors are in ellipsoid space.
 struct TCollisionPacket {
+    /// The clearance kept from surfaces, in ellipsoid space: a motion shorter than it moves nothing.
+    float epsilon = DefaultEpsilon;
     vector3df velocity;
     vector3df sourcePoint;
     vector3df radii;

@@ -1,10 +1,10 @@
 #include "game/script/CScriptManager.h"
 
+#include "game/data/AppSession.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/Lua.h"
-#include "game/data/VariableRes.h"
 #include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
@@ -160,7 +160,7 @@ void CScriptManager::runStartupScripts() {
     CTrophyProc::GetInstance()->Clear();
     for (const char* file : kStartupScriptsBefore) CallFile(file, false);
     const char* dictionary =
-        VariableRes::s_DeviceCapability != 0 ? "data/script/resourcedic.lua" : "data/script/resourcedic_low.lua";
+        AppSession::current().deviceCapability != 0 ? "data/script/resourcedic.lua" : "data/script/resourcedic_low.lua";
     std::printf("[ %s ]\n", dictionary);
     CallFile(dictionary, false);
     for (const char* file : kStartupScriptsAfter) CallFile(file, false);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
@@ -206,7 +207,7 @@ int ChangeCharacterMesh(lua_State* L) {
     const IAppBase& app = GameState::GetInstance()->application();
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
-    if (VariableRes::s_DeviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);
+    if (AppSession::current().deviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);
     const vector3df facing = player->CMovement::GetDir();
     const vector3df position = player->CMovement::GetPos();
     kelvor::scene::ISceneNode* oldNode = player->GetMeshNode();

@@ -1,7 +1,7 @@
 // The flow rows that need nothing of the world: printing, arithmetic, the device.
 
+#include "game/data/AppSession.h"
 #include "game/data/Lua.h"
-#include "game/data/VariableRes.h"
 #include "game/script/LuaGlue.h"
 
 #include <cmath>
@@ -52,7 +52,7 @@ int VecDot(lua_State* L) {
 }
 
 int GetDeviceCapability(lua_State* L) {
-    lua_pushinteger(L, VariableRes::s_DeviceCapability);
+    lua_pushinteger(L, AppSession::current().deviceCapability);
     return 1;
 }
 

@@ -2,10 +2,10 @@
 
 #include "game/camera/CCustomCamera.h"
 #include "game/data/Angles.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameLog.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
-#include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -260,7 +260,7 @@ const CWorldMapManager::_BattleArea* CWorldMapManager::GetNearBattleArea(const v
         }
         return best;
     };
-    if (VariableRes::s_DeviceCapability == 0) {
+    if (AppSession::current().deviceCapability == VariableRes::Low) {
         if (const _BattleArea* low = nearest(true)) return low;
     }
     return nearest(false);

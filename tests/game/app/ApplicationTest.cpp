@@ -1,14 +1,19 @@
 #include "game/app/Application.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationServices.h"
+#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 // An application is made and ended by its owner, and what its game held goes with it: the next one made in the
@@ -50,6 +55,38 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
     EXPECT_FALSE(fresh.quitQuestionShown);
     EXPECT_EQ(MenuMgr::getInstance(), nullptr);
     second.Release();
+}
+
+// A new application's start ends no game but its own: the options of the services that it hides (a test's, with
+// another language) are not written into the save folder that the new one reads them from.
+TEST(Application, ItsStartSavesNothingOfTheServicesThatItHides) {
+    GameOption::GetInstance()->setLanguage(3);
+    const support::TempSaveFolder saves;
+    Application app;
+    app.Create();
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "the new game's options are the defaults";
+    app.Destroy();
+    EXPECT_TRUE(std::filesystem::exists(GameOption::filePath())) << "its own options are saved as it ends";
+    app.Release();
+    GameOption::GetInstance()->resetToDefaults();
+}
+
+// The flow is the game state of the application that answered with it, and of no services made after it ends: there
+// the neutral maker's state keeps the data and its machine does nothing.
+TEST(Application, TheGameStateItMakesEndsWithIt) {
+    {
+        Application first;
+        first.Create();
+        EXPECT_NE(dynamic_cast<GameFlow*>(GameState::GetInstance()), nullptr);
+        first.Release();
+    }
+    const ApplicationServices alone;
+    GameState* state = GameState::GetInstance();
+    EXPECT_EQ(dynamic_cast<GameFlow*>(state), nullptr);
+    state->Set_Child_State(GAME_FIELD_SCENE);
+    state->Update();
+    EXPECT_EQ(state->getState(), GAME_LOGO) << "a machine that does nothing";
+    EXPECT_FALSE(state->isStateChangePending());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "kelvor/core/SEvent.h"
@@ -63,21 +64,18 @@ struct RecordingHost final : Host {
 
 class HostBridge : public ::testing::Test {
 protected:
-    HostBridge() : context(800, 480) {
-        Host::install(&host);
-        Application::installStateMachine(&state);
-    }
+    HostBridge() : context(800, 480) { Host::install(&host); }
     ~HostBridge() override {
         // As the host ends the application, before the context goes.
         appDestroy();
         endHostApplication();
-        Application::installStateMachine(nullptr);
         Host::install(nullptr);
     }
 
     void start() {
         appSurfaceCreated(0);
         ASSERT_EQ(hostWords().appAlive, 1);
+        Application::running()->installStateMachine(&state);
         // The step of global loading from which the application takes the device's events.
         Application::running()->Init_Followup(5);
     }
@@ -232,6 +230,7 @@ TEST_F(HostBridge, ASurfaceAfterTheDestroyStartsANewApplicationThatTheLastOnesWo
     appSurfaceCreated(0);
     ASSERT_EQ(hostWords().appAlive, 1) << "the new surface made a new application";
     ASSERT_NE(Application::running()->getDevice(), nullptr);
+    Application::running()->installStateMachine(&state);
     Application::running()->Init_Followup(5);
     frame();
     EXPECT_EQ(state.updates, 2) << "no frame is skipped for the last application's resume";
@@ -248,7 +247,20 @@ TEST_F(HostBridge, PlaysTheLogoThatFitsTheDisplay) {
     host.logo = 0;
     start();
     EXPECT_EQ(host.movies, std::vector<std::string>{"LOGO_Tidewell_800x480.mp4"});
-    EXPECT_EQ(state.requests, std::vector<StateCode>{GAME_LOGO});
+    ASSERT_NE(GameState::GetInstanceIfAny(), nullptr);
+    EXPECT_EQ(GameState::GetInstanceIfAny()->machine().pending, GAME_LOGO) << "the start asks the game's machine";
+}
+
+// The machine that a test installs is its application's: the next application that the host starts runs the game's.
+TEST_F(HostBridge, TheNextApplicationRunsTheGamesOwnMachine) {
+    start();
+    frame();
+    ASSERT_EQ(state.updates, 1);
+    appDestroy();
+    appSurfaceCreated(0);
+    ASSERT_EQ(hostWords().appAlive, 1);
+    ASSERT_NE(GameState::GetInstanceIfAny(), nullptr);
+    EXPECT_EQ(Application::running()->getState(), GameState::GetInstanceIfAny());
 }
 
 TEST_F(HostBridge, TakesTouchesAndPausesFromAnotherThreadBetweenFrames) {

@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCinematicCamera.h"
+#include "game/data/AppSession.h"
 #include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
 #include "game/world/CWorldMapManager.h"
@@ -58,8 +59,8 @@ struct Pinhole {
 
 /// A device strong enough to compute every angle afresh.
 struct StrongDevice {
-    StrongDevice() { VariableRes::s_DeviceCapability = VariableRes::High; }
-    ~StrongDevice() { VariableRes::s_DeviceCapability = VariableRes::Low; }
+    StrongDevice() { AppSession::current().deviceCapability = VariableRes::High; }
+    ~StrongDevice() { AppSession::current().deviceCapability = VariableRes::Low; }
 };
 
 void RunToPlay(Arena& arena) {

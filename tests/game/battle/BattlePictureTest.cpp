@@ -1,5 +1,6 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/AppSession.h"
 #include "game/data/VariableRes.h"
 #include "game/world/IAnimatedObject.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -38,7 +39,7 @@ TEST(BattlePicture, TheFramedBattleShowsEveryCombatant) {
     float fov = 1;
     {
         const platform::FrozenClock clock;
-        VariableRes::s_DeviceCapability = VariableRes::High;
+        AppSession::current().deviceCapability = VariableRes::High;
         std::vector<Fighter> heroes, wolves;
         for (const char* name : {"vuvodud", "dudod", "zirid"}) heroes.push_back({name, 100, 0, 10});
         for (const char* name : {"wolf_a", "wolf_b", "wolf_c"}) wolves.push_back({name, 100, 0, 10});
@@ -49,7 +50,7 @@ TEST(BattlePicture, TheFramedBattleShowsEveryCombatant) {
         arena.Battle().SetCameraAngle(25, 20);
         arena.Battle().CameraAngleUpdated();
         for (int i = 0; i < 400; ++i) arena.Frame(33);
-        VariableRes::s_DeviceCapability = VariableRes::Low;
+        AppSession::current().deviceCapability = VariableRes::Low;
         for (int slot = 0; slot < 6; ++slot) {
             const kelvor::scene::ISceneNode* node = arena.At(slot)->GetMeshNode();
             ASSERT_TRUE(node);

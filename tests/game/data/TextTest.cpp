@@ -1,3 +1,4 @@
+#include "game/data/AppSession.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
 #include "game/data/UserProperties.h"
@@ -43,16 +44,16 @@ TEST(VariableRes, ReplacesTexturesByTheDeviceCapability) {
     VariableRes& table = *VariableRes::GetInstance();
     table.AddVarTextures("rock.png", "rock_low.png", "rock_mid.png");
     table.AddVarTextures("sky.png", "NPT", "sky_mid.png");
-    const int32_t saved = VariableRes::s_DeviceCapability;
-    VariableRes::s_DeviceCapability = VariableRes::Low;
+    const int32_t saved = AppSession::current().deviceCapability;
+    AppSession::current().deviceCapability = VariableRes::Low;
     EXPECT_STREQ(table.GetTextureByDeviceCapability("ROCK.PNG"), "rock_low.png");
     EXPECT_STREQ(table.GetTextureByDeviceCapability("sky.png"), "NPT");
     EXPECT_EQ(table.GetTextureByDeviceCapability("tree.png"), nullptr);
-    VariableRes::s_DeviceCapability = VariableRes::Middle;
+    AppSession::current().deviceCapability = VariableRes::Middle;
     EXPECT_STREQ(table.GetTextureByDeviceCapability("rock.png"), "rock_mid.png");
-    VariableRes::s_DeviceCapability = VariableRes::High;
+    AppSession::current().deviceCapability = VariableRes::High;
     EXPECT_EQ(table.GetTextureByDeviceCapability("rock.png"), nullptr);
-    VariableRes::s_DeviceCapability = saved;
+    AppSession::current().deviceCapability = saved;
 }
 
 TEST(FormatText, FillsOnlyWhatItKnowsAndNeverReadsPastItsArguments) {

@@ -75,6 +75,14 @@ Port& as() {
     return Of();
 }
 
+struct MakerOfTheTest final : IGameStateMaker {
+    GameState* make() override { return new MachineOfTheTest(); }
+};
+MakerOfTheTest& maker() {
+    static MakerOfTheTest made;
+    return made;
+}
+
 std::vector<std::string>& trace() {
     static std::vector<std::string> lines;
     return lines;
@@ -90,7 +98,7 @@ constexpr luaL_Reg kTraceRow{"Trace", Trace};
 class ScriptFloor : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameState::setMaker([]() -> GameState* { return new MachineOfTheTest(); });
+        ports::answer<IGameStateMaker, &as<IGameStateMaker, MakerOfTheTest, &maker>>();
         m_packed = GameCommon::isPackedMode();
         GameCommon::setPackedMode(false);
         trace().clear();

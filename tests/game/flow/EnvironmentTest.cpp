@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/MrtManager.h"
@@ -55,7 +56,7 @@ TEST(Options, VolumesChangeOneKindACallAndTheFileIsWrittenFromTheSecondCallOn) {
 TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClearingTheLevelDropsIt) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    ASSERT_NE(VariableRes::s_DeviceCapability, VariableRes::Low);
+    ASSERT_NE(AppSession::current().deviceCapability, VariableRes::Low);
     state().SetPostEffect("sepia");
     ASSERT_EQ(state().environment().postEffects.size(), 1u);
     MrtManager* sepia = state().environment().postEffect;
@@ -97,7 +98,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
 TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     RunningGame game(RunningGame::Settings{.manufacturer = 0});
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 200));
-    ASSERT_EQ(VariableRes::s_DeviceCapability, VariableRes::Low);
+    ASSERT_EQ(AppSession::current().deviceCapability, VariableRes::Low);
     UI_MapTitle* title = Application::running()->getMenuMgr()->Get_MapTitle();
     state().SetPostEffect("sepia");
     EXPECT_TRUE(state().environment().postEffects.empty());
@@ -116,11 +117,11 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     state().mutableEnvironment().fog.start = 2000;
     state().mutableEnvironment().fog.end = 15000;
 
-    GameState::g_FOG_USE_ENABLE = false;
+    state().mutableDisplay().fogUsable = false;
     state().SetFogEnable(true);
     EXPECT_FALSE(state().environment().fog.enabled);
 
-    GameState::g_FOG_USE_ENABLE = true;
+    state().mutableDisplay().fogUsable = true;
     state().SetFogEnable(true);
     EXPECT_TRUE(state().environment().fog.enabled);
     kelvor::video::SColor color;

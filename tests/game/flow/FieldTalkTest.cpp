@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
@@ -84,10 +85,10 @@ namespace {
 TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources) {
     GameFlow& game = GameFlow::instance();
     CResourceDic::GetInstance()->AddResource({"leaves", "data/3d/effect/leaves.zozi", "", 0, 0});
-    VariableRes::s_DeviceCapability = VariableRes::Low;
+    AppSession::current().deviceCapability = VariableRes::Low;
     game.AddRandomEnvEffect("leaves", 1000, 3000);
     EXPECT_TRUE(game.environment().randomEffects.empty());
-    VariableRes::s_DeviceCapability = 1;
+    AppSession::current().deviceCapability = 1;
     game.AddRandomEnvEffect("unknown", 1000, 3000);
     game.AddRandomEnvEffect("leaves", 1000, 3000);
     ASSERT_EQ(game.environment().randomEffects.size(), 1u);
@@ -95,7 +96,7 @@ TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources)
     EXPECT_EQ(game.environment().randomEffects[0].minInterval, 1000u);
     EXPECT_EQ(game.environment().randomEffects[0].maxInterval, 3000u);
     EXPECT_EQ(game.environment().randomEffects[0].elapsed, 0u);
-    VariableRes::s_DeviceCapability = VariableRes::Low;
+    AppSession::current().deviceCapability = VariableRes::Low;
     GameState::FreeInstance();
 }
 

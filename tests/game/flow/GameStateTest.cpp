@@ -64,7 +64,23 @@ TEST(StartUp, LoadsInTwentyFiveFramesOnACapableDevice) {
 TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
     RunningGame game(RunningGame::Settings{.manufacturer = 0});
     EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 91);
-    EXPECT_FLOAT_EQ(GameState::g_CLIP_DISTANCE, 2000);
+    EXPECT_FLOAT_EQ(machine().display().clipDistance, 2000);
+}
+
+// The device class that the host reported and the drawing that the start-up took from it are the game's: an
+// application made after it starts from what a new process has.
+TEST(StartUp, TheDeviceClassAndTheDrawingTakenFromItEndWithTheGame) {
+    {
+        RunningGame game;  // on a capable device
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        ASSERT_EQ(AppSession::current().deviceCapability, VariableRes::High);
+        ASSERT_FLOAT_EQ(machine().display().clipDistance, 4000);
+    }
+    Application next;
+    next.Create();
+    EXPECT_EQ(AppSession::current().deviceCapability, VariableRes::Low);
+    EXPECT_FLOAT_EQ(machine().display().clipDistance, 3000);
+    next.Release();
 }
 
 TEST(StartUp, ReadsTheVersionFromTheDataFolderWhateverTheWorkingFolder) {
@@ -208,18 +224,18 @@ TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
     const auto ask = kelvor::collada::GetTextureByDeviceCapability;
     ASSERT_TRUE(ask);
     VariableRes::GetInstance()->AddVarTextures("rock.png", "rock_low.png", "rock_mid.png");
-    const std::int32_t capability = VariableRes::s_DeviceCapability;
+    const std::int32_t capability = AppSession::current().deviceCapability;
     const struct {
         std::int32_t capability;
         const char* answer;
     } cases[] = {
         {VariableRes::Low, "rock_low.png"}, {VariableRes::Middle, "rock_mid.png"}, {VariableRes::High, nullptr}};
     for (const auto& [device, answer] : cases) {
-        VariableRes::s_DeviceCapability = device;
+        AppSession::current().deviceCapability = device;
         const char* given = ask("Rock.PNG");
         EXPECT_STREQ(given ? given : "(none)", answer ? answer : "(none)") << device;
     }
-    VariableRes::s_DeviceCapability = capability;
+    AppSession::current().deviceCapability = capability;
     EXPECT_EQ(ask("other.png"), nullptr);
 }
 

@@ -652,7 +652,7 @@ TEST(ScriptValues, TheDictionarysBoundAndFarModelShapeTheNextLevelsGoblins) {
     const auto fromTheEye = [&] {
         return (goblin->CMovement::GetPos() - sceneCamera()->getAbsolutePosition()).getLength();
     };
-    ASSERT_GT(fromTheEye(), GameState::g_CLIP_DISTANCE);
+    ASSERT_GT(fromTheEye(), state().display().clipDistance);
     kelvor::scene::ISceneNode* own = goblin->IAnimatedObject::GetMeshNode();
     const CCinematicAnimatedWithBlenderObject* far = goblin->GetCurrentLOD();
     ASSERT_NE(far, nullptr);
@@ -664,7 +664,7 @@ TEST(ScriptValues, TheDictionarysBoundAndFarModelShapeTheNextLevelsGoblins) {
     runScript("VQ.SetNPCTendency(VQ.GetObject('goblin_a'), 0) VQ.SetNpcActivityType('goblin_a', 0)");
     ASSERT_TRUE(hands.walkTo(goblin->CMovement::GetPos() + vector3df(0, -900, 0), 100, 1800));
     game.runFrames(5);
-    ASSERT_LT(fromTheEye(), GameState::g_CLIP_DISTANCE);
+    ASSERT_LT(fromTheEye(), state().display().clipDistance);
     EXPECT_TRUE(own->isVisible()) << "near, its own model";
     EXPECT_FALSE(far->GetMeshNode()->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
@@ -49,7 +50,7 @@ protected:
     }
     ~LevelProperty() override {
         CNaviGroupManager::GetInstance()->ClearAll();
-        VariableRes::s_DeviceCapability = VariableRes::Low;
+        AppSession::current().deviceCapability = VariableRes::Low;
         GameState::FreeInstance();
         CBaseObjectIndex::GetInstance()->ClearAll();
     }
@@ -113,7 +114,7 @@ TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
     marker("type=character\nname=ap\ndir=90", {20, 30, 40});
     marker("type=trigger\nname=door\ngroup=3");
     marker("type=aniobject\nname=short\nresource=ab");
-    VariableRes::s_DeviceCapability = 1;  // a capable device takes the nearest area, flagged or not
+    AppSession::current().deviceCapability = 1;  // a capable device takes the nearest area, flagged or not
     add();
     const auto* wide = game.worldMap()->GetNearBattleArea({0, 0, 0}, false);
     ASSERT_NE(wide, nullptr);
@@ -206,7 +207,7 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     EXPECT_GE(near->m_activityInterval, 400u);
     EXPECT_LT(near->m_activityInterval, 2500u);
     // Only the monster whose area is above 1 has a battle area.
-    VariableRes::s_DeviceCapability = 1;
+    AppSession::current().deviceCapability = 1;
     const auto* area = game.worldMap()->GetNearBattleArea({-4000, 0, 0}, false);
     ASSERT_NE(area, nullptr);
     EXPECT_FLOAT_EQ(area->area, 900);

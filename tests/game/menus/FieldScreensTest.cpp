@@ -91,7 +91,7 @@ swf::Tag measuringFont() {
 class FieldScreens : public support::ScreenMovies {
 protected:
     FieldScreens() {
-        Application::installStateMachine(&state);
+        Application::running()->installStateMachine(&state);
         EXPECT_TRUE(Application::running()->Init(device.get()));
         // The conversation box measures its lines in a hidden field of its movie.
         movie("dialog",
@@ -125,7 +125,6 @@ protected:
         GameOption::GetInstance()->resetToDefaults();
         CTextManager::GetInstance()->Clear();
         Application::running()->Release();
-        Application::installStateMachine(nullptr);
         AppSession::current().quitQuestionShown = false;
     }
 

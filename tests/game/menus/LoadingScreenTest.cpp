@@ -15,13 +15,10 @@ using support::RecordingState;
 class LoadingScreen : public ::testing::Test {
 protected:
     LoadingScreen() {
-        Application::installStateMachine(&state);
+        Application::running()->installStateMachine(&state);
         EXPECT_TRUE(Application::running()->Init(device.get()));
     }
-    ~LoadingScreen() override {
-        Application::running()->Release();
-        Application::installStateMachine(nullptr);
-    }
+    ~LoadingScreen() override { Application::running()->Release(); }
 
     support::NullDevice device;
     RecordingState state;

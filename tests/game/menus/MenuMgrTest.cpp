@@ -1,7 +1,9 @@
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Host.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/MenuPorts.h"
 #include "kelvor/core/SEvent.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,52 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
     AppSession::current().displayWidth = 960;
     EXPECT_EQ(MenuMgr::moviePath(MENU_MAIN_MENU), "mainMenu_960.swf");
     GameCommon::setPackedMode(true);
+}
+
+// A screen class that one application registered is its own: the next one makes the game's screens again.
+TEST(MenuScreens, AClassRegisteredForAScreenEndsWithItsApplication) {
+    {
+        const ApplicationServices first;
+        MenuMgr::registerScreen(MENU_CHEAT, makeFake);
+        MenuMgr menus;
+        menus.LoadSwf(MENU_CHEAT);
+        EXPECT_NE(dynamic_cast<FakeScreen*>(menus.getScreen(MENU_CHEAT)), nullptr);
+    }
+    const ApplicationServices second;
+    MenuMgr menus;
+    menus.LoadSwf(MENU_CHEAT);
+    EXPECT_NE(menus.getCheat(), nullptr);
+}
+
+/// Notes the commands that no screen took.
+struct CommandsHeard final : IUnhandledCommands {
+    std::vector<std::string> commands;
+    void onUnhandledCommand(const char* moviePath, const char* command, const char* arguments) override {
+        commands.push_back(std::string(moviePath) + "|" + command + "|" + arguments);
+    }
+};
+
+CommandsHeard& heard() {
+    static CommandsHeard listener;
+    return listener;
+}
+IUnhandledCommands& listener() {
+    return heard();
+}
+
+// What no screen takes goes to the running application's listener, and only while that application runs.
+TEST(MenuScreens, ACommandThatNoScreenTakesReachesTheListenerOfTheRunningApplicationAlone) {
+    heard().commands.clear();
+    IMenuBase screen;
+    {
+        const ApplicationServices first;
+        screen.OnFSCommand("unheard", "");
+        ports::answer<IUnhandledCommands, &listener>();
+        screen.OnFSCommand("jump", "far");
+    }
+    const ApplicationServices second;
+    screen.OnFSCommand("after", "");
+    EXPECT_EQ(heard().commands, std::vector<std::string>{"|jump|far"});
 }
 
 TEST(MenuScreens, EveryScreenIdMakesItsOwnClassWithAMovieOfItsOwn) {

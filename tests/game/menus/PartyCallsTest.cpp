@@ -77,7 +77,7 @@ protected:
         EXPECT_TRUE(CItemManager::GetInstance()->SetLanguage(0));
         testing::internal::GetCapturedStdout();
         InstallGameWorldServices();
-        Application::installStateMachine(&state);
+        Application::running()->installStateMachine(&state);
         EXPECT_TRUE(Application::running()->Init(device.get()));
         const std::string note =
             "_root.log = \"\";\n"
@@ -110,7 +110,6 @@ protected:
         menus.reset();
         CTextManager::GetInstance()->Clear();
         Application::running()->Release();
-        Application::installStateMachine(nullptr);
         SetWorldServices(nullptr);
     }
 

@@ -29,7 +29,7 @@ class Screens : public support::ScreenMovies {
 protected:
     Screens() {
         state.onEvent = [this] { musicVolumes.push_back(GameOption::GetInstance()->getMusicVolume()); };
-        Application::installStateMachine(&state);
+        Application::running()->installStateMachine(&state);
         EXPECT_TRUE(Application::running()->Init(device.get()));
         const std::string log = "function note(name) { _root.log += name + \",\"; }\n_root.log = \"\";\n";
         std::string title = log;
@@ -53,7 +53,6 @@ protected:
         GameOption::GetInstance()->resetToDefaults();
         CTextManager::GetInstance()->Clear();
         Application::running()->Release();
-        Application::installStateMachine(nullptr);
     }
 
     UI_MainMenu& title() {

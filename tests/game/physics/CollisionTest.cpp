@@ -162,11 +162,11 @@ TEST(BroadPhase, CountsBoxesThatOnlyTouch) {
 }
 
 TEST(EllipsoidSweep, FollowsTheSlideRules) {
-    collision::EPSILON = 0.05f;
     collision::_COLLIDE_FACE floor[] = {{{-100, -100, 0}, {-100, 100, 0}, {100, -100, 0}},
                                         {{100, 100, 0}, {100, -100, 0}, {-100, 100, 0}}};
     collision::TCollisionPacket packet;
     packet.radii = {2, 2, 4};
+    packet.epsilon = 0.05f;
     int depth = 0;
     EXPECT_EQ(collision::GetPosition(packet, {1, 2, 3}, {1, 1, 1}, {}, depth), vector3df(2, 3, 4));
     EXPECT_EQ(packet.collisionNormal, vector3df());
@@ -175,7 +175,7 @@ TEST(EllipsoidSweep, FollowsTheSlideRules) {
     const vector3df landed = collision::GetPosition(packet, {3, 7, 10}, {0, 0, -20}, floor, depth);
     EXPECT_EQ(landed.x, 3);
     EXPECT_EQ(landed.y, 7);
-    EXPECT_NEAR(landed.z, 4 * (1 + collision::EPSILON), 0.05f);
+    EXPECT_NEAR(landed.z, 4 * (1 + 0.05f), 0.05f);
     EXPECT_NEAR(packet.collisionNormal.z, 1, 1e-5f);
 
     // A motion shorter than the clearance does nothing.

@@ -1,3 +1,4 @@
+#include "game/data/ApplicationServices.h"
 #include "game/physics/COctree.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/Collision.h"
@@ -165,9 +166,46 @@ TEST(PhysicalWorld, ADroppedBodyComesToRestOnTheFloor) {
     EXPECT_TRUE(body->m_resting);
     EXPECT_EQ(body->m_position.x, 30);
     EXPECT_EQ(body->m_position.y, 40);
-    EXPECT_NEAR(body->m_position.z, 20 * (1 + collision::EPSILON), 0.1f);
+    // A step of 40 ms has the frame factor 1, at which a sweep keeps a clearance of 0.05 radii.
+    EXPECT_NEAR(body->m_position.z, 20 * (1 + 0.05f), 0.1f);
     EXPECT_EQ(body->m_groundTag, 7);
     EXPECT_NEAR(body->m_contactNormal.z, 1, 1e-5f);
+}
+
+// The count that orders bodies is the running application's: the next one numbers its bodies from 0 again.
+TEST(PhysicsObject, AnApplicationNumbersItsBodiesFromNothing) {
+    {
+        const ApplicationServices first;
+        const auto one = kelvor::adopt(new Body({}, {1, 1, 1}));
+        const auto two = kelvor::adopt(new Body({}, {1, 1, 1}));
+        EXPECT_EQ(one->GetCreationOrder(), 0u);
+        EXPECT_EQ(two->GetCreationOrder(), 1u);
+    }
+    const ApplicationServices second;
+    EXPECT_EQ(kelvor::adopt(new Body({}, {1, 1, 1}))->GetCreationOrder(), 0u);
+}
+
+// The clearance of a sweep is its world's: one world's steps leave another's queries as they were.
+TEST(PhysicalWorld, ASweepKeepsTheClearanceOfItsOwnWorldsSteps) {
+    const auto landing = [](CPhysicalWorld& world) {
+        vector3df reached;
+        world.GetCollisionResultPosition({30, 40, 300}, {0, 0, -400}, {10, 10, 20}, &reached);
+        return reached.z;
+    };
+    CPhysicalWorld stepped;
+    stepped.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floorAt(0, 1000));
+    const auto body = kelvor::adopt(new Body({30, 40, 300}, {10, 10, 20}));
+    stepped.AddPhysicsObj(body.get());
+    stepped.UpdateWorld(40);
+    // Until its first step a world keeps 0.2 radii; a step of 40 ms sets 0.05.
+    EXPECT_NEAR(landing(stepped), 20 * (1 + 0.05f), 0.1f);
+
+    CPhysicalWorld other;
+    other.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floorAt(0, 1000));
+    EXPECT_NEAR(landing(other), 20 * (1 + 0.2f), 0.1f);
+    stepped.UpdateWorld(50);
+    EXPECT_NEAR(landing(other), 20 * (1 + 0.2f), 0.1f) << "another world's step changes nothing here";
+    EXPECT_NEAR(landing(stepped), 20 * (1 + 0.0625f), 0.1f) << "50 ms: the factor 1.25";
 }
 
 TEST(PhysicalWorld, ABodySlidesAlongAWallAndIsBlockedByAnObstacleOnlyWhileItIsIn) {
