@@ -3,6 +3,7 @@
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageLoader.h"
 #include "kelvor/video/image/IImageWriter.h"
+#include "support/AllocationCounter.h"
 #include "support/RecordedLog.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
@@ -330,6 +331,17 @@ TEST_F(ImageFiles, HoldAtMostTheLargestTexturesPixels) {
                 << kind;
         }
     }
+}
+
+// A text chunk of a PNG of a few hundred bytes claimed 1.4 GB, which the library set aside before it found the file
+// short.
+TEST_F(ImageFiles, APngChunkIsGivenNoMoreMemoryThanTheFileHolds) {
+    std::string file = png(4, 4);
+    file.insert(33, bigEndian(1448223013, 4) + "tEXtTitle" + std::string(1, '\0') + "a hundred bytes");
+    const support::LargestAllocation largest;
+    EXPECT_FALSE(load("png", file));
+    EXPECT_LT(largest.bytes(), size_t{1} << 20);
+    EXPECT_TRUE(load("png", png(4, 4)));
 }
 
 TEST_F(ImageFiles, GiveNullWhenCutShortAndSurviveDamage) {
