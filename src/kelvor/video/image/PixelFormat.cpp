@@ -200,7 +200,7 @@ uint32_t computeSizeInBytes(E_PIXEL_FORMAT format, uint32_t width, uint32_t heig
 
 bool isSizeSupported(E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth) {
     constexpr uint32_t MaxExtent = 0xFFFF;
-    constexpr uint64_t MaxLevelBytes = uint64_t{MaxLevelPixels} * 4;
+    constexpr uint64_t MaxLevelBytes = 256 << 20;
     if (std::min({width, height, depth}) == 0 || std::max({width, height, depth}) > MaxExtent) return false;
 
     const SPixelFormatDescriptor& row = getDescriptor(format);

@@ -156,10 +156,6 @@ uint32_t computeSizeInBytes(E_PIXEL_FORMAT format, uint32_t width, uint32_t heig
 
 /// The sizes above are 32-bit and unchecked. This accepts the non-empty sizes for which they cannot overflow, even
 /// for a whole cube map chain decoded to four bytes a pixel; every size that comes from a file must pass it.
-/// A level holds at most `MaxLevelPixels` pixels (of four bytes, or of the format's size where that is larger): what
-/// the largest texture that the game's drivers take holds, 4096 x 4096. A run-length file of a few bytes can claim
-/// any size, and decoding is work for every pixel claimed, so the bound is on the claim.
-inline constexpr uint32_t MaxLevelPixels = 4096 * 4096;
 bool isSizeSupported(E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth = 1);
 
 }  // namespace pixel_format

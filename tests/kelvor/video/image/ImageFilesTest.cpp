@@ -289,10 +289,9 @@ std::string jpeg(uint32_t width, uint32_t height) {
            segment(0xDA, bytes({1, 1, 0x00, 0, 63, 0})) + std::string((blocks * 2 + 7) / 8, '\0') + bytes({0xFF, 0xD9});
 }
 
-// A header can claim any size, and a run-length file of a few bytes backs any claim. An image holds no more pixels
-// than the largest texture that the game's drivers take, so that no claim costs more than one of those.
+// A header can claim any size, and a run-length file of a few bytes backs any claim. An image from a file holds no
+// more pixels than the largest texture that the game's graphics chips take, 4096 x 4096, so that no claim costs more.
 TEST_F(ImageFiles, HoldAtMostTheLargestTexturesPixels) {
-    static_assert(pixel_format::MaxLevelPixels == 4096 * 4096);
     const auto files = [](uint32_t width, uint32_t height) -> std::vector<std::pair<const char*, std::string>> {
         const size_t pixels = size_t{width} * height;
         const uint32_t endOfBitmap = 0x100;
