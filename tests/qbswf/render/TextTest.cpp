@@ -6,6 +6,7 @@
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
 #include "support/AllocationCounter.h"
+#include "support/Png.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -274,14 +276,18 @@ TEST_F(TextTest, AGlowDoesNoMoreWorkThanTheAtlasAffords) {
         atlas.get_glyph_region(code, face, size, {.glow = glow}, &cell);
         EXPECT_NE(cell.x_min, -1) << size;
         const std::uint8_t* pixels = atlas.lock();
+        Picture shown{static_cast<int>(cell.x_max - cell.x_min), static_cast<int>(cell.y_max - cell.y_min), {}};
         int left = 9999, top = 9999;
         for (int y = static_cast<int>(cell.y_min); y < static_cast<int>(cell.y_max); ++y) {
             for (int x = static_cast<int>(cell.x_min); x < static_cast<int>(cell.x_max); ++x) {
-                if (pixels[y * atlas.get_width() + x] == 0) continue;
+                const std::uint8_t value = pixels[y * atlas.get_width() + x];
+                shown.pixels.push_back({value, value, value, 255});
+                if (value == 0) continue;
                 left = std::min(left, x - static_cast<int>(cell.x_min));
                 top = std::min(top, y - static_cast<int>(cell.y_min));
             }
         }
+        support::keepPicture("glow_" + std::to_string(glow) + "_at_" + std::to_string(size), shown);
         return std::tuple(left, top, static_cast<int>(cell.x_max - cell.x_min));
     };
     // A glow of 8 around a small glyph reaches the edge of the margin it is given.
