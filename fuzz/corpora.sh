@@ -68,6 +68,10 @@ if command -v convert >/dev/null; then
     variant made-cmyk.jpg -colorspace CMYK
     cd - >/dev/null
 fi
+# A run-length bitmap of 102 bytes that claims 1280 x 50,431 pixels, every one of which was decoded, as an image and
+# again as a texture, for 15 s: an image now holds no more pixels than the largest texture. A PNG of 363 bytes whose
+# text chunk claims 1.4 GB, which the library set aside before it found the file short.
+for file in "$(dirname "$0")"/regressions/image-*; do cp "$file" "$output/image/regression-${file##*/image-}"; done
 
 # The sound fuzzer's first byte chooses the decoder: 0 wave, 1 Vorbis, 2 Musepack.
 cd "$output/sound"

@@ -383,6 +383,18 @@ void filter_margins(glyph_texture_cache::filter_info filter, float scale, int* a
     *down = g > 0 ? g : by;
 }
 
+/// The glow's size in pixels that its passes over a glyph of `pixels` can afford. A glow of size g passes over the
+/// glyph (2g + 2)^2 times, and a movie chooses both the size and the glyph: at full size a glow could take seconds for
+/// one glyph, again whenever the atlas had to let it go. A glyph's glow does at most the work of 64 passes over the
+/// whole atlas (a glow of 3 over a glyph that fills it), beyond which it is drawn at the size that does.
+int glow_reach(int g, int pixels, int atlas_pixels) {
+    constexpr std::int64_t PassesOverTheAtlas = 64;
+    const auto work = [pixels](std::int64_t size) { return (2 * size + 2) * (2 * size + 2) * pixels; };
+    int reach = g;
+    while (reach > 1 && work(reach) > PassesOverTheAtlas * atlas_pixels) --reach;
+    return reach;
+}
+
 }  // namespace
 
 bool glyph_texture_cache::fits_when_empty(FT_GlyphSlotRec_* slot, filter_info filter) const {
@@ -443,16 +455,20 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
     // A bitmap of no columns has no pixels to copy, and may have no memory at all: its region stays clear.
     const bool covers = source->buffer && source->width > 0;
     if (covers && g > 0) {
-        // A diamond of falling weights around every covered pixel.
+        // A diamond of falling weights around every covered pixel, as wide as the work allows; the cell keeps the
+        // margin of the glow asked for, so that the glyph lies where its drawing expects it.
+        const int reach = glow_reach(g, rows * static_cast<int>(source->width), get_width() * get_height());
+        const int shift = g - reach;
         m_scratch.resize(w * h);
         std::fill(m_scratch.begin(), m_scratch.end(), 0);
-        for (int oy = 0; oy <= 2 * g + 1; ++oy) {
-            for (int ox = 0; ox <= 2 * g + 1; ++ox) {
-                const int v = std::clamp(255 * (2 * g - std::abs(ox - g) - std::abs(oy - g)) / (2 * g), 0, 255);
+        for (int oy = 0; oy <= 2 * reach + 1; ++oy) {
+            for (int ox = 0; ox <= 2 * reach + 1; ++ox) {
+                const int v =
+                    std::clamp(255 * (2 * reach - std::abs(ox - reach) - std::abs(oy - reach)) / (2 * reach), 0, 255);
                 const float s = sqrt_table()[sqrt_table()[v]];
                 for (int y = 0; y < rows; ++y) {
                     for (int x = 0; x < static_cast<int>(source->width); ++x) {
-                        const int tx = x + ox, ty = y + oy;
+                        const int tx = x + ox + shift, ty = y + oy + shift;
                         if (tx >= w || ty >= h) continue;
                         const int p = source->buffer[y * source->pitch + x];
                         unsigned char& out = m_scratch[ty * w + tx];

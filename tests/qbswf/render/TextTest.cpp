@@ -6,14 +6,18 @@
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
 #include "support/AllocationCounter.h"
+#include "support/Png.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -259,4 +263,44 @@ TEST_F(TextTest, OutlinesBecomeCanvasPathsScaledAndUpsideDown) {
     }
     EXPECT_FLOAT_EQ(lowest, 0);
     EXPECT_FLOAT_EQ(highest, -2.0f * face->get_face()->glyph->metrics.horiBearingY);
+}
+
+TEST_F(TextTest, AGlowDoesNoMoreWorkThanTheAtlasAffords) {
+    useProvider(512);  // the game's
+    qbswf::glyph_texture_cache& atlas = *provider->get_glyph_cache();
+    qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
+    ASSERT_NE(face, nullptr);
+    // How far inside its cell the lit pixels start, across and down, and how wide the cell is.
+    const auto litMargins = [&](int code, int size, std::uint8_t glow) {
+        qbswf::rect cell{-1, -1, -1, -1};
+        atlas.get_glyph_region(code, face, size, {.glow = glow}, &cell);
+        EXPECT_NE(cell.x_min, -1) << size;
+        const std::uint8_t* pixels = atlas.lock();
+        Picture shown{static_cast<int>(cell.x_max - cell.x_min), static_cast<int>(cell.y_max - cell.y_min), {}};
+        int left = 9999, top = 9999;
+        for (int y = static_cast<int>(cell.y_min); y < static_cast<int>(cell.y_max); ++y) {
+            for (int x = static_cast<int>(cell.x_min); x < static_cast<int>(cell.x_max); ++x) {
+                const std::uint8_t value = pixels[y * atlas.get_width() + x];
+                shown.pixels.push_back({value, value, value, 255});
+                if (value == 0) continue;
+                left = std::min(left, x - static_cast<int>(cell.x_min));
+                top = std::min(top, y - static_cast<int>(cell.y_min));
+            }
+        }
+        support::keepPicture("glow_" + std::to_string(glow) + "_at_" + std::to_string(size), shown);
+        return std::tuple(left, top, static_cast<int>(cell.x_max - cell.x_min));
+    };
+    // A glow of 8 around a small glyph reaches the edge of the margin it is given.
+    const auto [smallLeft, smallTop, smallWidth] = litMargins('W', 12, 8);
+    EXPECT_LE(std::max(smallLeft, smallTop), 1);
+    // A glow of 100 around a 'W' of 250 pixels would pass over its 45,000 pixels 40,804 times: seconds for one glyph,
+    // again whenever the atlas let it go and it came back. It is drawn as a glow of a few pixels in the middle of the
+    // margin of a glow of 100, which the glyph's drawing allows for.
+    atlas.reset();
+    const auto [left, top, width] = litMargins('W', 250, 100);
+    EXPECT_GT(width, 200 + 2 * 100);
+    for (const int margin : {left, top}) {
+        EXPECT_LT(margin, 100);
+        EXPECT_GE(margin, 100 - 16);
+    }
 }

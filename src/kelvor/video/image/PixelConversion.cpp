@@ -136,6 +136,12 @@ void unpackRows(const SPixelTransfer& transfer, uint32_t bits, const uint8_t* pa
     const uint32_t mask = (1u << bits) - 1;
     const size_t width = transfer.width;
     transfer.forEachRow([=](const uint8_t* source, uint8_t* destination) {
+        if (bits == 8) {
+            // A byte an index, the usual case, without the shifts.
+            for (size_t x = 0; x < width; ++x)
+                std::memcpy(destination + x * sizeof(Entry), palette + source[x] * sizeof(Entry), sizeof(Entry));
+            return;
+        }
         for (size_t x = 0, bit = 0; x < width; ++x, bit += bits) {
             const uint32_t index = source[bit / 8] >> (8 - bits - bit % 8) & mask;
             std::memcpy(destination + x * sizeof(Entry), palette + index * sizeof(Entry), sizeof(Entry));

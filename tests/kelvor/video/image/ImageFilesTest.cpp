@@ -3,17 +3,21 @@
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageLoader.h"
 #include "kelvor/video/image/IImageWriter.h"
+#include "support/AllocationCounter.h"
 #include "support/RecordedLog.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvor::video {
 namespace {
@@ -223,6 +227,7 @@ TEST_F(ImageFiles, HeadersThatLieAreRefusedWithAnError) {
     const std::string row = words({0});
     const std::pair<const char*, std::string> files[] = {
         {"bmp", bmp(1, 1, 8, 0, Palette, words({4}))},
+        {"bmp", bmp(2, 1, 8, 1, Palette, bytes({2, 4, 0, 1}))},
         {"bmp", patched(bmp(1, 1, 8, 0, Palette, row), 10, 2)},
         {"bmp", patched(bmp(1, 1, 8, 0, Palette, row), 10, 0x7FFFFFFF)},
         {"bmp", bmp(65536, 65536, 32, 0, "", row)},
@@ -242,6 +247,100 @@ TEST_F(ImageFiles, HeadersThatLieAreRefusedWithAnError) {
         EXPECT_FALSE(load(file.first, file.second)) << &file - files;
         EXPECT_EQ(m_log.errors().size(), 1u) << &file - files;
     }
+}
+
+/// Big-endian, as PNG and JPEG spell their numbers.
+std::string bigEndian(uint32_t value, size_t size) {
+    std::string spelt(size, '\0');
+    for (size_t i = 0; i < size; ++i) spelt[i] = static_cast<char>(value >> 8 * (size - 1 - i));
+    return spelt;
+}
+
+/// Black grey of a bit a pixel, its rows deflated.
+std::string png(uint32_t width, uint32_t height) {
+    const auto chunk = [](std::string_view type, const std::string& data) {
+        const std::string body = std::string(type) + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        return bigEndian(static_cast<uint32_t>(data.size()), 4) + body + bigEndian(static_cast<uint32_t>(crc), 4);
+    };
+    const std::string rows(((width + 7) / 8 + 1) * size_t{height}, '\0');
+    uLongf size = compressBound(rows.size());
+    std::string deflated(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                       rows.size()),
+              Z_OK);
+    deflated.resize(size);
+    constexpr uint8_t Grey = 0;
+    return "\x89PNG\r\n\x1A\n" + chunk("IHDR", bigEndian(width, 4) + bigEndian(height, 4) + bytes({1, Grey, 0, 0, 0})) +
+           chunk("IDAT", deflated) + chunk("IEND", "");
+}
+
+/// Baseline grey whose blocks are all the middle grey: one code a table, the zero difference and the end of block,
+/// two bits a block.
+std::string jpeg(uint32_t width, uint32_t height) {
+    const auto segment = [](uint8_t marker, const std::string& data) {
+        return bytes({0xFF, marker}) + bigEndian(static_cast<uint32_t>(data.size() + 2), 2) + data;
+    };
+    const std::string oneCode = bytes({1}) + std::string(15, '\0') + bytes({0});
+    const size_t blocks = size_t{(width + 7) / 8} * ((height + 7) / 8);
+    return bytes({0xFF, 0xD8}) + segment(0xDB, bytes({0}) + std::string(64, '\1')) +
+           segment(0xC0, bytes({8}) + bigEndian(height, 2) + bigEndian(width, 2) + bytes({1, 1, 0x11, 0})) +
+           segment(0xC4, bytes({0x00}) + oneCode + bytes({0x10}) + oneCode) +
+           segment(0xDA, bytes({1, 1, 0x00, 0, 63, 0})) + std::string((blocks * 2 + 7) / 8, '\0') + bytes({0xFF, 0xD9});
+}
+
+// A header can claim any size, and a run-length file of a few bytes backs any claim. An image from a file holds no
+// more pixels than the largest texture that the game's graphics chips take, 4096 x 4096, so that no claim costs more.
+TEST_F(ImageFiles, HoldAtMostTheLargestTexturesPixels) {
+    const auto files = [](uint32_t width, uint32_t height) -> std::vector<std::pair<const char*, std::string>> {
+        const size_t pixels = size_t{width} * height;
+        const uint32_t endOfBitmap = 0x100;
+        std::string runs;
+        for (size_t i = 0; i < pixels / 128; ++i) runs += bytes({0xFF, 0x00, 0x80});
+        // An ATC file always brings its whole chain.
+        const uint32_t atcChain = pixel_format::computeSizeInBytes(
+            COMPRESSED_ATC_RGB, width, height, pixel_format::computeMipmapCount(width, height), false);
+        return {
+            {"bmp",
+             bmp(static_cast<int32_t>(width), static_cast<int32_t>(height), 8, 1, Palette, words({endOfBitmap}))},
+            {"bmp", bmp(static_cast<int32_t>(width), -static_cast<int32_t>(height), 4, 2, Palette, bytes({0, 1}))},
+            {"tga", tga(10, width, height, 16, runs)},
+            {"png", png(width, height)},
+            {"jpg", jpeg(width, height)},
+            {"dds", DDS{width, height, 0, "DXT1"}.with(std::string(pixels / 2, '\0'))},
+            {"pvr", PVR{width, height, 0, PVR::PVRTC4}.with(std::string(pixels / 2, '\0'))},
+            {"atc", atc(width, height, std::string(atcChain, '\0'))},
+        };
+    };
+    for (const auto& [kind, file] : files(4096, 4096)) {
+        m_log.clear();
+        const ImagePtr image = load(kind, file);
+        ASSERT_TRUE(image) << kind << ": " << testing::PrintToString(m_log.lines());
+        EXPECT_EQ(image->getDimension(), core::dimension2di(4096, 4096)) << kind;
+    }
+    // The PNG loader adds a line of its own.
+    for (const auto& [width, height] : {std::pair{4096u, 4097u}, {16384u, 1025u}}) {
+        for (const auto& [kind, file] : files(width, height)) {
+            m_log.clear();
+            EXPECT_FALSE(load(kind, file)) << kind;
+            const std::vector<std::string> errors = m_log.errors();
+            EXPECT_EQ(errors.size(), kind == std::string_view("png") ? 2u : 1u) << kind;
+            EXPECT_EQ(errors.empty() ? "" : errors[0],
+                      "loading file: size " + std::to_string(width) + "x" + std::to_string(height) + "x1 not supported")
+                << kind;
+        }
+    }
+}
+
+// A text chunk of a PNG of a few hundred bytes claimed 1.4 GB, which the library set aside before it found the file
+// short.
+TEST_F(ImageFiles, APngChunkIsGivenNoMoreMemoryThanTheFileHolds) {
+    std::string file = png(4, 4);
+    file.insert(33, bigEndian(1448223013, 4) + "tEXtTitle" + std::string(1, '\0') + "a hundred bytes");
+    const support::LargestAllocation largest;
+    EXPECT_FALSE(load("png", file));
+    EXPECT_LT(largest.bytes(), size_t{1} << 20);
+    EXPECT_TRUE(load("png", png(4, 4)));
 }
 
 TEST_F(ImageFiles, GiveNullWhenCutShortAndSurviveDamage) {

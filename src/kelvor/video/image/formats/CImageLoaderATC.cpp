@@ -77,6 +77,7 @@ public:
             os::Printer::log("Unsupported ATC format", file->getFileName(), ELL_ERROR);
             return nullptr;
         }
+        if (!checkSize(*file, format, header->width, header->height)) return nullptr;
         const uint32_t furtherLevels = pixel_format::computeMipmapCount(header->width, header->height) - 1;
         ImagePtr image = readMipChain(*file, format, header->width, header->height, header->dataSize, furtherLevels);
         if (!image) logCorrupt(*file);

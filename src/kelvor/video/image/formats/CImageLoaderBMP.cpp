@@ -4,8 +4,10 @@
 #include "platform/Bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace kelvor::video {
@@ -60,6 +62,13 @@ void walkRuns(std::span<const std::byte> data, bool nibbles, Put put) {
             reader.skip(size % 2);
         }
     }
+}
+
+/// Whether every index names one of the palette's `count` entries.
+bool fitPalette(std::span<const uint8_t> indices, uint32_t count) {
+    std::array<bool, 256> used{};
+    for (const uint8_t index : indices) used[index] = true;
+    return std::none_of(used.begin() + std::min<size_t>(count, used.size()), used.end(), std::identity());
 }
 
 template <class Word>
@@ -122,20 +131,37 @@ private:
         return true;
     }
 
-    /// One byte a pixel, in the file's row order.
+    /// One byte a pixel, in the file's row order, from rows of packed indices.
     std::vector<uint8_t> readIndices() const {
         std::vector<uint8_t> indices(size_t{m_width} * m_height);
-        if (isRunLength()) {
-            walkRuns(m_pixels, m_header.compression == Compression::RLE4, [&](size_t x, size_t y, uint8_t index) {
-                if (x < m_width && y < m_height) indices[y * m_width + x] = index;
-            });
-            return indices;
-        }
         uint8_t identity[MaxColors];
         for (size_t i = 0; i < MaxColors; ++i) identity[i] = static_cast<uint8_t>(i);
         pixel_format::unpackPalettized(m_pixels.data(), m_pitch, static_cast<uint8_t>(m_header.bitsPerPixel), L8,
                                        identity, indices.data(), m_width, m_width, m_height);
         return indices;
+    }
+
+    /// Expands the runs into the image, whose pixels that no run reaches take the palette's first colour. The work
+    /// is a fill and what the runs cover, so that a small file that claims a large image costs little more than the
+    /// memory. False when an index lies beyond the palette.
+    bool drawRuns(CImage& image, std::span<const uint16_t> palette) const {
+        if (palette.empty()) return false;
+        uint8_t* const pixels = image.getData();
+        const uint32_t pitch = image.getPitch();
+        const auto rowAt = [&](size_t y) { return pixels + (m_bottomUp ? m_height - 1 - y : y) * size_t{pitch}; };
+        for (uint32_t x = 0; x < m_width; ++x)
+            std::memcpy(pixels + x * sizeof(uint16_t), &palette[0], sizeof(uint16_t));
+        for (uint32_t y = 1; y < m_height; ++y) std::memcpy(pixels + y * size_t{pitch}, pixels, pitch);
+
+        bool fits = true;
+        walkRuns(m_pixels, m_header.compression == Compression::RLE4, [&](size_t x, size_t y, uint8_t index) {
+            if (x >= m_width || y >= m_height) return;
+            if (index < palette.size())
+                std::memcpy(rowAt(y) + x * sizeof(uint16_t), &palette[index], sizeof(uint16_t));
+            else
+                fits = false;
+        });
+        return fits;
     }
 
     /// Fills the palette with R5G5B5A1 and returns the number of its entries.
@@ -155,17 +181,23 @@ private:
 
     ImagePtr decodeIndices() const {
         const core::SScopedProcessArray<uint16_t> palette(MaxColors);
-        const std::vector<uint8_t> indices = readIndices();
-        if (*std::max_element(indices.begin(), indices.end()) >= readPalette(palette.span())) {
-            fail("index beyond the palette");
-            return nullptr;
+        const std::span<const uint16_t> colors = palette.span().first(readPalette(palette.span()));
+        if (isRunLength()) {
+            ImagePtr image = createImageFor(m_file, R5G5B5A1, m_width, m_height);
+            if (!image || drawRuns(*image, colors)) return image;
+        } else {
+            const std::vector<uint8_t> indices = readIndices();
+            if (fitPalette(indices, static_cast<uint32_t>(colors.size()))) {
+                ImagePtr image = createImageFor(m_file, R5G5B5A1, m_width, m_height);
+                if (image) {
+                    pixel_format::unpackPalettized(indices.data(), m_width, 8, R5G5B5A1, palette.data(),
+                                                   image->getData(), image->getPitch(), m_width, m_height, m_bottomUp);
+                }
+                return image;
+            }
         }
-        ImagePtr image = createImageFor(m_file, R5G5B5A1, m_width, m_height);
-        if (image) {
-            pixel_format::unpackPalettized(indices.data(), m_width, 8, R5G5B5A1, palette.data(), image->getData(),
-                                           image->getPitch(), m_width, m_height, m_bottomUp);
-        }
-        return image;
+        fail("index beyond the palette");
+        return nullptr;
     }
 
     /// The format of the stored pixels, in which bits that carry no alpha are set so that they read as opaque.

@@ -158,6 +158,7 @@ public:
             os::Printer::log("PVR loader", "unsupported format", ELL_ERROR);
             return nullptr;
         }
+        if (!checkSize(*file, format, header->width, header->height)) return nullptr;
         ImagePtr image =
             readMipChain(*file, format, header->width, header->height, header->surfaceSize, header->furtherLevels);
         if (!image) os::Printer::log("corrupt PVR file", file->getFileName(), ELL_ERROR);

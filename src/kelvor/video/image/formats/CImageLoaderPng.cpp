@@ -1,6 +1,10 @@
 #include "kelvor/video/image/formats/ImageFiles.h"
 #include "kelvor/video/image/formats/LibPng.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -23,6 +27,8 @@ void readBytes(png_structp png, png_bytep bytes, size_t size) {
 
 /// Reads the header and asks for 8-bit RGB, with alpha when the file has any.
 void startReading(png_structp png, png_infop info, io::IReadFile* file) {
+    // No compressed text or colour profile, which the image does not use, inflates to more than the file's size.
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(std::max(file->getSize(), 1)));
     png_set_read_fn(png, file, readBytes);
     png_set_sig_bytes(png, SignatureSize);
     png_read_info(png, info);
@@ -36,6 +42,26 @@ void startReading(png_structp png, png_infop info, io::IReadFile* file) {
     if (grey) png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
+}
+
+/// Whether every chunk up to the last fits in what follows its header. The library makes room for a chunk as long as
+/// its length says before it reads it, whatever follows, so that a few bytes could have it set gigabytes aside; and a
+/// file whose chunk claims more than the file holds ends in a read error all the same.
+bool chunksFitTheFile(io::IReadFile& file) {
+    constexpr uint32_t CrcSize = 4;
+    const int32_t start = file.getPos();
+    bool fit = true;
+    for (std::array<uint8_t, 8> header; file.readExactly(header.data(), header.size());) {
+        const uint32_t length = png_get_uint_32(header.data());
+        const uint32_t rest = getRemainingSize(file);
+        if (length > rest || rest - length < CrcSize) {
+            fit = false;
+            break;
+        }
+        if (std::memcmp(&header[4], "IEND", 4) == 0 || !file.seek(static_cast<long>(length + CrcSize), true)) break;
+    }
+    file.seek(start);
+    return fit;
 }
 
 ImagePtr fail(const char* message, const io::IReadFile& file) {
@@ -58,6 +84,7 @@ public:
         if (!file) return nullptr;
         if (getRemainingSize(*file) < SignatureSize) return fail("LOAD PNG: can't read file\n", *file);
         if (!isALoadableFileFormat(file)) return fail("LOAD PNG: not really a png\n", *file);
+        if (!chunksFitTheFile(*file)) return fail("LOAD PNG: can't read file\n", *file);
 
         SReadState state;
         const png_structp png = state.png;

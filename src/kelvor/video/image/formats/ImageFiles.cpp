@@ -40,7 +40,10 @@ void logLoadError(const io::IReadFile& file, const char* reason, ...) {
 }
 
 bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth) {
-    if (pixel_format::isSizeSupported(format, width, height, depth)) return true;
+    // Each side is at most 65,535 once the first holds, so that the product cannot wrap.
+    if (pixel_format::isSizeSupported(format, width, height, depth) &&
+        uint64_t{width} * height * depth <= MaxFilePixels)
+        return true;
     logLoadError(file, "size %ux%ux%u not supported", width, height, depth);
     return false;
 }

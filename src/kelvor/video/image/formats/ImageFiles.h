@@ -7,6 +7,7 @@
 #include "kelvor/video/image/IImageLoader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -38,6 +39,11 @@ inline uint32_t getRemainingSize(const io::IReadFile& file) {
 
 /// Logs "loading <file>: <reason>" as an error.
 [[gnu::format(printf, 2, 3)]] void logLoadError(const io::IReadFile& file, const char* reason, ...);
+
+/// The most pixels that an image read from a file holds (each level's, slices together): those of a texture of
+/// 4096 x 4096, the largest that the game's graphics chips take. A header can claim any size, and a run-length file of
+/// a few bytes backs any claim, while decoding is work and memory for every pixel claimed.
+inline constexpr uint64_t MaxFilePixels = 4096 * 4096;
 
 /// Whether a size from a header can be worked with; logged when not.
 bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth = 1);
