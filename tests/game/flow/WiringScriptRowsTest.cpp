@@ -9,6 +9,7 @@
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CAnimationHelper.h"
@@ -252,6 +253,53 @@ TEST(ScriptRows, TheCaveGateStopsTheWalkUntilTheEnabledLeverOpensIt) {
     ASSERT_TRUE(hands.settle());
     ASSERT_TRUE(hands.walkTo(vector3df(0, 800, 0)));
     EXPECT_TRUE(throughThePassage(hands)) << "the way is open";
+}
+
+/// The lever's script opens the gate for the eye as for the feet: the gate's bars, standing from the ground to the
+/// gate's top (700) while it is shut, sink wholly into the ground as the way clears. The thrown lever has nothing left
+/// to do, so walked up to again it no longer lights the hand button nor shows its ring, though the keeper's quest,
+/// whose switch it was, still runs.
+TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle());
+    const auto* gate = named<CDynamicObstacle>("cave_gate");
+    auto* bars = named<CAnimationHelper>("cave_gate_bars");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(bars, nullptr) << "the gate is drawn by an object that the scripts reach";
+    ASSERT_NE(bars->GetMeshNode(), nullptr);
+    const kelvor::scene::ISceneNode* drawn = bars->GetMeshNode()->getSceneNodeFromName("bars");
+    ASSERT_NE(drawn, nullptr);
+    // The bars hang 700 below their node, which is their tops.
+    const auto tops = [&] { return drawn->getAbsolutePosition(); };
+    EXPECT_NEAR(tops().z, 700.0f, 1.0f) << "the shut gate's bars reach from its top to the ground";
+    EXPECT_NEAR(tops().y, 2850.0f, 1.0f) << "in the passage, where the gate's body is";
+    // Seen from the passage, on the way up to it.
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 2300, 0), 80)) << Hands::where();
+    support::keepPicture("gate-shut", game.picture());
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 1300, 0), 80)) << "back into the hall; " << Hands::where();
+
+    const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
+    ASSERT_TRUE(hands.use("gate_switch", vector3df(-170, 0, 0), 1));
+    ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 300));
+    ASSERT_TRUE(hands.settle());
+    game.runFrames(90);
+    EXPECT_LT(tops().z, 0.0f) << "the bars have sunk into the ground";
+
+    const vector3df at = FieldHands::positionOf("gate_switch");
+    ASSERT_TRUE(hands.walkTo(at + vector3df(-200, 0, 0), 30)) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    hands.steer([&] { return at; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
+    EXPECT_EQ(state().focus().object, static_cast<IGameBase*>(named<CSwitchObject>("gate_switch")))
+        << "the leader faces the lever";
+    EXPECT_FALSE(lit()) << "a thrown lever offers nothing";
+    EXPECT_EQ(state().focus().marker, nullptr) << "nor shows its ring";
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 1300, 0), 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 2300, 0), 80)) << Hands::where();
+    support::keepPicture("gate-opened", game.picture());
 }
 
 /// "SetPauseRace" from the sample's race tutorial: while it explains, the race's countdown stands still; once the
