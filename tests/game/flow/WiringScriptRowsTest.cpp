@@ -258,7 +258,8 @@ TEST(ScriptRows, TheCaveGateStopsTheWalkUntilTheEnabledLeverOpensIt) {
 /// The lever's script opens the gate for the eye as for the feet: the gate's bars, standing from the ground to the
 /// gate's top (700) while it is shut, sink wholly into the ground as the way clears. The thrown lever has nothing left
 /// to do, so walked up to again it no longer lights the hand button nor shows its ring, though the keeper's quest,
-/// whose switch it was, still runs.
+/// whose switch it was, still runs. Coming back once that quest is over, the party finds the gate open and the lever
+/// offered no more.
 TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     RunningGame game;
     Hands hands(game);
@@ -300,6 +301,35 @@ TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     ASSERT_TRUE(hands.walkTo(vector3df(0, 1300, 0), 80)) << Hands::where();
     ASSERT_TRUE(hands.walkTo(vector3df(0, 2300, 0), 80)) << Hands::where();
     support::keepPicture("gate-opened", game.picture());
+
+    // The keeper beaten, the party comes back into the cave: its gate stands open, bars sunk, and the lever, whose
+    // quest is over, is offered no more.
+    runScript("VQ.DoQuestComplete(130)");
+    ASSERT_TRUE(game.stepUntil([] { return scriptNumber("done = VQ.IsQuestDone(130)", "done") == 1.0; }, 30));
+    // The way home begins with a few words.
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << "out of the cave; " << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    state().mutableLevel().name = "cave1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "and in again";
+    runScript("VQ.DeleteNPC('cave_skeleton')");
+    ASSERT_TRUE(hands.settle());
+    const auto* gateAgain = named<CDynamicObstacle>("cave_gate");
+    const auto* barsAgain = named<CAnimationHelper>("cave_gate_bars");
+    ASSERT_NE(gateAgain, nullptr);
+    ASSERT_NE(barsAgain, nullptr);
+    game.runFrames(90);
+    EXPECT_FALSE(gateAgain->IsActive());
+    EXPECT_LT(barsAgain->GetMeshNode()->getSceneNodeFromName("bars")->getAbsolutePosition().z, 0.0f);
+    const vector3df lever = FieldHands::positionOf("gate_switch");
+    ASSERT_TRUE(hands.walkTo(lever + vector3df(-200, 0, 0), 30)) << Hands::where();
+    hands.steer([&] { return lever; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
+    EXPECT_FALSE(lit()) << "the lever of a quest that is over offers nothing";
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 800, 0)));
+    EXPECT_TRUE(throughThePassage(hands)) << "the way is open";
 }
 
 /// "SetPauseRace" from the sample's race tutorial: while it explains, the race's countdown stands still; once the
