@@ -11,6 +11,6 @@ VQ.SetBGAmbientColor(120, 120, 150)
 VQ.SetSwitchQuest(Story.lever, 130)
 if VQ.IsQuestDone(130) == 1 then
     VQ.PlayAni(Story.lever, "on", 0)
-    VQ.PlayAni(Story.bars, "open", 0)
+    VQ.DeleteObject(Story.bars)
     VQ.SetObstacleActive(Story.gate, 0)
 end

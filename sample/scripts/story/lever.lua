@@ -7,3 +7,6 @@ VQ.SetObstacleActive(Story.gate, 0)
 VQ.SetSwitchQuest(Story.lever, 120)
 Say(5001, 5009)
 EndConversation()
+-- Once they are down, the bars leave the level, so that nothing of them shows where the ground has an edge.
+VQ.WaitTime(1000)
+VQ.DeleteObject(Story.bars)

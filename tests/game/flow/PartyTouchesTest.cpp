@@ -810,6 +810,10 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         EXPECT_EQ(state().battle()->GetGameState(), GS_PLAY);
         EXPECT_TRUE(state().battle()->IsPaused()) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
+        qbswf::as_value words;
+        overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
+        const std::string said = words.to_string();
+        EXPECT_LT(said.find("OK"), said.rfind("Item")) << "the popup takes the touches: it is answered first; " << said;
         player.shoot("touches-tutorial-item");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_TRUE(tutorials().IsDone(2));

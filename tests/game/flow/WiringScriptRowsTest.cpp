@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -286,9 +287,17 @@ TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
     ASSERT_TRUE(hands.use("gate_switch", vector3df(-170, 0, 0), 1));
     ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 300));
+    // The lever's words are read meanwhile; the bars go down, then leave the level.
+    float lowest = tops().z;
+    EXPECT_TRUE(hands.talkThrough([&] {
+        const auto* standing = named<CAnimationHelper>("cave_gate_bars");
+        if (!standing) return true;
+        lowest = std::min(lowest, standing->GetMeshNode()->getSceneNodeFromName("bars")->getAbsolutePosition().z);
+        return false;
+    }));
+    EXPECT_LT(lowest, 0.0f) << "the bars sank into the ground";
+    EXPECT_EQ(named<CAnimationHelper>("cave_gate_bars"), nullptr) << "and, down, have left the level";
     ASSERT_TRUE(hands.settle());
-    game.runFrames(90);
-    EXPECT_LT(tops().z, 0.0f) << "the bars have sunk into the ground";
 
     const vector3df at = FieldHands::positionOf("gate_switch");
     ASSERT_TRUE(hands.walkTo(at + vector3df(-200, 0, 0), 30)) << Hands::where();
@@ -318,12 +327,9 @@ TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     runScript("VQ.DeleteNPC('cave_skeleton')");
     ASSERT_TRUE(hands.settle());
     const auto* gateAgain = named<CDynamicObstacle>("cave_gate");
-    const auto* barsAgain = named<CAnimationHelper>("cave_gate_bars");
     ASSERT_NE(gateAgain, nullptr);
-    ASSERT_NE(barsAgain, nullptr);
-    game.runFrames(90);
     EXPECT_FALSE(gateAgain->IsActive());
-    EXPECT_LT(barsAgain->GetMeshNode()->getSceneNodeFromName("bars")->getAbsolutePosition().z, 0.0f);
+    EXPECT_EQ(named<CAnimationHelper>("cave_gate_bars"), nullptr) << "no bars stand in the open way";
     const vector3df lever = FieldHands::positionOf("gate_switch");
     ASSERT_TRUE(hands.walkTo(lever + vector3df(-200, 0, 0), 30)) << Hands::where();
     hands.steer([&] { return lever; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
