@@ -80,8 +80,9 @@ TEST(Bodies, TheGateSwitchOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide)
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    // The hall's skeletons, which would start a battle once the hero's first words are read, leave first.
-    runScript("VQ.DeleteNPC('cave_skeleton')");
+    // The hall's skeletons, which would start a battle once the hero's first words are read, leave first; the lever
+    // serves the keeper's quest, which is the story's whenever a player walks up to it.
+    runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");
     CTutorialManager::GetInstance()->SetAllDone();
     ASSERT_TRUE(hands.settle());
     const vector3df at = Hands::positionOf("gate_switch");
