@@ -20,6 +20,7 @@ Story = {
     boss = "cave_boss",
     lever = "gate_switch",
     gate = "cave_gate",
+    bars = "cave_gate_bars",
 }
 
 VQ.AddStartQuest(100)

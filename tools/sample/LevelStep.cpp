@@ -153,17 +153,15 @@ private:
             node.children.push_back(meshNode(node.id + "_quad", quad, {}, ""));
             m_nodes.push_back(std::move(node));
         } else if (verb == "obstacle" && w.size() == 11) {
-            // Solid while it stands: its triangles leave the scene for the physical world; its look stays as
-            // "<name>_gate" for the scripts to hide.
+            // Solid while it stands, and unseen: its triangles leave the scene for the physical world, and the game
+            // hides its node. What shows it is an object of its own (a marker), which the scripts can open or take
+            // away as they switch the obstacle off; a plain node could not be reached by them.
             const auto n = numbers(w, 2, 6);
             const vector3df low{n[0], n[1], n[4]}, high{n[2], n[3], n[5]};
             Mesh box;
             box.box(low, high, colour(w, 8), true);
             const vector3df centre = (low + high) * 0.5f;
             m_nodes.push_back(meshNode(w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
-            Mesh look;
-            look.box(low, high, colour(w, 8), false);
-            add(meshNode(w[1] + "_gate", look.around(centre), centre, ""));
         } else if (verb == "at" && w.size() >= 5) {
             // A marker: an empty node whose user properties the level's objects are made from.
             const auto n = numbers(w, 1, 3);
@@ -212,8 +210,6 @@ private:
         if (!m_roomMesh.empty()) room.children.push_back(meshNode(m_room + "_walls", m_roomMesh, {}, ""));
         return room;
     }
-
-    void add(scenefile::Node node) { m_nodes.push_back(std::move(node)); }
 
     /// A node holding a mesh; its geometry is kept until the level's scene is written.
     scenefile::Node meshNode(const std::string& id, const Mesh& mesh, const vector3df& at,

@@ -69,6 +69,18 @@ bool buildMainMenu(const Context& context) {
         tags.push_back(swf::place({.depth = 1, .id = 1, .name = "ground"}));
         tags.push_back(
             swf::place({.depth = 2, .id = 2, .name = "panel", .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
+        // The buttons stand where the tour taps them on the wide screens; the tall one centres them on its panel.
+        constexpr int kButtonPitch = 60;
+        constexpr int kButtonHeight = 44;
+        const int column = static_cast<int>(std::size(buttons)) * kButtonPitch - (kButtonPitch - kButtonHeight);
+        int top = size.height > 480 ? (size.height - column) / 2 : 90;
+        // The game's name heads the panel, above the buttons.
+        tags.push_back(label(14, 360, 40, "gameName", kLight, 28));
+        tags.push_back(
+            swf::place({.depth = 3,
+                        .id = 14,
+                        .name = "heading",
+                        .matrix = Matrix::atPixel(size.width / 2 - 180, size.height > 480 ? top - 80 : 46)}));
         std::string script =
             quietFunctions(
                 {"setAboutStr", "enableMQP", "hideMoreGames", "freeTga", "setInfo", "showKoreanGRB", "hideKoreanGRB"}) +
@@ -78,7 +90,9 @@ bool buildMainMenu(const Context& context) {
             "help._visible = false;\n"
             "_root.helpFromMenu = false;\n"
             "_root.saved = false;\n"
+            "_root.gameName = \"Sollerand\";\n"
             "function showTitle(on) {\n"
+            "    heading._visible = on;\n"
             "    btn_new._visible = on; btn_options._visible = on; btn_help._visible = on; btn_quit._visible = on;\n"
             "    btn_continue._visible = on && _root.saved;\n"
             "    btn_continue_off._visible = on && !_root.saved;\n"
@@ -113,11 +127,6 @@ bool buildMainMenu(const Context& context) {
             "    btn_quit.caption = quit;\n"
             "}\n";
         int depth = 10;
-        // The buttons stand where the tour taps them on the wide screens; the tall one centres them on its panel.
-        constexpr int kButtonPitch = 60;
-        constexpr int kButtonHeight = 44;
-        const int column = static_cast<int>(std::size(buttons)) * kButtonPitch - (kButtonPitch - kButtonHeight);
-        int top = size.height > 480 ? (size.height - column) / 2 : 90;
         for (const Button& button : buttons) {
             tags.push_back(
                 swf::place({.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(left, top)}));

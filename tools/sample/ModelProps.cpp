@@ -1,5 +1,5 @@
-// The sample's props: the treasure box, the lever, the save point, the ways on between levels, the arrows and marks
-// of the field, the shadow, the race's flags and gates, and the burst of sparks.
+// The sample's props: the treasure box, the lever, the save point, the cave's gate, the ways on between levels, the
+// arrows and marks of the field, the shadow, the race's flags and gates, and the burst of sparks.
 
 #include "tools/sample/ModelBuilder.h"
 #include "tools/scenefile/Particles.h"
@@ -101,6 +101,25 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
         b.node("gate", "", {0, 0, 0}, frame);
         clips = {"idle"};
         b.clips(clips);
+    } else if (d.kind == "portcullis") {
+        // A gate of bars hung from its lintel, which is the model's middle; opened, the bars sink into the ground and
+        // stay there. It stands 600 wide and 700 high, as the way that it shuts.
+        constexpr int kBars = 7;
+        Mesh lintel;
+        lintel.box(vector3df(0, 0, -20) * s, vector3df(600, 60, 40) * s, trim);
+        b.node("portcullis", "", {0, 0, 0}, lintel);
+        Mesh bars;
+        for (int i = 0; i < kBars; ++i) {
+            const float x = -270 + 540 * static_cast<float>(i) / (kBars - 1);
+            bars.box(vector3df(x, 0, -350) * s, vector3df(24, 24, 700) * s, main);
+        }
+        for (const float z : {-150.0f, -550.0f}) bars.box(vector3df(0, 0, z) * s, vector3df(600, 16, 30) * s, main);
+        b.node("bars", "portcullis", {0, 0, 0}, bars);
+        clips = {"idle", "open"};
+        b.clips(clips);
+        // A little past their height, so that the clip's last key leaves their tops under the ground.
+        b.move("bars", clips,
+               [&](const std::string& c, float t) { return vector3df(0, 0, c == "open" ? -720 * s * t : 0); });
     } else if (d.kind == "portal") {
         // A way on between levels: a glowing circle on the ground, as wide as the road that it ends, ringed by
         // standing lights that turn slowly. Its middle stands a little above the ground, as the markers do.

@@ -28,7 +28,8 @@ VQ.SetResourceBound("vuvodud", 120, 0)
 -- The rider on the mount is drawn as the mount.
 VQ.SetResourcePath("vuvodud_zedire", "data/3d/char/zedire.zozi", "data/3d/char/zedire.zozi")
 
-for _, name in ipairs({"treasurebox", "switch", "savepoint", "portal", "race_start", "race_goal", "race_flag"}) do
+for _, name in ipairs({"treasurebox", "switch", "savepoint", "portal", "portcullis", "race_start", "race_goal",
+                       "race_flag"}) do
     object(name)
 end
 

@@ -10,9 +10,10 @@ TT.SetBattleIdle(1)
 TT.SkipButtonVisible(1)
 TT.PopupShow("When a hero's gauge is full, it is that hero's turn.")
 VQ.WaitUIEvent(23)
--- The Attack button stands at the top right of the battle screen.
+-- The Attack button stands at the top right of the battle screen. While the tutorial waits, its popup takes every
+-- touch, so the words ask for its OK before the Attack that they point at.
 TT.FlashPointSet(425, 28)
-TT.PopupShow("Choose Attack, then touch an enemy.")
+TT.PopupShow("Tap OK, then Attack and an enemy.")
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()
 TT.SetBattleIdle(0)

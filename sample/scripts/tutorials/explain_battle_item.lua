@@ -7,10 +7,11 @@ end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)
--- The Item button, third of the commands at the top right.
+-- The Item button, third of the commands at the top right. The popup takes every touch while it waits, so its words
+-- ask for its OK before the Item that they point at.
 TT.FlashPointSet(425, 95)
 if TT.GetItemCount_Type(2, 0) > 0 then
-    TT.PopupShow("Items heal and help. Choose Item, then the hero to use it on.")
+    TT.PopupShow("Items heal and help. Tap OK, then Item and the hero to use it on.")
 else
     TT.PopupShow("Items heal and help. Buy some in town and choose Item in battle.")
 end

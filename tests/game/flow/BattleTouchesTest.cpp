@@ -10,6 +10,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -314,6 +315,43 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     EXPECT_GT(state().getLeader()->GetAbility().exp, exp);
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold + 15) << "a goblin's certain 15 gold";
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr);
+}
+
+/// The field HUD's question, as the player reads it.
+std::string questionText() {
+    IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+    qbswf::character* question = hud && menus().isEnabled(MENU_GET_ITEM) ? hud->Find("yesNo") : nullptr;
+    if (!question || !question->get_visible()) return "";
+    qbswf::as_value text;
+    question->get_member(qbswf::qb_string("text"), &text);
+    return text.to_string();
+}
+
+/// A new player who never saved and loses a battle is asked whether to continue; with no save of his own, yes goes to
+/// the title, and the question says so before he answers.
+TEST(BattleTouches, ABattleLostBeforeAnySaveAsksAQuestionThatSaysYesGoesToTheTitle) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const vector3df brigand = Hands::positionOf("brigand");
+    ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
+    hands.face(brigand);
+    ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
+    ASSERT_LT(state().progress().continueSlot, 0) << "nothing saved: the arrival's own save is no continue slot";
+
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 200));
+    game.runFrames(5);
+    support::keepPicture("touches-continue-without-a-save", game.picture());
+    const std::string question = questionText();
+    EXPECT_NE(question.find("title"), std::string::npos) << "the question says where yes leads: " << question;
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300)) << "state " << int(state().getState());
 }
 
 }  // namespace

@@ -80,8 +80,9 @@ TEST(Bodies, TheGateSwitchOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide)
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    // The hall's skeletons, which would start a battle once the hero's first words are read, leave first.
-    runScript("VQ.DeleteNPC('cave_skeleton')");
+    // The hall's skeletons, which would start a battle once the hero's first words are read, leave first; the lever
+    // serves the keeper's quest, which is the story's whenever a player walks up to it.
+    runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");
     CTutorialManager::GetInstance()->SetAllDone();
     ASSERT_TRUE(hands.settle());
     const vector3df at = Hands::positionOf("gate_switch");
@@ -111,6 +112,40 @@ TEST(Bodies, TheGateSwitchOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide)
         EXPECT_TRUE(lit()) << "the button stays lit while he stands there";
         support::keepPicture("bodies-gate-switch-" + std::to_string(degrees), game.picture());
     }
+}
+
+/// Walked up to from any side that the house behind it leaves open, with the stick held towards its middle or well
+/// to either side of it, the town's first treasure box lights the hand button and keeps it lit while the leader
+/// stands there, as the gate switch does.
+TEST(Bodies, ATreasureBoxOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "city1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle());
+    const vector3df at = Hands::positionOf("box_city1_1");
+    ASSERT_NE(at, vector3df()) << "the town has its box";
+    const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
+    for (const int degrees : {0, 45, 90, 135, 180})
+        for (const float aside : {-90.0f, 0.0f, 90.0f}) {
+            SCOPED_TRACE("from " + std::to_string(degrees) + " degrees aside " + std::to_string(aside));
+            const float angle = static_cast<float>(degrees) / 180 * 3.14159265f;
+            const vector3df out(std::cos(angle), std::sin(angle), 0);
+            const vector3df side(-out.y, out.x, 0);
+            const vector3df from = at + out * 500 + side * aside;
+            ASSERT_TRUE(hands.walkTo(from, 30)) << Hands::where();
+            ASSERT_TRUE(hands.settle());
+            ASSERT_FALSE(lit()) << "nothing to use from afar";
+            const vector3df aim = at + side * aside;
+            hands.steer([&] { return aim; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
+            EXPECT_TRUE(lit()) << "the hand button, with the leader at "
+                               << horizontalDistance(state().getLeader()->CMovement::GetPos(), at) << " from it";
+            game.runFrames(60);
+            EXPECT_TRUE(lit()) << "the button stays lit while he stands there";
+            support::keepPicture(
+                "bodies-box-" + std::to_string(degrees) + "-" + std::to_string(static_cast<int>(aside)),
+                game.picture());
+        }
 }
 
 }  // namespace

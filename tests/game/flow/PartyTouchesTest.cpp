@@ -610,6 +610,15 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     EXPECT_TRUE(attack.point_test(x, y)) << "the marker at " << x << "," << y << " and Attack from " << attack.x_min
                                          << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
     player.shoot(("touches-tutorial-attack-" + std::to_string(GetParam().width)).c_str());
+    // While a tutorial waits, its popup takes every touch, the tap on the Attack that it points at too, so its words
+    // tell the player to answer it first.
+    ASSERT_TRUE(player.tap(MENU_BATTLE, "cmd0"));
+    game.runFrames(10);
+    EXPECT_TRUE(popupShown()) << "the popup still waits for its OK";
+    qbswf::as_value words;
+    overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
+    const std::string said = words.to_string();
+    EXPECT_LT(said.find("OK"), said.find("Attack")) << "the words say to answer first: " << said;
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(1));
     EXPECT_EQ(tutorials().GetRunCount(1), 1u);
@@ -801,6 +810,10 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         EXPECT_EQ(state().battle()->GetGameState(), GS_PLAY);
         EXPECT_TRUE(state().battle()->IsPaused()) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
+        qbswf::as_value words;
+        overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
+        const std::string said = words.to_string();
+        EXPECT_LT(said.find("OK"), said.rfind("Item")) << "the popup takes the touches: it is answered first; " << said;
         player.shoot("touches-tutorial-item");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_TRUE(tutorials().IsDone(2));

@@ -138,6 +138,7 @@ protected:
         game.runFrames(40);
         support::keepPicture("title-after-" + way, game.picture());
         EXPECT_EQ(support::layoutTroubles(support::shownElements({MENU_MAIN_MENU}), game.picture()), "");
+        EXPECT_TRUE(titleNamesTheGame()) << "the title says whose it is";
         EXPECT_TRUE(shownClip(MENU_MAIN_MENU, "btn_continue")) << "a game is saved: Continue is there to tap";
         EXPECT_FALSE(shownClip(MENU_MAIN_MENU, "btn_continue_off"));
         for (const int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_INVEN, MENU_SHARD, MENU_VENDER, MENU_IN_GAME_MENU,
@@ -150,6 +151,12 @@ protected:
         ASSERT_TRUE(press(MENU_GET_ITEM, "yesNo.btn_no"));
         game.runFrames(MenuMgr::kCloseFrames + 3);
         EXPECT_EQ(game.host.exits, 0);
+    }
+
+    static bool titleNamesTheGame() {
+        const auto shown = support::shownElements({MENU_MAIN_MENU});
+        return std::any_of(shown.begin(), shown.end(),
+                           [](const ShownElement& e) { return e.text.find("Sollerand") != std::string::npos; });
     }
 
     /// A button tapped once it shows, and the frames that its click takes to arrive.
@@ -259,6 +266,7 @@ TEST_F(PlayedByHand, EveryWayBackToTheTitleShowsItWholeWithContinueAndItsQuestio
     continueTheGame();
     openTheMenu();
     ASSERT_TRUE(press(MENU_IN_GAME_MENU, "btn_help"));
+    EXPECT_FALSE(titleNamesTheGame()) << "the help over the in-game menu brings nothing of the title";
     ASSERT_TRUE(press(MENU_MAIN_MENU, "help.btn_help_back"));
     ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
     game.runFrames(MenuMgr::kCloseFrames + 3);

@@ -9,6 +9,7 @@
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CAnimationHelper.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -250,6 +252,88 @@ TEST(ScriptRows, TheCaveGateStopsTheWalkUntilTheEnabledLeverOpensIt) {
     ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 300)) << "the lever's script opens the gate";
     EXPECT_EQ(lever->m_currentState, 1);
     ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 800, 0)));
+    EXPECT_TRUE(throughThePassage(hands)) << "the way is open";
+}
+
+/// The lever's script opens the gate for the eye as for the feet: the gate's bars, standing from the ground to the
+/// gate's top (700) while it is shut, sink wholly into the ground as the way clears. The thrown lever has nothing left
+/// to do, so walked up to again it no longer lights the hand button nor shows its ring, though the keeper's quest,
+/// whose switch it was, still runs. Coming back once that quest is over, the party finds the gate open and the lever
+/// offered no more.
+TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.settle());
+    const auto* gate = named<CDynamicObstacle>("cave_gate");
+    auto* bars = named<CAnimationHelper>("cave_gate_bars");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(bars, nullptr) << "the gate is drawn by an object that the scripts reach";
+    ASSERT_NE(bars->GetMeshNode(), nullptr);
+    const kelvor::scene::ISceneNode* drawn = bars->GetMeshNode()->getSceneNodeFromName("bars");
+    ASSERT_NE(drawn, nullptr);
+    // The bars hang 700 below their node, which is their tops.
+    const auto tops = [&] { return drawn->getAbsolutePosition(); };
+    EXPECT_NEAR(tops().z, 700.0f, 1.0f) << "the shut gate's bars reach from its top to the ground";
+    EXPECT_NEAR(tops().y, 2850.0f, 1.0f) << "in the passage, where the gate's body is";
+    // Seen from the passage, on the way up to it.
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 2300, 0), 80)) << Hands::where();
+    support::keepPicture("gate-shut", game.picture());
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 1300, 0), 80)) << "back into the hall; " << Hands::where();
+
+    const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
+    ASSERT_TRUE(hands.use("gate_switch", vector3df(-170, 0, 0), 1));
+    ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 300));
+    // The lever's words are read meanwhile; the bars go down, then leave the level.
+    float lowest = tops().z;
+    EXPECT_TRUE(hands.talkThrough([&] {
+        const auto* standing = named<CAnimationHelper>("cave_gate_bars");
+        if (!standing) return true;
+        lowest = std::min(lowest, standing->GetMeshNode()->getSceneNodeFromName("bars")->getAbsolutePosition().z);
+        return false;
+    }));
+    EXPECT_LT(lowest, 0.0f) << "the bars sank into the ground";
+    EXPECT_EQ(named<CAnimationHelper>("cave_gate_bars"), nullptr) << "and, down, have left the level";
+    ASSERT_TRUE(hands.settle());
+
+    const vector3df at = FieldHands::positionOf("gate_switch");
+    ASSERT_TRUE(hands.walkTo(at + vector3df(-200, 0, 0), 30)) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    hands.steer([&] { return at; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
+    EXPECT_EQ(state().focus().object, static_cast<IGameBase*>(named<CSwitchObject>("gate_switch")))
+        << "the leader faces the lever";
+    EXPECT_FALSE(lit()) << "a thrown lever offers nothing";
+    EXPECT_EQ(state().focus().marker, nullptr) << "nor shows its ring";
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 1300, 0), 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkTo(vector3df(0, 2300, 0), 80)) << Hands::where();
+    support::keepPicture("gate-opened", game.picture());
+
+    // The keeper beaten, the party comes back into the cave: its gate stands open, bars sunk, and the lever, whose
+    // quest is over, is offered no more.
+    runScript("VQ.DoQuestComplete(130)");
+    ASSERT_TRUE(game.stepUntil([] { return scriptNumber("done = VQ.IsQuestDone(130)", "done") == 1.0; }, 30));
+    // The way home begins with a few words.
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << "out of the cave; " << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    state().mutableLevel().name = "cave1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "and in again";
+    runScript("VQ.DeleteNPC('cave_skeleton')");
+    ASSERT_TRUE(hands.settle());
+    const auto* gateAgain = named<CDynamicObstacle>("cave_gate");
+    ASSERT_NE(gateAgain, nullptr);
+    EXPECT_FALSE(gateAgain->IsActive());
+    EXPECT_EQ(named<CAnimationHelper>("cave_gate_bars"), nullptr) << "no bars stand in the open way";
+    const vector3df lever = FieldHands::positionOf("gate_switch");
+    ASSERT_TRUE(hands.walkTo(lever + vector3df(-200, 0, 0), 30)) << Hands::where();
+    hands.steer([&] { return lever; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 120);
+    EXPECT_FALSE(lit()) << "the lever of a quest that is over offers nothing";
     ASSERT_TRUE(hands.walkTo(vector3df(0, 800, 0)));
     EXPECT_TRUE(throughThePassage(hands)) << "the way is open";
 }

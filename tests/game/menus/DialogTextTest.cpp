@@ -35,6 +35,9 @@ TEST(DialogText, BreaksAtMarksThenBeforeALineGrowsTooWideKeepingEveryCharacter) 
         {"Hello|X", {"Hello", "X"}},
         {"X", {"X"}},
         {words, {"one two three four five six seven eight ", "nine ten"}},
+        // A mark too wide for the line ends it, and the spaces after it go with it, not to the next line's start.
+        {std::string(41, 'a') + ".  b", {std::string(41, 'a') + ".  ", "b"}},
+        {std::string(41, 'a') + ".", {std::string(41, 'a') + "."}},
         {std::string(45, 'a'), {std::string(41, 'a'), "aaaa"}},
         {"a#b", {"a", "#", "b"}},
         {"##", {"#", "#"}},

@@ -65,6 +65,7 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
                        : d.kind == "mount"        ? "run"
                        : d.kind == "treasure_box" ? "open"
                        : d.kind == "switch"       ? "on"
+                       : d.kind == "portcullis"   ? "open"
                                                   : "idle",
                        true);
         scenes.getRootSceneNode()->addChild(object.GetMeshNode());

@@ -75,6 +75,8 @@ std::vector<Line> splitLines(std::string_view text, const WidthOf& widthOf, bool
             }
         }
         if (breakAfter < 0) breakAfter = i > start ? i - 1 : i;
+        // A mark that ends the line takes the spaces after it along, so that the next line starts with its word.
+        while (breakAfter + 1 < count && character(breakAfter + 1) == " ") ++breakAfter;
         lines.push_back({span(start, breakAfter), false});
         start = i = breakAfter + 1;
     }

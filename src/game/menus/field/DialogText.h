@@ -22,7 +22,8 @@ struct Line {
 using WidthOf = std::function<int(std::string_view)>;
 
 /// Breaks at "\n" and "|", and before a line grows wider than kMaxLineWidth: after the last word divider when there
-/// is one, otherwise before the character that made it too wide. A character that is wider than a line on its own
+/// is one, otherwise before the character that made it too wide; the spaces right after the break end the line, so
+/// that no line that a width break starts begins with a space. A character that is wider than a line on its own
 /// gets a line of its own. No character is lost. With `everyCharacterDivides` (Japanese) any character may end a
 /// line.
 [[nodiscard]] std::vector<Line> splitLines(std::string_view text, const WidthOf& widthOf, bool everyCharacterDivides);
