@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -49,7 +50,7 @@ CPlayer* playerOf(IGameBase* object) {
 
 /// Just above the level's ground under `point`; `point` itself without ground or a level.
 kelvor::core::vector3df groundBelow(const kelvor::core::vector3df& point) {
-    CPhysicalWorld* world = GameState::GetInstance()->physics();
+    CPhysicalWorld* world = WorldServices().Physics();
     return world ? world->SafeZPos(point) : point;
 }
 

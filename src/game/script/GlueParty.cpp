@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
@@ -44,10 +45,9 @@ int AddPartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::string resource(checkString(L, 2));
     const std::int32_t level = checkInt(L, 3);
-    GameState& state = *GameState::GetInstance();
     CPlayer* member = ports::get<IPartyRoster>().AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
-    if (member && state.physics()) state.physics()->AddPhysicsObj(member);
+    if (CPhysicalWorld* world = WorldServices().Physics(); member && world) world->AddPhysicsObj(member);
     return 0;
 }
 

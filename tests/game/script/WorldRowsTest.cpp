@@ -28,10 +28,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using vector3df = kelvor::core::vector3df;
 
-/// Keeps what the world asks of the game: the popups and the quest triggers.
+/// Keeps what the world asks of the game: the popups and the quest triggers. The physical world is the level's, as
+/// the game's own services answer it.
 struct RecordingServices final : IWorldServices {
     std::vector<std::string> popups;
     std::vector<std::string> triggers;
+
+    CPhysicalWorld* Physics() const override { return GameFlow::instance().physics(); }
 
     std::string Text(std::uint32_t id) const override {
         if (id == 2199) return "%s has learnt %s!";
