@@ -119,8 +119,8 @@ void prepare() {
 
 /// The level of GeneralTable's tests: a floor, the leader, a villager and a switch.
 void buildTheLevel(GameFlow& game) {
-    game.mutableWorldMap() = flow::own(new CWorldMapManager());
-    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+    game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     constexpr float kEdge = 10000;
     const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};

@@ -11,22 +11,15 @@
 #include <vector>
 
 class IAppBase;
-class CBattleManager;
-class CCharNPC;
-class CPartySystem;
-class CPhysicalWorld;
-class CPhysicsObject;
-class CPlayer;
-class CWorldMapManager;
 
 namespace GameCommon {
 enum class UI_BUTTON_STATE : std::int32_t;
 struct SCharStat;
 }  // namespace GameCommon
 
-/// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
-/// contents: the data is in GameStateFields.h, and every folder of the game may read it here. What the machine does is
-/// the flow's (flow/GameFlow.h), which alone overrides the machine's calls. Renderer thread only.
+/// The game's state machine and its data. This header is its table of contents: the data is in GameStateFields.h, and
+/// every folder of the game may read it here. What the machine does is the flow's (flow/GameFlow.h), which alone
+/// overrides the machine's calls and owns the party, the level's world and the battle. Renderer thread only.
 class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
@@ -171,13 +164,6 @@ public:
     const flow::StartUpValues& startUpValues() const { return m_startUp; }
     /// What played when the in-game menu opened.
     const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
-    /// The flow makes it with the game state, so null only for a machine of another's. It has the leader and the slot
-    /// table.
-    CPartySystem* party() const { return m_party.get(); }
-    // From global loading until Finalize; null outside.
-    CWorldMapManager* worldMap() const { return m_worldMap.get(); }
-    CPhysicalWorld* physics() const { return m_physics.get(); }
-    CBattleManager* battle() const { return m_battle.get(); }
     // Plain settings that the script functions, the race, the tutorials and the developer menu change.
     void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
     void recomputeNavigation() { m_navigation.recompute = true; }
@@ -218,10 +204,6 @@ protected:
     flow::Race& mutableRace() { return m_race; }
     flow::StartUpValues& mutableStartUpValues() { return m_startUp; }
     std::string& mutableMusicBeforeMenu() { return m_musicBeforeMenu; }
-    flow::Owned<CPartySystem>& mutableParty() { return m_party; }
-    flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
-    flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
-    flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
 
     virtual ~GameState();
     IAppBase& m_app;
@@ -248,11 +230,6 @@ protected:
     flow::Race m_race;
     flow::StartUpValues m_startUp;
     std::string m_musicBeforeMenu;
-
-    flow::Owned<CPartySystem> m_party;
-    flow::Owned<CWorldMapManager> m_worldMap;
-    flow::Owned<CPhysicalWorld> m_physics;
-    flow::Owned<CBattleManager> m_battle;
 
 private:
     static inline Maker s_make = nullptr;

@@ -80,8 +80,8 @@ GameFlow& GameFlow::instance() {
     return static_cast<GameFlow&>(*GameState::GetInstance());
 }
 
-GameFlow::GameFlow() : GameState(*IAppBase::getApp()) {
-    m_party = flow::own(new CPartySystem());
+GameFlow::GameFlow() : GameState(*IAppBase::getApp()), m_party(std::make_unique<CPartySystem>()) {
+    ApplicationServices::SetCurrent(m_party.get());
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
     m_cameras.plain = flow::own(new CCustomCamera());
     m_cameras.follow = flow::own(new CBoundCamera());
@@ -89,7 +89,9 @@ GameFlow::GameFlow() : GameState(*IAppBase::getApp()) {
     m_cameras.battle = flow::own(new CBattleCamera());
 }
 
-GameFlow::~GameFlow() = default;
+GameFlow::~GameFlow() {
+    ApplicationServices::ForgetCurrent(m_party.get());
+}
 
 void GameFlow::Set_Child_State(StateCode state) {
     m_machine.previous = m_machine.current;

@@ -5,6 +5,7 @@
 #include "game/script/ScriptPorts.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,14 @@
 /// declare (ScriptPorts.h, MenuPorts.h). Each group of methods is defined in the file of its concern (the flow's and
 /// the level's). GameState::GetInstance() makes the one of the running application, once install() has told it how.
 /// Renderer thread only.
+class CBattleManager;
+class CCharNPC;
+class CPartySystem;
+class CPhysicalWorld;
+class CPhysicsObject;
+class CPlayer;
+class CWorldMapManager;
+
 class GameFlow final : public GameState,
                        public IDialogue,
                        public ISceneControl,
@@ -35,7 +44,6 @@ public:
     static GameFlow& instance();
 
     // The state's writers, for the flow's helpers and for the tests that set a game up.
-    using GameState::mutableBattle;
     using GameState::mutableCameras;
     using GameState::mutableDialog;
     using GameState::mutableDisplay;
@@ -50,9 +58,7 @@ public:
     using GameState::mutableMusicBeforeMenu;
     using GameState::mutableNavigation;
     using GameState::mutableOptions;
-    using GameState::mutableParty;
     using GameState::mutablePause;
-    using GameState::mutablePhysics;
     using GameState::mutableProgress;
     using GameState::mutableRace;
     using GameState::mutableSaveTrouble;
@@ -60,7 +66,6 @@ public:
     using GameState::mutableSplashImages;
     using GameState::mutableStartUpValues;
     using GameState::mutableStory;
-    using GameState::mutableWorldMap;
 
     // The machine.
     void Finalize() override;
@@ -82,6 +87,7 @@ public:
     void StopCutSceneSkip() override;
     void SetPauseByButton(bool on, bool allSounds) override;
     void AddLevelProperty(const char* sceneFile) override;
+    CWorldMapManager* WorldMap() const override { return worldMap(); }
     CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override;
     void SetCharEnable(CCharacter* character, bool on) override;
     void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override;
@@ -94,6 +100,20 @@ public:
     void DeletePartyMember(const char* name) override;
     bool IsInJoystickArea(int x, int y) const override;
     void OnMapMove(std::string_view levelName) override;
+
+    // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
+    // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's
+    // services' (IWorldServices) and the world map the level objects' port (ILevelObjects).
+    /// Made with the flow; it has the leader and the slot table.
+    CPartySystem* party() const { return m_party.get(); }
+    // From global loading until Finalize; null outside.
+    CWorldMapManager* worldMap() const { return m_worldMap.get(); }
+    CPhysicalWorld* physics() const { return m_physics.get(); }
+    CBattleManager* battle() const { return m_battle.get(); }
+    // The same, to replace: for the tests that set a level or a battle up by hand.
+    std::unique_ptr<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
+    std::unique_ptr<CPhysicalWorld>& mutablePhysics() { return m_physics; }
+    std::unique_ptr<CBattleManager>& mutableBattle() { return m_battle; }
 
     // What the rest of the flow, the application and the world's answers ask.
     /// Null until a level has made the party.
@@ -192,4 +212,10 @@ private:
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();
+
+    // Declared so that they end in the order in which they refer to each other: the battle first, the party last.
+    std::unique_ptr<CPartySystem> m_party;
+    std::unique_ptr<CWorldMapManager> m_worldMap;
+    std::unique_ptr<CPhysicalWorld> m_physics;
+    std::unique_ptr<CBattleManager> m_battle;
 };

@@ -4,6 +4,8 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
+#include "game/script/ScriptPorts.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/effects/CEffect.h"

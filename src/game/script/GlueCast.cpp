@@ -64,7 +64,8 @@ int AddNPC(lua_State* L) {
 
     CCharacter* character = nullptr;
     std::uint32_t index = 0;
-    if (CPlayer* member = game.party() ? game.party()->GetPartyMember(std::string_view(name)) : nullptr) {
+    const CPartySystem* party = CPartySystem::Current();
+    if (CPlayer* member = party ? party->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
         ports::get<ILevelObjects>().SetCharEnable(member, true);
         if (!inLevel(game, member)) holdInLevel(game, member);
@@ -85,9 +86,10 @@ int AddNPC(lua_State* L) {
     return 1;
 }
 
-bool isPartyMember(const GameState& game, const CCharacter* character) {
-    if (!game.party()) return false;
-    const auto& members = game.party()->GetMembers();
+bool isPartyMember(const CCharacter* character) {
+    const CPartySystem* party = CPartySystem::Current();
+    if (!party) return false;
+    const auto& members = party->GetMembers();
     return std::any_of(members.begin(), members.end(),
                        [&](const auto& entry) { return entry.second.get() == character; });
 }
@@ -103,7 +105,7 @@ int DeleteNPC(lua_State* L) {
                      static_cast<CAxisCollideObject*>(nullptr));
     }
     if (game.dialog().partner == character) game.clearTalkPartner();
-    const bool member = isPartyMember(game, character);
+    const bool member = isPartyMember(character);
     if (member) {
         ports::get<ILevelObjects>().SetCharEnable(character, false);
     } else {

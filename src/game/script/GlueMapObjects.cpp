@@ -35,7 +35,7 @@ CSwitchObject* switchOf(IGameBase* object) {
 }
 
 CWorldMapManager* worldMap() {
-    return GameState::GetInstance()->worldMap();
+    return ports::get<ILevelObjects>().WorldMap();
 }
 
 // Combination animations.

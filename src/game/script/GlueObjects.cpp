@@ -1,7 +1,6 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -18,9 +17,8 @@ IGameBase* GetBaseObject(std::uint32_t index) {
 
 IGameBase* GetBaseObject(std::string_view name) {
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name)) return object;
-    if (name != "char" || !GameState::HasInstance()) return nullptr;
-    const CPartySystem* party = GameState::GetInstance()->party();
-    CPlayer* leader = party ? party->GetLeader() : nullptr;
+    if (name != "char") return nullptr;
+    CPlayer* leader = partyLeader();
     return leader ? static_cast<IGameBase*>(leader) : nullptr;
 }
 

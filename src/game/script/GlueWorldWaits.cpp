@@ -3,6 +3,8 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
+#include "game/script/ScriptPorts.h"
 #include "game/data/Lua.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/LuaGlue.h"

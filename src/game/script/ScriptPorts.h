@@ -8,6 +8,7 @@ class CAnimationHelper;
 class CCharacter;
 class CCharNPC;
 class CPlayer;
+class CWorldMapManager;
 
 namespace GameCommon {
 enum class UI_BUTTON_STATE : std::int32_t;
@@ -45,6 +46,8 @@ public:
     virtual ~ILevelObjects() = default;
     /// The objects that the user properties of a scene file's nodes describe.
     virtual void AddLevelProperty(const char* /*sceneFile*/) {}
+    /// The level's map objects, battle areas and clipping; null while no level world is made.
+    virtual CWorldMapManager* WorldMap() const { return nullptr; }
     /// Null when the resource is unknown.
     virtual CCharNPC* AddNPC(const char* /*name*/, const char* /*resourceName*/, const vector3df& /*position*/) {
         return nullptr;

@@ -1,3 +1,4 @@
+#include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
@@ -138,7 +139,7 @@ TEST_F(ScriptFloor, RowsThatAskTheFlowDoNothingWhenNobodyAnswers) {
     EXPECT_TRUE(dialogue().shown.empty());
     EXPECT_TRUE(roster().joined.empty());
     EXPECT_TRUE(look().fog.empty());
-    EXPECT_FALSE(GameState::GetInstance()->party()) << "nobody made a party";
+    EXPECT_FALSE(CPartySystem::Current()) << "nobody made a party";
 }
 
 TEST_F(ScriptFloor, RowsReachTheAnswersOfThePortsAndTheMachine) {

@@ -61,7 +61,7 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     game.mutableProgress().counters.battlesStarted = 1;
     tutorials.DoNextActiveTutorial();
     ASSERT_EQ(tutorials.GetCurrent(), 1);
-    game.mutableBattle() = flow::own(new CBattleManager(nullptr, false));
+    game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
     game.battle()->SetBattleResult(1);
     game.mutableEncounter().scripted = true;
     game.mutableEncounter().scriptedName = "pier_fight";

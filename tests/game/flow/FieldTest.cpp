@@ -33,7 +33,7 @@ constexpr std::uint32_t kEnabled = 29;
 class Field : public ::testing::Test {
 protected:
     Field() {
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
         leader = addMember("vuvodud");
         game.party()->SetLeader("vuvodud", false);
         leader->CMovement::m_position = {0, 0, 0};

@@ -50,7 +50,7 @@ std::size_t countOf(const CWorldMapManager& world) {
         std::count_if(objects.begin(), objects.end(), [](CMapObject* o) { return dynamic_cast<Kind*>(o) != nullptr; }));
 }
 
-std::size_t roaming(const GameState& game) {
+std::size_t roaming(const GameFlow& game) {
     return static_cast<std::size_t>(
         std::count_if(game.level().characters.begin(), game.level().characters.end(), [](const auto& c) {
             const auto* npc = dynamic_cast<const CCharNPC*>(c.get());

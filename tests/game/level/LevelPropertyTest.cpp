@@ -44,8 +44,8 @@ private:
 class LevelProperty : public ::testing::Test {
 protected:
     LevelProperty() {
-        game.mutableWorldMap() = flow::own(new CWorldMapManager());
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     }
     ~LevelProperty() override {
         CNaviGroupManager::GetInstance()->ClearAll();
@@ -298,7 +298,7 @@ namespace {
 
 TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
     for (const bool second : {false, true}) {
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
         second ? game.CreatePhysicsWorldTesting_T2() : game.CreatePhysicsWorldTesting_T1();
         // Straight down over the middle of the grid the ray meets the terrain within its height range: the first
         // rises to 100 a row and a column (at most 9,900), the second is low with peaks of 5,000.

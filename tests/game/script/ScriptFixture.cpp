@@ -107,8 +107,8 @@ void LevelScriptTest::SetUp() {
     ScriptTest::SetUp();
     // The level's objects find the physical world through the world's services, as global loading installs them.
     InstallGameWorldServices();
-    game.mutableWorldMap() = flow::own(new CWorldMapManager());
-    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+    game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     constexpr float kEdge = 10000;
     const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};

@@ -225,7 +225,7 @@ TEST_F(WorldRows, PlayerFlagsAndTheBattlesEvasion) {
     run("VQ.SetPlayerDisregard(1)");
     EXPECT_TRUE(member("vuvodud").m_disregarded);
     EXPECT_TRUE(member("dudod").m_disregarded);
-    game.mutableBattle() = flow::own(new CBattleManager(nullptr, false));
+    game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
     run("VQ.SetBattleCanEvade(0)");
     EXPECT_FALSE(game.battle()->CanEvade());
 }
