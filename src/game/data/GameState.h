@@ -19,7 +19,8 @@ struct SCharStat;
 
 /// The game's state machine and its data. This header is its table of contents: the data is in GameStateFields.h, and
 /// every folder of the game may read it here. What the machine does is the flow's (flow/GameFlow.h), which alone
-/// overrides the machine's calls and owns the party, the level's world and the battle. Renderer thread only.
+/// overrides the machine's calls and owns the objects of the floors below (the party, the level's world, the battle,
+/// the cameras). Renderer thread only.
 class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
@@ -79,9 +80,6 @@ public:
     bool rideAllowedOn(int groundGroup) const;
 
     // What the script rows, the saves and the race change of the state, each by what it is.
-    /// The level's set of characters takes the one reference that `character` holds; `releaseCharacter` drops it.
-    void keepCharacter(flow::Owned<CCharacter> character) { m_level.characters.push_back(std::move(character)); }
-    void releaseCharacter(const CCharacter* character);
     void forgetCombinationAnimation(const CAnimationHelper* animation);
     /// Where the next level change leads: the level and the portal that the party arrives at.
     void setNextLevel(std::string_view levelName, std::string_view portalExitName);

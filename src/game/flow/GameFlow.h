@@ -4,6 +4,8 @@
 #include "game/menus/MenuPorts.h"
 #include "game/script/ScriptPorts.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -14,8 +16,14 @@
 /// declare (ScriptPorts.h, MenuPorts.h). Each group of methods is defined in the file of its concern (the flow's and
 /// the level's). GameState::GetInstance() makes the one of the running application, once install() has told it how.
 /// Renderer thread only.
+class CBattleCamera;
 class CBattleManager;
+class CBoundCamera;
 class CCharNPC;
+class CCinematicCamera;
+class CCustomCamera;
+class CNaviArrow;
+class MrtManager;
 class CPartySystem;
 class CPhysicalWorld;
 class CPhysicsObject;
@@ -32,6 +40,17 @@ class GameFlow final : public GameState,
                        public ITravel {
 public:
     using vector3df = GameState::vector3df;
+    /// The characters in the level, in the order of their coming, each once; each entry holds one reference.
+    using Characters = std::vector<boost::intrusive_ptr<CCharacter>>;
+    /// The game's four cameras, made with the flow: which one is current (cameras().current) follows the mode.
+    struct CameraSet {
+        std::unique_ptr<CCustomCamera> plain;
+        std::unique_ptr<CBoundCamera> follow;
+        std::unique_ptr<CCinematicCamera> cinematic;
+        std::unique_ptr<CBattleCamera> battle;
+    };
+    /// The level's post effects by name; they hold the driver's resources.
+    using PostEffects = flow::ByName<std::unique_ptr<MrtManager>>;
 
     /// Lets GameState::GetInstance() make a GameFlow. The application calls it when it is made, and so does any
     /// program that runs the game's pieces without it, before the game state's first use.
@@ -85,9 +104,14 @@ public:
     void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override;
     void SetFade(bool show, int kind) override;
     void StopCutSceneSkip() override;
+    CCinematicCamera* CinematicCamera() const override { return m_cameraSet.cinematic.get(); }
     void SetPauseByButton(bool on, bool allSounds) override;
     void AddLevelProperty(const char* sceneFile) override;
     CWorldMapManager* WorldMap() const override { return worldMap(); }
+    CNaviArrow* NaviArrow() const override { return naviArrow(); }
+    void KeepCharacter(CCharacter& character) override;
+    void ReleaseCharacter(const CCharacter* character) override;
+    bool HoldsCharacter(const CCharacter* character) const override;
     CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override;
     void SetCharEnable(CCharacter* character, bool on) override;
     void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override;
@@ -103,14 +127,23 @@ public:
 
     // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
     // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's
-    // services' (IWorldServices) and the world map the level objects' port (ILevelObjects).
+    // services' (IWorldServices), the cinematic camera the scene control's port (ISceneControl), and the world map,
+    // the navigation arrow and the level's characters the level objects' port (ILevelObjects).
+    const Characters& characters() const { return m_characters; }
+    const CameraSet& cameraSet() const { return m_cameraSet; }
+    /// Made by level loading; null before the first level and after a level is cleared.
+    CNaviArrow* naviArrow() const { return m_arrow.get(); }
+    const PostEffects& postEffects() const { return m_postEffects; }
     /// Made with the flow; it has the leader and the slot table.
     CPartySystem* party() const { return m_party.get(); }
     // From global loading until Finalize; null outside.
     CWorldMapManager* worldMap() const { return m_worldMap.get(); }
     CPhysicalWorld* physics() const { return m_physics.get(); }
     CBattleManager* battle() const { return m_battle.get(); }
-    // The same, to replace: for the tests that set a level or a battle up by hand.
+    // The same, to replace: for the flow's helpers and the tests that set a level or a battle up by hand.
+    Characters& mutableCharacters() { return m_characters; }
+    CameraSet& mutableCameraSet() { return m_cameraSet; }
+    std::unique_ptr<CNaviArrow>& mutableNaviArrow() { return m_arrow; }
     std::unique_ptr<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
     std::unique_ptr<CPhysicalWorld>& mutablePhysics() { return m_physics; }
     std::unique_ptr<CBattleManager>& mutableBattle() { return m_battle; }
@@ -213,7 +246,12 @@ private:
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();
 
-    // Declared so that they end in the order in which they refer to each other: the battle first, the party last.
+    // Declared so that they end in the order in which they refer to each other: the battle first, then the physical
+    // world, the world map, the party, the arrow, the cameras and the post effects; the level's characters last.
+    Characters m_characters;
+    PostEffects m_postEffects;
+    CameraSet m_cameraSet;
+    std::unique_ptr<CNaviArrow> m_arrow;
     std::unique_ptr<CPartySystem> m_party;
     std::unique_ptr<CWorldMapManager> m_worldMap;
     std::unique_ptr<CPhysicalWorld> m_physics;

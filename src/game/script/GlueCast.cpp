@@ -24,16 +24,8 @@ using LuaGlue::checkString;
 using LuaGlue::placeOnGround;
 using vector3df = kelvor::core::vector3df;
 
-bool inLevel(const GameState& game, const CCharacter* character) {
-    return std::any_of(game.level().characters.begin(), game.level().characters.end(),
-                       [&](const auto& held) { return held.get() == character; });
-}
-
-/// The level's set holds one reference on each of its characters and drops it when the entry goes.
-void holdInLevel(GameState& game, CCharacter* character) {
-    character->grab();
-    game.keepCharacter(
-        flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
+ILevelObjects& level() {
+    return ports::get<ILevelObjects>();
 }
 
 /// Weapons are the items whose id, modulo this, lies in the range below.
@@ -67,8 +59,9 @@ int AddNPC(lua_State* L) {
     const CPartySystem* party = CPartySystem::Current();
     if (CPlayer* member = party ? party->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
-        ports::get<ILevelObjects>().SetCharEnable(member, true);
-        if (!inLevel(game, member)) holdInLevel(game, member);
+        level().SetCharEnable(member, true);
+        // The level holds a member once, with a reference of its own.
+        level().KeepCharacter(*member);
     } else if (IGameBase* registered = LuaGlue::GetBaseObject(std::string_view(name))) {
         character = registered->IsCharacter() ? dynamic_cast<CCharacter*>(registered) : nullptr;
         if (character) character->SetPos(point);
@@ -116,7 +109,7 @@ int DeleteNPC(lua_State* L) {
         if (CPhysicalWorld* world = WorldServices().Physics()) world->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
-    game.releaseCharacter(character);
+    level().ReleaseCharacter(character);
     return 0;
 }
 

@@ -57,7 +57,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ASSERT_NE(VariableRes::s_DeviceCapability, VariableRes::Low);
     state().SetPostEffect("sepia");
-    ASSERT_EQ(state().environment().postEffects.size(), 1u);
+    ASSERT_EQ(state().postEffects().size(), 1u);
     MrtManager* sepia = state().environment().postEffect;
     ASSERT_NE(sepia, nullptr);
     EXPECT_TRUE(state().environment().sepia);
@@ -70,7 +70,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
 
     state().SetPostEffect(nullptr);
     EXPECT_EQ(state().environment().postEffect, nullptr);
-    EXPECT_EQ(state().environment().postEffects.size(), 1u);
+    EXPECT_EQ(state().postEffects().size(), 1u);
     EXPECT_FALSE(state().environment().sepia);
     state().SetPostEffect("unknown");
     EXPECT_EQ(state().environment().postEffect, nullptr);
@@ -89,7 +89,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     EXPECT_TRUE(state().environment().sepia);
 
     state().ClearLevel(false);
-    EXPECT_TRUE(state().environment().postEffects.empty());
+    EXPECT_TRUE(state().postEffects().empty());
     EXPECT_EQ(state().environment().postEffect, nullptr);
     EXPECT_EQ(textures->findTexture(restoredName.c_str()), nullptr);
 }
@@ -100,7 +100,7 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     ASSERT_EQ(VariableRes::s_DeviceCapability, VariableRes::Low);
     UI_MapTitle* title = Application::running()->getMenuMgr()->Get_MapTitle();
     state().SetPostEffect("sepia");
-    EXPECT_TRUE(state().environment().postEffects.empty());
+    EXPECT_TRUE(state().postEffects().empty());
     EXPECT_FALSE(state().environment().sepia);
     EXPECT_TRUE(title->hasOldEffect());
     state().SetPostEffect(nullptr);

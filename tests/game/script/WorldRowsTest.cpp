@@ -128,7 +128,7 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(index, std::to_string(baker->GetObjectID()) + " nil nil");
     EXPECT_EQ(baker->CMovement::GetPos(), vector3df(300, 0, 10));
     EXPECT_TRUE(CQuestProc::GetInstance()->questsChanged);
-    EXPECT_EQ(game.level().characters.size(), 1u);
+    EXPECT_EQ(game.characters().size(), 1u);
 
     // Found again by its name, and moved.
     EXPECT_EQ(ask("VQ.AddNPC('baker', 'villager', 0, 300, 0)"), index);
@@ -141,14 +141,14 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(second.getReferenceCount(), references + 1);
-    EXPECT_EQ(game.level().characters.size(), 2u);
+    EXPECT_EQ(game.characters().size(), 2u);
 
     game.mutableDialog().partner = baker;
     member("vuvodud").m_overlaps = {baker, &second};
     run("VQ.DeleteNPC('baker') VQ.DeleteNPC('dudod') VQ.DeleteNPC('nobody')");
     EXPECT_EQ(game.dialog().partner, nullptr);
     EXPECT_THAT(member("vuvodud").m_overlaps, ElementsAre(nullptr, nullptr));
-    EXPECT_THAT(game.level().characters, IsEmpty());
+    EXPECT_THAT(game.characters(), IsEmpty());
     EXPECT_EQ(LuaGlue::GetBaseObject(std::string_view("baker")), nullptr);  // destroyed with its last reference
     EXPECT_EQ(second.getReferenceCount(), references);
 }
