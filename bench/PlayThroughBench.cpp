@@ -1,6 +1,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/quest/QuestSystem.h"
 #include "support/AllocationCounter.h"
@@ -19,8 +20,8 @@ namespace {
 
 using support::RunningGame;
 
-GameState& state() {
-    return *GameState::GetInstance();
+GameFlow& state() {
+    return GameFlow::instance();
 }
 
 /// The tour, played by the tests' hands; the heap is sampled every 30 frames for its peak.

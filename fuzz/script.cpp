@@ -19,6 +19,7 @@
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
@@ -118,8 +119,8 @@ void prepare() {
 
 /// The level of GeneralTable's tests: a floor, the leader, a villager and a switch.
 void buildTheLevel(GameFlow& game) {
-    game.mutableWorldMap() = flow::own(new CWorldMapManager());
-    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+    game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     constexpr float kEdge = 10000;
     const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
@@ -188,6 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         const ApplicationServices services;
         GameFlow::answerPorts();
+        // What global loading installs: the world's objects find the physical world there. The services take it back.
+        InstallGameWorldServices();
         run(data, size);
         // As the level's tests end it: the state first, then the indexes that its objects left.
         GameState::FreeInstance();

@@ -1,7 +1,6 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/data/AppSession.h"
-#include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "game/menus/MenuMgr.h"
@@ -193,8 +192,7 @@ void Application::BackKeyUpdate() {
         break;
     }
     case GAME_BATTLE: {
-        const GameState* game = GameState::GetInstanceIfAny();
-        if (game && game->battle() && !game->battle()->IsPaused()) {
+        if (const CBattleManager* battle = CBattleManager::Current(); battle && !battle->IsPaused()) {
             PauseGame();
         } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromBattle)) {
             leaveInGameMenu(*menus);
@@ -244,8 +242,8 @@ void Application::MenuKeyUpdate() {
         break;
     }
     case GAME_BATTLE: {
-        const GameState* game = GameState::GetInstanceIfAny();
-        running = game && game->battle() && !game->battle()->IsPaused();
+        const CBattleManager* battle = CBattleManager::Current();
+        running = battle && !battle->IsPaused();
         break;
     }
     case GAME_RACE: running = !CZedireRaceManager::GetInstance()->IsPaused(); break;

@@ -1,7 +1,6 @@
 #include "game/characters/CPartySystem.h"
 
 #include "game/characters/CPlayer.h"
-#include "game/data/GameState.h"
 
 #include <algorithm>
 
@@ -71,7 +70,6 @@ void CPartySystem::ReleaseAll() {
 }
 
 CPlayer* partyLeader() {
-    const GameState* game = GameState::GetInstanceIfAny();
-    const CPartySystem* party = game ? game->party() : nullptr;
+    const CPartySystem* party = CPartySystem::Current();
     return party ? party->GetLeader() : nullptr;
 }

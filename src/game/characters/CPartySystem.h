@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/characters/Roster.h"
+#include "game/data/ApplicationServices.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <map>
@@ -21,6 +22,9 @@ public:
     virtual ~CPartySystem();
     CPartySystem(const CPartySystem&) = delete;
     CPartySystem& operator=(const CPartySystem&) = delete;
+
+    /// The running game's party, which the game names as it makes it; null when no game runs.
+    static CPartySystem* Current() { return ApplicationServices::Current<CPartySystem>(); }
 
     /// Empty for an index beyond the roster.
     static const char* GetCharName(unsigned index) { return index < Roster.size() ? Roster[index] : ""; }

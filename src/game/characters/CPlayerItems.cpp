@@ -68,7 +68,7 @@ bool CPlayer::UseItemConsume(const CItem& used) {
             return false;
         }
         if (!CheckZedireUseMap(false)) return false;
-        const CPartySystem* party = services.Party();
+        const CPartySystem* party = CPartySystem::Current();
         if (!party || party->GetLeader() != this) {
             PlayerPopUp(formatText(services.Text(kTextNotTheLeader), {DisplayName()}));
             return false;

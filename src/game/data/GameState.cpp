@@ -100,10 +100,6 @@ bool GameState::rideAllowedOn(int groundGroup) const {
     return found == m_story.rideImpossibleAreas.end() || found->second.count(groundGroup) == 0;
 }
 
-void GameState::releaseCharacter(const CCharacter* character) {
-    std::erase_if(m_level.characters, [&](const auto& held) { return held.get() == character; });
-}
-
 void GameState::forgetCombinationAnimation(const CAnimationHelper* animation) {
     std::erase(m_level.combinationAnimations, animation);
 }

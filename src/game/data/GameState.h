@@ -11,14 +11,7 @@
 #include <vector>
 
 class IAppBase;
-class CBattleManager;
 class GameState;
-class CCharNPC;
-class CPartySystem;
-class CPhysicalWorld;
-class CPhysicsObject;
-class CPlayer;
-class CWorldMapManager;
 
 namespace GameCommon {
 enum class UI_BUTTON_STATE : std::int32_t;
@@ -35,9 +28,10 @@ public:
     virtual GameState* make();
 };
 
-/// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
-/// contents: the data is in GameStateFields.h, and every folder of the game may read it here. What the machine does is
-/// the flow's (flow/GameFlow.h), which alone overrides the machine's calls. Renderer thread only.
+/// The game's state machine and its data. This header is its table of contents: the data is in GameStateFields.h, and
+/// every folder of the game may read it here. What the machine does is the flow's (flow/GameFlow.h), which alone
+/// overrides the machine's calls and owns the objects of the floors below (the party, the level's world, the battle,
+/// the cameras). Renderer thread only.
 class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
@@ -92,9 +86,6 @@ public:
     bool rideAllowedOn(int groundGroup) const;
 
     // What the script rows, the saves and the race change of the state, each by what it is.
-    /// The level's set of characters takes the one reference that `character` holds; `releaseCharacter` drops it.
-    void keepCharacter(flow::Owned<CCharacter> character) { m_level.characters.push_back(std::move(character)); }
-    void releaseCharacter(const CCharacter* character);
     void forgetCombinationAnimation(const CAnimationHelper* animation);
     /// Where the next level change leads: the level and the portal that the party arrives at.
     void setNextLevel(std::string_view levelName, std::string_view portalExitName);
@@ -177,13 +168,6 @@ public:
     const flow::StartUpValues& startUpValues() const { return m_startUp; }
     /// What played when the in-game menu opened.
     const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
-    /// The flow makes it with the game state, so null only for a machine of another's. It has the leader and the slot
-    /// table.
-    CPartySystem* party() const { return m_party.get(); }
-    // From global loading until Finalize; null outside.
-    CWorldMapManager* worldMap() const { return m_worldMap.get(); }
-    CPhysicalWorld* physics() const { return m_physics.get(); }
-    CBattleManager* battle() const { return m_battle.get(); }
     // Plain settings that the script functions, the race, the tutorials and the developer menu change.
     void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
     void recomputeNavigation() { m_navigation.recompute = true; }
@@ -220,10 +204,6 @@ protected:
     flow::Race& mutableRace() { return m_race; }
     flow::StartUpValues& mutableStartUpValues() { return m_startUp; }
     std::string& mutableMusicBeforeMenu() { return m_musicBeforeMenu; }
-    flow::Owned<CPartySystem>& mutableParty() { return m_party; }
-    flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
-    flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
-    flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
 
     virtual ~GameState();
     IAppBase& m_app;
@@ -250,9 +230,4 @@ protected:
     flow::Race m_race;
     flow::StartUpValues m_startUp;
     std::string m_musicBeforeMenu;
-
-    flow::Owned<CPartySystem> m_party;
-    flow::Owned<CWorldMapManager> m_worldMap;
-    flow::Owned<CPhysicalWorld> m_physics;
-    flow::Owned<CBattleManager> m_battle;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/data/Owned.h"
 #include "game/data/SaveRecords.h"
 #include "game/data/SlotToLoad.h"
 #include "game/data/StateCode.h"
@@ -19,14 +18,10 @@
 #include <vector>
 
 class CAnimationHelper;
-class CBattleCamera;
-class CBoundCamera;
 class CCharacter;
-class CCinematicCamera;
 class CCustomCamera;
 class CEffect;
 class CGenPosition;
-class CNaviArrow;
 class CNpcVendor;
 class IGameBase;
 class MrtManager;
@@ -119,9 +114,7 @@ struct Level {
     IGameBase* portalExit = nullptr;  ///< Of the last portal within the level.
     std::string propertyFile;         ///< The property scene being added; empty for the level's own.
     std::uint32_t boxCounter = 0;
-    kelvor::scene::CLightSceneNode* light = nullptr;  ///< The scene keeps it.
-    /// The characters in the level, in the order of their coming, each once.
-    std::vector<Owned<CCharacter>> characters;             ///< Each holds one reference.
+    kelvor::scene::CLightSceneNode* light = nullptr;       ///< The scene keeps it.
     std::vector<CAnimationHelper*> combinationAnimations;  ///< Running, in the order of their starting, each once.
     bool combinationCameraActive = false;
 };
@@ -170,12 +163,7 @@ struct FollowCameraSetting {
 };
 
 struct Cameras {
-    CCustomCamera* current = nullptr;
-    // Made with the cameras' own code.
-    Owned<CCustomCamera> plain;
-    Owned<CBoundCamera> follow;
-    Owned<CCinematicCamera> cinematic;
-    Owned<CBattleCamera> battle;
+    CCustomCamera* current = nullptr;  ///< One of the flow's.
     FollowCameraSetting followSetting;
     vector3df leaderPosition;  ///< Where the cameras last saw the leader.
 };
@@ -231,7 +219,6 @@ struct Dialog {
 };
 
 struct Navigation {
-    Owned<CNaviArrow> arrow;
     bool recompute = false;
     bool arrowShown = false;  ///< The arrow points at a target.
     vector3df arrowTarget;
@@ -312,8 +299,7 @@ struct Environment {
     float farClip = 50000;
     kelvor::video::SColor ambient{255, 255, 255, 255};  ///< Modulates the characters' lighting.
     std::vector<RandomEnvEffect> randomEffects;
-    ByName<Owned<MrtManager>> postEffects;
-    MrtManager* postEffect = nullptr;  ///< The one that is drawn.
+    MrtManager* postEffect = nullptr;  ///< The one that is drawn, of the flow's.
     /// The sepia look is on, so a restored context must make its effect again.
     bool sepia = false;
 };

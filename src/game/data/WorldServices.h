@@ -12,7 +12,6 @@ class CBattleManager;
 class CCharacter;
 class CCustomCamera;
 class CMovement;
-class CPartySystem;
 class CPhysicalWorld;
 class IAnimatedObject;
 class IGameBase;
@@ -61,7 +60,6 @@ public:
     virtual const CCharacter* TalkTarget() const { return nullptr; }
     virtual vector3df SafeZPos(const vector3df& p) const { return p; }
     virtual bool CheckRideEnable(const CCharacter*) const { return true; }
-    virtual CPartySystem* Party() const { return nullptr; }
     virtual CBattleManager* Battle() const { return nullptr; }
     /// The weapon kept for a roster member who is not in the party; 0 when there is none.
     virtual std::uint32_t StoredWeapon(unsigned /*rosterIndex*/) const { return 0; }

@@ -117,9 +117,9 @@ void removeEncounterMonster(GameFlow& game) {
     game.mutableEncounter().npcEnemies.clear();
     if (!monster) return;
     if (game.physics()) game.physics()->RemovePhysicsObj(monster);
-    auto& characters = game.mutableLevel().characters;
+    auto& characters = game.mutableCharacters();
     const auto held = std::find_if(characters.begin(), characters.end(),
-                                   [monster](const flow::Owned<CCharacter>& c) { return c.get() == monster; });
+                                   [monster](const boost::intrusive_ptr<CCharacter>& c) { return c.get() == monster; });
     if (held != characters.end()) characters.erase(held);
 }
 
@@ -146,7 +146,7 @@ void cancelBattle(GameFlow& game, const char* reason) {
 }
 
 void showFieldCharacters(GameFlow& game, bool shown) {
-    for (const flow::Owned<CCharacter>& held : game.level().characters) {
+    for (const boost::intrusive_ptr<CCharacter>& held : game.characters()) {
         CCharacter* character = held.get();
         if (!character) continue;
         game.SetCharEnable(character, shown);
@@ -204,7 +204,7 @@ void linkBattle(GameFlow& game) {
     static GameValuesForBattle values;
     CBattleManager::SGameLink link;
     link.values = &values;
-    link.battleCamera = game.cameras().battle.get();
+    link.battleCamera = game.cameraSet().battle.get();
     link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
     link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
     link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
@@ -278,7 +278,7 @@ void GameFlow::Update_BattleScene_Loading() {
     Set_Child_State(GAME_BATTLE);
     SetCharEnable(leader, false);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, kTreasureBoxes);
-    if (m_cameras.follow) m_cameras.follow->SetViewDistance(kFollowDistance);
+    if (m_cameraSet.follow) m_cameraSet.follow->SetViewDistance(kFollowDistance);
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
     SetFocusEffect(false);
     hideFieldControls();
@@ -319,21 +319,21 @@ void GameFlow::Update_BattleScene_End() {
         counters.enemiesDefeated += CCharacterManager::GetInstance()->EnemyNum();
         CTrophyProc::GetInstance()->OnTrigger(TT_ENEMIES_DEFEATED, counters.enemiesDefeated);
     }
-    if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());
+    if (m_cameraSet.follow) SwitchCamera(m_cameraSet.follow.get());
     m_battle->UnInit();
 
     CPlayer* leader = getLeader();
     if (!m_encounter.scripted) {
         Set_Child_State(GAME_FIELD_SCENE);
-        if (m_cameras.follow) {
-            m_cameras.current = m_cameras.follow.get();
-            if (leader) m_cameras.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
+        if (m_cameraSet.follow) {
+            m_cameras.current = m_cameraSet.follow.get();
+            if (leader) m_cameraSet.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
         }
         if (!m_encounter.npcName.empty() && won)
             CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, m_encounter.npcName));
         // A monster that was fled from leaves the level too.
         removeEncounterMonster(*this);
-        if (m_cameras.follow) m_cameras.follow->SetViewDistance(kFollowDistance);
+        if (m_cameraSet.follow) m_cameraSet.follow->SetViewDistance(kFollowDistance);
         if (leader) leader->SetPos(GetSaftyZPos(m_encounter.positionBeforeBattle));
         flow::screens::showJoystick(true);
     } else {
@@ -342,7 +342,7 @@ void GameFlow::Update_BattleScene_End() {
         Set_Child_State(GAME_CINEMATIC);
         CObjectEventListener::GetInstance()->OnBattleEnd();
         m_encounter.scripted = false;
-        if (m_cameras.cinematic) m_cameras.current = m_cameras.cinematic.get();
+        if (m_cameraSet.cinematic) m_cameras.current = m_cameraSet.cinematic.get();
     }
     showFieldCharacters(*this, true);
     if (leader) SetCharEnable(leader, true);

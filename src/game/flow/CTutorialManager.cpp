@@ -69,8 +69,7 @@ void setModal(bool on) {
 }
 
 void resumeBattle() {
-    GameState* current = game();
-    if (current && current->battle()) current->battle()->SetPause(false, true);
+    if (CBattleManager* battle = CBattleManager::Current()) battle->SetPause(false, true);
 }
 
 void clearBattleIdle() {
@@ -138,8 +137,8 @@ bool CTutorialManager::offered(int tutorial) const {
                current->progress().counters.battlesStarted == static_cast<std::uint32_t>(tutorial);
     case 5: {
         const UI_LeaderChange* order = menus() ? menus()->Get_LeaderChange() : nullptr;
-        return state() == GAME_FIELD_SCENE && order && order->isOpen() &&
-               current->party()->GetMembers().size() > kPartyChangeMembers;
+        return state() == GAME_FIELD_SCENE && order && order->isOpen() && CPartySystem::Current() &&
+               CPartySystem::Current()->GetMembers().size() > kPartyChangeMembers;
     }
     case 6: {
         const UI_Vender* shop = menus() ? menus()->Get_Vender() : nullptr;
@@ -214,8 +213,7 @@ void CTutorialManager::ageStopRequest(std::uint32_t dt) {
 void CTutorialManager::checkRunning(std::uint32_t dt) {
     const StateCode now = state();
     if (isBattleTutorial(m_current)) {
-        const GameState* current = game();
-        const GAME_STATE phase = current && current->battle() ? current->battle()->GetGameState() : GS_END;
+        const GAME_STATE phase = CBattleManager::Current() ? CBattleManager::Current()->GetGameState() : GS_END;
         const bool battleOver = phase == GS_CEREMONY || phase == GS_RESULT || phase == GS_GAMEOVER;
         if (battleOver || now != GAME_BATTLE) StopTutorials(m_current, true);
     } else if (m_current == 9 && now != GAME_RACE) {

@@ -195,16 +195,16 @@ namespace {
 
 void afterSceneView(GameFlow& game) {
     game.UpdateCamera(kAfterSceneCameraStep);
-    if (!game.cameras().follow) return;
-    game.cameras().follow->OnChanged();
-    game.cameras().follow->Update(game.physics());
+    if (!game.cameraSet().follow) return;
+    game.cameraSet().follow->OnChanged();
+    game.cameraSet().follow->Update(game.physics());
 }
 
 void enterField(GameFlow& game, CPlayer* leader) {
     if (leader) leader->StopMove();
     game.UpdateNaviArrow(kEntryArrowStep);
     const bool afterScene = game.machine().previous == GAME_CINEMATIC;
-    CNaviArrow* arrow = game.navigation().arrow.get();
+    CNaviArrow* arrow = game.naviArrow();
     const bool arrowShown = arrow && arrow->IsVisible();
     if (game.dialog().pendingVendor) {
         flow::screens::openVendor(game.dialog().pendingVendor);
@@ -226,9 +226,9 @@ void enterField(GameFlow& game, CPlayer* leader) {
         towards.z -= kViewSearchLowering;
         towards.normalize();
         afterSceneView(game);
-        if (game.cameras().follow) {
+        if (game.cameraSet().follow) {
             vector3df unused;
-            GetOptimalVectorFromOrigin(*game.cameras().follow, -towards, kViewSearchRange, kViewSearchStep, unused);
+            GetOptimalVectorFromOrigin(*game.cameraSet().follow, -towards, kViewSearchRange, kViewSearchStep, unused);
         }
     }
 
@@ -450,7 +450,7 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
     }
 
     if (state == GAME_CINEMATIC) {
-        for (const auto& character : m_level.characters) {
+        for (const auto& character : m_characters) {
             character->Update(dt);
             if (isRoamingMonster(*character) && !nodeVisible(character.get())) {
                 character->CPhysicsObject::m_velocity = kSinking;
@@ -463,8 +463,8 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
 
     m_focus.talkTarget = nullptr;
     m_focus.touchedNow.clear();
-    for (const auto& character : m_level.characters) character->Update(dt);
-    for (const auto& character : m_level.characters) {
+    for (const auto& character : m_characters) character->Update(dt);
+    for (const auto& character : m_characters) {
         if (character->GetObjectType() != GOBJ_NPC) continue;
         if (nodeVisible(character.get()))
             static_cast<CCharNPC*>(character.get())->UpdateAI(dt);

@@ -41,7 +41,7 @@ void setVisible(IAnimatedObject* object, bool on) {
 }
 
 void updateFollowCamera(GameFlow& game, CPlayer& leader) {
-    CBoundCamera& follow = *game.cameras().follow;
+    CBoundCamera& follow = *game.cameraSet().follow;
     vector3df target = leader.CMovement::m_position + vector3df{0, 0, leader.m_radii.z};
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
@@ -75,7 +75,7 @@ bool followCombinationCamera(GameFlow& game, kelvor::scene::ICameraSceneNode& no
             camera.SetRight(right);
             camera.SetUp(up);
         };
-        if (CCinematicCamera* cinematic = game.cameras().cinematic.get()) {
+        if (CCinematicCamera* cinematic = game.cameraSet().cinematic.get()) {
             take(*cinematic);
             cinematic->SetPosImmediate(position);
             // Stopping puts the look targets straight ahead of the new eye and ends the camera's own animation.
@@ -86,7 +86,7 @@ bool followCombinationCamera(GameFlow& game, kelvor::scene::ICameraSceneNode& no
             node.setUpVector(cinematic->GetUpVec());
         }
         CCustomCamera* current = game.cameras().current;
-        if (current && current != game.cameras().cinematic.get()) {
+        if (current && current != game.cameraSet().cinematic.get()) {
             take(*current);
             current->SetPos(position);
             current->SetTargetPos(position + direction * kLookAhead);
@@ -99,7 +99,7 @@ bool followCombinationCamera(GameFlow& game, kelvor::scene::ICameraSceneNode& no
 /// Near people in full detail, farther ones in less, the farthest not drawn.
 void applyDistanceDetail(GameFlow& game, const vector3df& eye) {
     const float nearSquared = game.display().clipDistance * game.display().clipDistance;
-    for (const auto& character : game.level().characters) {
+    for (const auto& character : game.characters()) {
         // A character that the level or a script has switched off stays as it is.
         if (character->m_flags == 0 || !character->GetMeshNode()) continue;
         const float d2 = (character->CMovement::m_position - eye).getLengthSQ();
@@ -114,24 +114,24 @@ void applyDistanceDetail(GameFlow& game, const vector3df& eye) {
 
 void GameFlow::UpdateCamera(std::uint32_t dt) {
     const StateCode state = m_machine.current;
-    if (m_cameras.plain) m_cameras.plain->ResetRot();
+    if (m_cameraSet.plain) m_cameraSet.plain->ResetRot();
     CPlayer* leader = getLeader();
     if (state == GAME_CINEMATIC || state == GAME_RACE) {
-        if (m_cameras.cinematic) {
-            m_cameras.cinematic->Update(static_cast<int>(dt));
-            m_cameras.cinematic->ResetRot();
+        if (m_cameraSet.cinematic) {
+            m_cameraSet.cinematic->Update(static_cast<int>(dt));
+            m_cameraSet.cinematic->ResetRot();
         }
     } else if (state == GAME_BATTLE) {
-        if (m_cameras.battle) {
-            m_cameras.battle->Update(static_cast<float>(dt));
-            m_cameras.battle->ResetRot();
+        if (m_cameraSet.battle) {
+            m_cameraSet.battle->Update(static_cast<float>(dt));
+            m_cameraSet.battle->ResetRot();
         }
-    } else if (leader && m_cameras.follow) {
+    } else if (leader && m_cameraSet.follow) {
         updateFollowCamera(*this, *leader);
     }
 
-    if (state != GAME_BATTLE && m_cameras.follow && m_physics && m_physics->HasGeometry())
-        m_cameras.follow->Update(m_physics.get());
+    if (state != GAME_BATTLE && m_cameraSet.follow && m_physics && m_physics->HasGeometry())
+        m_cameraSet.follow->Update(m_physics.get());
 
     kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;
@@ -149,7 +149,7 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
         if (m_worldMap) m_worldMap->UpdateCameraClipping(eye);
         return;
     }
-    for (const auto& character : m_level.characters) {
+    for (const auto& character : m_characters) {
         if (character->GetObjectType() != GOBJ_NPC || !character->m_battleInfo) continue;
         setVisible(character.get(), false);
         setVisible(character->GetShadow(), false);
@@ -159,19 +159,19 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
 void GameFlow::SwitchCamera(CCustomCamera* camera) {
     CCustomCamera* current = m_cameras.current;
     if (camera == current) return;
-    if (current && current == m_cameras.cinematic.get()) {
-        m_cameras.cinematic->StopAnimation();
-        m_cameras.cinematic->Animation().m_anchor = nullptr;
+    if (current && current == m_cameraSet.cinematic.get()) {
+        m_cameraSet.cinematic->StopAnimation();
+        m_cameraSet.cinematic->Animation().m_anchor = nullptr;
     }
     if (camera && current) {
-        if (camera == m_cameras.plain.get() || camera == m_cameras.battle.get()) {
+        if (camera == m_cameraSet.plain.get() || camera == m_cameraSet.battle.get()) {
             camera->SetPos(current->GetPos());
             camera->SetDir(current->GetFrontVec());
-            if (camera == m_cameras.battle.get()) camera->ResetRot();
-        } else if (camera == m_cameras.cinematic.get() && getLeader()) {
-            m_cameras.cinematic->SetPosImmediate(current->GetPos());
-            m_cameras.cinematic->SetDir(current->GetFrontVec());
-            m_cameras.cinematic->StopAnimation();
+            if (camera == m_cameraSet.battle.get()) camera->ResetRot();
+        } else if (camera == m_cameraSet.cinematic.get() && getLeader()) {
+            m_cameraSet.cinematic->SetPosImmediate(current->GetPos());
+            m_cameraSet.cinematic->SetDir(current->GetFrontVec());
+            m_cameraSet.cinematic->StopAnimation();
         }
     }
     m_cameras.current = camera;
@@ -181,7 +181,7 @@ kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const v
                                                    float stepDegrees, vector3df&) {
     constexpr float kFacingWeight = 100;
     const vector3df up{0, 0, 1};
-    CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->physics() : nullptr;
+    CPhysicalWorld* world = GameState::HasInstance() ? GameFlow::instance().physics() : nullptr;
     const float range = rangeDegrees * angles::DegreesToRadians;
     const float step = stepDegrees * angles::DegreesToRadians;
     const auto apply = [&](const vector3df& candidate) {

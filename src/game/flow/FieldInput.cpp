@@ -154,10 +154,10 @@ void GameFlow::Update_CameraControl() {
         return;
     }
     if (m_machine.current == GAME_FIELD_SCENE && drag.dragging && (drag.deltaX != 0 || drag.deltaY != 0) &&
-        m_cameras.follow) {
+        m_cameraSet.follow) {
         const float yaw = static_cast<float>(drag.deltaX) / kPixelsPerRadian;
         float pitch = std::clamp(static_cast<float>(drag.deltaY) / kPixelsPerRadian, -kPitchStep, kPitchStep);
-        const float fz = m_cameras.follow->GetFrontVec().z;
+        const float fz = m_cameraSet.follow->GetFrontVec().z;
         // The camera neither turns over the top nor dives under the ground.
         if (fz > 0 && pitch < 0)
             pitch = 0;
@@ -167,7 +167,7 @@ void GameFlow::Update_CameraControl() {
             pitch = 0;
         else if (fz < kLowView && pitch > kGentlePitch)
             pitch = kGentlePitch;
-        m_cameras.follow->AddDirectionValue(yaw, pitch);
+        m_cameraSet.follow->AddDirectionValue(yaw, pitch);
     }
     drag.deltaX = 0;
     drag.deltaY = 0;

@@ -4,6 +4,7 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
+#include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
@@ -19,6 +20,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CNaviGroupManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -26,6 +28,8 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "platform/Numbers.h"
+
+#include <algorithm>
 
 // The machine: requests are applied at the start of the next frame, then the state runs, then the services.
 
@@ -92,16 +96,31 @@ GameFlow& GameFlow::instance() {
     return static_cast<GameFlow&>(*GameState::GetInstance());
 }
 
-GameFlow::GameFlow() : GameState(*IAppBase::getApp()) {
-    m_party = flow::own(new CPartySystem());
+GameFlow::GameFlow() : GameState(*IAppBase::getApp()), m_party(std::make_unique<CPartySystem>()) {
+    ApplicationServices::SetCurrent(m_party.get());
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
-    m_cameras.plain = flow::own(new CCustomCamera());
-    m_cameras.follow = flow::own(new CBoundCamera());
-    m_cameras.cinematic = flow::own(new CCinematicCamera());
-    m_cameras.battle = flow::own(new CBattleCamera());
+    m_cameraSet.plain = std::make_unique<CCustomCamera>();
+    m_cameraSet.follow = std::make_unique<CBoundCamera>();
+    m_cameraSet.cinematic = std::make_unique<CCinematicCamera>();
+    m_cameraSet.battle = std::make_unique<CBattleCamera>();
 }
 
-GameFlow::~GameFlow() = default;
+GameFlow::~GameFlow() {
+    ApplicationServices::ForgetCurrent(m_party.get());
+}
+
+void GameFlow::KeepCharacter(CCharacter& character) {
+    if (!HoldsCharacter(&character)) m_characters.emplace_back(&character);
+}
+
+void GameFlow::ReleaseCharacter(const CCharacter* character) {
+    std::erase_if(m_characters, [&](const auto& held) { return held.get() == character; });
+}
+
+bool GameFlow::HoldsCharacter(const CCharacter* character) const {
+    return std::any_of(m_characters.begin(), m_characters.end(),
+                       [&](const auto& held) { return held.get() == character; });
+}
 
 void GameFlow::Set_Child_State(StateCode state) {
     m_machine.previous = m_machine.current;
@@ -115,11 +134,11 @@ void GameFlow::setProcMode(StateCode mode) {
         KiruSoundManager::instance()->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (mode == GAME_FIELD_SCENE || mode == GAME_RACE_END) {
-        if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());
+        if (m_cameraSet.follow) SwitchCamera(m_cameraSet.follow.get());
     } else if (mode == GAME_CINEMATIC || mode == GAME_RACE_LOADING) {
-        if (m_cameras.cinematic) SwitchCamera(m_cameras.cinematic.get());
+        if (m_cameraSet.cinematic) SwitchCamera(m_cameraSet.cinematic.get());
     } else if (mode == GAME_BATTLE_LOADING) {
-        if (m_cameras.plain) SwitchCamera(m_cameras.plain.get());
+        if (m_cameraSet.plain) SwitchCamera(m_cameraSet.plain.get());
     }
     m_app.setStateTime(0);
     m_machine.pending = GAME_NO_REQUEST;
@@ -185,9 +204,9 @@ void placeRiderBelowCamera(GameFlow& game) {
     constexpr float kBelow = 850;
     CPlayer* leader = game.getLeader();
     kelvor::scene::ISceneNode* node = leader ? leader->GetMeshNode() : nullptr;
-    if (!node || !game.cameras().cinematic) return;
-    const kelvor::core::vector3df eye = game.cameras().cinematic->GetPos();
-    const kelvor::core::vector3df front = game.cameras().cinematic->GetFrontVec();
+    if (!node || !game.cameraSet().cinematic) return;
+    const kelvor::core::vector3df eye = game.cameraSet().cinematic->GetPos();
+    const kelvor::core::vector3df front = game.cameraSet().cinematic->GetFrontVec();
     node->setPosition({eye.x + front.x * kAhead, eye.y + front.y * kAhead, eye.z - kBelow});
 }
 

@@ -4,7 +4,10 @@
 #include "game/menus/MenuPorts.h"
 #include "game/script/ScriptPorts.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +16,20 @@
 /// declare (ScriptPorts.h, MenuPorts.h). Each group of methods is defined in the file of its concern (the flow's and
 /// the level's). GameState::GetInstance() makes the one of the running application, once install() has told it how.
 /// Renderer thread only.
+class CBattleCamera;
+class CBattleManager;
+class CBoundCamera;
+class CCharNPC;
+class CCinematicCamera;
+class CCustomCamera;
+class CNaviArrow;
+class MrtManager;
+class CPartySystem;
+class CPhysicalWorld;
+class CPhysicsObject;
+class CPlayer;
+class CWorldMapManager;
+
 class GameFlow final : public GameState,
                        public IDialogue,
                        public ISceneControl,
@@ -23,6 +40,17 @@ class GameFlow final : public GameState,
                        public ITravel {
 public:
     using vector3df = GameState::vector3df;
+    /// The characters in the level, in the order of their coming, each once; each entry holds one reference.
+    using Characters = std::vector<boost::intrusive_ptr<CCharacter>>;
+    /// The game's four cameras, made with the flow: which one is current (cameras().current) follows the mode.
+    struct CameraSet {
+        std::unique_ptr<CCustomCamera> plain;
+        std::unique_ptr<CBoundCamera> follow;
+        std::unique_ptr<CCinematicCamera> cinematic;
+        std::unique_ptr<CBattleCamera> battle;
+    };
+    /// The level's post effects by name; they hold the driver's resources.
+    using PostEffects = flow::ByName<std::unique_ptr<MrtManager>>;
 
     /// Lets the running application's GameState::GetInstance() make a GameFlow, until the application ends; needs a
     /// running application (ApplicationServices). answerPorts() does it too.
@@ -35,7 +63,6 @@ public:
     static GameFlow& instance();
 
     // The state's writers, for the flow's helpers and for the tests that set a game up.
-    using GameState::mutableBattle;
     using GameState::mutableCameras;
     using GameState::mutableDialog;
     using GameState::mutableDisplay;
@@ -50,9 +77,7 @@ public:
     using GameState::mutableMusicBeforeMenu;
     using GameState::mutableNavigation;
     using GameState::mutableOptions;
-    using GameState::mutableParty;
     using GameState::mutablePause;
-    using GameState::mutablePhysics;
     using GameState::mutableProgress;
     using GameState::mutableRace;
     using GameState::mutableSaveTrouble;
@@ -60,7 +85,6 @@ public:
     using GameState::mutableSplashImages;
     using GameState::mutableStartUpValues;
     using GameState::mutableStory;
-    using GameState::mutableWorldMap;
 
     // The machine.
     void Finalize() override;
@@ -80,8 +104,14 @@ public:
     void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override;
     void SetFade(bool show, int kind) override;
     void StopCutSceneSkip() override;
+    CCinematicCamera* CinematicCamera() const override { return m_cameraSet.cinematic.get(); }
     void SetPauseByButton(bool on, bool allSounds) override;
     void AddLevelProperty(const char* sceneFile) override;
+    CWorldMapManager* WorldMap() const override { return worldMap(); }
+    CNaviArrow* NaviArrow() const override { return naviArrow(); }
+    void KeepCharacter(CCharacter& character) override;
+    void ReleaseCharacter(const CCharacter* character) override;
+    bool HoldsCharacter(const CCharacter* character) const override;
     CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override;
     void SetCharEnable(CCharacter* character, bool on) override;
     void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override;
@@ -94,6 +124,29 @@ public:
     void DeletePartyMember(const char* name) override;
     bool IsInJoystickArea(int x, int y) const override;
     void OnMapMove(std::string_view levelName) override;
+
+    // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
+    // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's
+    // services' (IWorldServices), the cinematic camera the scene control's port (ISceneControl), and the world map,
+    // the navigation arrow and the level's characters the level objects' port (ILevelObjects).
+    const Characters& characters() const { return m_characters; }
+    const CameraSet& cameraSet() const { return m_cameraSet; }
+    /// Made by level loading; null before the first level and after a level is cleared.
+    CNaviArrow* naviArrow() const { return m_arrow.get(); }
+    const PostEffects& postEffects() const { return m_postEffects; }
+    /// Made with the flow; it has the leader and the slot table.
+    CPartySystem* party() const { return m_party.get(); }
+    // From global loading until Finalize; null outside.
+    CWorldMapManager* worldMap() const { return m_worldMap.get(); }
+    CPhysicalWorld* physics() const { return m_physics.get(); }
+    CBattleManager* battle() const { return m_battle.get(); }
+    // The same, to replace: for the flow's helpers and the tests that set a level or a battle up by hand.
+    Characters& mutableCharacters() { return m_characters; }
+    CameraSet& mutableCameraSet() { return m_cameraSet; }
+    std::unique_ptr<CNaviArrow>& mutableNaviArrow() { return m_arrow; }
+    std::unique_ptr<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
+    std::unique_ptr<CPhysicalWorld>& mutablePhysics() { return m_physics; }
+    std::unique_ptr<CBattleManager>& mutableBattle() { return m_battle; }
 
     // What the rest of the flow, the application and the world's answers ask.
     /// Null until a level has made the party.
@@ -195,4 +248,15 @@ private:
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();
+
+    // Declared so that they end in the order in which they refer to each other: the battle first, then the physical
+    // world, the world map, the party, the arrow, the cameras and the post effects; the level's characters last.
+    Characters m_characters;
+    PostEffects m_postEffects;
+    CameraSet m_cameraSet;
+    std::unique_ptr<CNaviArrow> m_arrow;
+    std::unique_ptr<CPartySystem> m_party;
+    std::unique_ptr<CWorldMapManager> m_worldMap;
+    std::unique_ptr<CPhysicalWorld> m_physics;
+    std::unique_ptr<CBattleManager> m_battle;
 };

@@ -72,7 +72,6 @@ public:
     bool CheckRideEnable(const CCharacter* character) const override {
         return !state() || !character || state()->rideAllowedOn(character->m_groundTag);
     }
-    CPartySystem* Party() const override { return state() ? state()->party() : nullptr; }
     CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
     std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
         const GameState* game = state();
@@ -184,8 +183,9 @@ public:
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {
-        if (!GameState::HasInstance() || !GameState::GetInstance()->party()) return;
-        for (const auto& [name, member] : GameState::GetInstance()->party()->GetMembers()) {
+        const CPartySystem* party = CPartySystem::Current();
+        if (!party) return;
+        for (const auto& [name, member] : party->GetMembers()) {
             if (!member) continue;
             if (known) {
                 member->UpdateSkill(skill.c_str());

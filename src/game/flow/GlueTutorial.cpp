@@ -52,8 +52,7 @@ UI_Tutorial* overlay() {
 }
 
 CBattleManager* battle() {
-    GameState* game = GameState::GetInstanceIfAny();
-    return game ? game->battle() : nullptr;
+    return CBattleManager::Current();
 }
 
 /// The hero the player controls in the running battle; null outside battles.

@@ -168,7 +168,7 @@ void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
         m_navigation.recompute = true;
         m_navigation.chBeforGroup = leader->m_groundTag;
     }
-    CNaviArrow* arrow = m_navigation.arrow.get();
+    CNaviArrow* arrow = m_arrow.get();
     const StateCode state = m_machine.current;
     const bool racing = state == GAME_RACE_LOADING || state == GAME_RACE;
     if (arrow && racing) {
@@ -184,9 +184,9 @@ void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
     if (!arrow) return;
 
     vector3df anchor;
-    if (racing && m_cameras.cinematic) {
-        const vector3df eye = m_cameras.cinematic->GetPos();
-        const vector3df front = m_cameras.cinematic->GetFrontVec();
+    if (racing && m_cameraSet.cinematic) {
+        const vector3df eye = m_cameraSet.cinematic->GetPos();
+        const vector3df front = m_cameraSet.cinematic->GetFrontVec();
         anchor = {eye.x + front.x * kRaceArrowAhead, eye.y + front.y * kRaceArrowAhead, eye.z - kRaceArrowBelow};
     } else if (leader) {
         anchor = leader->CMovement::m_position + vector3df{0, 0, kArrowLift};
@@ -194,7 +194,7 @@ void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
     if ((state != GAME_FIELD_SCENE && state != GAME_RACE) || m_dialog.shown) anchor.z -= kOutOfView;
     if (!m_display.menusVisible) anchor.z -= kOutOfView;
     const vector3df origin = leader ? leader->CMovement::m_position : vector3df{};
-    const vector3df front = m_cameras.follow ? m_cameras.follow->GetFrontVec() : vector3df{};
+    const vector3df front = m_cameraSet.follow ? m_cameraSet.follow->GetFrontVec() : vector3df{};
     arrow->Update(static_cast<int>(dt), anchor, origin, front);
 }
 
@@ -219,7 +219,7 @@ void GameFlow::UpdateQuest(std::uint32_t) {
             if (const char* mark = markFor(quest->type)) addMark(*this, *character, mark);
         }
     }
-    for (const auto& character : m_level.characters) {
+    for (const auto& character : m_characters) {
         if (character->GetObjectType() != GOBJ_NPC || m_navigation.questMarks.count(character->GetObjectID())) continue;
         if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(*this, *character, kVendorMark);
     }

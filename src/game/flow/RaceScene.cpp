@@ -89,12 +89,12 @@ void GameFlow::Update_ZedireScene_Loading() {
         leader->SetDir(facing);
     }
 
-    if (CCinematicCamera* camera = m_cameras.cinematic.get()) {
+    if (CCinematicCamera* camera = m_cameraSet.cinematic.get()) {
         const vector3df from = leader ? leader->GetPos() : start;
         placeAtOnce(*camera, racePlace(m_race.camera, from, facing, camera->GetRightVec()));
     }
 
-    for (const auto& character : m_level.characters) SetCharEnable(character.get(), false);
+    for (const auto& character : m_characters) SetCharEnable(character.get(), false);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
     SetFocusEffect(false);
     if (UI_Race* hud = raceHud()) hud->init();
@@ -110,7 +110,7 @@ void GameFlow::Update_ZedireScene_Prog() {
     races.Update(static_cast<int>(dt));
 
     CPlayer* leader = getLeader();
-    if (CCinematicCamera* camera = m_cameras.cinematic.get(); camera && leader) {
+    if (CCinematicCamera* camera = m_cameraSet.cinematic.get(); camera && leader) {
         const CameraPlace wanted = racePlace(m_race.camera, leader->GetPos(), horizontal(leader->GetDir()), {});
         if (m_app.getStateTime() == 0) {
             placeAtOnce(*camera, wanted);
@@ -136,7 +136,7 @@ void GameFlow::Update_ZedireScene_Prog() {
 void GameFlow::Update_ZedireScene_End() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.UnInit();
-    for (const auto& character : m_level.characters) SetCharEnable(character.get(), true);
+    for (const auto& character : m_characters) SetCharEnable(character.get(), true);
     SetFade(false, 0);
     m_navigation.recompute = true;
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);

@@ -185,16 +185,16 @@ void GameFlow::Update_Global_Loading() {
         loadDeviceTextures();
         loadVersionText();
     } else if (step == kStepWorld) {
-        m_worldMap = flow::own(new CWorldMapManager());
+        m_worldMap = std::make_unique<CWorldMapManager>();
         m_worldMap->SetApp(&m_app);
-        m_physics = flow::own(new CPhysicalWorld());
+        m_physics = std::make_unique<CPhysicalWorld>();
         CEffectManager::GetInstance()->Init(&m_app);
         // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
         // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
         CCharacterManager::GetInstance()->LoadTables();
         // The tables are read in the first language; the battle's names follow the one that the start-up chose.
         CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
-        m_battle = flow::own(new CBattleManager(&m_app));
+        m_battle = std::make_unique<CBattleManager>(&m_app);
         CAbilityLevelManager::GetInstance()->Init(&m_app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
         CInventory::GetInstance()->Init(&m_app);

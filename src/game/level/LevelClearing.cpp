@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
+#include "game/effects/MrtManager.h"
 #include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -18,7 +19,7 @@
 
 void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_environment.postEffect = nullptr;
-    m_environment.postEffects.clear();
+    m_postEffects.clear();
     if (m_physics)
         m_physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
     m_navigation.questMarks.clear();
@@ -44,10 +45,10 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
         m_battle->UnInit();
         m_battle->SetPause(false, false);
     }
-    for (const auto& character : m_level.characters) character->ForgetShadow();
-    m_navigation.arrow.reset();
+    for (const auto& character : m_characters) character->ForgetShadow();
+    m_arrow.reset();
     m_navigation.arrowShown = false;
-    m_level.characters.clear();
+    m_characters.clear();
 
     // Nothing may point into the level once it is gone.
     m_focus = {};

@@ -250,15 +250,15 @@ void GameFlow::Update_Level_Loading() {
 
     case kCameras:
         m_input.drag = {};
-        if (!m_cameras.plain) m_cameras.plain = flow::own(new CCustomCamera());
-        if (!m_cameras.follow) m_cameras.follow = flow::own(new CBoundCamera());
-        m_cameras.current = m_cameras.plain.get();
-        m_cameras.plain->SetPos(kCameraStart);
-        m_cameras.plain->ResetRot();
-        m_cameras.follow->SetPos(kCameraStart);
-        m_cameras.follow->SetViewDirection(kFollowStartDirection);
-        m_cameras.follow->SetViewDistance(kFollowStartDistance);
-        m_cameras.follow->ResetRot();
+        if (!m_cameraSet.plain) m_cameraSet.plain = std::make_unique<CCustomCamera>();
+        if (!m_cameraSet.follow) m_cameraSet.follow = std::make_unique<CBoundCamera>();
+        m_cameras.current = m_cameraSet.plain.get();
+        m_cameraSet.plain->SetPos(kCameraStart);
+        m_cameraSet.plain->ResetRot();
+        m_cameraSet.follow->SetPos(kCameraStart);
+        m_cameraSet.follow->SetViewDirection(kFollowStartDirection);
+        m_cameraSet.follow->SetViewDistance(kFollowStartDistance);
+        m_cameraSet.follow->ResetRot();
         break;
 
     case kSceneCameraAndLight:
@@ -306,12 +306,12 @@ void GameFlow::Update_Level_Loading() {
     case kObjects:
         if (m_worldMap) AddLevelProperty(&m_worldMap->PropertyNodes());
         if (m_physics)
-            for (const auto& character : m_level.characters) m_physics->AddPhysicsObj(character.get());
+            for (const auto& character : m_characters) m_physics->AddPhysicsObj(character.get());
         if (sceneRoot) sceneRoot->updateAbsolutePosition(true);
-        m_cameras.current = m_cameras.follow.get();
+        m_cameras.current = m_cameraSet.follow.get();
         if (const CPlayer* leader = getLeader()) {
-            m_cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
-            m_cameras.follow->SetTargetPos_Immediate(leader->GetPos());
+            m_cameraSet.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+            m_cameraSet.follow->SetTargetPos_Immediate(leader->GetPos());
             m_cameras.leaderPosition = leader->GetPos();
         }
         break;
@@ -409,10 +409,10 @@ void GameFlow::arrive() {
     if (leader) {
         leader->SetPos(position);
         leader->CMovement::SetDir(direction);
-        m_cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
-        m_cameras.follow->SetTargetPos_Immediate(position);
-        m_cameras.follow->SetViewDistance_Immediate(m_cameras.followSetting.distance);
-        m_cameras.follow->SetFollowTargetOffset(
+        m_cameraSet.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+        m_cameraSet.follow->SetTargetPos_Immediate(position);
+        m_cameraSet.follow->SetViewDistance_Immediate(m_cameras.followSetting.distance);
+        m_cameraSet.follow->SetFollowTargetOffset(
             {m_cameras.followSetting.offset.x, 0, m_cameras.followSetting.offset.z});
         m_cameras.leaderPosition = position;
     }
@@ -423,11 +423,11 @@ void GameFlow::arrive() {
         for (CPlayer* member : m_party->GetSlots())
             if (member) m_physics->AddPhysicsObj(member);
 
-    m_navigation.arrow = flow::own(new CNaviArrow());
-    m_navigation.arrow->LoadMeshAndAnimator(m_app.getDriver(), m_app.getColladaFactory(), kArrowFile, nullptr);
-    m_navigation.arrow->SetVisible(false);
+    m_arrow = std::make_unique<CNaviArrow>();
+    m_arrow->LoadMeshAndAnimator(m_app.getDriver(), m_app.getColladaFactory(), kArrowFile, nullptr);
+    m_arrow->SetVisible(false);
     m_navigation.arrowShown = false;
-    if (scene::ISceneNode* mesh = m_navigation.arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
+    if (scene::ISceneNode* mesh = m_arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
 
     if (m_loading.newGame) {
         for (std::uint32_t quest : m_story.startQuests) quests.AddQuest(quest);
@@ -440,11 +440,11 @@ void GameFlow::arrive() {
     if (slotLoaded) {
         if (m_progress.saveHeader.arrowShown) {
             const auto& target = m_progress.saveHeader.arrowTarget;
-            m_navigation.arrow->SetTargetPos(
+            m_arrow->SetTargetPos(
                 {static_cast<float>(target[0]), static_cast<float>(target[1]), static_cast<float>(target[2])});
-            m_navigation.arrow->SetVisible(true);
+            m_arrow->SetVisible(true);
             m_navigation.arrowShown = true;
-            m_navigation.arrowTarget = m_navigation.arrow->GetTargetPos();
+            m_navigation.arrowTarget = m_arrow->GetTargetPos();
         }
         m_progress.saveHeader.version = 0;
     }

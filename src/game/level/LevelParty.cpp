@@ -68,7 +68,6 @@ void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
 
 CPlayer* GameFlow::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
     if (!name || !resourceName) return nullptr;
-    if (!m_party) m_party = flow::own(new CPartySystem());
     if (CPlayer* existing = m_party->GetPartyMember(std::string_view(name))) return existing;
 
     const boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();

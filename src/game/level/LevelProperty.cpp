@@ -106,8 +106,8 @@ void setMonsterSpeed(CCharNPC& monster, const std::string& kind) {
 }
 
 /// The level's set of characters holds the creator's reference.
-flow::Owned<CCharacter> holdCharacter(CCharacter* character) {
-    return flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }});
+boost::intrusive_ptr<CCharacter> holdCharacter(CCharacter* character) {
+    return boost::intrusive_ptr<CCharacter>(character, false);
 }
 
 /// The body and the mesh, when there is one.
@@ -234,6 +234,7 @@ struct LevelBuild {
     IAppBase& app;
     const GameFlow& game;
     flow::Level& level;
+    GameFlow::Characters& characters;
     const flow::Progress& progress;
     kelvor::video::SColor ambient;
     CPhysicalWorld* world;
@@ -261,7 +262,7 @@ struct LevelBuild {
         npc->InitLOD(npcType.c_str());
         npc->m_controlType = control;
         npc->SetCharacterName(npcType.c_str());
-        level.characters.push_back(holdCharacter(npc));
+        characters.push_back(holdCharacter(npc));
         return npc;
     }
 
@@ -652,6 +653,7 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
     const LevelBuild build{m_app,
                            *this,
                            m_level,
+                           m_characters,
                            m_progress,
                            m_environment.ambient,
                            m_physics.get(),
@@ -694,7 +696,7 @@ CCharNPC* GameFlow::AddNPC(const char* name, const char* resourceName, const vec
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
     giveTownsfolkBody(*npc, position);
-    m_level.characters.push_back(holdCharacter(npc));
+    m_characters.push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
     if (m_physics) m_physics->AddPhysicsObj(npc);
     npc->UpdateShadow();

@@ -3,7 +3,6 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 
 #include <algorithm>
@@ -23,8 +22,7 @@ void giveExperience(CPlayer* player, std::uint32_t points) {
 
 /// The party of the running game; null before there is one.
 const CPartySystem* party() {
-    const GameState* game = GameState::GetInstanceIfAny();
-    return game ? game->party() : nullptr;
+    return CPartySystem::Current();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/TrophyTriggers.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CInventory.h"
@@ -61,8 +62,7 @@ GameState* game() {
 }
 
 vector3df groundAt(const vector3df& position) {
-    const GameState* state = game();
-    CPhysicalWorld* world = state ? state->physics() : nullptr;
+    CPhysicalWorld* world = WorldServices().Physics();
     return world ? world->SafeZPos(position) : position;
 }
 

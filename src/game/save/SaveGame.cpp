@@ -68,11 +68,17 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
     return record;
 }
 
+/// The running game's party member of a roster index; null for none, or without a game.
+const CPlayer* memberOf(std::size_t rosterIndex) {
+    const CPartySystem* party = CPartySystem::Current();
+    return party ? party->GetPartyMember(static_cast<unsigned>(rosterIndex)) : nullptr;
+}
+
 /// The saved skills of each member that has a battle record replace its skill list, when any was saved.
-void applySkills(const GameState& game, const SlotContents& contents) {
+void applySkills(const SlotContents& contents) {
     auto& infos = CCharacterManager::GetInstance()->MutableCharacterInfo();
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = memberOf(index);
         if (!member) continue;
         const auto info = infos.find(member->GetName());
         const auto& saved = contents.header.party[index].skills;
@@ -94,7 +100,7 @@ void takeShards(_SaveItem& item) {
 
 void gatherItems(const GameState& game, SlotContents& contents) {
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = memberOf(index);
         if (!member) {
             for (const _SaveItem& stored : game.progress().storedEquipment[index])
                 if (stored.id != 0) contents.items.push_back(stored);
@@ -124,7 +130,7 @@ void gatherItems(const GameState& game, SlotContents& contents) {
 }
 
 void applyParty(GameState& game, const SlotContents& contents) {
-    if (game.party()) game.party()->ReleaseAll();
+    if (CPartySystem* party = CPartySystem::Current()) party->ReleaseAll();
     game.forgetStoredEquipment();
     // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
     // Each worn piece counts for the trophies as the bag's items do when they are placed.
@@ -196,13 +202,13 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     h.racesWon = counters.racesWon;
     h.enemiesDefeated = counters.enemiesDefeated;
     h.chapter = CQuestProc::GetInstance()->currentChapter;
-    if (game.party()) {
-        const CPartySystem::Slots& slots = game.party()->GetSlots();
+    if (const CPartySystem* party = CPartySystem::Current()) {
+        const CPartySystem::Slots& slots = party->GetSlots();
         for (std::size_t slot = 0; slot < kSavedPartySlots; ++slot)
             if (slots[slot]) copyName(h.partyNames[slot], slots[slot]->GetName());
     }
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = memberOf(index);
         if (member) {
             h.party[index] = recordOf(*member, static_cast<int>(index));
         } else if (previous) {
@@ -251,7 +257,7 @@ void applySlot(GameState& game, const SlotContents& contents) {
     CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
     applyBag(contents);
     applyParty(game, contents);
-    applySkills(game, contents);
+    applySkills(contents);
 
     game.forgetRaceBestTimes();
     for (const NamedValue& race : contents.races) game.setRaceBestTime(race.name, race.value);

@@ -6,9 +6,11 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -33,7 +35,7 @@ GameState& game() {
     return *GameState::GetInstance();
 }
 CCinematicCamera* cinematic() {
-    return game().cameras().cinematic.get();
+    return ports::get<ISceneControl>().CinematicCamera();
 }
 CCustomCamera* current() {
     return game().cameras().current;

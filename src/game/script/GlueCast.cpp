@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -23,16 +24,8 @@ using LuaGlue::checkString;
 using LuaGlue::placeOnGround;
 using vector3df = kelvor::core::vector3df;
 
-bool inLevel(const GameState& game, const CCharacter* character) {
-    return std::any_of(game.level().characters.begin(), game.level().characters.end(),
-                       [&](const auto& held) { return held.get() == character; });
-}
-
-/// The level's set holds one reference on each of its characters and drops it when the entry goes.
-void holdInLevel(GameState& game, CCharacter* character) {
-    character->grab();
-    game.keepCharacter(
-        flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
+ILevelObjects& level() {
+    return ports::get<ILevelObjects>();
 }
 
 /// Weapons are the items whose id, modulo this, lies in the range below.
@@ -63,10 +56,12 @@ int AddNPC(lua_State* L) {
 
     CCharacter* character = nullptr;
     std::uint32_t index = 0;
-    if (CPlayer* member = game.party() ? game.party()->GetPartyMember(std::string_view(name)) : nullptr) {
+    const CPartySystem* party = CPartySystem::Current();
+    if (CPlayer* member = party ? party->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
-        ports::get<ILevelObjects>().SetCharEnable(member, true);
-        if (!inLevel(game, member)) holdInLevel(game, member);
+        level().SetCharEnable(member, true);
+        // The level holds a member once, with a reference of its own.
+        level().KeepCharacter(*member);
     } else if (IGameBase* registered = LuaGlue::GetBaseObject(std::string_view(name))) {
         character = registered->IsCharacter() ? dynamic_cast<CCharacter*>(registered) : nullptr;
         if (character) character->SetPos(point);
@@ -84,9 +79,10 @@ int AddNPC(lua_State* L) {
     return 1;
 }
 
-bool isPartyMember(const GameState& game, const CCharacter* character) {
-    if (!game.party()) return false;
-    const auto& members = game.party()->GetMembers();
+bool isPartyMember(const CCharacter* character) {
+    const CPartySystem* party = CPartySystem::Current();
+    if (!party) return false;
+    const auto& members = party->GetMembers();
     return std::any_of(members.begin(), members.end(),
                        [&](const auto& entry) { return entry.second.get() == character; });
 }
@@ -102,7 +98,7 @@ int DeleteNPC(lua_State* L) {
                      static_cast<CAxisCollideObject*>(nullptr));
     }
     if (game.dialog().partner == character) game.clearTalkPartner();
-    const bool member = isPartyMember(game, character);
+    const bool member = isPartyMember(character);
     if (member) {
         ports::get<ILevelObjects>().SetCharEnable(character, false);
     } else {
@@ -110,10 +106,10 @@ int DeleteNPC(lua_State* L) {
         if (game.focus().object == character) game.clearFocusObject();
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
         if (game.encounter().npc == character) game.clearEncounterMonster();
-        if (game.physics()) game.physics()->RemovePhysicsObj(character);
+        if (CPhysicalWorld* world = WorldServices().Physics()) world->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
-    game.releaseCharacter(character);
+    level().ReleaseCharacter(character);
     return 0;
 }
 

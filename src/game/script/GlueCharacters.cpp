@@ -7,6 +7,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/data/VariableRes.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/script/CScriptManager.h"
@@ -259,7 +260,7 @@ int SetNpcTalkPos(lua_State* L) {
     const float z = checkFloat(L, 4);
     const float distance = checkFloat(L, 5);
     if (CCharacter* character = anyCharacterOf(object)) {
-        character->SetNpcTalkPos(x, y, z, distance, GameState::GetInstance()->physics());
+        character->SetNpcTalkPos(x, y, z, distance, WorldServices().Physics());
     }
     return 0;
 }

@@ -236,7 +236,7 @@ int SetNormalTalk(lua_State* L) {
 // The navigation arrow, until the game state next chooses its target from the quests.
 
 CNaviArrow* arrow() {
-    return game().navigation().arrow.get();
+    return ports::get<ILevelObjects>().NaviArrow();
 }
 
 int SetNaviVisible(lua_State* L) {

@@ -75,7 +75,7 @@ int SetFade(lua_State* L) {
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
     game().setFarClip(distance);
-    if (CWorldMapManager* world = game().worldMap()) world->UpdateCameraClip(distance);
+    if (CWorldMapManager* world = ports::get<ILevelObjects>().WorldMap()) world->UpdateCameraClip(distance);
     const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
         camera->setFarValue(distance);

@@ -118,7 +118,9 @@ void startScriptedBattle(std::string_view battleName) {
 /// The names of the members in the first three party slots, in slot order.
 std::vector<std::string> firstThreeMembers() {
     std::vector<std::string> names;
-    const CPartySystem& party = *game().party();
+    const CPartySystem* running = CPartySystem::Current();
+    if (!running) return names;
+    const CPartySystem& party = *running;
     for (std::size_t slot = 0; slot < 3; ++slot) {
         const CPlayer* member = party.GetSlots()[slot];
         if (!member) continue;
@@ -156,9 +158,10 @@ int DoBattle_Memorize(lua_State* L) {
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
     // The memorized line-up, for each slot that holds somebody now.
     std::vector<std::string> party;
-    const auto& slots = game().party()->GetSlots();
-    for (std::size_t slot = 0; slot < 3; ++slot) {
-        if (slots[slot]) party.push_back(LuaGlue::MemorizedMembers()[slot]);
+    if (const CPartySystem* running = CPartySystem::Current()) {
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            if (running->GetSlots()[slot]) party.push_back(LuaGlue::MemorizedMembers()[slot]);
+        }
     }
     std::vector<std::string> enemies;
     appendNames(enemies, {names[1], names[2], names[3]});
@@ -169,7 +172,7 @@ int DoBattle_Memorize(lua_State* L) {
 
 int SetBattleCanEvade(lua_State* L) {
     const bool canEvade = LuaGlue::checkInt(L, 1) != 0;
-    if (CBattleManager* battle = game().battle()) battle->SetCanEvade(canEvade);
+    if (CBattleManager* battle = CBattleManager::Current()) battle->SetCanEvade(canEvade);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
@@ -34,7 +35,7 @@ CSwitchObject* switchOf(IGameBase* object) {
 }
 
 CWorldMapManager* worldMap() {
-    return GameState::GetInstance()->worldMap();
+    return ports::get<ILevelObjects>().WorldMap();
 }
 
 // Combination animations.
@@ -141,7 +142,7 @@ int DeleteObject(lua_State* L) {
                      static_cast<CAxisCollideObject*>(nullptr));
     }
     // The level's reference may be the last one, so the physical world lets go first.
-    if (game.physics()) game.physics()->RemovePhysicsObj(mapObject);
+    if (CPhysicalWorld* world = WorldServices().Physics()) world->RemovePhysicsObj(mapObject);
     if (CWorldMapManager* level = worldMap()) level->DeleteMapObject(mapObject);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -17,9 +17,8 @@ IGameBase* GetBaseObject(std::uint32_t index) {
 
 IGameBase* GetBaseObject(std::string_view name) {
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name)) return object;
-    if (name != "char" || !GameState::HasInstance()) return nullptr;
-    const CPartySystem* party = GameState::GetInstance()->party();
-    CPlayer* leader = party ? party->GetLeader() : nullptr;
+    if (name != "char") return nullptr;
+    CPlayer* leader = partyLeader();
     return leader ? static_cast<IGameBase*>(leader) : nullptr;
 }
 
@@ -49,7 +48,7 @@ CPlayer* playerOf(IGameBase* object) {
 
 /// Just above the level's ground under `point`; `point` itself without ground or a level.
 kelvor::core::vector3df groundBelow(const kelvor::core::vector3df& point) {
-    CPhysicalWorld* world = GameState::GetInstance()->physics();
+    CPhysicalWorld* world = WorldServices().Physics();
     return world ? world->SafeZPos(point) : point;
 }
 

@@ -3,9 +3,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
@@ -23,14 +23,16 @@ using LuaGlue::checkUInt;
 constexpr std::size_t kRosterNameLength = 16;
 constexpr std::size_t kMemorizedSlots = 3;
 
-CPartySystem& party() {
-    return *GameState::GetInstance()->party();
+/// The running game's; none without a game, where every member is nobody.
+const CPartySystem* party() {
+    return CPartySystem::Current();
 }
 
 /// The party name of a member; empty for none.
 std::string_view nameOf(const CPlayer* member) {
-    if (!member) return {};
-    for (const auto& [name, player] : party().GetMembers()) {
+    const CPartySystem* members = party();
+    if (!member || !members) return {};
+    for (const auto& [name, player] : members->GetMembers()) {
         if (player.get() == member) return name;
     }
     return {};
@@ -44,10 +46,9 @@ int AddPartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::string resource(checkString(L, 2));
     const std::int32_t level = checkInt(L, 3);
-    GameState& state = *GameState::GetInstance();
     CPlayer* member = ports::get<IPartyRoster>().AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
-    if (member && state.physics()) state.physics()->AddPhysicsObj(member);
+    if (CPhysicalWorld* world = WorldServices().Physics(); member && world) world->AddPhysicsObj(member);
     return 0;
 }
 
@@ -58,12 +59,13 @@ int RemovePartyMember(lua_State* L) {
 }
 
 int GetLeaderName(lua_State* L) {
-    pushText(L, nameOf(party().GetLeader()));
+    pushText(L, nameOf(partyLeader()));
     return 1;
 }
 
 int IsExistParty(lua_State* L) {
-    lua_pushinteger(L, party().GetPartyMember(checkString(L, 1)) ? 1 : 0);
+    const std::string_view name = checkString(L, 1);
+    lua_pushinteger(L, party() && party()->GetPartyMember(name) ? 1 : 0);
     return 1;
 }
 
@@ -78,9 +80,9 @@ int GetCharIndex(lua_State* L) {
 }
 
 int MemorizeEntry(lua_State*) {
-    const auto& slots = party().GetSlots();
+    const CPartySystem* members = party();
     for (std::size_t slot = 0; slot < kMemorizedSlots; ++slot) {
-        LuaGlue::MemorizedMembers()[slot] = nameOf(slots[slot]);
+        LuaGlue::MemorizedMembers()[slot] = members ? nameOf(members->GetSlots()[slot]) : std::string_view();
     }
     return 0;
 }

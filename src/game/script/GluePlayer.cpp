@@ -23,7 +23,7 @@ using LuaGlue::checkString;
 using LuaGlue::playerOf;
 
 CPartySystem* party() {
-    return GameState::GetInstance()->party();
+    return CPartySystem::Current();
 }
 
 /// A number for a player, nothing for anything else.

@@ -4,8 +4,10 @@
 #include "game/characters/CCharacter.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/script/Waiting.h"
 
 #include <string>
@@ -40,7 +42,7 @@ int WaitAniEvent(lua_State* L) {
         LuaGlue::findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitAniEvent] \n");
     if (!record) return 0;
     if (index == kCinematicCamera) {
-        const CCinematicCamera* camera = GameState::GetInstance()->cameras().cinematic.get();
+        const CCinematicCamera* camera = ports::get<ISceneControl>().CinematicCamera();
         if (!camera || !camera->IsAnimating()) {
             // The record is marked waiting before the camera is asked, so a call that returns at once, with no camera
             // animation playing, still leaves the mark for the script manager's next look at the record. A wait that

@@ -7,7 +7,10 @@
 class CAnimationHelper;
 class CCharacter;
 class CCharNPC;
+class CCinematicCamera;
+class CNaviArrow;
 class CPlayer;
+class CWorldMapManager;
 
 namespace GameCommon {
 enum class UI_BUTTON_STATE : std::int32_t;
@@ -35,6 +38,8 @@ public:
     virtual void SetFade(bool /*show*/, int /*kind*/) {}
     virtual void StopCutSceneSkip() {}
     virtual void SetPauseByButton(bool /*on*/, bool /*allSounds*/) {}
+    /// The camera that cut-scenes move; null without one.
+    virtual CCinematicCamera* CinematicCamera() const { return nullptr; }
 };
 
 /// The level's objects that a script adds, shows and animates.
@@ -45,6 +50,16 @@ public:
     virtual ~ILevelObjects() = default;
     /// The objects that the user properties of a scene file's nodes describe.
     virtual void AddLevelProperty(const char* /*sceneFile*/) {}
+    /// The level's map objects, battle areas and clipping; null while no level world is made.
+    virtual CWorldMapManager* WorldMap() const { return nullptr; }
+    /// The arrow that points the way to the quest's target; null while no level has made it.
+    virtual CNaviArrow* NaviArrow() const { return nullptr; }
+    /// The level holds a reference of its own on `character` until `ReleaseCharacter`, or until the level goes.
+    /// Once held, a character is not held twice.
+    virtual void KeepCharacter(CCharacter& /*character*/) {}
+    /// Drops the level's reference, which may be the last one; a character that the level does not hold is left.
+    virtual void ReleaseCharacter(const CCharacter* /*character*/) {}
+    virtual bool HoldsCharacter(const CCharacter* /*character*/) const { return false; }
     /// Null when the resource is unknown.
     virtual CCharNPC* AddNPC(const char* /*name*/, const char* /*resourceName*/, const vector3df& /*position*/) {
         return nullptr;

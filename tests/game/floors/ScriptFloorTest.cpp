@@ -1,3 +1,4 @@
+#include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
@@ -106,7 +107,8 @@ protected:
         roster() = {};
         look() = {};
         for (const auto family :
-             {LuaGlue::DialogRows(), LuaGlue::PartyRows(), LuaGlue::EnvironmentRows(), LuaGlue::GameFlowRows()})
+             {LuaGlue::DialogRows(), LuaGlue::PartyRows(), LuaGlue::EnvironmentRows(), LuaGlue::GameFlowRows(),
+              LuaGlue::CameraRows(), LuaGlue::CastRows(), LuaGlue::MapObjectRows()})
             m_rows.insert(m_rows.end(), family.begin(), family.end());
         m_rows.push_back(kTraceRow);
         m_rows.push_back({nullptr, nullptr});
@@ -146,7 +148,19 @@ TEST_F(ScriptFloor, RowsThatAskTheFlowDoNothingWhenNobodyAnswers) {
     EXPECT_TRUE(dialogue().shown.empty());
     EXPECT_TRUE(roster().joined.empty());
     EXPECT_TRUE(look().fog.empty());
-    EXPECT_FALSE(GameState::GetInstance()->party()) << "nobody made a party";
+    EXPECT_FALSE(CPartySystem::Current()) << "nobody made a party";
+}
+
+// The party, the battle, the level's world, the cinematic camera, the arrow and the level's characters are made above
+// the script floor: without them each row that reaches one finds nobody, and the script goes on.
+TEST_F(ScriptFloor, RowsThatReachTheFlowsObjectsFindNobodyAndGoOn) {
+    run("VQ.Trace(VQ.GetLeaderName()) VQ.Trace(tostring(VQ.IsExistParty('dudod'))) VQ.MemorizeEntry() "
+        "VQ.SetBattleCanEvade(1) VQ.SetCameraFarClip(8000) VQ.SetNaviVisible(1) VQ.SetCameraPos(1, 2, 3) "
+        "VQ.Trace(tostring(VQ.AddAniObject('door.zozi', 'door'))) VQ.AddNPC('baker', 'villager', 1, 2, 3) "
+        "VQ.DeleteNPC('baker') VQ.DoBattle_Base('ambush', 'goblin', '', '') VQ.Trace('went on')");
+    EXPECT_EQ(trace(), (std::vector<std::string>{"", "0", "0", "went on"}));
+    EXPECT_TRUE(machine().encounter().scriptedParty.empty()) << "nobody was in the party to fight";
+    EXPECT_EQ(machine().encounter().scriptedEnemies, std::vector<std::string>{"goblin"});
 }
 
 TEST_F(ScriptFloor, RowsReachTheAnswersOfThePortsAndTheMachine) {

@@ -44,12 +44,12 @@ TEST_F(BattleFlow, AScriptedBattleWithoutABattleAreaEndsAsAScriptedBattleDoes) {
 
 TEST_F(BattleFlow, AnEncounterThatCannotBeFoughtLetsGoOfItsMonster) {
     auto* monster = new CCharacter();
-    game.mutableLevel().characters.push_back(flow::own<CCharacter>(monster));
+    game.mutableCharacters().push_back(boost::intrusive_ptr<CCharacter>(monster, false));
     game.mutableEncounter().npc = monster;
     loadingFrame();
     EXPECT_EQ(game.machine().pending, GAME_FIELD_SCENE);
     EXPECT_EQ(game.encounter().npc, nullptr);
-    EXPECT_TRUE(game.level().characters.empty()) << "otherwise the leader meets it again on the next frame";
+    EXPECT_TRUE(game.characters().empty()) << "otherwise the leader meets it again on the next frame";
 }
 
 TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
@@ -61,7 +61,7 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     game.mutableProgress().counters.battlesStarted = 1;
     tutorials.DoNextActiveTutorial();
     ASSERT_EQ(tutorials.GetCurrent(), 1);
-    game.mutableBattle() = flow::own(new CBattleManager(nullptr, false));
+    game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
     game.battle()->SetBattleResult(1);
     game.mutableEncounter().scripted = true;
     game.mutableEncounter().scriptedName = "pier_fight";

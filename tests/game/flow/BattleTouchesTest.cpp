@@ -98,7 +98,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     ASSERT_EQ(CCharacterManager::GetInstance()->PlayerNum(), 1) << "the new game's leader fights alone";
-    EXPECT_EQ(state().cameras().current, state().cameras().battle.get()) << "the battle frames itself";
+    EXPECT_EQ(state().cameras().current, state().cameraSet().battle.get()) << "the battle frames itself";
     CCharacterLogic& hero = *combatant(0);
     CCharacterLogic& goblin = *combatant(1);
     ASSERT_EQ(goblin.Info().m_strName, "goblin");

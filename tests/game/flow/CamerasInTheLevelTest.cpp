@@ -107,7 +107,7 @@ TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut
     CTutorialManager::GetInstance()->SetAllDone();
     ASSERT_TRUE(hands.settle()) << Hands::where();
     CPlayer& leader = *state().party()->GetLeader();
-    CBoundCamera& follow = *state().cameras().follow;
+    CBoundCamera& follow = *state().cameraSet().follow;
     // He faces the square, the camera behind him looks at his back from the wall's side, and he steps back to it.
     const float z = leader.CMovement::m_position.z;
     leader.SetPos({-2000, 0, z});

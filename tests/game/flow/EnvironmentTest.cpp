@@ -58,7 +58,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ASSERT_NE(AppSession::current().deviceCapability, VariableRes::Low);
     state().SetPostEffect("sepia");
-    ASSERT_EQ(state().environment().postEffects.size(), 1u);
+    ASSERT_EQ(state().postEffects().size(), 1u);
     MrtManager* sepia = state().environment().postEffect;
     ASSERT_NE(sepia, nullptr);
     EXPECT_TRUE(state().environment().sepia);
@@ -71,7 +71,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
 
     state().SetPostEffect(nullptr);
     EXPECT_EQ(state().environment().postEffect, nullptr);
-    EXPECT_EQ(state().environment().postEffects.size(), 1u);
+    EXPECT_EQ(state().postEffects().size(), 1u);
     EXPECT_FALSE(state().environment().sepia);
     state().SetPostEffect("unknown");
     EXPECT_EQ(state().environment().postEffect, nullptr);
@@ -90,7 +90,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     EXPECT_TRUE(state().environment().sepia);
 
     state().ClearLevel(false);
-    EXPECT_TRUE(state().environment().postEffects.empty());
+    EXPECT_TRUE(state().postEffects().empty());
     EXPECT_EQ(state().environment().postEffect, nullptr);
     EXPECT_EQ(textures->findTexture(restoredName.c_str()), nullptr);
 }
@@ -101,7 +101,7 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     ASSERT_EQ(AppSession::current().deviceCapability, VariableRes::Low);
     UI_MapTitle* title = Application::running()->getMenuMgr()->Get_MapTitle();
     state().SetPostEffect("sepia");
-    EXPECT_TRUE(state().environment().postEffects.empty());
+    EXPECT_TRUE(state().postEffects().empty());
     EXPECT_FALSE(state().environment().sepia);
     EXPECT_TRUE(title->hasOldEffect());
     state().SetPostEffect(nullptr);

@@ -33,7 +33,7 @@ constexpr std::uint32_t kEnabled = 29;
 class Field : public ::testing::Test {
 protected:
     Field() {
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
         leader = addMember("vuvodud");
         game.party()->SetLeader("vuvodud", false);
         leader->CMovement::m_position = {0, 0, 0};
@@ -77,7 +77,7 @@ protected:
         person->m_flags = kEnabled;
         person->PlaceBox(at);
         if (monster) person->m_battleInfo = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
-        game.mutableLevel().characters.push_back(flow::own<CCharacter>(person));
+        game.mutableCharacters().push_back(boost::intrusive_ptr<CCharacter>(person, false));
         leader->m_overlaps.push_back(person);
         return person;
     }
@@ -223,7 +223,7 @@ TEST_F(Field, OutsideTheFieldThePhysicsStepStopsTheLeader) {
 }
 
 TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
-    game.mutableCameras().current = game.mutableCameras().plain.get();
+    game.mutableCameras().current = game.mutableCameraSet().plain.get();
     game.cameras().current->SetDir({0, 1, -1});  // looking down: the push stays level
     game.cameras().current->SetRight({1, 0, 0});
     struct Case {

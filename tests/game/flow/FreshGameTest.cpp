@@ -44,7 +44,7 @@ struct Arrival {
 
 Arrival arrival() {
     Arrival seen;
-    const CBoundCamera& camera = *state().cameras().follow;
+    const CBoundCamera& camera = *state().cameraSet().follow;
     seen.cameraDistance = camera.GetGoalDistance();
     seen.cameraOffset = camera.GetFollowTargetOffset();
     seen.battleIdle = IAppBase::getApp()->isBattleIdle();
@@ -89,7 +89,7 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     CScriptManager::GetInstance()->CallString("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()", "test", true);
     ASSERT_TRUE(hands.enterLevel("plain1"));
     game.runFrames(30);
-    const vector3df plainCamera = state().cameras().follow->GetFollowTargetOffset();
+    const vector3df plainCamera = state().cameraSet().follow->GetFollowTargetOffset();
     EXPECT_EQ(plainCamera, vector3df(11, 0, 22)) << "the script's offset took effect in its own game";
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
     state().mutableEncounter().joiningAfterBattle.push_back(

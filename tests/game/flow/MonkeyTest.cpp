@@ -57,7 +57,7 @@ bool toField(RunningGame& game, const char* level) {
 /// The plain's leader walked into one of its roaming monsters.
 bool toBattle(RunningGame& game) {
     if (!toField(game, "plain1")) return false;
-    for (const auto& character : state().level().characters) {
+    for (const auto& character : state().characters()) {
         auto* npc = dynamic_cast<CCharNPC*>(character.get());
         if (npc && npc->m_kind == CCharNPC::WalksRoute) {
             state().getLeader()->SetPos(npc->GetPos());

@@ -81,12 +81,12 @@ protected:
     /// on the tables as they are read.
     static void forgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
 
-    static CBattleManager& battle() { return *GameState::GetInstance()->battle(); }
+    static CBattleManager& battle() { return *GameFlow::instance().battle(); }
     static CCharacterLogic* at(int slot) { return CCharacterManager::GetInstance()->GetCharacterLogic(slot); }
 
     void frame() {
         battle().Update(33);
-        GameState::GetInstance()->physics()->UpdateWorld(33);
+        GameFlow::instance().physics()->UpdateWorld(33);
         game.frame(std::chrono::milliseconds(33));
     }
     bool frameUntil(const std::function<bool()>& condition, int limit) {

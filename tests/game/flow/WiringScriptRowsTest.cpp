@@ -199,7 +199,7 @@ TEST(ScriptRows, TheNavigationArrowShowsAndHidesAsTheScriptSays) {
     Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
     game.runFrames(30);
-    CNaviArrow* arrow = state().navigation().arrow.get();
+    CNaviArrow* arrow = state().naviArrow();
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(arrow->GetMeshNode(), nullptr);
     for (const bool shown : {false, true, false, true}) {

@@ -311,10 +311,10 @@ TEST(Wiring, AnArrivalShowsOnlyTheLeaderAndTheTeardownClearsTheLevel) {
     EXPECT_NE(leader->m_flags, 0u);
     ASSERT_TRUE(hands.enterLevel("plain1"));
 
-    ASSERT_FALSE(state().level().characters.empty());
+    ASSERT_FALSE(state().characters().empty());
     state().Finalize();
-    EXPECT_TRUE(state().level().characters.empty());
-    EXPECT_EQ(state().navigation().arrow, nullptr);
+    EXPECT_TRUE(state().characters().empty());
+    EXPECT_EQ(state().naviArrow(), nullptr);
     EXPECT_FALSE(state().level().ready);
 }
 

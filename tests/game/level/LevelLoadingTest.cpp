@@ -50,9 +50,9 @@ std::size_t countOf(const CWorldMapManager& world) {
         std::count_if(objects.begin(), objects.end(), [](CMapObject* o) { return dynamic_cast<Kind*>(o) != nullptr; }));
 }
 
-std::size_t roaming(const GameState& game) {
+std::size_t roaming(const GameFlow& game) {
     return static_cast<std::size_t>(
-        std::count_if(game.level().characters.begin(), game.level().characters.end(), [](const auto& c) {
+        std::count_if(game.characters().begin(), game.characters().end(), [](const auto& c) {
             const auto* npc = dynamic_cast<const CCharNPC*>(c.get());
             return npc && npc->m_kind == CCharNPC::WalksRoute;
         }));
@@ -83,7 +83,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         ASSERT_TRUE(load(game, level.name));
         GameFlow& s = state();
         ASSERT_NE(s.worldMap()->LevelRoot(), nullptr);
-        EXPECT_EQ(s.level().characters.size(), level.characters);
+        EXPECT_EQ(s.characters().size(), level.characters);
         EXPECT_EQ(roaming(s), level.monsters);
         EXPECT_EQ(countOf<CPotal>(*s.worldMap()), level.portals);
         EXPECT_EQ(countOf<CSavePoint>(*s.worldMap()), level.savePoints);
@@ -104,8 +104,8 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
             s.physics()->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground, 2000))
             << "no collision ground under the leader";
         EXPECT_NEAR(ground.z, 0, 1);
-        EXPECT_EQ(s.cameras().current, reinterpret_cast<CCustomCamera*>(s.cameras().follow.get()));
-        EXPECT_NE(s.navigation().arrow, nullptr);
+        EXPECT_EQ(s.cameras().current, reinterpret_cast<CCustomCamera*>(s.cameraSet().follow.get()));
+        EXPECT_NE(s.naviArrow(), nullptr);
         EXPECT_TRUE(s.navigation().recompute);
 
         // The boxes come with the property scene, numbered in it, which the level's script adds.
@@ -195,7 +195,7 @@ TEST(LevelLoading, AReadyEventThatTheLoadingDoesNotWaitForSkipsNoStep) {
     EXPECT_EQ(state().loading().step, 10u);
     state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenDone, 0, 0});
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
-    EXPECT_NE(state().cameras().follow.get(), nullptr);
+    EXPECT_NE(state().cameraSet().follow.get(), nullptr);
     EXPECT_TRUE(state().level().ready);
 }
 

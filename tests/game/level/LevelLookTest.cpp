@@ -27,7 +27,7 @@ bool enter(RunningGame& game, const std::string& level) {
     if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
     if (!game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
     // The roaming monsters are held where they stand, so that none comes to start a battle before the pictures.
-    for (const auto& character : state().level().characters)
+    for (const auto& character : state().characters())
         if (auto* npc = dynamic_cast<CCharNPC*>(character.get()); npc && npc->m_battleInfo) npc->SetSpeed(0, 0);
     // The loading screen closes, and the field's fades lift.
     return game.stepUntil([] { return !Application::running()->getMenuMgr()->isEnabled(MENU_LOADING); }, 60);

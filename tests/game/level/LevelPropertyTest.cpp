@@ -45,8 +45,8 @@ private:
 class LevelProperty : public ::testing::Test {
 protected:
     LevelProperty() {
-        game.mutableWorldMap() = flow::own(new CWorldMapManager());
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     }
     ~LevelProperty() override {
         CNaviGroupManager::GetInstance()->ClearAll();
@@ -183,8 +183,8 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     marker("type=mon\nname=m1\nnpctype=slime\narea=1\nnpc_1=slime\nnpc_2=x", {-4000, 0, 0});
     marker("type=mon\nname=m2\nnpctype=slime\narea=900\nnpc_1=slime\nnpc_3=slime", {4000, 0, 0});
     add();
-    ASSERT_EQ(game.level().characters.size(), 3u);
-    auto* baker = dynamic_cast<CCharNPC*>(game.level().characters[0].get());
+    ASSERT_EQ(game.characters().size(), 3u);
+    auto* baker = dynamic_cast<CCharNPC*>(game.characters()[0].get());
     ASSERT_NE(baker, nullptr);
     EXPECT_EQ(baker->GetBaseName(), "baker");
     EXPECT_EQ(baker->m_kind, CCharNPC::Stands);
@@ -192,8 +192,8 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     EXPECT_NEAR(baker->m_restDirection.x, -1, 1e-5);
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("ghost"), nullptr);
 
-    auto* near = dynamic_cast<CCharNPC*>(game.level().characters[1].get());
-    auto* far = dynamic_cast<CCharNPC*>(game.level().characters[2].get());
+    auto* near = dynamic_cast<CCharNPC*>(game.characters()[1].get());
+    auto* far = dynamic_cast<CCharNPC*>(game.characters()[2].get());
     ASSERT_TRUE(near && far);
     EXPECT_FALSE(near->HasFlags(CPhysicsObject::Solid));
     ASSERT_NE(near->m_battleInfo, nullptr);
@@ -215,7 +215,7 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
 
     CCharNPC* added = game.AddNPC("porter", "villager", {1, 2, 3});
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(game.level().characters.size(), 4u);
+    EXPECT_EQ(game.characters().size(), 4u);
     EXPECT_EQ(game.AddNPC("nobody", "unknown", {}), nullptr);
 }
 
@@ -248,9 +248,9 @@ TEST_F(LevelProperty, RoamingMonstersWalkAtTheirBattleRecordsPace) {
     };
     const Case cases[] = {
         {"slime", 6 / 2.5f, 4 / 2.5f}, {"snail", 0.1f / 2.5f, 0.5f / 2.5f}, {"stone", 1, 1}, {"ghoul", 1, 1}};
-    ASSERT_EQ(game.level().characters.size(), std::size(cases));
+    ASSERT_EQ(game.characters().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        auto* monster = dynamic_cast<CCharNPC*>(game.level().characters[i].get());
+        auto* monster = dynamic_cast<CCharNPC*>(game.characters()[i].get());
         ASSERT_NE(monster, nullptr);
         EXPECT_FLOAT_EQ(monster->GetSpeed(), cases[i].speed) << cases[i].kind;
         EXPECT_FLOAT_EQ(monster->GetBaseSpeed(), cases[i].base) << cases[i].kind;
@@ -263,7 +263,7 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     marker("type=potal\nname=door\ntarget=cave\nexit=ap");
     marker("type=character\nname=ap");
     add();
-    auto* npc = dynamic_cast<CCharNPC*>(game.level().characters.at(0).get());
+    auto* npc = dynamic_cast<CCharNPC*>(game.characters().at(0).get());
     ASSERT_NE(npc, nullptr);
     game.mutableFocus().object = npc;
     game.mutableFocus().talkTarget = npc;
@@ -277,7 +277,7 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     ASSERT_NE(game.level().entry, nullptr);
 
     game.ClearLevel(false);
-    EXPECT_TRUE(game.level().characters.empty());
+    EXPECT_TRUE(game.characters().empty());
     EXPECT_TRUE(game.worldMap()->MapObjects().empty());
     EXPECT_EQ(game.focus().object, nullptr);
     EXPECT_EQ(game.focus().talkTarget, nullptr);
@@ -299,7 +299,7 @@ namespace {
 
 TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
     for (const bool second : {false, true}) {
-        game.mutablePhysics() = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
         second ? game.CreatePhysicsWorldTesting_T2() : game.CreatePhysicsWorldTesting_T1();
         // Straight down over the middle of the grid the ray meets the terrain within its height range: the first
         // rises to 100 a row and a column (at most 9,900), the second is low with peaks of 5,000.

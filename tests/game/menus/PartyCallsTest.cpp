@@ -94,7 +94,7 @@ protected:
             menus->LoadSwf(id);
         }
         for (int id : {MENU_IN_GAME_MENU, MENU_GET_ITEM}) menus->LoadSwf(id);
-        CPartySystem& party = *GameState::GetInstance()->party();
+        CPartySystem& party = *GameFlow::instance().party();
         party.ReleaseAll();
         for (const char* name : {"vuvodud", "dudod"}) {
             boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
@@ -105,7 +105,7 @@ protected:
         CItemShardManager::GetInstance()->Clear();
     }
     ~PartyCalls() override {
-        GameState::GetInstance()->party()->ReleaseAll();
+        GameFlow::instance().party()->ReleaseAll();
         bag().Clear_All();
         menus.reset();
         CTextManager::GetInstance()->Clear();
@@ -119,7 +119,7 @@ protected:
         data.write(path, tables::writeTable(parsed.table).bytes);
     }
     static CInventory& bag() { return *CInventory::GetInstance(); }
-    static CPlayer& member(const char* name) { return *GameState::GetInstance()->party()->GetPartyMember(name); }
+    static CPlayer& member(const char* name) { return *GameFlow::instance().party()->GetPartyMember(name); }
     /// The calls since the last time, each as "name(arguments);".
     std::string calls(int id) {
         IMenuBase& screen = *menus->getScreen(id);
@@ -359,7 +359,7 @@ TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
     items.OnFSCommand("11", "4|0");
     EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
     answer(false);
-    GameState::GetInstance()->party()->SetLeader("dudod", true);
+    GameFlow::instance().party()->SetLeader("dudod", true);
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "another leader is told, not asked";
 }
@@ -418,7 +418,7 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
 
 TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     GameFlow& game = GameFlow::instance();
-    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
                                          {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
     game.physics()->CreatePhysicsWorld(0, ground);

@@ -57,7 +57,7 @@ protected:
         // The title gives way, as it does to a level.
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);
         for (int frame = 0; frame <= MenuMgr::kCloseFrames; ++frame) game.frame();
-        CPartySystem& party = *GameState::GetInstance()->party();
+        CPartySystem& party = *GameFlow::instance().party();
         party.ReleaseAll();
         for (const auto& [name, level] : {std::pair("vuvodud", 5u), std::pair("dudod", 3u)}) {
             boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
@@ -72,13 +72,13 @@ protected:
         vendor.SetStoreItem(1, kPotion);
     }
     void TearDown() override {
-        GameState::GetInstance()->party()->ReleaseAll();
+        GameFlow::instance().party()->ReleaseAll();
         bag().Clear_All();
     }
 
     static CInventory& bag() { return *CInventory::GetInstance(); }
-    static CPlayer& leader() { return *GameState::GetInstance()->party()->GetLeader(); }
-    static CPlayer& second() { return *GameState::GetInstance()->party()->GetPartyMember("dudod"); }
+    static CPlayer& leader() { return *GameFlow::instance().party()->GetLeader(); }
+    static CPlayer& second() { return *GameFlow::instance().party()->GetPartyMember("dudod"); }
 
     void settle() { game.runFrames(3); }
     void tap(int screen, const char* path) {
@@ -457,7 +457,7 @@ TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsBy
     cheat.OnFSCommand("99", "");
     EXPECT_TRUE(cheat.isOpen());
     EXPECT_EQ(game.takeUnhandledCommands().size(), 1u) << "99 is no command";
-    GameState::GetInstance()->party()->ReleaseAll();
+    GameFlow::instance().party()->ReleaseAll();
     cheat.OnFSCommand("2", "9");
     tap(MENU_CHEAT, "back");
     EXPECT_FALSE(cheat.isOpen());

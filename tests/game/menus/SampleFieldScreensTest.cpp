@@ -4,6 +4,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
@@ -342,7 +343,7 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
 }
 
 TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhoseBackResumesIt) {
-    CBattleManager& battle = *GameState::GetInstance()->battle();
+    CBattleManager& battle = *GameFlow::instance().battle();
     UI_Battle& hud = *menus().Get_UIBattle();
     menus().setUIProcessEnable(MENU_BATTLE, true);
     hud.SetFirstScreen(0, false);

@@ -214,7 +214,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     countDown();
     // The rider's model is drawn ahead of and below the race camera, which the course's camera
     // offsets put over the rider while it waits at the start.
-    const CCustomCamera& camera = *state().cameras().cinematic;
+    const CCustomCamera& camera = *state().cameraSet().cinematic;
     const vector3df drawn = state().getLeader()->GetMeshNode()->getPosition();
     const vector3df eye = camera.GetPos();
     const vector3df view = camera.GetFrontVec();

@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         createHost({LuaGlue::CameraRows(), LuaGlue::DialogRows()});
-        game().mutableCameras().cinematic = flow::own(new CCinematicCamera());
-        game().mutableNavigation().arrow = flow::own(new CNaviArrow());
+        game().mutableCameraSet().cinematic = std::make_unique<CCinematicCamera>();
+        game().mutableNaviArrow() = std::make_unique<CNaviArrow>();
     }
     void TearDown() override {
         GameState::FreeInstance();
@@ -39,7 +39,7 @@ TEST_F(FieldRows, TheCutSceneCameraFollowsACharacterFromItsOffsets) {
     const std::string follow = "VQ.SetCameraFollow(" + std::to_string(guard.GetObjectID()) + ")";
     run(follow.c_str());
     run("VQ.SetCameraFollowTargetOffset(0, 0, 150) VQ.SetCameraFollowOffset(0, -500, 100)");
-    CCinematicCamera& camera = *game().cameras().cinematic;
+    CCinematicCamera& camera = *game().cameraSet().cinematic;
     camera.Update(16);
     EXPECT_EQ(camera.GetLookTarget(), (vector3df{100, 200, 150}));
     EXPECT_EQ(camera.GetDestination(), (vector3df{100, -300, 250}));
@@ -51,7 +51,7 @@ TEST_F(FieldRows, TheCutSceneCameraFollowsACharacterFromItsOffsets) {
 }
 
 TEST_F(FieldRows, TheArrowTakesAPointOrANameUntilTheQuestsChooseAgain) {
-    CNaviArrow& arrow = *game().navigation().arrow;
+    CNaviArrow& arrow = *game().naviArrow();
     run("VQ.SetNaviVisible(1) VQ.SetNaviTarget(10, 20, 30)");
     EXPECT_TRUE(arrow.IsVisible());
     EXPECT_EQ(arrow.GetTargetPos(), (vector3df{10, 20, 30}));
@@ -67,7 +67,7 @@ TEST_F(FieldRows, TheArrowTakesAPointOrANameUntilTheQuestsChooseAgain) {
 }
 
 TEST_F(FieldRows, TheCutSceneCameraLooksAlongADirectionTurnsByWholeDegreesAndPlaysClipsOnCharactersOnly) {
-    CCinematicCamera& camera = *game().cameras().cinematic;
+    CCinematicCamera& camera = *game().cameraSet().cinematic;
     camera.SetPosImmediate({1, 2, 3});
     run("VQ.SetCameraDir(0, 1, 0)");
     EXPECT_EQ(camera.GetLookTarget(), (vector3df{1, 100002, 3}));

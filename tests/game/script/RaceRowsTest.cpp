@@ -103,7 +103,7 @@ TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
 
 TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) {
     GameFlow& game = GameFlow::instance();
-    game.mutableWorldMap() = flow::own(new CWorldMapManager());
+    game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
     game.worldMap()->SetRidingZonePosition({100, 200, 0});
     run("function ZedireCutScene(...) local t = {} for i = 1, select('#', ...) do"
         " t[i] = string.format('%.1f', select(i, ...)) end VQ.Trace(table.concat(t, ' ')) end");

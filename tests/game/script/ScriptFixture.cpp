@@ -2,7 +2,9 @@
 
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
@@ -103,8 +105,10 @@ LevelScriptTest::LevelScriptTest() : game(GameFlow::instance()) {}
 
 void LevelScriptTest::SetUp() {
     ScriptTest::SetUp();
-    game.mutableWorldMap() = flow::own(new CWorldMapManager());
-    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    // The level's objects find the physical world through the world's services, as global loading installs them.
+    InstallGameWorldServices();
+    game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
+    game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     constexpr float kEdge = 10000;
     const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
@@ -114,6 +118,7 @@ void LevelScriptTest::SetUp() {
 
 void LevelScriptTest::TearDown() {
     ScriptTest::TearDown();
+    SetWorldServices(nullptr);
     GameState::FreeInstance();
     CNaviGroupManager::GetInstance()->ClearAll();
     CBaseObjectIndex::GetInstance()->ClearAll();

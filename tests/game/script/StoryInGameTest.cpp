@@ -77,7 +77,7 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
 
     // The arrival started the opening cut scene and finished the first quest.
     EXPECT_EQ(game.state(), GAME_CINEMATIC);
-    const CCustomCamera* cinematic = state().cameras().cinematic.get();
+    const CCustomCamera* cinematic = state().cameraSet().cinematic.get();
     EXPECT_EQ(state().cameras().current, cinematic) << "a cut scene is seen by the cinematic camera";
     EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));

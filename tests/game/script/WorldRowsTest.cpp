@@ -28,10 +28,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using vector3df = kelvor::core::vector3df;
 
-/// Keeps what the world asks of the game: the popups and the quest triggers.
+/// Keeps what the world asks of the game: the popups and the quest triggers. The physical world is the level's, as
+/// the game's own services answer it.
 struct RecordingServices final : IWorldServices {
     std::vector<std::string> popups;
     std::vector<std::string> triggers;
+
+    CPhysicalWorld* Physics() const override { return GameFlow::instance().physics(); }
 
     std::string Text(std::uint32_t id) const override {
         if (id == 2199) return "%s has learnt %s!";
@@ -125,7 +128,7 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(index, std::to_string(baker->GetObjectID()) + " nil nil");
     EXPECT_EQ(baker->CMovement::GetPos(), vector3df(300, 0, 10));
     EXPECT_TRUE(CQuestProc::GetInstance()->questsChanged);
-    EXPECT_EQ(game.level().characters.size(), 1u);
+    EXPECT_EQ(game.characters().size(), 1u);
 
     // Found again by its name, and moved.
     EXPECT_EQ(ask("VQ.AddNPC('baker', 'villager', 0, 300, 0)"), index);
@@ -138,14 +141,14 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(second.getReferenceCount(), references + 1);
-    EXPECT_EQ(game.level().characters.size(), 2u);
+    EXPECT_EQ(game.characters().size(), 2u);
 
     game.mutableDialog().partner = baker;
     member("vuvodud").m_overlaps = {baker, &second};
     run("VQ.DeleteNPC('baker') VQ.DeleteNPC('dudod') VQ.DeleteNPC('nobody')");
     EXPECT_EQ(game.dialog().partner, nullptr);
     EXPECT_THAT(member("vuvodud").m_overlaps, ElementsAre(nullptr, nullptr));
-    EXPECT_THAT(game.level().characters, IsEmpty());
+    EXPECT_THAT(game.characters(), IsEmpty());
     EXPECT_EQ(LuaGlue::GetBaseObject(std::string_view("baker")), nullptr);  // destroyed with its last reference
     EXPECT_EQ(second.getReferenceCount(), references);
 }
@@ -222,7 +225,7 @@ TEST_F(WorldRows, PlayerFlagsAndTheBattlesEvasion) {
     run("VQ.SetPlayerDisregard(1)");
     EXPECT_TRUE(member("vuvodud").m_disregarded);
     EXPECT_TRUE(member("dudod").m_disregarded);
-    game.mutableBattle() = flow::own(new CBattleManager(nullptr, false));
+    game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
     run("VQ.SetBattleCanEvade(0)");
     EXPECT_FALSE(game.battle()->CanEvade());
 }

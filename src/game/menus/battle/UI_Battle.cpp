@@ -111,8 +111,7 @@ struct Entry {
 }  // namespace
 
 CBattleManager* UI_Battle::battle() const {
-    GameState* state = GameState::GetInstanceIfAny();
-    return state ? state->battle() : nullptr;
+    return CBattleManager::Current();
 }
 
 void UI_Battle::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {

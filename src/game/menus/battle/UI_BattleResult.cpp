@@ -3,7 +3,6 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"
-#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -28,8 +27,7 @@ enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20
 }  // namespace
 
 void UI_BattleResult::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {
-    GameState* state = GameState::GetInstanceIfAny();
-    if (state && state->battle()) state->battle()->OnBattleCommand(static_cast<int>(code), arguments);
+    if (CBattleManager* battle = CBattleManager::Current()) battle->OnBattleCommand(static_cast<int>(code), arguments);
 }
 
 void UI_BattleResult::setStr() {

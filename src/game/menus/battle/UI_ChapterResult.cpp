@@ -2,7 +2,6 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -44,10 +43,9 @@ void UI_ChapterResult::init(int chapter) {
 }
 
 void UI_ChapterResult::setCharBnt() {
-    GameState* state = GameState::GetInstanceIfAny();
+    const CPartySystem* party = CPartySystem::Current();
     for (int slot = 0; slot < kPartySlots; ++slot) {
-        const CPlayer* member =
-            state && state->party() ? state->party()->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
+        const CPlayer* member = party ? party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {
             const qbswf::as_value empty[] = {false, slot, 0, 0, 0, 0, 0, 0};
             InvokeASCallback(kRoot, "setCharBtn", empty, 8);

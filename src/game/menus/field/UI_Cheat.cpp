@@ -2,7 +2,6 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
@@ -72,7 +71,7 @@ const std::array<const char*, UI_Cheat::kLevelCount> UI_Cheat::kLevels{"(ch0)are
 void UI_Cheat::init() {
     m_open = 1;
     enable(MENU_CHEAT, true);
-    const CPlayer* leader = GameState::GetInstance()->party()->GetLeader();
+    const CPlayer* leader = partyLeader();
     call(*this, "initCheat",
          {static_cast<double>(CInventory::GetInstance()->GetGold()),
           leader ? static_cast<double>(leader->GetLevel()) : 0.0});
@@ -99,7 +98,7 @@ void UI_Cheat::OnFSCommand(const char* command, const char* arguments) {
         if (value && *value >= 0) CInventory::GetInstance()->SetGold(static_cast<std::uint32_t>(*value));
         return;
     case LeaderLevel:
-        if (CPlayer* leader = GameState::GetInstance()->party()->GetLeader(); leader && value && *value >= 1)
+        if (CPlayer* leader = partyLeader(); leader && value && *value >= 1)
             leader->InitStatus(static_cast<std::uint32_t>(*value));
         return;
     case AllSkills:

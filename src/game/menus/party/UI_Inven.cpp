@@ -5,7 +5,6 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
-#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -47,8 +46,9 @@ constexpr int kEmptySlotName = 1028;
 constexpr int kEmptySlotDescription = 1029;
 constexpr int kAutoEquipQuestion = 2197;
 
-CPartySystem& party() {
-    return *GameState::GetInstance()->party();
+/// The running game's; none without a game.
+const CPartySystem* party() {
+    return CPartySystem::Current();
 }
 
 const CCharacterInfo* characterRow(const std::string& name) {
@@ -100,9 +100,11 @@ void UI_Inven::setStr() {
 void UI_Inven::setPartyInfo() {
     m_party.fill(-1);
     m_count = 0;
-    for (const auto& [name, member] : party().GetMembers()) {
-        if (m_count == kListSize) break;
-        m_party[static_cast<std::size_t>(m_count++)] = CPartySystem::GetCharIndex(name);
+    if (const CPartySystem* members = party()) {
+        for (const auto& [name, member] : members->GetMembers()) {
+            if (m_count == kListSize) break;
+            m_party[static_cast<std::size_t>(m_count++)] = CPartySystem::GetCharIndex(name);
+        }
     }
     std::vector<as_value> values{m_count};
     for (const std::int32_t entry : m_party) values.emplace_back(entry);
@@ -112,7 +114,7 @@ void UI_Inven::setPartyInfo() {
 CPlayer* UI_Inven::currentMember() const {
     if (m_current < 0 || m_current >= m_count) return nullptr;
     const std::int32_t index = m_party[static_cast<std::size_t>(m_current)];
-    return index < 0 ? nullptr : party().GetPartyMember(static_cast<unsigned>(index));
+    return index < 0 || !party() ? nullptr : party()->GetPartyMember(static_cast<unsigned>(index));
 }
 
 void UI_Inven::setCharAbilityInfo(int listIndex) {

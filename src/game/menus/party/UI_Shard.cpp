@@ -4,7 +4,6 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameLog.h"
-#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -52,7 +51,9 @@ std::string displayName(std::uint32_t id) {
 std::vector<UI_Shard::WornPiece> UI_Shard::GetShardEquipList(int slot) {
     std::vector<WornPiece> pieces;
     if (slot < 0 || slot >= kSlotCount) return pieces;
-    for (CPlayer* member : GameState::GetInstance()->party()->GetSlots()) {
+    const CPartySystem* party = CPartySystem::Current();
+    if (!party) return pieces;
+    for (CPlayer* member : party->GetSlots()) {
         if (!member) continue;
         const CItem piece = member->GetEquipmentItem_UI(static_cast<std::uint32_t>(slot));
         if (piece.IsEmpty() || piece.m_shardSlots == 0) continue;
@@ -86,8 +87,10 @@ std::array<std::uint32_t, 3> UI_Shard::getShardID(std::uint32_t serial) {
 
 std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
     if (serial == 0) return {};
+    const CPartySystem* party = CPartySystem::Current();
+    if (!party) return {};
     // Every slot that a piece can be worn in, the accessory's too.
-    for (const CPlayer* member : GameState::GetInstance()->party()->GetSlots()) {
+    for (const CPlayer* member : party->GetSlots()) {
         if (!member) continue;
         for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
             if (member->GetEquipmentSerial_UI(slot) != serial) continue;

@@ -5,7 +5,6 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
-#include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -68,7 +67,7 @@ UI_Vender* screen() {
 }
 
 CPlayer* leader() {
-    return GameState::GetInstance()->party()->GetLeader();
+    return partyLeader();
 }
 
 /// The first of the numbers that the movie sent.
@@ -197,9 +196,9 @@ void UI_Vender::setUseItemCharButton(bool shown, int slot, int partyIndex, const
 }
 
 void UI_Vender::setUseItemCharButtonList() {
-    const CPartySystem::Slots& slots = GameState::GetInstance()->party()->GetSlots();
+    const CPartySystem* party = CPartySystem::Current();
     for (int slot = 0; slot < kUseItemMembers; ++slot) {
-        const CPlayer* member = slots[static_cast<std::size_t>(slot)];
+        const CPlayer* member = party ? party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {
             setUseItemCharButton(false, slot, -1, text(kEmptyMember), -1, -1, -1, -1, -1);
             continue;
@@ -213,8 +212,9 @@ void UI_Vender::setUseItemCharButtonList() {
 
 void UI_Vender::setInvenUseItem(int tab, int position, int member) {
     std::printf("setInvenUseItem ================ item = %d, idx = %d, Char = %d\n", tab, position, member);
-    CPlayer* target = member >= 0 && member < kUseItemMembers
-                          ? GameState::GetInstance()->party()->GetSlots()[static_cast<std::size_t>(member)]
+    const CPartySystem* party = CPartySystem::Current();
+    CPlayer* target = party && member >= 0 && member < kUseItemMembers
+                          ? party->GetSlots()[static_cast<std::size_t>(member)]
                           : nullptr;
     if (target && validInventoryTab(tab) && position >= 0) {
         target->UseItemConsume_UI(static_cast<std::uint32_t>(tab), static_cast<std::uint32_t>(position), 0);
