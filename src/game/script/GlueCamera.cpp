@@ -3,10 +3,10 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
-#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/script/LuaGlue.h"
@@ -31,14 +31,11 @@ constexpr double kPi = 3.141592654;
 /// How far ahead "SetCameraDir" puts the look target.
 constexpr float kLookDistance = 100000;
 
-GameState& game() {
-    return *GameState::GetInstance();
-}
 CCinematicCamera* cinematic() {
     return ports::get<ISceneControl>().CinematicCamera();
 }
 CCustomCamera* current() {
-    return game().cameras().current;
+    return WorldServices().CurrentCamera();
 }
 
 vector3df checkVector(lua_State* L, int first) {

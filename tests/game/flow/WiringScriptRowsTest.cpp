@@ -3,10 +3,12 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/WorldServices.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -208,6 +210,22 @@ TEST(ScriptRows, TheNavigationArrowShowsAndHidesAsTheScriptSays) {
         EXPECT_EQ(arrow->GetMeshNode()->isVisible(), shown) << shown;
         EXPECT_EQ(state().navigation().arrowShown, shown) << shown;
     }
+}
+
+/// "SetCurrentCamera" places the camera that the field is drawn through, the one the world's services name current,
+/// and "GetCameraPos" reads it back in the same script.
+TEST(ScriptRows, TheCurrentCameraRowsMoveTheCameraTheFieldIsDrawnThrough) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    game.runFrames(30);
+    CCustomCamera* camera = WorldServices().CurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera, state().cameras().current);
+    runScript(
+        "VQ.SetCurrentCamera(120, -340, 560, 0, 1, 0) local x, y, z = VQ.GetCameraPos() "
+        "VQ.SetCurrentCamera(x + 1, y + 1, z + 1, 0, 1, 0)");
+    EXPECT_EQ(camera->GetPos(), vector3df(121, -339, 561));
 }
 
 /// The leader's walk north through the cave's passage, towards its chamber; true when it got past the gate's place.
