@@ -98,7 +98,7 @@ void ActionScript(benchmark::State& state, const Program& program) {
     action_buffer(actionscript::compile(program.actionScript, "benchmark").code).execute(env);
 
     const as_value run = env->get_variable("run");
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         if (call_with_arguments(run, env, nullptr, {}).to_number() != expected)
             return reportWrongAnswer(state, "not the answer that Lua gives");
@@ -108,7 +108,7 @@ void ActionScript(benchmark::State& state, const Program& program) {
 void Lua(benchmark::State& state, const Program& program) {
     const LuaState lua = newLua();
     if (luaL_dostring(lua.get(), program.lua)) return reportWrongAnswer(state, lua_tostring(lua.get(), -1));
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         lua_getglobal(lua.get(), "run");
         lua_call(lua.get(), 0, 1);
@@ -143,10 +143,11 @@ void CollectBackLinkedArray(benchmark::State& state) {
     const std::string build =
         "function build(n) { var a = []; for (var i = 0; i < n; i++) a.push({back: a}); } build(" +
         std::to_string(state.range(0)) + ");";
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         state.PauseTiming();
         stage.run(build);
         state.ResumeTiming();
+        const support::CountedRegion counted;
         stage.owner->set_as_garbage();
         stage.owner->clear_garbage();
     }
@@ -183,7 +184,7 @@ void AppendsToAText(benchmark::State& state, bool local) {
     stage.run(append);
     qbswf::register_log_callback(nullptr);
     const qbswf::as_value build = stage.clip->get_environment()->get_variable("build");
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         const double length = qbswf::call_with_arguments(build, stage.clip->get_environment(), nullptr, {}).to_number();
         if (length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
