@@ -116,6 +116,9 @@ void as_s_function::this_alive() {
     bind_parameters(env, call);
     if (m_is_function2) {
         bind_function2_names(env, call, self.get_ptr());
+        // Its names bound, the body runs as one that binds only its parameters does.
+        if (m_with_stack.empty() && interpreter::has_fast_paths())
+            return interpreter::run_body_of(*this, env, call.result);
     } else {
         env.set_local("this", self.get_ptr());
         if (call.this_object) env.add_local("super", super_for(call));
