@@ -115,7 +115,12 @@ void as_s_function::this_alive() {
     const as_environment::call_frame frame(env, m_is_function2 ? m_register_count + 1 : 0);
     bind_parameters(env, call);
     if (m_is_function2) {
-        bind_function2_names(env, call, self.get_ptr());
+        // A method's body that preloads its `this` alone, and names nothing else, takes it in its first register.
+        if (m_function2_flags == (NO_IMPLICIT_NAMES | PRELOAD_THIS)) {
+            if (as_value* slot = env.get_registers(true).find(1)) slot->set_as_object(self.get_ptr());
+        } else {
+            bind_function2_names(env, call, self.get_ptr());
+        }
         // Its names bound, the body runs as one that binds only its parameters does.
         if (m_with_stack.empty() && interpreter::has_fast_paths())
             return interpreter::run_body_of(*this, env, call.result);

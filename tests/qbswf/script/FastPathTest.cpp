@@ -62,6 +62,33 @@ TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
     });
 }
 
+// A method whose body takes its `this` in a register, and one that binds more names, run in the fast lane once their
+// names are bound: on plain objects, clips and the timeline, as plain functions, through `call`, with
+// members of `this` written, nested, with fewer and more arguments than parameters, and with loops and without.
+TEST_F(FastPaths, AgreeOnMethodsThatBindTheirThis) {
+    expectSameOutcomes({
+        {"function C() { this.n = 0; } C.prototype.add = function(k) { this.n = this.n + k; return this.n; }; "
+         "var c = new C(); var t = 0; for (var i = 0; i < 12; i++) t = t + c.add(i); trace(t + ' ' + c.n);",
+         "286 66"},
+        {"o = {v: 2, twice: function() { return this.v * 2; }, sum: function(n) { var s = 0; "
+         "for (var i = 0; i < n; i++) s = s + this.twice(); return s; }}; trace(o.sum(5) + ' ' + o.sum());",
+         "20 0"},
+        {"v = 7; function plain() { return this.v; } o = {v: 1, f: plain}; "
+         "trace(plain() + ' ' + o.f() + ' ' + plain.call(o) + ' ' + plain.call({v: 3}));",
+         "7 1 1 3"},
+        {"function m(a, b) { this.last = a + '/' + b; return arguments.length + ' ' + this.last; } o = {m: m}; "
+         "trace(o.m(1) + ' ' + o.m(1, 2, 3) + ' ' + o.last);",
+         "1 1/undefined 3 1/2 1/2"},
+        {"createEmptyMovieClip('kid', 1); kid.v = 5; kid.get = function() { return this.v + this._name; }; "
+         "trace(kid.get() + ' ' + kid.get());",
+         "5kid 5kid"},
+        {"function B() {} B.prototype.f = function() { return 'b' + this.tag; }; function D() { this.tag = 1; } "
+         "D.prototype = new B(); D.prototype.g = function() { return this.f() + 'd'; }; var d = new D(); "
+         "var s = ''; for (var i = 0; i < 3; i++) { d.tag = i; s = s + d.g(); } trace(s);",
+         "b0db1db2d"},
+    });
+}
+
 // The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
 // and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
 // a while, and a register whose type changes takes the lane again.
