@@ -89,6 +89,25 @@ TEST_F(FastPaths, AgreeOnMethodsThatBindTheirThis) {
     });
 }
 
+// A method call keeps where its name led on a plain object and its prototypes, and must find the method again when the
+// member is replaced, when an own member comes to shadow a prototype's, or when the receivers are new objects of
+// alternating classes.
+TEST_F(FastPaths, AgreeOnMethodsFoundAgainAfterTheirChainChanges) {
+    expectSameOutcomes({
+        {"function one() { return 1; } function two() { return 2; } var c = {f: one}; var s = ''; "
+         "for (var i = 0; i < 8; i++) { if (i == 3) { c.f = two; } s = s + c.f(); } trace(s);",
+         "11122222"},
+        {"function p() { return 'p'; } function o() { return 'o'; } function q() { return 'q'; } function B() {} "
+         "B.prototype.f = p; var c = new B(); var s = ''; for (var i = 0; i < 8; i++) { if (i == 2) { c.f = o; } "
+         "if (i == 5) { c.f = q; } s = s + c.f(); } trace(s);",
+         "ppoooqqq"},
+        {"function P() {} P.prototype.f = function() { return 'p'; }; function Q() {} "
+         "Q.prototype.f = function() { return 'q'; }; s = ''; "
+         "for (i = 0; i < 6; i++) { var o = i % 2 ? new P() : new Q(); s = s + o.f(); } trace(s);",
+         "qpqpqp"},
+    });
+}
+
 // The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
 // and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
 // a while, and a register whose type changes takes the lane again.
