@@ -2,6 +2,13 @@
 
 #include "kelvor/memory/Memory.h"
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -53,6 +60,9 @@ public:
         if (bytes >= KeptFrom) {
             const std::lock_guard hold(m_lock);
             if (m_block && m_size >= bytes && m_size / 2 <= bytes) {
+                // Under the address sanitizer, what lies past the body stays out of bounds, as a block of its size
+                // would; the block is given back as one of that size.
+                ASAN_POISON_MEMORY_REGION(m_block + bytes, m_size - bytes);
                 m_size = 0;
                 return std::exchange(m_block, nullptr);
             }
