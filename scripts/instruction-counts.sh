@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Counts the instructions of the rows of docs/performance.md's table whose last column ("counted in CI") gives
 # figures, under callgrind, in the steady state, and compares each count with its figure. The table is the one list:
-# each figure in that column reads "`NAME` FIGURE UNIT, of `PROGRAM` `BENCHMARK` (PER a pass)", and a row without one
-# says why, beginning "not counted".
+# each figure in that column reads "`NAME` FIGURE UNIT, of `PROGRAM` `BENCHMARK` (PER a pass)", or "(PER a pass; moves
+# N% with the build)" for a count that moves that much between builds, which widens both bounds to N%; and a row
+# without one says why, beginning "not counted".
 #   scripts/instruction-counts.sh [NAME...]          fails where a row costs more than 10% over its figure, or 2% under
 #                                                    it, where a count is zero or missing, and where a row of the table
 #                                                    neither gives a figure nor says why not
@@ -11,7 +12,7 @@
 # Each benchmark runs once with N passes of its iterations and once with N - 1 (`support::passes`,
 # tests/support/CountedRegion.h), and the difference is one pass after the first ones, which build what the later ones
 # keep. Callgrind counts instructions, not time, so the load of the machine changes nothing; the figures hold for the
-# release build of one compiler, the one CI uses. SOLLERAND_COUNT_TABLE names another table (the guard's own test).
+# release build of one compiler, the one CI uses. SOLLERAND_COUNT_TABLE names another table, a changed copy to try the guard on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -24,14 +25,15 @@ if [[ ${1:-} == --write ]]; then
     write=true
     shift
 elif [[ ${1:-} == -* ]]; then
-    sed -n '2,14s/^# //p' "$0"
+    sed -n '2,16s/^# //p' "$0"
     exit
 fi
 wanted=("$@")
 
 with_commas() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 
-# The table's rows: "name|program|benchmark|per|unit|figure" for each figure, and "unaccounted|LINE" for a row whose last
+# The table's rows: "name|program|benchmark|per|unit|figure|moves" for each figure (moves: the percent by which a
+# row's count is known to move from one build to another, "; moves N% with the build" in its cell, else 0), and "unaccounted|LINE" for a row whose last
 # cell neither gives one nor says why not, "duplicate|LINE" for a name given again.
 rows_of_table() {
     perl -ne '
@@ -46,11 +48,11 @@ rows_of_table() {
         my $last = $cells[3] // "";
         $last =~ s/^\s+|\s+$//g;
         my $found = 0;
-        while ($last =~ /`([a-z][a-z0-9.-]*)` ([0-9][0-9,]*) ([^`;|]+?), of `([a-z_]+)` `([^`]+)` \(([0-9][0-9,]*) an? pass\)/g) {
-            my ($name, $figure, $unit, $program, $filter, $per) = ($1, $2, $3, $4, $5, $6);
+        while ($last =~ /`([a-z][a-z0-9.-]*)` ([0-9][0-9,]*) ([^`;|]+?), of `([a-z_]+)` `([^`]+)` \(([0-9][0-9,]*) an? pass(?:; moves ([0-9]+)% with the build)?\)/g) {
+            my ($name, $figure, $unit, $program, $filter, $per, $moves) = ($1, $2, $3, $4, $5, $6, $7 // 0);
             $figure =~ tr/,//d;
             $per =~ tr/,//d;
-            print $seen{$name}++ ? "duplicate|$.\n" : "$name|$program|$filter|$per|$unit|$figure\n";
+            print $seen{$name}++ ? "duplicate|$.\n" : "$name|$program|$filter|$per|$unit|$figure|$moves\n";
             $found = 1;
         }
         print "unaccounted|$.\n" unless $found || $last =~ /^not counted\b/;
@@ -153,7 +155,9 @@ wait
 failed=0
 printf '%-26s %12s %12s %8s  %s\n' row counted figure change unit
 for row in "${selected[@]}"; do
-    IFS='|' read -r name _ _ _ unit figure <<<"$row"
+    IFS='|' read -r name _ _ _ unit figure moves <<<"$row"
+    over=$((over_percent > moves ? over_percent : moves))
+    under=$((under_percent > moves ? under_percent : moves))
     result=$(cat "$work/$name.result")
     if [[ $result == failed* ]]; then
         printf '%-26s %s\n' "$name" "$result"
@@ -172,11 +176,11 @@ for row in "${selected[@]}"; do
     fi
     change=$(awk -v now="$result" -v was="$figure" 'BEGIN { printf "%+.1f%%", (now - was) * 100 / was }')
     verdict=""
-    if ((result * 100 > figure * (100 + over_percent))); then
-        verdict="  over by more than $over_percent%"
+    if ((result * 100 > figure * (100 + over))); then
+        verdict="  over by more than $over%"
         failed=1
-    elif ((result * 100 < figure * (100 - under_percent))); then
-        verdict="  under by more than $under_percent%: write the figure with --write"
+    elif ((result * 100 < figure * (100 - under))); then
+        verdict="  under by more than $under%: write the figure with --write"
         failed=1
     fi
     printf '%-26s %12s %12s %8s  %s%s\n' "$name" "$(with_commas "$result")" "$(with_commas "$figure")" "$change" \

@@ -89,6 +89,37 @@ TEST_F(FastPaths, AgreeOnMethodsThatBindTheirThis) {
     });
 }
 
+// The lane runs method calls itself, and leaves to the interpreter those whose name finds nothing or whose object is
+// no object: built-in and native methods, methods of texts and clips, and arguments that are properties.
+TEST_F(FastPaths, AgreeOnMethodCallsThatTheLaneRuns) {
+    expectSameOutcomes({
+        {"function f() { var a = []; var s = 'abc'; for (var i = 0; i < 5; i++) a.push(s.charAt(i % 3)); "
+         "return a.join('') + a.length; } trace(f());",
+         "abcab5"},
+        {"createEmptyMovieClip('kid', 4); function f() { var d = 0; for (var i = 0; i < 3; i++) d = d + "
+         "kid.getDepth(); "
+         "return d; } trace(f());",
+         "12"},
+        {"o = {v: 2, m: function(x, y) { return this.v * x + y; }}; p = {}; p.addProperty('g', function() { "
+         "return 10; }, null); function f() { var t = 0; for (var i = 0; i < 4; i++) t = t + o.m(p.g, i); return t; } "
+         "trace(f());",
+         "86"},
+    });
+}
+
+// A method that nothing answers is left to the interpreter, which logs it, once a call, both ways.
+TEST_F(FastPaths, AgreeOnMethodsThatNothingAnswers) {
+    const std::string source =
+        "function f() { var o = {}; var t = ''; for (var i = 0; i < 3; i++) "
+        "t = t + o.missing(i); return t; } trace(f());";
+    const std::string plain = outcome(source, false);
+    EXPECT_EQ(plain,
+              "undefinedundefinedundefined | error: can't find method missing\n"
+              "error: can't find method missing\nerror: can't find method missing\n");
+    EXPECT_EQ(outcome(source, true), plain);
+    EXPECT_EQ(outcome(source, true), plain);
+}
+
 // A method call keeps where its name led on a plain object and its prototypes, and must find the method again when the
 // member is replaced, when an own member comes to shadow a prototype's, or when the receivers are new objects of
 // alternating classes.
@@ -486,6 +517,9 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "spin();",
         "function down(n) { a = n; var r = n > 0 ? down(n - 1) : 0; b = n; return r + 1; }"
         "function spin() { while (true) down(200); } spin();",
+        // Method calls that the lane runs, whose bodies write members of their `this`.
+        "o = {v: 0, step: function(x) { this.v = x; return x + 1; }}; function spin() { var i = 0; "
+        "while (true) { i = o.step(i); b = i; a = o.v; } } spin();",
         // Members of objects that registers hold, one of which is sometimes a number.
         "function spin() { var o = {x: 0}; var p = o; var i = 0; while (true) { o.x = o.x + 1; a = o.x; "
         "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",

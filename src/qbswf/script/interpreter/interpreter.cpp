@@ -334,6 +334,8 @@ int interpreter::body_calls::call(int pc, bool& stays) {
         case pushed_call::CALLED: break;
         }
         pc = call_pc;
+    } else if (m_decoded.by_offset[pc].what == decoded_actions::CALL_METHOD) {
+        if (!call_method_of_object(m_env)) return pc;
     } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
         return pc;
     }
@@ -354,6 +356,8 @@ int interpreter::call(int pc, bool& stays) {
         case pushed_call::CALLED: break;
         }
         pc = call_pc;
+    } else if (decoded.by_offset[pc].what == decoded_actions::CALL_METHOD) {
+        call_method();
     } else {
         call_function(pc);
     }

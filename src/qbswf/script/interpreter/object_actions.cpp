@@ -292,6 +292,28 @@ bool find_method(const as_value& receiver, const qb_string& name, as_value* out)
 
 }  // namespace
 
+bool interpreter::call_method_of_object(as_environment& env) {
+    value_stack& stack = env.stack;
+    if (stack.size_above_floor() < 3 || !stack.top().is_string() || !stack.top(1).is_object() ||
+        stack.top(2).get_type() != as_value::NUMBER)
+        return false;
+    // The steps of `call_method`, from the look-up on: one that finds nothing is left to it, which logs it.
+    const qb_string& name = stack.top().to_qb_string();
+    as_value method;
+    if (name.empty() || !find_method(stack.top(1), name, &method)) return false;
+    const as_value method_name = stack.top();
+    const as_value receiver = stack.top(1);
+    const double count = stack.top(2).to_number();
+    stack.drop(3);
+    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    as_value result =
+        qbswf::call_method(method, &env, receiver, arg_count, env.get_top_index(), method_name.to_qb_string().c_str());
+    result.resolve();
+    stack.drop(arg_count);
+    stack.push(std::move(result));
+    return true;
+}
+
 void interpreter::call_method() {
     const as_value method_name = take();
     const as_value receiver = take();
