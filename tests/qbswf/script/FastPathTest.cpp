@@ -121,8 +121,8 @@ TEST_F(FastPaths, AgreeOnMethodsThatNothingAnswers) {
 }
 
 // A method call keeps where its name led on a plain object and its prototypes, and must find the method again when the
-// member is replaced, when an own member comes to shadow a prototype's, or when the receivers are new objects of
-// alternating classes.
+// member is replaced, by a value or by a property, when an own member comes to shadow a prototype's, or when the
+// receivers are new objects of alternating classes.
 TEST_F(FastPaths, AgreeOnMethodsFoundAgainAfterTheirChainChanges) {
     expectSameOutcomes({
         {"function one() { return 1; } function two() { return 2; } var c = {f: one}; var s = ''; "
@@ -132,6 +132,10 @@ TEST_F(FastPaths, AgreeOnMethodsFoundAgainAfterTheirChainChanges) {
          "B.prototype.f = p; var c = new B(); var s = ''; for (var i = 0; i < 8; i++) { if (i == 2) { c.f = o; } "
          "if (i == 5) { c.f = q; } s = s + c.f(); } trace(s);",
          "ppoooqqq"},
+        {"function one() { return 1; } function two() { return 2; } var o = {f: one}; var s = ''; "
+         "for (var i = 0; i < 5; i++) { if (i == 2) { o.addProperty('f', function() { return two; }, null); } "
+         "s = s + o.f(); } trace(s);",
+         "11undefinedundefinedundefined"},
         {"function P() {} P.prototype.f = function() { return 'p'; }; function Q() {} "
          "Q.prototype.f = function() { return 'q'; }; s = ''; "
          "for (i = 0; i < 6; i++) { var o = i % 2 ? new P() : new Q(); s = s + o.f(); } trace(s);",

@@ -281,7 +281,9 @@ bool find_method(const as_value& receiver, const qb_string& name, as_value* out)
     as_object* const object = receiver.to_object();
     if (!object || !name.is_permanent() || !interpreter::has_fast_paths()) return receiver.get_member(name, out);
     kept_method& kept = kept_method_for(object, name);
-    if (kept.version == scope_version::of_names() && kept.receiver == object && kept.name == &name) {
+    // A value stored over the member may have made it a property, whose look-up binds it to the object.
+    if (kept.version == scope_version::of_names() && kept.receiver == object && kept.name == &name &&
+        !kept.slot->is_property()) {
         *out = *kept.slot;
         return true;
     }
