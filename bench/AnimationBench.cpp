@@ -154,7 +154,7 @@ void ApplyClipThroughTracks(benchmark::State& state) {
     std::vector<int> hints(clip.animations.size(), 0);
     int time = 0;
     const support::AllocationCounter allocations;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         time = (time + 17) % ClipLength;
         applyFrame(clip, time, hints, shared);

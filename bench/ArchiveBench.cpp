@@ -75,7 +75,7 @@ void FirstRead(benchmark::State& state) {
     const std::string bytes = folder.read("archive.zip");
 
     std::string output(Size, '\0');
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         state.PauseTiming();
         CZipReader reader(createMemoryReadFile(bytes.data(), static_cast<int32_t>(bytes.size()), "", false), true,
                           true);
@@ -115,7 +115,7 @@ void FindMember(benchmark::State& state) {
     for (std::string& request : requests) request = nameOf(random() % state.range());
 
     size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         if (findOne(reader, requests[next++ % requests.size()]) < 0) state.SkipWithError("not found");
     }

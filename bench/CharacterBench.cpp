@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
+#include "support/CountedRegion.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ public:
 void CharacterFrame(benchmark::State& state) {
     Square square(static_cast<int>(state.range(0)));
     for (int warm = 0; warm < 50; ++warm) square.frame();
-    for (auto _ : state) square.frame();
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        square.frame();
+    }
     state.counters["per_character"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -7,6 +7,7 @@
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 #include "support/NullScene.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,8 @@ void BM_ConnectivityOfASphere(benchmark::State& state) {
     const auto segments = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(state.range(0)) / 2));
     const auto sphere = scene::createSphereMesh(video::VertexMask::Position, scene.driver, 1, segments, segments);
     std::uint32_t faces = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
         scene::CMeshConnectivity connectivity(sphere->getMeshBuffer(0));
         connectivity.creatEdgeList(true);
         faces = connectivity.getFaceCount();
@@ -56,7 +58,10 @@ void BM_ShadowUpdate(benchmark::State& state) {
     const support::AllocationCounter allocations;
     step();
     const auto allocated = static_cast<double>(allocations.count());
-    for (auto _ : state) step();
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        step();
+    }
     state.counters["allocations"] = allocated;
     scene.driver->deleteAllDynamicLights();
 }

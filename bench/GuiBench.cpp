@@ -7,6 +7,7 @@
 #include "kelvor/gui/widgets/lists/CGUIListBox.h"
 #include "kelvor/gui/widgets/windows/CGUIWindow.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "support/CountedRegion.h"
 #include "support/GlDevice.h"
 #include "support/NullDevice.h"
 
@@ -48,9 +49,10 @@ void BM_GuiHoverAcrossATree(benchmark::State& state) {
     IGUIEnvironment& gui = *device->getGUIEnvironment();
     addScreen(gui, static_cast<int>(state.range(0)));
     int step = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         step = (step + 37) % (640 * 480);
         const SEvent move(SEvent::SMouseInput{0, step % 640, step / 640, 0, EMEK_MOVED});
+        const support::CountedRegion counted;
         benchmark::DoNotOptimize(gui.postEventFromUser(move));
     }
 }

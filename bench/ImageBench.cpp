@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <vector>
+#include "support/CountedRegion.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ std::vector<std::byte> pngFile() {
 void PngLoader(benchmark::State& state) {
     const auto file = io::createMemoryReadFile(pngFile(), "picture.png");
     const auto loader = createImageLoaderPNG();
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         file->seek(0);
+        const support::CountedRegion counted;
         if (!loader->loadImage(file.get())) state.SkipWithError("the picture did not load");
     }
 }
@@ -71,7 +73,8 @@ void PngLibraryAlone(benchmark::State& state) {
 
 void To565Converter(benchmark::State& state) {
     std::vector<uint16_t> target(Side * Side);
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
         pixel_format::convert(R8G8B8A8, picture().getData(), 0, R5G6B5, target.data(), 0, Side, Side);
         benchmark::DoNotOptimize(target.data());
     }

@@ -1,5 +1,6 @@
 #include "kelvor/video/material/MaterialFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ void setInTurn(benchmark::State& state, MaterialBench& bench, Parameter id, cons
     material->setParameterCvt(id, 0, odd);
     bool isOdd = false;
     const support::AllocationCounter allocations;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
         benchmark::DoNotOptimize(material->setParameterCvt(id, 0, isOdd ? odd : even));
         isOdd = !isOdd;
     }

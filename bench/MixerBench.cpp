@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 #include "support/ManualSoundOutput.h"
 
 namespace {
@@ -30,7 +31,10 @@ void Mix32ResampledVoices(benchmark::State& state) {
     mixChunk();
 
     const support::AllocationCounter allocations;
-    for (auto _ : state) mixChunk();
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        mixChunk();
+    }
     const size_t allocated = allocations.count();
 
     const double secondsPlayed = static_cast<double>(state.iterations()) * kChunkFrames / output.kSampleRate;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include "support/CountedRegion.h"
 
 namespace {
 
@@ -125,7 +126,10 @@ BENCHMARK_CAPTURE(frameOfNativeWork, splitsAtCommas,
 void charCodeAtFromTheHost(benchmark::State& state) {
     Movie movie;
     if (!movie.loaded() || !movie.run(kLongText)) return state.SkipWithError("the movie did not load");
-    for (auto _ : state) movie.run("for (j = 0; j < 1000; j++) c = s.charCodeAt(j * 131);");
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        movie.run("for (j = 0; j < 1000; j++) c = s.charCodeAt(j * 131);");
+    }
 }
 BENCHMARK(charCodeAtFromTheHost)->Unit(benchmark::kMillisecond);
 
@@ -139,7 +143,10 @@ void listenersLoop(benchmark::State& state) {
     const auto compiled = actionscript::compile(
         "n = 0; for (i = 0; i < b._listeners.length; i++) if (b._listeners[i]) n++;", "benchmark");
     const qbswf::action_buffer loop(compiled.code);
-    for (auto _ : state) loop.execute(movie.clip().get_environment());
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        loop.execute(movie.clip().get_environment());
+    }
     state.counters["per_listener"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -169,7 +176,7 @@ void clipsFromTheHost(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     double making = 0;
     double removing = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         state.PauseTiming();
         Movie movie(2);
         if (!movie.loaded()) return state.SkipWithError("the movie did not load");
@@ -177,9 +184,12 @@ void clipsFromTheHost(benchmark::State& state) {
         for (int i = 0; i < count; ++i) names.push_back("c" + std::to_string(i));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i) {
-            const qbswf::as_value arguments[] = {qbswf::as_value(names[i].c_str()), qbswf::as_value(i)};
-            movie.clip().call_method("createEmptyMovieClip", arguments, 2);
+        {
+            const support::CountedRegion counted;
+            for (int i = 0; i < count; ++i) {
+                const qbswf::as_value arguments[] = {qbswf::as_value(names[i].c_str()), qbswf::as_value(i)};
+                movie.clip().call_method("createEmptyMovieClip", arguments, 2);
+            }
         }
         const auto made = std::chrono::steady_clock::now();
         movie.root->advance(kFrameSeconds * 1.0001f);

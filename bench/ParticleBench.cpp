@@ -11,6 +11,7 @@
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/shader/IShaderManager.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 #include "support/NullDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,8 @@ void SteadyClassicFrame(benchmark::State& state) {
     const support::AllocationCounter before;
     for (int frame = 0; frame < 1000; ++frame) system->update(time += 1.0f / 60);
     state.counters["allocations"] = static_cast<double>(before.count());
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
         system->update(time += 1.0f / 60);
         benchmark::DoNotOptimize(context.getParticles().data());
     }

@@ -3,6 +3,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/Collision.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -78,10 +79,11 @@ void OctreeRay(benchmark::State& state) {
     state.counters["rays agreeing with brute force"] = agreeing;
     state.counters["of rays"] = static_cast<double>(lines.size());
     size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const auto& line = lines[next++ % lines.size()];
         vector3df point;
         Triangle hit{};
+        const support::CountedRegion counted;
         benchmark::DoNotOptimize(octree.getCollisionPoint(line, point, hit, 500));
     }
     state.counters["triangles"] = static_cast<double>(triangles.size());
@@ -120,13 +122,16 @@ void PhysicsStep(benchmark::State& state) {
     for (int warm = 0; warm < 20; ++warm) world.UpdateWorld(40);
     size_t allocations = 0;
     int step = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         for (size_t index = 0; index < walkers.size(); ++index) {
             const float angle = 0.01f * (step + static_cast<int>(index) * 37);
             walkers[index]->m_velocity = {30 * std::cos(angle), 30 * std::sin(angle), 0};
         }
         const support::AllocationCounter counter;
-        world.UpdateWorld(40);
+        {
+            const support::CountedRegion counted;
+            world.UpdateWorld(40);
+        }
         allocations += counter.count();
         ++step;
     }
@@ -144,9 +149,10 @@ void PhysicsQueries(benchmark::State& state) {
     const auto lines = rays(256);
     size_t allocations = 0;
     size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const auto& line = lines[next++ % lines.size()];
         const support::AllocationCounter counter;
+        const support::CountedRegion counted;
         vector3df reached;
         vector3df normal;
         benchmark::DoNotOptimize(world.GetCollisionResultPosition(line.start - vector3df(0, 0, 150), {20, 10, -30},

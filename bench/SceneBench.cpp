@@ -117,7 +117,7 @@ void frame(benchmark::State& state, bool allInView) {
         state.SkipWithError("the frame drew other props, or in another order");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         step();
     }

@@ -1,6 +1,7 @@
 // Loading a scene file against reading its bytes.
 
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/io/IFileSystem.h"
 #include "support/CountedRegion.h"
@@ -12,20 +13,32 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace kelvor;
 
+/// The data folder of every scene: the game's data folder while the program runs, so that the scenes of all sizes
+/// lie side by side in it, each under a name of its own.
+struct Stage {
+    support::TempDataFolder data;
+    support::NullDevice device;
+};
+
+Stage& stage() {
+    static Stage stage;
+    return stage;
+}
+
 /// About 10 KB a geometry: geometries of 300 interleaved vertices with normals and texture coordinates, each placed
 /// by a node, so that the walk has many records to check besides the bulk.
 struct LargeScene {
-    support::TempDataFolder data;
-    support::NullDevice device;
+    std::string name;
     std::size_t size = 0;
 
-    explicit LargeScene(int geometries) {
+    explicit LargeScene(int geometries) : name("large-" + std::to_string(geometries) + ".zozi") {
         scenefile::Scene scene;
         for (int g = 0; g < geometries; ++g) {
             scenefile::Geometry geometry{.id = "mesh" + std::to_string(g)};
@@ -43,11 +56,12 @@ struct LargeScene {
         }
         const std::vector<std::byte> bytes = scenefile::write(scene);
         size = bytes.size();
-        data.write("large.zozi", bytes);
+        stage().data.write(name, bytes);
     }
 };
 
-/// A thousand geometries (about 10 MB) for the times; the instruction count takes a small one.
+/// A thousand geometries (about 10 MB) for the times, and 250 and 4,000 to see how they grow; the instruction count
+/// takes a small one.
 LargeScene& large(int geometries) {
     static std::map<int, std::unique_ptr<LargeScene>> scenes;
     auto& scene = scenes[geometries];
@@ -59,24 +73,29 @@ void ReadTheBytes(benchmark::State& state) {
     LargeScene& scene = large(static_cast<int>(state.range(0)));
     std::vector<std::byte> buffer(scene.size);
     for (auto _ : state) {
-        const auto file = scene.device.fileSystem().createAndOpenFile("large.zozi");
-        file->read(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+        const auto file = stage().device.fileSystem().createAndOpenFile(scene.name.c_str());
+        if (!file || static_cast<std::size_t>(file->getSize()) != scene.size ||
+            file->read(buffer.data(), static_cast<std::int32_t>(buffer.size())) !=
+                static_cast<std::int32_t>(buffer.size())) {
+            return state.SkipWithError("not the scene's bytes");
+        }
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scene.size));
 }
-BENCHMARK(ReadTheBytes)->ArgName("geometries")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTheBytes)->ArgName("geometries")->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void LoadAndCheck(benchmark::State& state) {
     LargeScene& scene = large(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
-        const collada::CColladaDatabase database("large.zozi");
-        if (!database) state.SkipWithError("the scene did not load");
+        const collada::CColladaDatabase database(scene.name.c_str());
+        if (!database || !database.getFile()->getName().ends_with(scene.name))
+            return state.SkipWithError("the scene did not load, or another did");
         benchmark::DoNotOptimize(database.getFile());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scene.size));
 }
-BENCHMARK(LoadAndCheck)->ArgName("geometries")->Arg(1000)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndCheck)->ArgName("geometries")->Arg(250)->Arg(1000)->Arg(4000)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The interpreter against Lua 5.1 on the same programs, and the collector on large graphs of objects.
+// The interpreter against Lua 5.1, LuaJIT's interpreter and Duktape on the same programs, and the collector on large
+// graphs of objects.
 
+#include "PeerEngines.h"
 #include "support/CountedRegion.h"
 
 #include "qbswf/base/log.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-/// Each text defines a global function `run`, which returns `answer`.
+/// Each text defines a global function `run`, which returns `answer`; Duktape runs the ActionScript text.
 struct Program {
     const char* actionScript;
     const char* lua;
@@ -58,6 +60,29 @@ constexpr Program METHODS = {
     "function run() local c = setmetatable({v = 1}, Leaf) local sum = 0 for i = 0, 9999 do sum = sum + c:step(i) end "
     "return sum end",
     10000 + 9999.0 * 10000 / 2};
+
+/// Members of a plain object read and written over 20,000 turns, with a text built by `s = s + 'ab'` whose length
+/// each turn adds to a sum (emptied past 100 bytes).
+constexpr Program TEXTS = {
+    "function run() { var o = {x: 0, y: 0}; var s = ''; var n = 0; for (var i = 0; i < 20000; i++) { "
+    "o.x = o.x + i; o.y = o.x - o.y; s = s + 'ab'; n = n + s.length; if (s.length > 100) s = ''; } "
+    "return o.x + o.y + n; }",
+    "function run() local o = {x = 0, y = 0} local s = '' local n = 0 for i = 0, 19999 do o.x = o.x + i "
+    "o.y = o.x - o.y s = s .. 'ab' n = n + #s if #s > 100 then s = '' end end return o.x + o.y + n end",
+    301029656};
+
+/// A method found two levels up the prototype chain that reads and writes members of its `this`, called in a loop:
+/// the sum of the turns and their count.
+constexpr Program MEMBERS_OF_THIS = {
+    "function Base() {} Base.prototype.add = function(n) { this.total = this.total + n; this.count = this.count + 1; "
+    "return this.total; }; function Leaf() { this.total = 0; this.count = 0; } Leaf.prototype = new Base(); "
+    "function run() { var c = new Leaf(); var last = 0; for (var i = 0; i < 10000; i++) last = c.add(i); "
+    "return last + c.count; }",
+    "local Base = {} Base.__index = Base function Base.add(self, n) self.total = self.total + n "
+    "self.count = self.count + 1 return self.total end local Leaf = setmetatable({}, Base) Leaf.__index = Leaf "
+    "function run() local c = setmetatable({total = 0, count = 0}, Leaf) local last = 0 "
+    "for i = 0, 9999 do last = c:add(i) end return last + c.count end",
+    9999.0 * 10000 / 2 + 10000};
 
 /// Set when an engine gave another answer than the program's: the run then ends with a failure.
 bool s_answers_differ = false;
@@ -98,7 +123,7 @@ void ActionScript(benchmark::State& state, const Program& program) {
     action_buffer(actionscript::compile(program.actionScript, "benchmark").code).execute(env);
 
     const as_value run = env->get_variable("run");
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         if (call_with_arguments(run, env, nullptr, {}).to_number() != expected)
             return reportWrongAnswer(state, "not the answer that Lua gives");
@@ -108,7 +133,7 @@ void ActionScript(benchmark::State& state, const Program& program) {
 void Lua(benchmark::State& state, const Program& program) {
     const LuaState lua = newLua();
     if (luaL_dostring(lua.get(), program.lua)) return reportWrongAnswer(state, lua_tostring(lua.get(), -1));
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         lua_getglobal(lua.get(), "run");
         lua_call(lua.get(), 0, 1);
@@ -116,6 +141,29 @@ void Lua(benchmark::State& state, const Program& program) {
         lua_pop(lua.get(), 1);
         if (answer != program.answer) return reportWrongAnswer(state, "wrong answer");
     }
+}
+
+/// A program in another engine, made by `make` from its text, whose error ends the run with a failure.
+void Peer(benchmark::State& state, std::unique_ptr<peers::Engine> engine, const std::string& error,
+          const Program& program) {
+    if (!engine) return reportWrongAnswer(state, error.c_str());
+    if (!engine->error().empty()) return reportWrongAnswer(state, engine->error().c_str());
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        if (engine->run() != program.answer) return reportWrongAnswer(state, "not the program's answer");
+    }
+}
+
+void LuaJit(benchmark::State& state, const Program& program) {
+    std::string error;
+    auto engine = peers::luaJitWithoutCompiler(program.lua, error);
+    Peer(state, std::move(engine), error, program);
+}
+
+void Duktape(benchmark::State& state, const Program& program) {
+    std::string error;
+    auto engine = peers::duktape(program.actionScript, error);
+    Peer(state, std::move(engine), error, program);
 }
 
 /// A player with one clip to run code on. The clip goes before the player, as it must.
@@ -143,10 +191,11 @@ void CollectBackLinkedArray(benchmark::State& state) {
     const std::string build =
         "function build(n) { var a = []; for (var i = 0; i < n; i++) a.push({back: a}); } build(" +
         std::to_string(state.range(0)) + ");";
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         state.PauseTiming();
         stage.run(build);
         state.ResumeTiming();
+        const support::CountedRegion counted;
         stage.owner->set_as_garbage();
         stage.owner->clear_garbage();
     }
@@ -183,7 +232,7 @@ void AppendsToAText(benchmark::State& state, bool local) {
     stage.run(append);
     qbswf::register_log_callback(nullptr);
     const qbswf::as_value build = stage.clip->get_environment()->get_variable("build");
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         const double length = qbswf::call_with_arguments(build, stage.clip->get_environment(), nullptr, {}).to_number();
         if (length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
@@ -197,14 +246,18 @@ BENCHMARK(DestroyPlayerHoldingAChain)
     ->Range(5000, 80000)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ActionScript, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Lua, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ActionScript, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Lua, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ActionScript, fields, FIELDS)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Lua, fields, FIELDS)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ActionScript, methods, METHODS)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Lua, methods, METHODS)->Unit(benchmark::kMicrosecond);
+// Each program in the four engines.
+#define SOLLERAND_PEERS(name, program)                                             \
+    BENCHMARK_CAPTURE(ActionScript, name, program)->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(Lua, name, program)->Unit(benchmark::kMicrosecond);          \
+    BENCHMARK_CAPTURE(LuaJit, name, program)->Unit(benchmark::kMicrosecond);       \
+    BENCHMARK_CAPTURE(Duktape, name, program)->Unit(benchmark::kMicrosecond)
+SOLLERAND_PEERS(arithmetic, ARITHMETIC);
+SOLLERAND_PEERS(recursion, RECURSION);
+SOLLERAND_PEERS(fields, FIELDS);
+SOLLERAND_PEERS(methods, METHODS);
+SOLLERAND_PEERS(texts, TEXTS);
+SOLLERAND_PEERS(members_of_this, MEMBERS_OF_THIS);
 BENCHMARK_CAPTURE(AppendsToAText, local, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AppendsToAText, timeline, false)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,10 @@ void UpdateOverParkedScripts(benchmark::State& state) {
     CScriptManager& host = parkedHost();
     host.Update(1);
     support::AllocationCounter allocations;
-    for (auto _ : state) host.Update(1);
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
+        host.Update(1);
+    }
     state.counters["allocations"] = static_cast<double>(allocations.count());
     state.counters["scripts"] = static_cast<double>(host.scripts().size());
 }
@@ -52,7 +56,8 @@ void RaiseUnwatchedEvents(benchmark::State& state) {
     CObjectEventListener& listener = *CObjectEventListener::GetInstance();
     const CSEThrow footstep{SE_ANI_EVENT, 42, "footstep", 0};
     support::AllocationCounter allocations;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
+        const support::CountedRegion counted;
         listener.OnEvent(footstep);
         listener.OnTalkEnd();
         listener.Update();

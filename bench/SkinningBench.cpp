@@ -88,7 +88,7 @@ Fixture& fixture() {
 
 void SoftwareSkinning(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         f.mesh->onAnimate(0);
         f.mesh->onPrepareBufferForRendering(collada::E_PREPARE_BUFFER_STEP::Drawing, &f.device.driver(), 0);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
+#include "support/CountedRegion.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ void TessellateLine(benchmark::State& state, float drop, float spacing, float le
         }
     }
     Counter counter;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         counter.trapezoids = 0;
         counter.area = 0;
+        const support::CountedRegion counted;
         ts::begin_shape(&counter, 1);
         for (int n = 0; n < kOutlines; ++n) {
             const qbswf::point* outline = &corners[static_cast<std::size_t>(n * kSides)];

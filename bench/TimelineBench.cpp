@@ -43,8 +43,9 @@ void advanceClips(benchmark::State& state, int frames) {
     root->advance(1, true);
 
     size_t allocations = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::AllocationCounter counter;
+        const support::CountedRegion counted;
         root->advance(kFrameSeconds);
         allocations += counter.count();
     }
@@ -90,7 +91,7 @@ void clipHandlers(benchmark::State& state) {
     };
     const double before = countSoFar();
     std::int64_t frames = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         root->advance(kFrameSeconds * 1.0001f);
         ++frames;
@@ -123,7 +124,7 @@ void frameOfEndlessClips(benchmark::State& state) {
     root->advance(1, true);
 
     std::int64_t actions = 0;
-    for (auto _ : state) {
+    for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
         // A hair more than a frame's time, so that rounding never skips one.
         root->advance(kFrameSeconds * 1.0001f);

@@ -2,8 +2,17 @@
 
 #include "kelvor/memory/Memory.h"
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace kelvor::res {
 
@@ -39,6 +48,46 @@ std::byte* allocate(std::size_t bytes) {
     return static_cast<std::byte*>(KelvorAlloc(std::max<std::size_t>(bytes, WordSize), memory::EMH_RESOURCE_FILE));
 }
 
+/// The block of the last large file given back, kept for the next file's body. The C heap maps a block of many
+/// megabytes afresh at each request and unmaps it when it is freed, so that every load of a large file would fault in
+/// and clear each of its pages again, which took longer than reading them. One block at most is kept, and only one
+/// that the next body fills at least half of.
+class SpareBlock {
+public:
+    static constexpr std::size_t KeptFrom = std::size_t{1} << 20;
+
+    std::byte* take(std::size_t bytes) {
+        if (bytes >= KeptFrom) {
+            const std::lock_guard hold(m_lock);
+            if (m_block && m_size >= bytes && m_size / 2 <= bytes) {
+                // Under the address sanitizer, what lies past the body stays out of bounds, as a block of its size
+                // would; the block is given back as one of that size.
+                ASAN_POISON_MEMORY_REGION(m_block + bytes, m_size - bytes);
+                m_size = 0;
+                return std::exchange(m_block, nullptr);
+            }
+        }
+        return allocate(bytes);
+    }
+
+    /// Gives back a block that `take` returned for `bytes`.
+    void give(std::byte* block, std::size_t bytes) {
+        if (block && bytes >= KeptFrom) {
+            const std::lock_guard hold(m_lock);
+            std::swap(block, m_block);
+            m_size = bytes;
+        }
+        KelvorFree(block);
+    }
+
+private:
+    std::mutex m_lock;
+    std::byte* m_block = nullptr;
+    std::size_t m_size = 0;
+};
+
+constinit SpareBlock s_spare;
+
 }  // namespace
 
 const File* File::ExternalFilePtr[SlotCount] = {};
@@ -67,7 +116,7 @@ void File::freeSections() {
 
 void File::freeMemory() {
     freeSections();
-    KelvorFree(m_data);
+    s_spare.give(m_data, m_blockSize);
     m_data = nullptr;
 }
 
@@ -182,7 +231,7 @@ bool File::readBody(FileReader* reader, const SFileHeader& header, std::vector<s
         return fail("the relocation table is cut short");
     }
     m_blockSize = m_bodyEnd - tableBytes;
-    m_data = allocate(m_blockSize);
+    m_data = s_spare.take(m_blockSize);
     if (!m_data) return fail("out of memory");
     std::memcpy(m_data, &header, SizeOfHeader);
     const std::uint32_t bodyBytes = m_blockSize - SizeOfHeader;
@@ -408,10 +457,10 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
 bool File::Init(const void* image, std::size_t size) {
     if (!image) return fail("no image");
     if (size < SizeOfHeader || size > UINT32_MAX) return fail("shorter than a header");
-    m_data = allocate(size);
+    m_blockSize = static_cast<std::uint32_t>(size);
+    m_data = s_spare.take(size);
     if (!m_data) return fail("out of memory");
     std::memcpy(m_data, image, size);
-    m_blockSize = static_cast<std::uint32_t>(size);
     m_loaded = Init() == 0;
     return !m_loaded;
 }

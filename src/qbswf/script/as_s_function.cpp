@@ -4,6 +4,7 @@
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/interpreter/action_payload.h"
 #include "qbswf/script/interpreter/interpreter.h"
 #include "qbswf/timeline/character.h"
 
@@ -42,6 +43,29 @@ as_s_function::as_s_function(player* owner, const action_buffer* buffer, int bod
     : as_function(owner), m_action_buffer(*buffer), m_body_start(body_start) {
     for (const with_stack_entry& entry : with_stack) m_with_stack.push_back(entry);
     set_bound_this(this);
+}
+
+void as_s_function::set_length(int body_length) {
+    m_body_length = body_length;
+    m_jumps_back = false;
+    const std::span<const std::uint8_t> bytes = m_action_buffer.get_bytes();
+    const int stop = static_cast<int>(std::min<std::size_t>(bytes.size(), std::size_t(m_body_start) + body_length));
+    for (int pc = m_body_start; pc < stop;) {
+        if (bytes[pc] < FIRST_LONG_ACTION) {
+            ++pc;
+            continue;
+        }
+        if (pc + LONG_ACTION_HEADER_SIZE > stop) return;
+        const int length = u16_at(&bytes[pc + 1]);
+        const int next = pc + LONG_ACTION_HEADER_SIZE + length;
+        const auto code = action_code{bytes[pc]};
+        if ((code == action_code::jump || code == action_code::branch_if_true) && length >= 2 && next <= stop &&
+            next + static_cast<std::int16_t>(u16_at(&bytes[pc + LONG_ACTION_HEADER_SIZE])) <= pc) {
+            m_jumps_back = true;
+            return;
+        }
+        pc = next;
+    }
 }
 
 void as_s_function::set_function2(std::uint8_t register_count, std::uint16_t flags) {
@@ -91,7 +115,15 @@ void as_s_function::this_alive() {
     const as_environment::call_frame frame(env, m_is_function2 ? m_register_count + 1 : 0);
     bind_parameters(env, call);
     if (m_is_function2) {
-        bind_function2_names(env, call, self.get_ptr());
+        // A method's body that preloads its `this` alone, and names nothing else, takes it in its first register.
+        if (m_function2_flags == (NO_IMPLICIT_NAMES | PRELOAD_THIS)) {
+            if (as_value* slot = env.get_registers(true).find(1)) slot->set_as_object(self.get_ptr());
+        } else {
+            bind_function2_names(env, call, self.get_ptr());
+        }
+        // Its names bound, the body runs as one that binds only its parameters does.
+        if (m_with_stack.empty() && interpreter::has_fast_paths())
+            return interpreter::run_body_of(*this, env, call.result);
     } else {
         env.set_local("this", self.get_ptr());
         if (call.this_object) env.add_local("super", super_for(call));

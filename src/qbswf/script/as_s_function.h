@@ -15,7 +15,7 @@ public:
     /// The body is empty until `set_length`.
     as_s_function(player* owner, const action_buffer* buffer, int body_start, with_scope with_stack = {});
 
-    void set_length(int body_length) { m_body_length = body_length; }
+    void set_length(int body_length);
     int get_length() const { return m_body_length; }
     /// Register 0 makes the parameter a named variable.
     void add_arg(int register_number, const qb_string& name) { m_parameters.push_back({register_number, name}); }
@@ -67,6 +67,8 @@ private:
     bool m_is_function2 = false;
     std::uint8_t m_register_count = 0;
     std::uint16_t m_function2_flags = 0;
+    /// Whether the body holds a loop: a jump or a branch back to an action at or before its own.
+    bool m_jumps_back = false;
     weak_ptr<character> m_defining_target;
 };
 

@@ -413,6 +413,48 @@ TEST_F(ResFiles, QuantizedPositionsOfAnyFiniteRangeDecodeWithinAStep) {
 // Damage that leaves the records sound but changes the vertices into values that the writer never makes: a block of
 // the vertex data inverted, a position moved out of the box, a normal made long, a NaN. The file still loads, and the
 // log names it once; the whole one says nothing.
+// Files of megabytes, loaded in turn and at sizes that fit in one another's memory, each read as itself: bodies from
+// whatever block an earlier file left, none reaching another's records.
+TEST_F(ResFiles, LargeFilesLoadedInTurnEachFindTheirOwnRecords) {
+    const auto large = [](const std::string& prefix, int geometries) {
+        scenefile::Scene scene;
+        for (int g = 0; g < geometries; ++g) {
+            scenefile::Geometry geometry{.id = prefix + std::to_string(g)};
+            for (int v = 0; v < 300; ++v) geometry.positions.push_back({float(v), 0, float(g)});
+            scenefile::Group group;
+            for (std::uint32_t i = 0; i + 2 < 300; ++i) group.indices.insert(group.indices.end(), {i, i + 1, i + 2});
+            geometry.groups = {group};
+            scene.geometries.push_back(std::move(geometry));
+        }
+        std::string error;
+        std::vector<std::byte> bytes = scenefile::write(scene, &error);
+        EXPECT_EQ(error, "");
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        const char* prefix;
+        int geometries;
+    };
+    // About 2 MB, a little smaller, under a megabyte, twice as large, and the first again.
+    const Case cases[] = {
+        {"a.zozi", "a", 400}, {"b.zozi", "b", 360}, {"c.zozi", "c", 150}, {"d.zozi", "d", 700}, {"a.zozi", "a", 400}};
+    for (const Case& c : cases) data.write(c.name, large(c.prefix, c.geometries));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CColladaDatabase database(c.name);
+        ASSERT_TRUE(database);
+        for (const Case& other : cases) {
+            const std::string last = std::string(other.prefix) + std::to_string(other.geometries - 1);
+            EXPECT_EQ(database.getGeometry(last.c_str()) != nullptr, other.prefix == c.prefix) << last;
+        }
+        const SGeometry* geometry = database.getGeometry((std::string(c.prefix) + "0").c_str());
+        ASSERT_NE(geometry, nullptr);
+        ASSERT_NE(geometry->getMesh(), nullptr);
+        EXPECT_EQ(geometry->getMesh()->groups.size(), 1u);
+    }
+}
+
 TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
     using Layout = scenefile::Geometry::Layout;
     scenefile::Geometry quad{.id = "quad",

@@ -62,6 +62,87 @@ TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
     });
 }
 
+// A method whose body takes its `this` in a register, and one that binds more names, run in the fast lane once their
+// names are bound: on plain objects, clips and the timeline, as plain functions, through `call`, with
+// members of `this` written, nested, with fewer and more arguments than parameters, and with loops and without.
+TEST_F(FastPaths, AgreeOnMethodsThatBindTheirThis) {
+    expectSameOutcomes({
+        {"function C() { this.n = 0; } C.prototype.add = function(k) { this.n = this.n + k; return this.n; }; "
+         "var c = new C(); var t = 0; for (var i = 0; i < 12; i++) t = t + c.add(i); trace(t + ' ' + c.n);",
+         "286 66"},
+        {"o = {v: 2, twice: function() { return this.v * 2; }, sum: function(n) { var s = 0; "
+         "for (var i = 0; i < n; i++) s = s + this.twice(); return s; }}; trace(o.sum(5) + ' ' + o.sum());",
+         "20 0"},
+        {"v = 7; function plain() { return this.v; } o = {v: 1, f: plain}; "
+         "trace(plain() + ' ' + o.f() + ' ' + plain.call(o) + ' ' + plain.call({v: 3}));",
+         "7 1 1 3"},
+        {"function m(a, b) { this.last = a + '/' + b; return arguments.length + ' ' + this.last; } o = {m: m}; "
+         "trace(o.m(1) + ' ' + o.m(1, 2, 3) + ' ' + o.last);",
+         "1 1/undefined 3 1/2 1/2"},
+        {"createEmptyMovieClip('kid', 1); kid.v = 5; kid.get = function() { return this.v + this._name; }; "
+         "trace(kid.get() + ' ' + kid.get());",
+         "5kid 5kid"},
+        {"function B() {} B.prototype.f = function() { return 'b' + this.tag; }; function D() { this.tag = 1; } "
+         "D.prototype = new B(); D.prototype.g = function() { return this.f() + 'd'; }; var d = new D(); "
+         "var s = ''; for (var i = 0; i < 3; i++) { d.tag = i; s = s + d.g(); } trace(s);",
+         "b0db1db2d"},
+    });
+}
+
+// The lane runs method calls itself, and leaves to the interpreter those whose name finds nothing or whose object is
+// no object: built-in and native methods, methods of texts and clips, and arguments that are properties.
+TEST_F(FastPaths, AgreeOnMethodCallsThatTheLaneRuns) {
+    expectSameOutcomes({
+        {"function f() { var a = []; var s = 'abc'; for (var i = 0; i < 5; i++) a.push(s.charAt(i % 3)); "
+         "return a.join('') + a.length; } trace(f());",
+         "abcab5"},
+        {"createEmptyMovieClip('kid', 4); function f() { var d = 0; for (var i = 0; i < 3; i++) d = d + "
+         "kid.getDepth(); "
+         "return d; } trace(f());",
+         "12"},
+        {"o = {v: 2, m: function(x, y) { return this.v * x + y; }}; p = {}; p.addProperty('g', function() { "
+         "return 10; }, null); function f() { var t = 0; for (var i = 0; i < 4; i++) t = t + o.m(p.g, i); return t; } "
+         "trace(f());",
+         "86"},
+    });
+}
+
+// A method that nothing answers is left to the interpreter, which logs it, once a call, both ways.
+TEST_F(FastPaths, AgreeOnMethodsThatNothingAnswers) {
+    const std::string source =
+        "function f() { var o = {}; var t = ''; for (var i = 0; i < 3; i++) "
+        "t = t + o.missing(i); return t; } trace(f());";
+    const std::string plain = outcome(source, false);
+    EXPECT_EQ(plain,
+              "undefinedundefinedundefined | error: can't find method missing\n"
+              "error: can't find method missing\nerror: can't find method missing\n");
+    EXPECT_EQ(outcome(source, true), plain);
+    EXPECT_EQ(outcome(source, true), plain);
+}
+
+// A method call keeps where its name led on a plain object and its prototypes, and must find the method again when the
+// member is replaced, by a value or by a property, when an own member comes to shadow a prototype's, or when the
+// receivers are new objects of alternating classes.
+TEST_F(FastPaths, AgreeOnMethodsFoundAgainAfterTheirChainChanges) {
+    expectSameOutcomes({
+        {"function one() { return 1; } function two() { return 2; } var c = {f: one}; var s = ''; "
+         "for (var i = 0; i < 8; i++) { if (i == 3) { c.f = two; } s = s + c.f(); } trace(s);",
+         "11122222"},
+        {"function p() { return 'p'; } function o() { return 'o'; } function q() { return 'q'; } function B() {} "
+         "B.prototype.f = p; var c = new B(); var s = ''; for (var i = 0; i < 8; i++) { if (i == 2) { c.f = o; } "
+         "if (i == 5) { c.f = q; } s = s + c.f(); } trace(s);",
+         "ppoooqqq"},
+        {"function one() { return 1; } function two() { return 2; } var o = {f: one}; var s = ''; "
+         "for (var i = 0; i < 5; i++) { if (i == 2) { o.addProperty('f', function() { return two; }, null); } "
+         "s = s + o.f(); } trace(s);",
+         "11undefinedundefinedundefined"},
+        {"function P() {} P.prototype.f = function() { return 'p'; }; function Q() {} "
+         "Q.prototype.f = function() { return 'q'; }; s = ''; "
+         "for (i = 0; i < 6; i++) { var o = i % 2 ? new P() : new Q(); s = s + o.f(); } trace(s);",
+         "qpqpqp"},
+    });
+}
+
 // The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
 // and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
 // a while, and a register whose type changes takes the lane again.
@@ -440,6 +521,9 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "spin();",
         "function down(n) { a = n; var r = n > 0 ? down(n - 1) : 0; b = n; return r + 1; }"
         "function spin() { while (true) down(200); } spin();",
+        // Method calls that the lane runs, whose bodies write members of their `this`.
+        "o = {v: 0, step: function(x) { this.v = x; return x + 1; }}; function spin() { var i = 0; "
+        "while (true) { i = o.step(i); b = i; a = o.v; } } spin();",
         // Members of objects that registers hold, one of which is sometimes a number.
         "function spin() { var o = {x: 0}; var p = o; var i = 0; while (true) { o.x = o.x + 1; a = o.x; "
         "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",

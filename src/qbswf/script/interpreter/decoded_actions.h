@@ -67,6 +67,8 @@ struct decoded_actions {
         /// A push of a number and a constant, the count and the name of the call by name right after it, which the
         /// lane's calls run; the call is decoded too.
         PUSH_CALL,
+        /// A call of a method, whose name, object and count are on top, which the lane's calls run.
+        CALL_METHOD,
         /// A push of one item, not a constant, and the return of it, which ends the run.
         PUSH_RETURN,
         /// The read of a plain object's own member named by a text, and the write over one; `operand` is the place
@@ -199,9 +201,9 @@ struct decoded_actions {
 /// What runs the calls by name that the fast lane meets, in the lane's place.
 class lane_calls {
 public:
-    /// Runs the call at `pc`, a `CALL_FUNCTION` or a `PUSH_CALL`, and charges it, as the interpreter would, and returns
-    /// the offset where the run goes on; `stays` tells whether the lane may go on there. Returns `pc`, with nothing
-    /// changed and `stays` false, for an action that the interpreter must run itself.
+    /// Runs the call at `pc`, a `CALL_FUNCTION`, a `PUSH_CALL` or a `CALL_METHOD`, and charges it, as the interpreter
+    /// would, and returns the offset where the run goes on; `stays` tells whether the lane may go on there. Returns
+    /// `pc`, with nothing changed and `stays` false, for an action that the interpreter must run itself.
     virtual int call(int pc, bool& stays) = 0;
 
 protected:

@@ -227,9 +227,14 @@ template <bool Names>
 }
 
 // Flattened as `action_buffer::execute` is, whose work it does: the interpreter that takes over from the lane runs as
-// fast as the one that `execute` makes.
+// fast as the one that `execute` makes. A body that loops runs the build of the lane that the scripts' own runs use,
+// as its first call, which the interpreter runs, does; a straight one, a clip's handler, keeps the reads of names and
+// the steps of members in its loop.
 [[gnu::flatten]] void interpreter::run_body_of(const as_s_function& function, as_environment& env, as_value* result) {
-    run_light_body<true>(function, env, result);
+    if (function.m_jumps_back)
+        run_light_body<false>(function, env, result);
+    else
+        run_light_body<true>(function, env, result);
 }
 
 [[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
@@ -329,6 +334,8 @@ int interpreter::body_calls::call(int pc, bool& stays) {
         case pushed_call::CALLED: break;
         }
         pc = call_pc;
+    } else if (m_decoded.by_offset[pc].what == decoded_actions::CALL_METHOD) {
+        if (!call_method_of_object(m_env)) return pc;
     } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
         return pc;
     }
@@ -349,6 +356,8 @@ int interpreter::call(int pc, bool& stays) {
         case pushed_call::CALLED: break;
         }
         pc = call_pc;
+    } else if (decoded.by_offset[pc].what == decoded_actions::CALL_METHOD) {
+        call_method();
     } else {
         call_function(pc);
     }

@@ -64,6 +64,10 @@ private:
     /// Runs the call by name at `pc`, whose name and count are on the stack, when it is of such a function, and
     /// answers false, with nothing changed, for any other. The call leaves its result where the call action does.
     static bool call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc);
+    /// Runs a method call, whose name, object and count are on the stack, as `call_method` does, when the name is a
+    /// text that a method of the object answers and the object and the count are plain values; answers false, with
+    /// nothing changed, for any other, which the interpreter runs.
+    static bool call_method_of_object(as_environment& env);
     /// What became of the push and the call of a `PUSH_CALL`.
     enum class pushed_call { REFUSED, PUSHED, CALLED };
     /// Runs the `PUSH_CALL` at `pc`: the push and the call of a light function, or only the push, charged, for the

@@ -27,6 +27,7 @@ action_kind short_action_kind(action_code code) {
     case action_code::decrement: return action_kind::DECREMENT;
     case action_code::logical_not: return action_kind::NOT;
     case action_code::call_function: return action_kind::CALL_FUNCTION;
+    case action_code::call_method: return action_kind::CALL_METHOD;
     case action_code::return_value: return action_kind::RETURN;
     case action_code::get_member: return action_kind::GET_MEMBER;
     case action_code::set_member: return action_kind::SET_MEMBER;

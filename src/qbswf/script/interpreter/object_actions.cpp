@@ -5,12 +5,16 @@
 #include "qbswf/classes/as_array.h"
 #include "qbswf/classes/global_functions.h"
 #include "qbswf/script/as_s_function.h"
+#include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/interpreter/interpreter.h"
 #include "qbswf/script/interpreter/thrown_value.h"
+#include "qbswf/script/scope_version.h"
 #include "qbswf/timeline/character.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 
 namespace qbswf {
 namespace {
@@ -236,13 +240,89 @@ void interpreter::new_method() {
     if (with_clip) m_env.set_target(outer_target.get_ptr());
 }
 
+namespace {
+
+/// Where the look-up of a method's name on a plain object last led: the slot of the member that answered it, in the
+/// object or along its prototypes, all of them plain objects. The slot stays where it is and still answers the name
+/// while no member anywhere comes or goes and no object or prototype changes, which `scope_version::of_names`
+/// follows; its value is read again at each call.
+struct kept_method {
+    std::uint64_t version = 0;
+    const as_object* receiver = nullptr;
+    const qb_string* name = nullptr;
+    const as_value* slot = nullptr;
+};
+
+constexpr std::size_t KEPT_METHODS = 64;
+std::array<kept_method, KEPT_METHODS> s_kept_methods;
+
+kept_method& kept_method_for(const as_object* receiver, const qb_string& name) {
+    const std::uintptr_t key =
+        reinterpret_cast<std::uintptr_t>(receiver) >> 4 ^ reinterpret_cast<std::uintptr_t>(&name) >> 3;
+    return s_kept_methods[(key ^ key >> 7) % KEPT_METHODS];
+}
+
+/// The slot of the member that answers `name` on `object`, as `as_object::get_member` finds it, when every object that
+/// the walk passes is a plain object and the member is no property; else null.
+const as_value* plain_member_slot(as_object* object, const qb_string& name) {
+    constexpr int MAX_KEPT_CHAIN = 64;
+    for (int depth = 0; object; ++depth, object = object->get_proto()) {
+        if (depth == MAX_KEPT_CHAIN || typeid(*object) != typeid(as_object) ||
+            get_builtin(METHODS_OBJECT, name, nullptr))
+            return nullptr;
+        if (const as_value* stored = object->get_members().lookup(&name))
+            return stored->is_property() ? nullptr : stored;
+    }
+    return nullptr;
+}
+
+/// `receiver.get_member(name, out)`, from the kept slot where it may.
+bool find_method(const as_value& receiver, const qb_string& name, as_value* out) {
+    as_object* const object = receiver.to_object();
+    if (!object || !name.is_permanent() || !interpreter::has_fast_paths()) return receiver.get_member(name, out);
+    kept_method& kept = kept_method_for(object, name);
+    // A value stored over the member may have made it a property, whose look-up binds it to the object.
+    if (kept.version == scope_version::of_names() && kept.receiver == object && kept.name == &name &&
+        !kept.slot->is_property()) {
+        *out = *kept.slot;
+        return true;
+    }
+    if (!receiver.get_member(name, out)) return false;
+    if (const as_value* slot = plain_member_slot(object, name)) kept = {scope_version::of_names(), object, &name, slot};
+    return true;
+}
+
+}  // namespace
+
+bool interpreter::call_method_of_object(as_environment& env) {
+    value_stack& stack = env.stack;
+    if (stack.size_above_floor() < 3 || !stack.top().is_string() || !stack.top(1).is_object() ||
+        stack.top(2).get_type() != as_value::NUMBER)
+        return false;
+    // The steps of `call_method`, from the look-up on: one that finds nothing is left to it, which logs it.
+    const qb_string& name = stack.top().to_qb_string();
+    as_value method;
+    if (name.empty() || !find_method(stack.top(1), name, &method)) return false;
+    const as_value method_name = stack.top();
+    const as_value receiver = stack.top(1);
+    const double count = stack.top(2).to_number();
+    stack.drop(3);
+    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    as_value result =
+        qbswf::call_method(method, &env, receiver, arg_count, env.get_top_index(), method_name.to_qb_string().c_str());
+    result.resolve();
+    stack.drop(arg_count);
+    stack.push(std::move(result));
+    return true;
+}
+
 void interpreter::call_method() {
     const as_value method_name = take();
     const as_value receiver = take();
     const int arg_count = take_count();
     const qb_string& name = method_name.to_qb_string();
 
-    if (as_value method; receiver.get_member(name, &method)) {
+    if (as_value method; find_method(receiver, name, &method)) {
         finish_call(arg_count,
                     qbswf::call_method(method, &m_env, receiver, arg_count, m_env.get_top_index(), name.c_str()));
     } else if (name.empty()) {

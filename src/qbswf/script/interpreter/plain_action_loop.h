@@ -57,7 +57,8 @@ public:
             if (!m_calls || pc >= limit) return pc;
             // The lane stops at a call that lies in the range and that the budget can pay for only when it refuses it.
             const decoded_actions::action& stopped = m_decoded.by_offset[pc];
-            if ((stopped.what != action_kind::CALL_FUNCTION && stopped.what != action_kind::PUSH_CALL) ||
+            if ((stopped.what != action_kind::CALL_FUNCTION && stopped.what != action_kind::PUSH_CALL &&
+                 stopped.what != action_kind::CALL_METHOD) ||
                 stopped.next > limit || stopped.weight > budget)
                 return pc;
             bool stays = false;
@@ -202,6 +203,7 @@ private:
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
+        case action_kind::CALL_METHOD:
         case action_kind::PUSH_CALL: return false;
         }
         // Only `decode` writes the kinds, all of them named above.
