@@ -121,6 +121,24 @@ BENCHMARK_CAPTURE(frameOfNativeWork, splitIntoCharacters,
 BENCHMARK_CAPTURE(frameOfNativeWork, splitsAtCommas,
                   {"s = 'x,'; for (i = 0; i < 19; i++) s += s;", "for (j = 0; j < 10; j++) p = s.split(',');"});
 
+constexpr const char* kMegabyteOfA =
+    "s = 'a'; for (i = 0; i < 20; i++) s += s; p = 'a'; for (i = 0; i < 13; i++) p += p;"
+    "p += 'b';";
+constexpr const char* kNonAsciiText = "s = '\xC3\xA9'; for (i = 0; i < 21; i++) s += s; s += 'end';";
+BENCHMARK_CAPTURE(
+    frameOfNativeWork, textFieldSettings,
+    {"t = createTextField('t', 1, 0, 0, 400, 300); s = 'word '; for (i = 0; i < 17; i++) s += s; t.text = s;",
+     "for (j = 0; j < 200; j++) { t.border = j % 2; t.wordWrap = j % 2; t.multiline = j % 2;"
+     " t.textColor = j; t.setTextFormat(t.getTextFormat()); } w = t.textWidth;"});
+BENCHMARK_CAPTURE(frameOfNativeWork, searchesThatNearlyMatch,
+                  {kMegabyteOfA, "k = s.indexOf(p); k = s.lastIndexOf(p); q = s.split(p);"});
+BENCHMARK_CAPTURE(frameOfNativeWork, scatteredReadsOfANonAsciiText,
+                  {kNonAsciiText,
+                   "for (j = 0; j < 1000; j++) { c = s.charCodeAt((j * 7919) % 2000000);"
+                   " t = s.substr((j * 104729) % 2000000, 4); } k = s.indexOf('end');"});
+BENCHMARK_CAPTURE(frameOfNativeWork, tracesOfALongText,
+                  {"s = 'x'; for (i = 0; i < 20; i++) s += s;", "for (j = 0; j < 100; j++) trace(s);"});
+
 /// 1,000 reads of a character of a text of 131,072, from the host, whose budget lets them all run.
 void charCodeAtFromTheHost(benchmark::State& state) {
     Movie movie;

@@ -64,6 +64,10 @@ public:
     /// progress can pay, which it then does; false when it cannot, and the run is given up: the method then leaves its
     /// work undone, so that no single call holds the frame. A call from the host outside any run weighs nothing.
     static bool pay_for_elements(std::int64_t elements);
+    /// As pay_for_elements(), for a native method that has read `bytes` bytes of a text or a shape's data: every
+    /// whole BYTES_PER_ACTION of them weigh one, and less is part of the action that called. Asked after the reading,
+    /// whose length only the reading finds: false leaves the run spent, to be given up after the method.
+    static bool pay_for_reading(std::int64_t bytes) { return pay_for_elements(bytes / BYTES_PER_ACTION); }
     /// True while a run is in progress whose budget is spent: native code that calls scripts in a loop stops.
     static bool running_is_spent() { return s_running && s_running->is_spent(); }
     /// The interpreter names the budget of its outermost run while that run lasts; null between runs.

@@ -245,7 +245,7 @@ void sprite_instance::call_frame_actions(const as_value& frame) {
     const int index = resolve_frame(frame);
     if (index < 0 || index >= get_frame_count()) {
         qb_string scratch;
-        log_error("error: call_frame('%s') -- unknown frame\n", frame.to_string(scratch).c_str());
+        log_error("error: call_frame('%.*s') -- unknown frame\n", LOG_TEXT, frame.to_string(scratch).c_str());
         return;
     }
 
