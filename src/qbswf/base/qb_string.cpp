@@ -94,6 +94,16 @@ std::span<text_marks, MARKED_TEXTS> marked_texts() {
 }
 std::uint64_t s_marks_clock = 0;
 
+/// The last copy made of a long text without marks, and the text that it copies (through copies of copies): a
+/// script's method gets a fresh copy of a variable's text at each call, and when that copy is asked for a place, the
+/// variable's text is marked too, so that its next copies take the marks along in place of walking again. Both texts
+/// keep the record only while neither changes.
+struct copy_record {
+    const qb_string* copy = nullptr;
+    const qb_string* source = nullptr;
+};
+copy_record s_copied;
+
 }  // namespace
 
 void qb_string::forget_marks() const {
@@ -102,6 +112,7 @@ void qb_string::forget_marks() const {
         entry.text = nullptr;
         entry.marks.clear();
     }
+    if (s_copied.copy == this || s_copied.source == this) s_copied = {};
     m_marked = 0;
 }
 
@@ -136,6 +147,12 @@ const int* qb_string::marks() const {
         entry->used = ++s_marks_clock;
         return entry->marks.data();
     }
+    if (s_copied.copy == this) {
+        const qb_string* const source = s_copied.source;
+        source->marks();
+        follow_marks(*source);
+        if (text_marks* entry = text_marks_table::entry_of(this)) return entry->marks.data();
+    }
     std::vector<int>& marks = text_marks_table::free_entry(this, nullptr).marks;
     marks.clear();
     marks.reserve(static_cast<std::size_t>(utf8_length() / CHARS_PER_MARK + 1));
@@ -148,13 +165,20 @@ const int* qb_string::marks() const {
     return marks.data();
 }
 
-void qb_string::copy_marks(const qb_string& from) const {
+void qb_string::follow_marks(const qb_string& from) const {
     const text_marks* source = text_marks_table::entry_of(&from);
-    if (!source || source == text_marks_table::entry_of(this)) return;
+    if (source == text_marks_table::entry_of(this) && source) return;
     forget_place();
-    text_marks& entry = text_marks_table::free_entry(this, source);
-    entry.marks = source->marks;
+    if (source) {
+        text_marks& entry = text_marks_table::free_entry(this, source);
+        entry.marks = source->marks;
+        m_marked = 1;
+        return;
+    }
+    const qb_string* const origin = s_copied.copy == &from ? s_copied.source : &from;
+    s_copied = {this, origin};
     m_marked = 1;
+    origin->m_marked = 1;
 }
 
 qb_string::qb_string(const char* text) : qb_string(text, text ? static_cast<int>(std::strlen(text)) : 0) {}
@@ -169,7 +193,7 @@ qb_string::qb_string(const char* bytes, int length) {
 qb_string::qb_string(const qb_string& other) : qb_string(other.c_str(), other.m_size) {
     m_hash = other.m_hash;
     if (on_heap()) m_heap.characters = other.m_heap.characters;
-    if (other.m_marked) copy_marks(other);
+    if (m_size >= MARKED_SIZE) follow_marks(other);
 }
 
 qb_string::qb_string(qb_string&& other) noexcept {
@@ -193,7 +217,7 @@ qb_string& qb_string::operator=(const qb_string& other) {
     count_copy(static_cast<std::size_t>(m_size));
     m_hash = other.m_hash;
     if (on_heap()) m_heap.characters = other.m_heap.characters;
-    if (other.m_marked) copy_marks(other);
+    if (m_size >= MARKED_SIZE) follow_marks(other);
     return *this;
 }
 

@@ -133,8 +133,9 @@ private:
     void forget_marks() const;
     /// The marks of this text, made when first asked for.
     const int* marks() const;
-    /// A copy takes the marks of its source along, which cost a small part of the copy of the text.
-    void copy_marks(const qb_string& from) const;
+    /// A copy of a long text takes the marks of its source along, which cost a small part of the copy of the text;
+    /// a copy of a text without marks remembers what it copies, so that both are marked when the copy needs marks.
+    void follow_marks(const qb_string& from) const;
     /// Whether each character of the text is one byte, so that an index is an offset.
     bool has_one_byte_characters() const { return utf8_length() == m_size; }
     /// From a place where a character starts, the place `count` characters on, or where the text ends.

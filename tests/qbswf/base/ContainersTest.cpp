@@ -288,7 +288,7 @@ TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
     qb_string other(ascii + "\xC3\xA9");
     expectWalked(text, "at first");
     for (const auto& change : changes) {
-        SCOPED_TRACE(&change - changes);
+        SCOPED_TRACE(std::to_string(&change - changes));
         expectWalked(text, "before");
         // Another text's place between, and a copy that takes the count.
         expectWalked(other, "another");
@@ -300,6 +300,22 @@ TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
     qb_string zero(multibyte);
     zero.data()[10] = 0;
     expectWalked(zero, "a zero byte");
+
+    // A copy of a text without marks marks its source as well when it is asked; a change of either lets that go.
+    qb_string source(multibyte);
+    {
+        const qb_string first(source);
+        expectWalked(first, "a first copy");
+    }
+    expectWalked(qb_string(source), "a second copy");
+    qb_string kept(source);
+    source.data()[0] = 'y';
+    expectWalked(kept, "a copy of a source that changed since");
+    expectWalked(qb_string(source), "a copy after a change");
+    expectWalked(source, "the source after a change");
+    kept = source;
+    kept.data()[1] = 'y';
+    expectWalked(source, "a source whose copy changed");
 
     // More long texts asked about in turn than keep their marks at once.
     std::vector<qb_string> many;
