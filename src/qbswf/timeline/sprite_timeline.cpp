@@ -70,7 +70,8 @@ bool sprite_instance::pay_for_jump(int from, int to) const {
     // paying.
     const int first = std::min(from, to) + 1;
     const int last = std::max(from, to);
-    const std::int64_t affordable = std::int64_t{std::max(budget.left(), 0)} * FRAMES_PER_ACTION;
+    const std::int64_t affordable =
+        std::max<std::int64_t>(std::min<std::int64_t>(budget.left(), budget.work_left()), 0) * FRAMES_PER_ACTION;
     std::int64_t weight = 0;
     for (int frame = first; frame <= last && weight <= affordable; ++frame) {
         weight += 1 + std::int64_t{FRAMES_PER_ACTION} * m_definition->get_playlist(frame).size();
