@@ -31,6 +31,7 @@ readonly rows=(
     "clip.endless|timeline_bench|frameOfEndlessClips|1|a frame of 20 endless clips"
     "animation.unshared|animation_bench|ApplyClipThroughTracks/shared:0|1|a frame of 60 bones"
     "animation.shared|animation_bench|ApplyClipThroughTracks/shared:1|1|a frame of 60 bones"
+    "native.sweep|native_work_bench|nativeSweep/16/iterations:1|1|a sweep of every native at 16, 64 and 256"
 )
 
 write=false
