@@ -148,6 +148,21 @@ BENCHMARK_CAPTURE(frameOfNativeWork, scatteredReadsOfANonAsciiText,
 BENCHMARK_CAPTURE(frameOfNativeWork, tracesOfALongText,
                   {"s = 'x'; for (i = 0; i < 20; i++) s += s;", "for (j = 0; j < 100; j++) trace(s);"});
 
+constexpr const char* kFillOf10000Edges =
+    "r = createEmptyMovieClip('r', 1); r.beginFill(0xff0000); for (i = 0; i < 10000; i++)"
+    " r.lineTo(200 + 150 * Math.cos(i * 6.283 / 10000), 150 + 120 * Math.sin(i * 6.283 / 10000)); r.endFill();";
+BENCHMARK_CAPTURE(frameOfNativeWork, hitTestsOfAShapeOf10000Edges,
+                  {kFillOf10000Edges, "for (j = 0; j < 20000; j++) h = r.hitTest(j % 400, (j * 7) % 300, true);"});
+
+/// The same 20,000 hit tests from the host.
+void hitTestsFromTheHost(benchmark::State& state) {
+    Movie movie;
+    if (!movie.loaded() || !movie.run(kFillOf10000Edges)) return state.SkipWithError("the movie did not load");
+    movie.slowestFrame(1);
+    for (auto _ : state) movie.run("for (j = 0; j < 20000; j++) h = r.hitTest(j % 400, (j * 7) % 300, true);");
+}
+BENCHMARK(hitTestsFromTheHost)->Unit(benchmark::kMillisecond);
+
 /// 1,000 reads of a character of a text of 131,072, from the host, whose budget lets them all run.
 void charCodeAtFromTheHost(benchmark::State& state) {
     Movie movie;
