@@ -6,12 +6,14 @@
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/standard_members.h"
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
 #include "support/CountedRegion.h"
 #include "tools/actionscript/Compiler.h"
+#include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
 
 #include <benchmark/benchmark.h>
@@ -31,12 +33,12 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 32;
 
-/// A movie of `frames` empty frames, loaded in a player of its own and on its first frame.
+/// A movie of `frames` empty frames (or of the tags given), loaded in a player of its own and on its first frame, and
+/// drawn.
 class Movie {
 public:
-    explicit Movie(int frames = 1) {
-        swf::Tags tags;
-        for (int frame = 0; frame < frames; ++frame) tags.push_back(swf::showFrame());
+    explicit Movie(int frames = 1) : Movie(emptyFrames(frames)) {}
+    explicit Movie(const swf::Tags& tags) {
         m_bytes = swf::write({.tags = tags, .frameRate = 32});
         qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(m_bytes.size()), m_bytes.data());
         qbswf::ensure_loaders_registered();
@@ -67,6 +69,7 @@ public:
             const auto start = std::chrono::steady_clock::now();
             root->advance(kFrameSeconds * 1.0001f);
             root->display();
+            m_renderer.calls.clear();
             slowest = std::max(
                 slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -77,6 +80,14 @@ public:
     qbswf::smart_ptr<qbswf::root> root;
 
 private:
+    /// Frames are drawn, through every tessellation and layout that drawing asks for, to a renderer that keeps nothing.
+    support::RecordingRenderer m_renderer;
+    static swf::Tags emptyFrames(int frames) {
+        swf::Tags tags;
+        for (int frame = 0; frame < frames; ++frame) tags.push_back(swf::showFrame());
+        return tags;
+    }
+
     qbswf::player_context m_context;
     swf::Bytes m_bytes;
 };
@@ -162,6 +173,38 @@ void hitTestsFromTheHost(benchmark::State& state) {
     for (auto _ : state) movie.run("for (j = 0; j < 20000; j++) h = r.hitTest(j % 400, (j * 7) % 300, true);");
 }
 BENCHMARK(hitTestsFromTheHost)->Unit(benchmark::kMillisecond);
+
+/// A morph of a convex polygon of 20,000 edges into a larger one, placed at `placements` fixed ratios: the slowest of
+/// the frames after the first, which tessellates each ratio once.
+void morphAtFixedRatios(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    constexpr int kEdges = 20000;
+    std::vector<std::pair<int, int>> small, large;
+    for (int i = 0; i < kEdges; ++i) {
+        const double angle = i * 6.283185307 / kEdges;
+        small.emplace_back(4000 + static_cast<int>(3000 * std::cos(angle)),
+                           3000 + static_cast<int>(2000 * std::sin(angle)));
+        large.emplace_back(4000 + static_cast<int>(3800 * std::cos(angle)),
+                           3000 + static_cast<int>(2800 * std::sin(angle)));
+    }
+    swf::Tags tags{swf::defineMorphShape(1, {.startBound = {0, 8000, 0, 6000},
+                                             .endBound = {0, 8000, 0, 6000},
+                                             .fills = {{{255, 0, 0, 255}, {0, 0, 255, 255}}},
+                                             .startRecords = swf::polygon(small),
+                                             .endRecords = swf::polygon(large)})};
+    for (int p = 0; p < placements; ++p)
+        tags.push_back(swf::place({.depth = p + 1, .id = 1, .ratio = 65535 * (p + 1) / (placements + 1)}));
+    tags.push_back(swf::showFrame());
+    double slowest = 0;
+    for (auto _ : state) {
+        Movie movie(tags);
+        if (!movie.loaded()) return state.SkipWithError("the movie did not load");
+        movie.slowestFrame(1);
+        slowest = std::max(slowest, movie.slowestFrame(5));
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+}
+BENCHMARK(morphAtFixedRatios)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// 1,000 reads of a character of a text of 131,072, from the host, whose budget lets them all run.
 void charCodeAtFromTheHost(benchmark::State& state) {
