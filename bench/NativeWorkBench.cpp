@@ -206,6 +206,26 @@ void morphAtFixedRatios(benchmark::State& state) {
 }
 BENCHMARK(morphAtFixedRatios)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// A fill of `edges` edges that cross each other everywhere (a star of 625 points by 7 turns), drawn once, then
+/// left as it is: the slowest of the frames after the first, which have nothing to do but draw what was built.
+void unchangedCrossingFill(benchmark::State& state) {
+    const std::string edges = std::to_string(state.range(0));
+    double slowest = 0;
+    for (auto _ : state) {
+        Movie movie;
+        if (!movie.loaded() ||
+            !movie.run("stop(); r = createEmptyMovieClip('r', 1); r.beginFill(0xff0000); for (i = 0; i < " + edges +
+                       "; i++) r.lineTo(200 + 150 * Math.cos(i * 7 * 6.283 / " + edges +
+                       "), 150 + 120 * Math.sin(i * 7 * 6.283 / " + edges + ")); r.endFill();")) {
+            return state.SkipWithError("the movie did not load");
+        }
+        movie.slowestFrame(1);
+        slowest = std::max(slowest, movie.slowestFrame(5));
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+}
+BENCHMARK(unchangedCrossingFill)->Arg(625)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 /// 1,000 reads of a character of a text of 131,072, from the host, whose budget lets them all run.
 void charCodeAtFromTheHost(benchmark::State& state) {
     Movie movie;
