@@ -5,6 +5,10 @@ namespace qbswf {
 /// Longest message in bytes, with its terminator; longer ones are cut.
 inline constexpr int LOG_BUFFER_SIZE = 500;
 
+/// The precision to give "%.*s" for a text that a script or a file made: formatting reads no more of it than a line
+/// can hold, however long it is.
+inline constexpr int LOG_TEXT = LOG_BUFFER_SIZE;
+
 using log_callback = void (*)(bool is_error, const char* message);
 
 /// The initial callback: errors go to standard error, the rest to standard output.

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cstdarg>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace qbswf {
 namespace {
@@ -71,7 +73,113 @@ void encode_wide_text(qb_string* out, const Unit* text) {
     for (; *text; ++text) encode_unicode_character(out->data(), &position, static_cast<std::uint32_t>(*text));
 }
 
+/// A text at least this long is marked; a shorter one is walked from its start, which costs less than marking.
+constexpr int MARKED_SIZE = 1024;
+/// A mark every so many characters: a look-up walks at most this many.
+constexpr int CHARS_PER_MARK = 64;
+/// The texts marked at once; the one used longest ago makes way.
+constexpr int MARKED_TEXTS = 4;
+
+/// The marks of a few long texts: marks[k] is the byte at which character k × CHARS_PER_MARK starts. One table for
+/// the whole player, which runs on one thread.
+struct text_marks {
+    const qb_string* text = nullptr;
+    std::vector<int> marks;
+    std::uint64_t used = 0;
+};
+/// Never destroyed: strings that outlive the others' destructors still look it up as they go.
+std::span<text_marks, MARKED_TEXTS> marked_texts() {
+    static auto* const table = new text_marks[MARKED_TEXTS];
+    return std::span<text_marks, MARKED_TEXTS>(table, MARKED_TEXTS);
+}
+std::uint64_t s_marks_clock = 0;
+
+/// The last copy made of a long text without marks, and the text that it copies (through copies of copies): a
+/// script's method gets a fresh copy of a variable's text at each call, and when that copy is asked for a place, the
+/// variable's text is marked too, so that its next copies take the marks along in place of walking again. Both texts
+/// keep the record only while neither changes.
+struct copy_record {
+    const qb_string* copy = nullptr;
+    const qb_string* source = nullptr;
+};
+copy_record s_copied;
+
 }  // namespace
+
+void qb_string::forget_marks() const {
+    for (text_marks& entry : marked_texts()) {
+        if (entry.text != this) continue;
+        entry.text = nullptr;
+        entry.marks.clear();
+    }
+    if (s_copied.copy == this || s_copied.source == this) s_copied = {};
+    m_marked = 0;
+}
+
+/// Where a text finds its marks, and takes room for them.
+struct text_marks_table {
+    static text_marks* entry_of(const qb_string* text);
+    static text_marks& free_entry(const qb_string* text, const text_marks* kept);
+};
+
+/// The entry of a text that has marks, or null.
+text_marks* text_marks_table::entry_of(const qb_string* text) {
+    for (text_marks& entry : marked_texts()) {
+        if (entry.text == text) return &entry;
+    }
+    return nullptr;
+}
+
+/// The entry used longest ago but for `kept`'s, given to `text`; its last text loses its marks.
+text_marks& text_marks_table::free_entry(const qb_string* text, const text_marks* kept) {
+    text_marks* oldest = nullptr;
+    for (text_marks& entry : marked_texts()) {
+        if (&entry != kept && (!oldest || entry.used < oldest->used)) oldest = &entry;
+    }
+    if (oldest->text) oldest->text->forget_place();
+    oldest->text = text;
+    oldest->used = ++s_marks_clock;
+    return *oldest;
+}
+
+const int* qb_string::marks() const {
+    if (text_marks* entry = text_marks_table::entry_of(this)) {
+        entry->used = ++s_marks_clock;
+        return entry->marks.data();
+    }
+    if (s_copied.copy == this) {
+        const qb_string* const source = s_copied.source;
+        source->marks();
+        follow_marks(*source);
+        if (text_marks* entry = text_marks_table::entry_of(this)) return entry->marks.data();
+    }
+    std::vector<int>& marks = text_marks_table::free_entry(this, nullptr).marks;
+    marks.clear();
+    marks.reserve(static_cast<std::size_t>(utf8_length() / CHARS_PER_MARK + 1));
+    const char* cursor = m_heap.text;
+    for (int index = 0;; ++index) {
+        if (index % CHARS_PER_MARK == 0) marks.push_back(static_cast<int>(cursor - m_heap.text));
+        if (cursor - m_heap.text >= m_size || !decode_next_unicode_character(&cursor)) break;
+    }
+    m_marked = 1;
+    return marks.data();
+}
+
+void qb_string::follow_marks(const qb_string& from) const {
+    const text_marks* source = text_marks_table::entry_of(&from);
+    if (source == text_marks_table::entry_of(this) && source) return;
+    forget_place();
+    if (source) {
+        text_marks& entry = text_marks_table::free_entry(this, source);
+        entry.marks = source->marks;
+        m_marked = 1;
+        return;
+    }
+    const qb_string* const origin = s_copied.copy == &from ? s_copied.source : &from;
+    s_copied = {this, origin};
+    m_marked = 1;
+    origin->m_marked = 1;
+}
 
 qb_string::qb_string(const char* text) : qb_string(text, text ? static_cast<int>(std::strlen(text)) : 0) {}
 
@@ -85,6 +193,7 @@ qb_string::qb_string(const char* bytes, int length) {
 qb_string::qb_string(const qb_string& other) : qb_string(other.c_str(), other.m_size) {
     m_hash = other.m_hash;
     if (on_heap()) m_heap.characters = other.m_heap.characters;
+    if (m_size >= MARKED_SIZE) follow_marks(other);
 }
 
 qb_string::qb_string(qb_string&& other) noexcept {
@@ -108,6 +217,7 @@ qb_string& qb_string::operator=(const qb_string& other) {
     count_copy(static_cast<std::size_t>(m_size));
     m_hash = other.m_hash;
     if (on_heap()) m_heap.characters = other.m_heap.characters;
+    if (m_size >= MARKED_SIZE) follow_marks(other);
     return *this;
 }
 
@@ -260,28 +370,23 @@ int qb_string::utf8_offset(int index) const {
     index = std::max(index, 0);
     if (!on_heap()) return static_cast<int>(walk_characters(m_local, index) - m_local);
     if (has_one_byte_characters()) return std::min(index, m_size);
-    const bool onwards = s_place.text == this && s_place.index <= index;
-    const text_place from = onwards ? s_place : text_place{this, 0, 0};
-    const char* const found = walk_characters(m_heap.text + from.offset, index - from.index);
-    const int offset = static_cast<int>(found - m_heap.text);
-    // Past the end the walk stops short of the index, which is then no character's.
-    if (offset < m_size) s_place = {this, index, offset};
-    return offset;
+    if (m_size < MARKED_SIZE) return static_cast<int>(walk_characters(m_heap.text, index) - m_heap.text);
+    index = std::min(index, utf8_length());
+    const int mark = marks()[index / CHARS_PER_MARK];
+    return static_cast<int>(walk_characters(m_heap.text + mark, index % CHARS_PER_MARK) - m_heap.text);
 }
 
 int qb_string::utf8_index(int offset) const {
     offset = std::clamp(offset, 0, m_size);
     if (!on_heap()) return utf8_char_count(m_local, offset);
     if (has_one_byte_characters()) return offset;
-    const bool onwards = s_place.text == this && s_place.offset <= offset;
-    text_place place = onwards ? s_place : text_place{this, 0, 0};
-    for (const char* cursor = m_heap.text + place.offset;
-         cursor - m_heap.text < offset && decode_next_unicode_character(&cursor);) {
-        ++place.index;
-        place.offset = static_cast<int>(cursor - m_heap.text);
-    }
-    s_place = place;
-    return place.index;
+    if (m_size < MARKED_SIZE) return utf8_char_count(m_heap.text, offset);
+    // The last mark at or before the offset, then the characters that start between the two.
+    const int* const first = marks();
+    const int* const last = first + (utf8_length() / CHARS_PER_MARK + 1);
+    const int* const mark = std::upper_bound(first, last, offset) - 1;
+    const int before = static_cast<int>(mark - first) * CHARS_PER_MARK;
+    return before + utf8_char_count(m_heap.text + *mark, offset - *mark);
 }
 
 std::uint32_t qb_string::utf8_char_at(int index) const {

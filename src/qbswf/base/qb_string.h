@@ -27,10 +27,9 @@ public:
     qb_string(const qb_string& other);
     qb_string(qb_string&& other) noexcept;
     ~qb_string() {
-        if (on_heap()) {
-            forget_place();
-            free_internal(m_heap.text);
-        }
+        // A text that shrank into its own bytes may still have marks from when it was long.
+        forget_place();
+        if (on_heap()) free_internal(m_heap.text);
     }
 
     qb_string& operator=(const qb_string& other);
@@ -46,9 +45,9 @@ public:
     /// The bytes, for writing.
     char* data() {
         m_hash = NO_HASH;
+        forget_place();
         if (!on_heap()) return m_local;
         m_heap.characters = UNCOUNTED;
-        forget_place();
         return m_heap.text;
     }
 
@@ -100,7 +99,7 @@ public:
     int utf8_length() const;
     /// The byte at which character `index` starts: the end of the text past its last. And the other way, the number
     /// of characters that start before byte `offset`. A text of one byte a character answers both at once; a long
-    /// text of others remembers the place last asked for, so that a walk through it in order costs only its steps.
+    /// text of others from marks of its characters' places, without walking from its start.
     int utf8_offset(int index) const;
     int utf8_index(int offset) const;
     /// 0 past the end.
@@ -118,23 +117,25 @@ public:
 
 private:
     friend class permanent_string;
+    friend struct text_marks_table;
 
     static constexpr int MAX_LOCAL_SIZE = 14;
     static constexpr std::uint32_t NO_HASH = 0xFFFFFF;
     static constexpr std::uint32_t HASH_SIGN = 0x800000;
     static constexpr int UNCOUNTED = -1;
 
-    /// The place in a long text that was last found: character `index` starts at byte `offset`. One for the whole
-    /// player, which runs on one thread: a text that changes or goes lets it go.
-    struct text_place {
-        const qb_string* text;
-        int index;
-        int offset;
-    };
-    static inline text_place s_place{nullptr, 0, 0};
+    /// Long texts of characters of more than one byte keep, while they stay the same, the byte of every
+    /// CHARS_PER_MARK-th character (text_marks, in qb_string.cpp): a character is found from the mark before it.
+    /// A text that changes or goes lets its marks go.
     void forget_place() const {
-        if (s_place.text == this) s_place.text = nullptr;
+        if (m_marked) forget_marks();
     }
+    void forget_marks() const;
+    /// The marks of this text, made when first asked for.
+    const int* marks() const;
+    /// A copy of a long text takes the marks of its source along, which cost a small part of the copy of the text;
+    /// a copy of a text without marks remembers what it copies, so that both are marked when the copy needs marks.
+    void follow_marks(const qb_string& from) const;
     /// Whether each character of the text is one byte, so that an index is an offset.
     bool has_one_byte_characters() const { return utf8_length() == m_size; }
     /// From a place where a character starts, the place `count` characters on, or where the text ends.
@@ -163,6 +164,8 @@ private:
     int m_size = 0;
     mutable std::uint32_t m_hash : 24 = NO_HASH;
     std::uint32_t m_permanent : 1 = 0;
+    /// The text has marks of its characters' places.
+    mutable std::uint32_t m_marked : 1 = 0;
 };
 
 /// A name: `==` ignores the case of ASCII letters whenever either side is one.

@@ -1,9 +1,11 @@
 #include "qbswf/classes/as_string_methods.h"
 
 #include "platform/Numbers.h"
+#include "qbswf/base/text_search.h"
 #include "qbswf/base/utf8.h"
 #include "qbswf/classes/as_array.h"
 #include "qbswf/classes/slice_bounds.h"
+#include "qbswf/script/script_budget.h"
 
 #include <algorithm>
 #include <limits>
@@ -34,14 +36,19 @@ qb_string text_of_character(std::uint32_t code) {
     return text;
 }
 
-/// Both searches take the lowest byte at which a match may begin, and answer in characters.
+/// Both searches take the lowest byte at which a match may begin, and answer in characters. Each is charged for the
+/// bytes that it read.
 void search(const fn_call& call, bool last) {
+    if (call.arg_count == 0) {
+        call.result->set_int(-1);
+        return;
+    }
     const std::string_view text = text_of(call).view();
-    const std::string_view pattern = call.arg(0).to_qb_string().view();
+    text_search pattern(call.arg(0).to_qb_string().view());
     const auto start = static_cast<std::size_t>(std::max(call.arg(1).to_int(), 0));
-    const std::size_t match = last ? text.rfind(pattern) : text.find(pattern, start);
-    const bool found = call.arg_count > 0 && match != text.npos && match >= start;
-    call.result->set_int(found ? text_of(call).utf8_index(static_cast<int>(match)) : -1);
+    const std::size_t match = last ? pattern.rfind(text, start) : pattern.find(text, start);
+    script_budget::pay_for_reading(pattern.bytes_read());
+    call.result->set_int(match != text_search::npos ? text_of(call).utf8_index(static_cast<int>(match)) : -1);
 }
 
 void split_into_characters(const qb_string& text, int limit, as_array& pieces) {
@@ -54,10 +61,10 @@ void split_into_characters(const qb_string& text, int limit, as_array& pieces) {
 
 /// The first match of the separator from `cursor` on that starts where a character does, or the end of the text; the
 /// cursor is left there.
-const char* next_separator(std::string_view text, std::string_view separator, const char*& cursor) {
+const char* next_separator(std::string_view text, text_search& separator, const char*& cursor) {
     const char* const end = text.data() + text.size();
     for (;;) {
-        const std::size_t found = text.find(separator, static_cast<std::size_t>(cursor - text.data()));
+        const std::size_t found = separator.find(text, static_cast<std::size_t>(cursor - text.data()));
         const char* const match = found == text.npos ? end : text.data() + found;
         while (cursor < match) decode_next_unicode_character(&cursor);
         // Past it, the match began inside a character.
@@ -68,10 +75,16 @@ const char* next_separator(std::string_view text, std::string_view separator, co
 /// A separator at the very end adds no empty piece. The text ends at its first zero byte.
 void split_at_separator(const qb_string& text, const qb_string& separator, int limit, as_array& pieces) {
     const std::string_view characters(text.c_str());
+    text_search search(separator.view());
     const char* cursor = text.c_str();
+    // The reading is charged as it adds up, whole weights at a time.
+    std::int64_t charged = 0;
     for (int count = 0; count < limit; ++count) {
         const char* const piece = cursor;
-        next_separator(characters, separator.view(), cursor);
+        next_separator(characters, search, cursor);
+        const std::int64_t owed = search.bytes_read() - charged;
+        charged += owed - owed % script_budget::BYTES_PER_ACTION;
+        if (!script_budget::pay_for_reading(owed)) return;
         if (!pieces.push(qb_string(piece, static_cast<int>(cursor - piece)))) return;
         if (*cursor != '\0') cursor += separator.size();
         if (*cursor == '\0') return;

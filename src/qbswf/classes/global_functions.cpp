@@ -22,7 +22,7 @@ int flags_to_clear(const fn_call& call) {
 
 void as_global_trace(const fn_call& call) {
     qb_string scratch;
-    log_msg("%s\n", call.arg(0).to_string(scratch).c_str());
+    log_msg("%.*s\n", LOG_TEXT, call.arg(0).to_string(scratch).c_str());
 }
 
 void as_global_get_version(const fn_call& call) {

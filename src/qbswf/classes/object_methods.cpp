@@ -23,7 +23,7 @@ void as_object_registerclass(const fn_call& call) {
 
     character* target = call.env->get_target();
     character_def* definition = target ? target->find_exported_resource(call.arg(0).to_qb_string()) : nullptr;
-    if (!definition) return log_error("can't find exported resource '%s'\n", call.arg(0).to_string());
+    if (!definition) return log_error("can't find exported resource '%.*s'\n", LOG_TEXT, call.arg(0).to_string());
     if (!call.arg(1).is_function()) return;
     definition->set_registered_class_constructor(call.arg(1));
     call.result->set_bool(true);

@@ -3,7 +3,9 @@
 namespace qbswf {
 
 void script_budget::begin_frame() {
-    if (m_frame_depth++ == 0) refill(FRAME_WEIGHT);
+    if (m_frame_depth++ != 0) return;
+    refill(FRAME_WEIGHT);
+    m_work_left = WORK_WEIGHT;
 }
 
 void script_budget::begin_run() {
@@ -47,7 +49,14 @@ bool script_budget::take(std::int64_t weight) {
 }
 
 bool script_budget::pay_for_work(std::int64_t weight) {
-    return !weighs_work() || weight <= 0 || take(weight);
+    if (!weighs_work() || weight <= 0) return true;
+    if (weight > m_work_left) {
+        abandon();
+        return false;
+    }
+    if (!take(weight)) return false;
+    m_work_left -= weight;
+    return true;
 }
 
 bool script_budget::pay_for_elements(std::int64_t elements) {

@@ -20,6 +20,8 @@ class script_budget {
 public:
     static constexpr int FRAME_WEIGHT = 250'000;
     static constexpr int HOST_RUN_WEIGHT = 5'000'000;
+    /// The native work of a frame and of the runs from the host until the next frame.
+    static constexpr int WORK_WEIGHT = FRAME_WEIGHT;
     static constexpr int BYTES_PER_ACTION = 256;
     /// Copying, moving or making an element costs about what a plain action does.
     static constexpr int ELEMENTS_PER_ACTION = 1;
@@ -64,6 +66,10 @@ public:
     /// progress can pay, which it then does; false when it cannot, and the run is given up: the method then leaves its
     /// work undone, so that no single call holds the frame. A call from the host outside any run weighs nothing.
     static bool pay_for_elements(std::int64_t elements);
+    /// As pay_for_elements(), for a native method that has read `bytes` bytes of a text or a shape's data: every
+    /// whole BYTES_PER_ACTION of them weigh one, and less is part of the action that called. Asked after the reading,
+    /// whose length only the reading finds: false leaves the run spent, to be given up after the method.
+    static bool pay_for_reading(std::int64_t bytes) { return pay_for_elements(bytes / BYTES_PER_ACTION); }
     /// True while a run is in progress whose budget is spent: native code that calls scripts in a loop stops.
     static bool running_is_spent() { return s_running && s_running->is_spent(); }
     /// The interpreter names the budget of its outermost run while that run lasts; null between runs.
@@ -95,7 +101,13 @@ public:
     /// pays for it; otherwise false, and the budget is spent, so that the work is left undone and the run in progress
     /// is abandoned after the action. What the host itself asks between frames, outside any run, is neither weighed
     /// nor refused.
+    ///
+    /// Such work has one allowance of WORK_WEIGHT for a frame and the runs from the host after it, whoever asks: a
+    /// run from the host, whose own budget is larger, cannot make more for the next frame to draw than a frame's
+    /// scripts could.
     bool pay_for_work(std::int64_t weight);
+    /// What native work may still weigh until the next frame begins.
+    std::int64_t work_left() const { return m_work_left; }
     /// Whether pay_for_work() weighs anything now.
     bool weighs_work() const { return m_frame_depth > 0 || s_running == this; }
 
@@ -121,6 +133,7 @@ private:
     std::int64_t m_refusals_seen = 0;
     /// The weight that native methods paid since the refill.
     std::int64_t m_elements_charged = 0;
+    std::int64_t m_work_left = WORK_WEIGHT;
 };
 
 }  // namespace qbswf

@@ -119,6 +119,8 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 }
 
 void morph2_character_def::set_ratio(float r) {
+    if (r == m_shape_ratio) return;
+    m_shape_ratio = r;
     rect bound;
     bound.set_lerp(m_start->get_bound_value(), m_end->get_bound_value(), r);
     set_bound(bound);
@@ -179,11 +181,20 @@ void morph2_character_def::display(character* instance) {
     const character* parent = instance->get_parent();
     const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
     if (!(scale > 0) || !(pixel_scale > 0)) return;
-    if (r != m_last_ratio || !m_mesh) {
-        m_last_ratio = r;
-        m_mesh = std::make_unique<mesh_set>(this, TWIPS_PER_PIXEL / scale / pixel_scale * MORPH_TOLERANCE_SCALE);
+    ratio_mesh* kept = nullptr;
+    ratio_mesh* oldest = &m_meshes[0];
+    for (ratio_mesh& each : m_meshes) {
+        if (each.mesh && each.ratio == r) kept = &each;
+        if (each.used < oldest->used) oldest = &each;
     }
-    m_mesh->display(m, instance->get_world_cxform(), get_fill_styles(), get_line_styles());
+    if (!kept) {
+        kept = oldest;
+        kept->ratio = r;
+        ++m_meshes_made;
+        kept->mesh = std::make_unique<mesh_set>(this, TWIPS_PER_PIXEL / scale / pixel_scale * MORPH_TOLERANCE_SCALE);
+    }
+    kept->used = ++m_displays;
+    kept->mesh->display(m, instance->get_world_cxform(), get_fill_styles(), get_line_styles());
 }
 
 void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* movie) {

@@ -2,6 +2,7 @@
 
 #include "qbswf/shape/shape_character_def.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
     void set_ratio(float ratio);
 
     const shape_character_def& get_start() const { return *m_start; }
+    /// How many meshes its displays have made.
+    std::int64_t get_meshes_made() const { return m_meshes_made; }
     const shape_character_def& get_end() const { return *m_end; }
 
 private:
@@ -31,8 +34,18 @@ private:
     std::uint32_t m_offset = 0;
     int m_fill_style_count = 0;
     int m_line_style_count = 0;
-    float m_last_ratio = -1;
-    std::unique_ptr<mesh_set> m_mesh;
+    /// The ratio that the shape data holds, -1 for none yet.
+    float m_shape_ratio = -1;
+    /// The meshes of the ratios drawn last, so that placements at a few fixed ratios are each tessellated once.
+    struct ratio_mesh {
+        float ratio = -1;
+        std::unique_ptr<mesh_set> mesh;
+        std::uint64_t used = 0;
+    };
+    static constexpr int MESHES_KEPT = 4;
+    std::array<ratio_mesh, MESHES_KEPT> m_meshes;
+    std::uint64_t m_displays = 0;
+    std::int64_t m_meshes_made = 0;
 };
 
 /// DefineMorphShape and DefineMorphShape2.

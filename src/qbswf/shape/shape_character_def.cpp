@@ -3,6 +3,7 @@
 #include "qbswf/shape/tesselate_new.h"
 
 #include "qbswf/base/qb_file.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/swf/tag_type.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace qbswf {
 namespace {
@@ -226,26 +229,115 @@ void path::reset(float x, float y, int fill_0, int fill_1, int line_style) {
     edges.truncate(0);
 }
 
+int path::crossings_of_edge(float x, float y, int index) const {
+    const edge& e = edges[index];
+    const float x0 = index > 0 ? edges[index - 1].anchor_x : start_x;
+    const float y0 = index > 0 ? edges[index - 1].anchor_y : start_y;
+    const float x1 = e.anchor_x, y1 = e.anchor_y;
+    if (!e.is_straight()) return count_crossings_of_curve(x, y, x0, y0, e.control_x, e.control_y, x1, y1);
+    if (y0 < y && y <= y1) return x0 * (y1 - y0) + (x1 - x0) * (y - y0) > x * (y1 - y0) ? 1 : 0;
+    if (y1 <= y && y < y0) return x * (y1 - y0) > x0 * (y1 - y0) + (x1 - x0) * (y - y0) ? 1 : 0;
+    return 0;
+}
+
 bool path::point_test(float x, float y) const {
     if (fill0 < 0 || edges.empty()) return false;
     int crossings = 0;
-    float x0 = start_x, y0 = start_y;
-    for (const edge& e : edges) {
-        const float x1 = e.anchor_x, y1 = e.anchor_y;
-        if (e.is_straight()) {
-            if (y0 < y && y <= y1) {
-                if (x0 * (y1 - y0) + (x1 - x0) * (y - y0) > x * (y1 - y0)) ++crossings;
-            } else if (y1 <= y && y < y0) {
-                if (x * (y1 - y0) > x0 * (y1 - y0) + (x1 - x0) * (y - y0)) ++crossings;
-            }
-        } else {
-            crossings += count_crossings_of_curve(x, y, x0, y0, e.control_x, e.control_y, x1, y1);
-        }
-        x0 = x1;
-        y0 = y1;
-    }
+    for (int i = 0; i < edges.size(); ++i) crossings += crossings_of_edge(x, y, i);
     return crossings % 2 == 1;
 }
+
+/// The edges of a shape's tested paths by bands of height: a point test reads the edges that reach into the point's
+/// band, not every edge of the shape. An edge is listed in every band between its lowest and highest point (its
+/// control point counted), in the order of the paths and their edges.
+struct shape_point_index {
+    struct entry {
+        int path;
+        int edge;
+    };
+    float y_min = 0;
+    float band_height = 1;
+    int bands = 1;
+    /// Where each band's entries start in `entries`, and where the last ends.
+    std::vector<int> band_starts;
+    std::vector<entry> entries;
+
+    int band_of(float y) const {
+        const float at = (y - y_min) / band_height;
+        if (!(at > 0)) return 0;
+        return at >= static_cast<float>(bands) ? bands - 1 : static_cast<int>(at);
+    }
+};
+
+namespace {
+
+/// Shapes with fewer edges are tested edge by edge.
+constexpr std::int64_t INDEXED_EDGES = 64;
+/// About so many edges a band; an index may list at most so many times the edges before it takes fewer bands.
+constexpr std::int64_t EDGES_PER_BAND = 4;
+constexpr std::int64_t MOST_ENTRIES_PER_EDGE = 32;
+constexpr int MOST_BANDS = 4096;
+
+bool is_tested(const path& p) {
+    return p.fill0 >= 0 && !p.edges.empty();
+}
+
+/// The heights that an edge reaches, its control point included.
+std::pair<float, float> heights_of(const path& p, int index) {
+    const edge& e = p.edges[index];
+    const float y0 = index > 0 ? p.edges[index - 1].anchor_y : p.start_y;
+    return {std::min({y0, e.anchor_y, e.control_y}), std::max({y0, e.anchor_y, e.control_y})};
+}
+
+std::unique_ptr<shape_point_index> make_point_index(const array<path>& paths, std::int64_t edges) {
+    auto index = std::make_unique<shape_point_index>();
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (const path& p : paths) {
+        if (!is_tested(p)) continue;
+        for (int i = 0; i < p.edges.size(); ++i) {
+            const auto [bottom, top] = heights_of(p, i);
+            low = std::min(low, bottom);
+            high = std::max(high, top);
+        }
+    }
+    index->y_min = low;
+    for (int bands = static_cast<int>(std::clamp<std::int64_t>(edges / EDGES_PER_BAND, 1, MOST_BANDS));; bands /= 4) {
+        bands = std::max(bands, 1);
+        index->bands = bands;
+        index->band_height = std::max((high - low) / static_cast<float>(bands), std::numeric_limits<float>::min());
+        if (!std::isfinite(index->band_height)) index->bands = bands = 1;
+        // Counted first, so that the entries of each band go in one block.
+        std::vector<int>& starts = index->band_starts;
+        starts.assign(static_cast<std::size_t>(bands) + 1, 0);
+        std::int64_t total = 0;
+        for (const path& p : paths) {
+            if (!is_tested(p)) continue;
+            for (int i = 0; i < p.edges.size(); ++i) {
+                const auto [bottom, top] = heights_of(p, i);
+                const int first = index->band_of(bottom), last = index->band_of(top);
+                for (int b = first; b <= last; ++b) ++starts[static_cast<std::size_t>(b) + 1];
+                total += last - first + 1;
+            }
+        }
+        if (bands > 1 && total > MOST_ENTRIES_PER_EDGE * edges) continue;
+        for (int b = 0; b < bands; ++b) starts[static_cast<std::size_t>(b) + 1] += starts[static_cast<std::size_t>(b)];
+        index->entries.resize(static_cast<std::size_t>(total));
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        for (int n = 0; n < paths.size(); ++n) {
+            const path& p = paths[n];
+            if (!is_tested(p)) continue;
+            for (int i = 0; i < p.edges.size(); ++i) {
+                const auto [bottom, top] = heights_of(p, i);
+                for (int b = index->band_of(bottom); b <= index->band_of(top); ++b) {
+                    index->entries[static_cast<std::size_t>(next[static_cast<std::size_t>(b)]++)] = {n, i};
+                }
+            }
+        }
+        return index;
+    }
+}
+
+}  // namespace
 
 shape_character_def::shape_character_def(player* owner) : character_def(owner) {}
 
@@ -330,8 +422,33 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
 
 bool shape_character_def::point_test_local(float x, float y) {
     if (!m_bound.point_test(x, y)) return false;
-    for (const path& each : m_paths) {
-        if (each.point_test(x, y)) return true;
+    if (!m_point_index) {
+        std::int64_t edges = 0;
+        for (const path& each : m_paths) edges += is_tested(each) ? each.edges.size() : 0;
+        if (edges <= INDEXED_EDGES) {
+            for (const path& each : m_paths) {
+                if (each.point_test(x, y)) return true;
+            }
+            return false;
+        }
+        // The index reads every edge once; a script that asks pays for that, and for what each test reads.
+        script_budget::pay_for_reading(edges * static_cast<std::int64_t>(sizeof(edge)));
+        m_point_index = make_point_index(m_paths, edges);
+    }
+    const shape_point_index& index = *m_point_index;
+    const int band = index.band_of(y);
+    const int first = index.band_starts[static_cast<std::size_t>(band)];
+    const int end = index.band_starts[static_cast<std::size_t>(band) + 1];
+    script_budget::pay_for_reading(std::int64_t{end - first} * static_cast<std::int64_t>(sizeof(edge)));
+    // Each path's crossings, even-odd, as the entries of its edges come in order.
+    int crossings = 0;
+    for (int at = first; at < end; ++at) {
+        const shape_point_index::entry& e = index.entries[static_cast<std::size_t>(at)];
+        crossings += m_paths[e.path].crossings_of_edge(x, y, e.edge);
+        const bool path_ends = at + 1 == end || index.entries[static_cast<std::size_t>(at) + 1].path != e.path;
+        if (!path_ends) continue;
+        if (crossings % 2 == 1) return true;
+        crossings = 0;
     }
     return false;
 }
@@ -419,9 +536,15 @@ void shape_character_def::tesselate_new(float tolerance, tesselate_new::mesh_acc
     walk_paths<ear_clipping>(m_paths, tolerance, accepter);
 }
 
+array<path>& shape_character_def::paths() {
+    m_point_index.reset();
+    return m_paths;
+}
+
 void shape_character_def::flush_cache() {
     for (mesh_set* each : m_cached_meshes) delete each;
     m_cached_meshes.clear();
+    m_point_index.reset();
 }
 
 void shape_character_def::sort_and_clean_meshes() {

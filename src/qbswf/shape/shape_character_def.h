@@ -7,6 +7,8 @@
 #include "qbswf/swf/character_def.h"
 #include "qbswf/swf/geometry.h"
 
+#include <memory>
+
 namespace qbswf {
 
 class movie_definition_sub;
@@ -35,7 +37,11 @@ struct path {
     void reset(float x, float y, int fill_0, int fill_1, int line_style);
     /// Whether the path, filled even-odd, covers the point.
     bool point_test(float x, float y) const;
+    /// How many times a ray from the point towards +x crosses edge `index`.
+    int crossings_of_edge(float x, float y, int index) const;
 };
+
+struct shape_point_index;
 
 /// A vector shape: the body of the shape tags, a font glyph's outline, or an end of a morph.
 ///
@@ -77,7 +83,8 @@ public:
     /// For the drawing canvas, which builds its shape itself.
     array<fill_style>& fill_styles() { return m_fill_styles; }
     array<line_style>& line_styles() { return m_line_styles; }
-    array<path>& paths() { return m_paths; }
+    /// The index of its edges for point tests goes with any change.
+    array<path>& paths();
     void set_bound(const rect& bound) { m_bound = bound; }
     const rect& get_bound_value() const { return m_bound; }
 
@@ -91,6 +98,8 @@ private:
     bool m_uses_scaling_strokes = false;
     /// By decreasing error tolerance.
     array<mesh_set*> m_cached_meshes;
+    /// Made at the first point test of a shape of many edges, until the shape changes.
+    std::unique_ptr<shape_point_index> m_point_index;
 };
 
 /// The allowed deviation of a tessellated curve, in screen pixels; kept within 1e-6 and 1e6.

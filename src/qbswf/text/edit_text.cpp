@@ -226,8 +226,14 @@ bool edit_text_character::get_member(const qb_string& name, as_value* out) {
     switch (get_standard_member(name)) {
     case M_TEXT:
     case M_HTMLTEXT: *out = as_value(qb_string(to_string())); break;
-    case M_TEXTWIDTH: *out = as_value((m_text_bounds.x_max - m_text_bounds.x_min) / TWIPS_PER_PIXEL); break;
-    case M_TEXTHEIGHT: *out = as_value((m_text_bounds.y_max - m_text_bounds.y_min) / TWIPS_PER_PIXEL); break;
+    case M_TEXTWIDTH:
+        settle_layout();
+        *out = as_value((m_text_bounds.x_max - m_text_bounds.x_min) / TWIPS_PER_PIXEL);
+        break;
+    case M_TEXTHEIGHT:
+        settle_layout();
+        *out = as_value((m_text_bounds.y_max - m_text_bounds.y_min) / TWIPS_PER_PIXEL);
+        break;
     case M_TEXTCOLOR: *out = as_value(number_of(m_text_color)); break;
     case M_BORDER: *out = as_value(m_definition->border); break;
     case M_MULTILINE: *out = as_value(m_definition->multiline); break;

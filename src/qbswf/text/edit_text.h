@@ -6,6 +6,7 @@
 #include "qbswf/text/text.h"
 #include "qbswf/timeline/character.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -79,7 +80,18 @@ public:
     void set_text_value(const qb_string& text, bool html);
     /// Follows the bound variable first.
     const char* to_string() override;
+    /// Marks the layout stale, as plain text or as HTML: it is laid out once, when it is next drawn or measured,
+    /// however many settings change before then.
     void format_text(bool html);
+    /// Lays the text out now when a change left it stale.
+    void settle_layout() const {
+        if (m_layout_stale) const_cast<edit_text_character*>(this)->lay_out();
+    }
+    /// Whether a change waits to be laid out.
+    bool is_layout_stale() const { return m_layout_stale; }
+    /// How many times the text was laid out since the field was made: one for any number of changes between two
+    /// drawings.
+    std::int64_t get_layout_count() const { return m_layout_count; }
     /// format_text(false) for a member that was set, unless the member kept its value and the text is laid out
     /// plainly already: a script that sets a member every frame to what it was does not lay a long text out again.
     void reformat_after(bool changed);
@@ -108,8 +120,14 @@ public:
     void preload_glyphs();
     void preload_glyphs(const filter* f);
 
-    const array<text_glyph_record>& get_records() const { return m_records; }
-    const rect& get_text_bounds() const { return m_text_bounds; }
+    const array<text_glyph_record>& get_records() const {
+        settle_layout();
+        return m_records;
+    }
+    const rect& get_text_bounds() const {
+        settle_layout();
+        return m_text_bounds;
+    }
     const qb_string& get_text() const { return m_text; }
     const qb_string& get_var_name() const { return m_definition->variable_name; }
     edit_text_character_def* get_definition() const { return m_definition.get_ptr(); }
@@ -134,6 +152,8 @@ private:
 
     /// The scale of the player's glyph provider; 1 without one.
     static float provider_scale(const player* owner);
+    /// The layout itself: the records, the text bounds and the cursor's place, from the text and the attributes.
+    void lay_out();
     text_glyph_record fresh_record(const text_attributes& attributes, float x, float y) const;
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);
@@ -151,6 +171,9 @@ private:
     bool m_has_focus = false;
     /// Whether the records were last laid out from HTML: a change of a member lays the text out plainly again.
     bool m_laid_out_as_html = false;
+    /// A change was made that the records do not show yet.
+    bool m_layout_stale = false;
+    std::int64_t m_layout_count = 0;
     int m_cursor = 0;
     float m_cursor_x = 0, m_cursor_y = 0;
     float m_pen_x = 0, m_pen_y = 0;

@@ -41,6 +41,7 @@ void edit_text_character::display() {
         movie_root->add_buffered_text(this);
         return;
     }
+    settle_layout();
     const rect& b = m_definition->bounds;
     if (m_definition->border) {
         handler->set_matrix(get_world_matrix());

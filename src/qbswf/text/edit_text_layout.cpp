@@ -69,6 +69,13 @@ private:
 void edit_text_character::format_text(bool html) {
     invalidate_cache();
     m_laid_out_as_html = html;
+    m_layout_stale = true;
+}
+
+void edit_text_character::lay_out() {
+    m_layout_stale = false;
+    ++m_layout_count;
+    const bool html = m_laid_out_as_html;
     m_records.clear();
     m_pen_x = m_pen_y = 0;
     m_line_start = m_last_space_record = 0;
@@ -101,11 +108,13 @@ void edit_text_character::format_text(bool html) {
 }
 
 void edit_text_character::preload_glyphs() {
+    settle_layout();
     for (const filter& f : get_effect().filters) preload_glyphs(&f);
     preload_glyphs(nullptr);
 }
 
 void edit_text_character::preload_glyphs(const filter* f) {
+    settle_layout();
     player* owner = get_player();
     if (!owner) return;
     glyph_texture_cache::filter_info info;

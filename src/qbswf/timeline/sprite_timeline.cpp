@@ -70,7 +70,8 @@ bool sprite_instance::pay_for_jump(int from, int to) const {
     // paying.
     const int first = std::min(from, to) + 1;
     const int last = std::max(from, to);
-    const std::int64_t affordable = std::int64_t{std::max(budget.left(), 0)} * FRAMES_PER_ACTION;
+    const std::int64_t affordable =
+        std::max<std::int64_t>(std::min<std::int64_t>(budget.left(), budget.work_left()), 0) * FRAMES_PER_ACTION;
     std::int64_t weight = 0;
     for (int frame = first; frame <= last && weight <= affordable; ++frame) {
         weight += 1 + std::int64_t{FRAMES_PER_ACTION} * m_definition->get_playlist(frame).size();
@@ -245,7 +246,7 @@ void sprite_instance::call_frame_actions(const as_value& frame) {
     const int index = resolve_frame(frame);
     if (index < 0 || index >= get_frame_count()) {
         qb_string scratch;
-        log_error("error: call_frame('%s') -- unknown frame\n", frame.to_string(scratch).c_str());
+        log_error("error: call_frame('%.*s') -- unknown frame\n", LOG_TEXT, frame.to_string(scratch).c_str());
         return;
     }
 

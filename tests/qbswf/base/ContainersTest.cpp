@@ -4,9 +4,11 @@
 #include "qbswf/base/permanent_string.h"
 #include "qbswf/base/qb_queue.h"
 #include "qbswf/base/smart_ptr.h"
+#include "qbswf/base/text_search.h"
 #include "qbswf/base/utf8.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -261,9 +263,10 @@ void expectWalked(const qb_string& text, const char* step) {
 }
 
 TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
+    // Long enough that its places are marked, not walked.
     std::string multibyte;
-    for (int i = 0; i < 40; ++i) multibyte += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "x" : "\xE2\x82\xAC";
-    const std::string ascii(200, 'a');
+    for (int i = 0; i < 700; ++i) multibyte += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "x" : "\xE2\x82\xAC";
+    const std::string ascii(2000, 'a');
     // Each step changes the text after its count and place were taken, in every way a text changes.
     const std::function<void(qb_string&)> changes[] = {
         [&](qb_string& text) { text.append("\xE2\x82\xAC", 3); },
@@ -285,6 +288,7 @@ TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
     qb_string other(ascii + "\xC3\xA9");
     expectWalked(text, "at first");
     for (const auto& change : changes) {
+        SCOPED_TRACE(std::to_string(&change - changes));
         expectWalked(text, "before");
         // Another text's place between, and a copy that takes the count.
         expectWalked(other, "another");
@@ -296,6 +300,29 @@ TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
     qb_string zero(multibyte);
     zero.data()[10] = 0;
     expectWalked(zero, "a zero byte");
+
+    // A copy of a text without marks marks its source as well when it is asked; a change of either lets that go.
+    qb_string source(multibyte);
+    {
+        const qb_string first(source);
+        expectWalked(first, "a first copy");
+    }
+    expectWalked(qb_string(source), "a second copy");
+    qb_string kept(source);
+    source.data()[0] = 'y';
+    expectWalked(kept, "a copy of a source that changed since");
+    expectWalked(qb_string(source), "a copy after a change");
+    expectWalked(source, "the source after a change");
+    kept = source;
+    kept.data()[1] = 'y';
+    expectWalked(source, "a source whose copy changed");
+
+    // More long texts asked about in turn than keep their marks at once.
+    std::vector<qb_string> many;
+    for (int i = 0; i < 9; ++i) many.emplace_back(std::string(i * 7, 'k') + multibyte);
+    for (int round = 0; round < 2; ++round) {
+        for (const qb_string& each : many) expectWalked(each, "one of many");
+    }
 }
 
 TEST(Utf8, ReplacesWhatIsMalformed) {
@@ -345,6 +372,62 @@ TEST(Queue, IsFirstInFirstOutAlsoAfterRunningEmpty) {
     queue.push("c");
     EXPECT_EQ(queue.front(), "b");
     EXPECT_EQ(queue.size(), 2);
+}
+
+}  // namespace
+}  // namespace qbswf
+
+namespace qbswf {
+namespace {
+
+/// Every match of a pattern, found by comparing it at every byte.
+std::vector<std::size_t> everyMatch(std::string_view text, std::string_view pattern) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+        if (text.substr(at, pattern.size()) == pattern) found.push_back(at);
+    }
+    return found;
+}
+
+TEST(TextSearch, FindsTheFirstAndLastMatchFromEachStartAsAComparisonAtEveryByte) {
+    // Texts of two letters, where patterns of both lengths, short and long, overlap themselves and each other.
+    std::mt19937 random(66);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::string text(200 + trial * 7, 'a');
+        for (char& c : text) c = random() % 4 == 0 ? 'b' : 'a';
+        const std::size_t length = trial % 3 == 0 ? 1 + trial % 5 : 17 + trial % 23;
+        const std::size_t from = random() % (text.size() - length);
+        // A pattern taken from the text matches at least once; one with a changed last byte perhaps never.
+        std::string pattern = text.substr(from, length);
+        if (trial % 2) pattern.back() = pattern.back() == 'a' ? 'b' : 'a';
+        const std::vector<std::size_t> matches = everyMatch(text, pattern);
+        text_search search(pattern);
+        for (std::size_t start = 0; start <= text.size() + 1; start += 13) {
+            const auto first = std::lower_bound(matches.begin(), matches.end(), start);
+            const std::size_t expected_first = first == matches.end() ? text_search::npos : *first;
+            const std::size_t expected_last =
+                !matches.empty() && matches.back() >= start ? matches.back() : text_search::npos;
+            EXPECT_EQ(search.find(text, start), expected_first) << pattern << " from " << start;
+            EXPECT_EQ(search.rfind(text, start), expected_last) << pattern << " from " << start;
+        }
+    }
+    text_search empty("");
+    EXPECT_EQ(empty.find("abc", 2), 2u);
+    EXPECT_EQ(empty.rfind("abc", 1), 3u);
+    EXPECT_EQ(empty.find("abc", 4), text_search::npos);
+}
+
+TEST(TextSearch, ReadsEachByteOfTheTextAConstantNumberOfTimes) {
+    // A pattern that matches all but its last byte everywhere: a search that tries it again at every byte reads the
+    // text 8,193 times over.
+    const std::string text(1 << 20, 'a');
+    const std::string pattern = std::string(8192, 'a') + "b";
+    for (const bool last : {false, true}) {
+        text_search search(pattern);
+        EXPECT_EQ(last ? search.rfind(text, 0) : search.find(text, 0), text_search::npos);
+        EXPECT_LE(search.bytes_read(), static_cast<std::int64_t>(text.size() + pattern.size())) << last;
+        EXPECT_GE(search.bytes_read(), static_cast<std::int64_t>(text.size())) << last;
+    }
 }
 
 }  // namespace

@@ -205,6 +205,50 @@ TEST_F(TextFieldTest, AMemberSetToTheValueItHasLaysTheTextOutOnlyWhenTheLayoutWa
     EXPECT_EQ(lines(*f), std::vector<std::string>{"<b>bold</b>"});
 }
 
+TEST_F(TextFieldTest, LaysItsTextOutOnceForAnyNumberOfSettingsBeforeItIsDrawnOrMeasured) {
+    // The same settings, made once on a fresh field and many times over on another: the second lays its text out
+    // once, when it is measured, and agrees with the first in every line and in its size.
+    const std::string text = "Travel west past the old mill to find the ferry to the isles of the north";
+    qbswf::edit_text_character* once = field(0, 0, 200, 100);
+    once->set_member(qbswf::qb_string("text"), qbswf::as_value(text.c_str()));
+    once->set_member(qbswf::qb_string("textColor"), qbswf::as_value(0x00ff00));
+    once->set_member(qbswf::qb_string("multiline"), qbswf::as_value(false));
+
+    qbswf::edit_text_character* many = field(0, 0, 200, 100);
+    many->set_member(qbswf::qb_string("text"), qbswf::as_value("a first text"));
+    EXPECT_EQ(lines(*many), std::vector<std::string>{"a first text"});
+    const std::int64_t before = many->get_layout_count();
+    for (int i = 0; i < 200; ++i) {
+        many->set_member(qbswf::qb_string("border"), qbswf::as_value(i % 2 == 0));
+        many->set_member(qbswf::qb_string("wordWrap"), qbswf::as_value(i % 2 == 0));
+        many->set_member(qbswf::qb_string("multiline"), qbswf::as_value(i % 2 == 0));
+        many->set_member(qbswf::qb_string("textColor"), qbswf::as_value(i % 2 ? 0x00ff00 : 0xff0000));
+        many->set_member(qbswf::qb_string("backgroundColor"), qbswf::as_value(i));
+        many->set_member(qbswf::qb_string("htmlText"), qbswf::as_value(("<b>" + std::to_string(i) + "</b>").c_str()));
+        many->set_member(qbswf::qb_string("text"), qbswf::as_value(text.c_str()));
+        many->reset_format(many->make_text_format().get_ptr());
+    }
+    many->set_member(qbswf::qb_string("border"), qbswf::as_value(false));
+    EXPECT_EQ(many->get_layout_count(), before) << "laid out before it was drawn or measured";
+    qbswf::as_value width;
+    ASSERT_TRUE(many->get_member(qbswf::qb_string("textWidth"), &width));
+    EXPECT_EQ(many->get_layout_count(), before + 1);
+    EXPECT_EQ(lines(*many), lines(*once));
+    EXPECT_GT(lines(*many).size(), 1u);
+    qbswf::as_value width_once;
+    ASSERT_TRUE(once->get_member(qbswf::qb_string("textWidth"), &width_once));
+    EXPECT_EQ(width.to_number(), width_once.to_number());
+    frame([&] { many->display(); });
+    EXPECT_EQ(many->get_layout_count(), before + 1) << "drawn without a change, laid out again";
+
+    // A change, then a drawing: the drawing lays it out, the measure after it does not.
+    many->set_member(qbswf::qb_string("textColor"), qbswf::as_value(0x0000ff));
+    frame([&] { many->display(); });
+    EXPECT_EQ(many->get_layout_count(), before + 2);
+    EXPECT_EQ(many->get_records()[0].color.b, 255);
+    EXPECT_EQ(many->get_layout_count(), before + 2);
+}
+
 TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
     // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be
     // the same, and the long text may draw no more than the short one.

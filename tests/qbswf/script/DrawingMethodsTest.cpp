@@ -133,6 +133,34 @@ TEST_F(DrawingMethods, DrawingCallsInAFrameWeighWhatTheyAdd) {
     EXPECT_LT(curves, lines + 1000 * 200);
 }
 
+TEST_F(DrawingMethods, RunsFromTheHostShareTheFramesAllowanceOfDrawing) {
+    // Runs from the host have a budget of their own twenty times a frame's, but what they draw the next frame must
+    // draw: together, a frame and the runs after it make no more edges than a frame's scripts could.
+    const auto edges = [&] {
+        std::int64_t count = 0;
+        for (const path& p : drawing()->get_paths()) count += p.edges.size();
+        return count;
+    };
+    const std::string draw =
+        "c.beginFill(0xff0000); for (i = 0; i < 400000; i++) c.lineTo(i % 50, i % 30); c.endFill();";
+    run(draw);
+    const std::int64_t first = edges();
+    EXPECT_LE(first, script_budget::WORK_WEIGHT);
+    EXPECT_GT(first, script_budget::WORK_WEIGHT / 2);
+    run(draw);
+    EXPECT_LE(edges(), script_budget::WORK_WEIGHT) << "a second run before the next frame drew more";
+    takeErrors();
+
+    // The next frame draws what they made, and the allowance is a frame's again.
+    root->advance(1.0f / 12, false);
+    root->display();
+    const std::int64_t before = edges();
+    run(draw);
+    EXPECT_GT(edges(), before + script_budget::WORK_WEIGHT / 2);
+    EXPECT_LE(edges(), before + script_budget::WORK_WEIGHT);
+    takeErrors();
+}
+
 TEST_F(DrawingMethods, PointsConvertBetweenTheClipAndTheStage) {
     expectScripts({
         {"p = {x: 5, y: 10}; c.localToGlobal(p); trace(p.x + ' ' + p.y);", "110 70"},

@@ -76,6 +76,14 @@ const ScriptFixture::Hostile CASES[] = {
      {SPENT},
      "tried + typeof p",
      "1undefined"},
+    // Each search reads the megabyte once, and is charged for it, however nearly the pattern matches everywhere.
+    {"searches for a pattern that nearly matches everywhere",
+     "s = 'a'; for (i = 0; i < 20; i++) s += s; p = 'a'; for (i = 0; i < 13; i++) p += p; p += 'b'; done = 0;"
+     "onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 1000; j++) { k = s.indexOf(p) + s.lastIndexOf(p) + s.split(p).length; done++; } } };",
+     {SPENT},
+     "done > 5 && done < 100 && k == -1",
+     "true"},
     // Each read copies the text; finding the character does not walk it.
     {"characters of a long text",
      "s = 'x'; for (i = 0; i < 17; i++) s += s; done = 0; onEnterFrame = function() { if (!tried) { tried = 1;"

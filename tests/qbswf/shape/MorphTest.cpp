@@ -2,7 +2,9 @@
 
 #include "qbswf/shape/morph2_character_def.h"
 #include "qbswf/support/FlashFixture.h"
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/swf/movie_definition.h"
+#include "qbswf/timeline/root.h"
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,33 @@ TEST_F(MorphTest, ALineWithAFillIsOpaqueWhite) {
     EXPECT_EQ((std::vector<int>{line.color.r, line.color.g, line.color.b, line.color.a}),
               (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(shape->get_fill_styles()[0].color.b, 3);
+}
+
+TEST_F(MorphTest, PlacementsAtFixedRatiosAreEachTessellatedOnce) {
+    // Two placements at two ratios, drawn frame after frame: before, each display of the other ratio made the mesh
+    // again. A ratio set by hand between displays leaves the placements' meshes as they are.
+    support::RecordingRenderer renderer;
+    const swf::MorphShape morph{.startBound = {0, 1000, 0, 1000},
+                                .endBound = {0, 2000, 0, 2000},
+                                .fills = {{{255, 0, 0, 255}, {0, 0, 255, 255}}},
+                                .startRecords = square(1000, true),
+                                .endRecords = square(2000, false)};
+    load({swf::defineMorphShape(1, morph), swf::place({.depth = 1, .id = 1, .ratio = 16384}),
+          swf::place({.depth = 2, .id = 1, .ratio = 49152}), swf::showFrame()});
+    auto* movie = qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
+    auto* shape = dynamic_cast<qbswf::morph2_character_def*>(movie->get_character_def(1));
+    ASSERT_TRUE(shape);
+    for (int frame = 0; frame < 10; ++frame) root->display();
+    EXPECT_EQ(shape->get_meshes_made(), 2);
+    // The shape data holds the ratio drawn last, for hit tests and bounds.
+    qbswf::rect bound;
+    shape->get_bound(&bound);
+    EXPECT_NEAR(bound.x_max, 1750, 0.1);
+    shape->set_ratio(0.5f);
+    shape->get_bound(&bound);
+    EXPECT_FLOAT_EQ(bound.x_max, 1500);
+    root->display();
+    EXPECT_EQ(shape->get_meshes_made(), 2);
 }
 
 }  // namespace

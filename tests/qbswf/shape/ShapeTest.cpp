@@ -248,3 +248,60 @@ TEST_F(ShapeTest, CanvasOpensPathsAtThePenAndClosesFills) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Whether the point lies in the shape's bounds and any path covers it, each tested edge by edge.
+bool coveredEdgeByEdge(const shape_character_def& shape, float x, float y) {
+    if (!shape.get_bound_value().point_test(x, y)) return false;
+    for (const qbswf::path& each : shape.get_paths()) {
+        if (each.point_test(x, y)) return true;
+    }
+    return false;
+}
+
+TEST_F(ShapeTest, HitsAShapeOfManyEdgesAsEachEdgeTestedInTurnWouldAndFollowsItsChanges) {
+    load({});
+    // A star whose edges cross, a curved fill inside another, and a path with no fill: bands of every height.
+    const qbswf::smart_ptr<qbswf::canvas> drawn = new qbswf::canvas(player.get_ptr());
+    drawn->begin_fill({255, 0, 0, 255});
+    constexpr int kPoints = 301;
+    for (int i = 0; i <= kPoints; ++i) {
+        const float angle = static_cast<float>(i % kPoints) * 150 * 6.2831853f / kPoints;
+        drawn->line_to(2000 + 1800 * std::cos(angle), 2000 + 1800 * std::sin(angle));
+    }
+    drawn->end_fill();
+    drawn->begin_fill({0, 255, 0, 255});
+    drawn->move_to(1000, 1000);
+    for (int i = 0; i < 40; ++i) {
+        drawn->curve_to(1000 + 50 * static_cast<float>(i), 500.0f + 1000 * (i % 2), 1050 + 50 * static_cast<float>(i),
+                        1000);
+    }
+    drawn->line_to(1000, 1000);
+    drawn->end_fill();
+    drawn->move_to(0, 0);
+    drawn->line_to(4000, 4000);
+    const auto expectAgreement = [&](const char* step) {
+        int hits = 0;
+        for (float y = -100; y <= 4100; y += 37) {
+            for (float x = -100; x <= 4100; x += 41) {
+                const bool covered = coveredEdgeByEdge(*drawn, x, y);
+                hits += covered;
+                ASSERT_EQ(drawn->point_test_local(x, y), covered) << step << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(hits, 100) << step;
+    };
+    expectAgreement("at first");
+    // A new fill over the corner, after the first tests made their index.
+    drawn->begin_fill({0, 0, 255, 255});
+    drawn->move_to(3000, 3000);
+    drawn->line_to(4000, 3000);
+    drawn->line_to(4000, 4000);
+    drawn->line_to(3000, 3000);
+    drawn->end_fill();
+    EXPECT_TRUE(drawn->point_test_local(3900, 3200));
+    expectAgreement("after a fill was added");
+}
+
+}  // namespace

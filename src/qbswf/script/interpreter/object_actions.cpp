@@ -187,7 +187,7 @@ void interpreter::new_object() {
     array<as_value> arguments;
     for (int i = 0; i < arg_count; ++i) arguments.push_back(m_stack.top(i));
     as_object* plugin = action_buffer::load_as_plugin(m_env.get_player(), class_name.to_qb_string(), arguments);
-    if (!plugin) log_error("can't create object with unknown class '%s'\n", name.c_str());
+    if (!plugin) log_error("can't create object with unknown class '%.*s'\n", LOG_TEXT, name.c_str());
     finish_call(arg_count, stamped(plugin ? as_value(plugin) : as_value()));
 }
 
@@ -233,7 +233,8 @@ void interpreter::new_method() {
         this_value.set_as_object(object.get_ptr());
         object->create_proto(function);
     }
-    if (!function.is_function()) log_error("error in call_function: '%s' is not a function\n", name.c_str());
+    if (!function.is_function())
+        log_error("error in call_function: '%.*s' is not a function\n", LOG_TEXT, name.c_str());
 
     finish_call(arg_count,
                 qbswf::call_method(function, &m_env, this_value, arg_count, m_env.get_top_index(), name.c_str()));
@@ -328,7 +329,7 @@ void interpreter::call_method() {
     } else if (name.empty()) {
         finish_call(arg_count, call_object(receiver, arg_count));
     } else {
-        log_error("error: can't find method %s\n", name.c_str());
+        log_error("error: can't find method %.*s\n", LOG_TEXT, name.c_str());
         finish_call(arg_count, {});
     }
 }

@@ -97,7 +97,7 @@ void interpreter::remove_sprite() {
 void interpreter::start_drag() {
     const as_value name = take();
     const smart_ptr<character> clip = cast_to<character>(m_env.find_target(name));
-    if (!clip) log_error("error: start_drag of invalid target '%s'.\n", name.to_string());
+    if (!clip) log_error("error: start_drag of invalid target '%.*s'.\n", LOG_TEXT, name.to_string());
 
     character::drag_state state;
     state.dragged = clip;
