@@ -45,6 +45,14 @@ GameState* GameState::GetInstance() {
 
 GameState::~GameState() = default;
 
+void GameState::requestFromScript(StateCode state) {
+    if (m_pause.byUser) {
+        m_machine.heldForPause = state;
+        return;
+    }
+    Set_Child_State(state);
+}
+
 void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
     m_dialog.talkList.push_back({nameTextId, dialogTextId});
 }
