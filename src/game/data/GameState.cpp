@@ -152,7 +152,8 @@ void GameState::PopupCallback(bool yes) {
     if (yes && inField && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
         game->m_race.kind = offered;
         game->m_race.course = kOfferedCourse;
-        game->Set_Child_State(GAME_RACE_LOADING);
+        // The question is a script's: asked and answered under the in-game menu, the race waits for it to close.
+        game->requestFromScript(GAME_RACE_LOADING);
     }
     game->m_dialog.shown = false;
 }

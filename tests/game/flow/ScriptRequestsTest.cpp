@@ -113,6 +113,21 @@ TEST(ScriptRequests, WhatAWaitingScriptAsksOfTheFlowWaitsUntilTheInGameMenuClose
     }
 }
 
+TEST(ScriptRequests, ARaceThatAScriptsQuestionOffersUnderTheInGameMenuWaitsForItToClose) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "city1"));
+    ASSERT_TRUE(openTheMenu(game, hands));
+    waitThenAsk("VQ.SetCallBackPopup(5063, 1)");
+    ASSERT_TRUE(game.stepUntil(Hands::questionShown, 120)) << "the question stands over the menu";
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    game.runFrames(60);
+    EXPECT_EQ(state().getState(), GAME_FIELD_SCENE) << "no race sets out under the open menu";
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+    EXPECT_TRUE(game.stepUntilState(GAME_RACE_LOADING, 60)) << "the answer stands once the menu has closed";
+}
+
 TEST(ScriptRequests, TheMenusQuitWinsOverAJumpThatWaitedForItToClose) {
     RunningGame game;
     Hands hands(game);
