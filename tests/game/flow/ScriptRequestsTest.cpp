@@ -4,6 +4,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -126,6 +127,22 @@ TEST(ScriptRequests, ARaceThatAScriptsQuestionOffersUnderTheInGameMenuWaitsForIt
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
     ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
     EXPECT_TRUE(game.stepUntilState(GAME_RACE_LOADING, 60)) << "the answer stands once the menu has closed";
+}
+
+TEST(ScriptRequests, AChapterThatAScriptShowsOverTheInGameMenuLeavesTheGamePausedWhenItCloses) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "city1"));
+    ASSERT_TRUE(openTheMenu(game, hands));
+    waitThenAsk("VQ.ShowChapterMove(2)");
+    ASSERT_TRUE(game.stepUntil([] { return menus().getChapterResult() && menus().getChapterResult()->isOpen(); }, 120));
+    game.runFrames(10);
+    ASSERT_TRUE(hands.tap(MENU_CHAPTER_RESULT, "done"));
+    game.runFrames(30);
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+    EXPECT_TRUE(state().pause().byUser) << "the field stays still under the menu that is still open";
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+    EXPECT_TRUE(game.stepUntil([] { return !state().pause().byUser; }, 60)) << "the menu's close ends the pause";
 }
 
 TEST(ScriptRequests, TheMenusQuitWinsOverAJumpThatWaitedForItToClose) {
