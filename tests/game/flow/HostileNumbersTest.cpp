@@ -203,6 +203,48 @@ TEST(HostileNumbers, NoGeneralRowLeavesTheFieldForANumberThatIsNotWhole) {
     }
 }
 
+// The battle's rows designate a combatant by side and index: given nothing but numbers that are not whole, no row
+// takes the first hero for one (cut toward zero they would be side 0, index 0), so the first hero's HP, MP and state
+// stay as they are, and the battle goes on.
+TEST(HostileNumbers, NoBattleRowTakesTheFirstHeroForNumbersThatAreNotWhole) {
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    const auto enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        return intoLevel(*game, *hands, "plain1") && intoBattle(*game, *hands) != nullptr;
+    };
+    const auto inPlace = [&] {
+        return game->state() == GAME_BATTLE && state().battle() && state().battle()->GetGameState() == GS_PLAY;
+    };
+    ASSERT_TRUE(enter());
+    std::vector<std::string> lists;
+    for (const char* value : {"0/0", "-0.5", "0.5", "1e-40"}) {
+        std::string list = "(";
+        for (int place = 0; place < 8; ++place) list += std::string(place ? ", " : "") + value;
+        lists.push_back(list + ")");
+    }
+    for (const std::string& row : rowsOf("BL")) {
+        SCOPED_TRACE("BL." + row);
+        const CCharacterLogic* hero = combatant(0);
+        ASSERT_NE(hero, nullptr);
+        const auto hp = hero->Info().m_Stat.hp, mp = hero->Info().m_Stat.mp;
+        const CHARACTER_STATE before = hero->State();
+        ::testing::internal::CaptureStdout();
+        for (const std::string& arguments : lists)
+            CScriptManager::GetInstance()->CallString(("BL." + row + arguments).c_str(), row.c_str(), true);
+        ::testing::internal::GetCapturedStdout();
+        // The row's own effect, before the battle's turns move the hero on.
+        EXPECT_EQ(hero->Info().m_Stat.hp, hp);
+        EXPECT_EQ(hero->Info().m_Stat.mp, mp);
+        EXPECT_EQ(hero->State(), before);
+        game->runFrames(2);
+        if (!inPlace()) ASSERT_TRUE(enter()) << "the battle cannot be entered again after " << row;
+    }
+}
+
 TEST(HostileNumbers, TheBattleAndTutorialRowsInABattle) {
     std::unique_ptr<RunningGame> game;
     std::unique_ptr<Hands> hands;
