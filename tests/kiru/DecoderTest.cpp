@@ -32,6 +32,9 @@ const Format kFormats[] = {
     {"Vorbis", DecoderStbVorbisFactory, "oggenc -Q sweep.wav -o sound", "oggdec -Q -R -o - sound", 1, false},
     {"Musepack", DecoderMPC8Factory, "mpcenc --silent sweep.wav s.mpc 2>/dev/null && cp s.mpc sound",
      "mpcdec s.mpc out.wav 2>/dev/null && sox out.wav -t s16 -", 1, false},
+    {"MusepackMono", DecoderMPC8Factory,
+     "sox sweep.wav -c 1 mono.wav && mpcenc --silent mono.wav s.mpc 2>/dev/null && cp s.mpc sound",
+     "mpcdec s.mpc out.wav 2>/dev/null && sox out.wav -t s16 -", 1, false},
 };
 
 class Decoders : public testing::TestWithParam<Format> {
