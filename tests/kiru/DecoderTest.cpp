@@ -32,6 +32,9 @@ const Format kFormats[] = {
     {"Vorbis", DecoderStbVorbisFactory, "oggenc -Q sweep.wav -o sound", "oggdec -Q -R -o - sound", 1, false},
     {"Musepack", DecoderMPC8Factory, "mpcenc --silent sweep.wav s.mpc 2>/dev/null && cp s.mpc sound",
      "mpcdec s.mpc out.wav 2>/dev/null && sox out.wav -t s16 -", 1, false},
+    {"MusepackMono", DecoderMPC8Factory,
+     "sox sweep.wav -c 1 mono.wav && mpcenc --silent mono.wav s.mpc 2>/dev/null && cp s.mpc sound",
+     "mpcdec s.mpc out.wav 2>/dev/null && sox out.wav -t s16 -", 1, false},
 };
 
 class Decoders : public testing::TestWithParam<Format> {
@@ -374,6 +377,36 @@ TEST(VorbisFiles, AFuzzedStreamThatDecodesFarBeyondFullScaleSaturates) {
     EXPECT_LE(std::ssize(samples), int64_t{sound->GetTrackParams().numSamples} * sound->GetTrackParams().numChannels);
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MAX; }));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MIN; }));
+}
+
+// Vorbis lays out each channel count in its own way. oggenc codes 5.1 with the front three and the rear pair in one
+// submap whose residue interleaves five channels, which the library cuts short: those streams are refused rather than
+// played wrong. Every other count decodes as the format's own tool decodes it, at both ends of the encoder's quality.
+TEST(VorbisFiles, EveryChannelCountAgreesWithTheFormatsOwnToolOrIsRefused) {
+    constexpr int kFrames = 12000;
+    for (const int channels : {1, 2, 3, 4, 5, 6, 7, 8}) {
+        for (const char* quality : {"0", "4"}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels at quality " + quality);
+            const support::TempFolder folder;
+            // Each channel a sweep of its own, so that a channel in another's place shows.
+            std::string synth = "sox -R -r 44100 -n -c " + std::to_string(channels) + " -b 16 in.wav synth " +
+                                std::to_string(kFrames) + "s";
+            for (int c = 0; c < channels; ++c)
+                synth += " sine " + std::to_string(200 + 300 * c) + "-" + std::to_string(3000 - 250 * c);
+            run(folder, synth + " vol 0.5");
+            run(folder, std::string("oggenc -Q -q ") + quality + " in.wav -o sound");
+            const OpenSound sound{folder.read("sound"), DecoderStbVorbisFactory};
+            if (channels == 6) {
+                EXPECT_FALSE(sound);
+                continue;
+            }
+            ASSERT_TRUE(sound);
+            ASSERT_EQ(sound->GetTrackParams().numChannels, channels);
+            const Samples ours = sound.decode();
+            EXPECT_EQ(std::ssize(ours), kFrames * channels);
+            EXPECT_LE(largestDifference(ours, samplesOf(run(folder, "oggdec -Q -R -o - sound"))), 1);
+        }
+    }
 }
 
 TEST(RawSamples, AreLentFromMemoryAndWrapWhenLooping) {

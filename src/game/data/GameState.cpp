@@ -45,6 +45,14 @@ GameState* GameState::GetInstance() {
 
 GameState::~GameState() = default;
 
+void GameState::requestFromScript(StateCode state) {
+    if (m_pause.byUser) {
+        m_machine.heldForPause = state;
+        return;
+    }
+    Set_Child_State(state);
+}
+
 void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
     m_dialog.talkList.push_back({nameTextId, dialogTextId});
 }
@@ -144,7 +152,8 @@ void GameState::PopupCallback(bool yes) {
     if (yes && inField && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
         game->m_race.kind = offered;
         game->m_race.course = kOfferedCourse;
-        game->Set_Child_State(GAME_RACE_LOADING);
+        // The question is a script's: asked and answered under the in-game menu, the race waits for it to close.
+        game->requestFromScript(GAME_RACE_LOADING);
     }
     game->m_dialog.shown = false;
 }

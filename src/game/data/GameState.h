@@ -52,6 +52,11 @@ public:
     void Finalize() override = 0;
     /// Takes effect at the start of the next Update; a later request replaces this one.
     void Set_Child_State(StateCode state) override = 0;
+    /// A state that a script asks for. Scripts run under the player's pause (the in-game menu, a shop, the save
+    /// screen), but what they ask of the flow waits until it ends: the level is not left, nor a battle or a race
+    /// started, under a menu that still offers to quit or load. Any other request meanwhile (the menu's own) replaces
+    /// the one that waits.
+    void requestFromScript(StateCode state);
     StateCode getState() const override { return m_machine.current; }
     bool areMenusVisible() const override { return m_display.menusVisible; }
     bool isStateChangePending() const override { return m_machine.pending != GAME_NO_REQUEST; }

@@ -47,6 +47,8 @@ struct Machine {
     StateCode previous = GAME_LOGO;  ///< The state that was current at the last request.
     StateCode current = GAME_LOGO;
     StateCode pending = GAME_NO_REQUEST;
+    /// A script's request made under the player's pause, which waits for the pause to end.
+    StateCode heldForPause = GAME_NO_REQUEST;
 };
 
 struct Pause {

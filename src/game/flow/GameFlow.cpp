@@ -123,6 +123,7 @@ bool GameFlow::HoldsCharacter(const CCharacter* character) const {
 }
 
 void GameFlow::Set_Child_State(StateCode state) {
+    m_machine.heldForPause = GAME_NO_REQUEST;
     m_machine.previous = m_machine.current;
     m_machine.pending = state;
     if (state == GAME_LEVEL_LOADING) m_loading.step = 0;
@@ -148,6 +149,8 @@ void GameFlow::setProcMode(StateCode mode) {
 void GameFlow::Update() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->Update();
     MenuMgr* menus = m_app.getMenuMgr();
+    // What a script asked for under the player's pause is asked for now that the pause is over.
+    if (m_machine.heldForPause != GAME_NO_REQUEST && !m_pause.byUser) Set_Child_State(m_machine.heldForPause);
     if (m_machine.pending != GAME_NO_REQUEST) {
         setProcMode(m_machine.pending);
         if (menus && m_machine.current == GAME_LEVEL_LOADING) {

@@ -428,7 +428,9 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
             flow::screens::stopTutorials();
         break;
     case Id::ChapterResultClosed:
-        SetPauseByButton(false, true);
+        // A script may show the chapter over the open in-game menu, whose pause must outlast it.
+        if (const UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr; !menu || !menu->isOpen())
+            SetPauseByButton(false, true);
         if (KiruSoundManager* s = sound()) {
             s->StopAmbient();
             s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);

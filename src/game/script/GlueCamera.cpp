@@ -94,7 +94,7 @@ int SetCameraSpeed(lua_State* L) {
 }
 
 int SetCameraFollow(lua_State* L) {
-    const std::uint32_t id = LuaGlue::checkUInt(L, 1);
+    const std::uint32_t id = LuaGlue::checkWholeUInt(L, 1);
     if (CCinematicCamera* camera = cinematic()) camera->SetFollowed(id);
     return 0;
 }
@@ -132,7 +132,7 @@ int LoadCameraAni(lua_State* L) {
 
 int DoCameraAni(lua_State* L) {
     const std::string clip(checkString(L, 1));
-    const std::uint32_t id = LuaGlue::checkUInt(L, 2);
+    const std::uint32_t id = LuaGlue::checkWholeUInt(L, 2);
     const float eyeHeight = checkFloat(L, 3);
     CCinematicCamera* camera = cinematic();
     if (!camera) return 0;
@@ -192,7 +192,7 @@ int PlayEffect(lua_State* L) {
 }
 
 int StopEffect(lua_State* L) {
-    const std::uint32_t index = LuaGlue::checkUInt(L, 1);
+    const std::uint32_t index = LuaGlue::checkWholeUInt(L, 1);
     if (CEffect* effect = CEffectManager::GetInstance()->GetExistEffect(index)) effect->Stop();
     return 0;
 }

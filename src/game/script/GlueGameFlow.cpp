@@ -35,13 +35,13 @@ int AddStartQuest(lua_State* L) {
 }
 
 int SetGameState(lua_State* L) {
-    const std::int32_t state = LuaGlue::checkInt(L, 1);
+    const std::int32_t state = LuaGlue::checkWhole(L, 1);
     // A state that the machine lacks would have no update and no way out: the game would stay there for good.
     if (!isStateCode(state)) {
         gameWarning("SetGameState: the game has no state %d; the request is refused", static_cast<int>(state));
         return 0;
     }
-    game().Set_Child_State(static_cast<StateCode>(state));
+    game().requestFromScript(static_cast<StateCode>(state));
     return 0;
 }
 
@@ -61,7 +61,7 @@ int AddLevelProperty(lua_State* L) {
 
 int JumpNextMap(lua_State* L) {
     GameState& state = game();
-    state.Set_Child_State(GAME_LEVEL_LEAVING);
+    state.requestFromScript(GAME_LEVEL_LEAVING);
     state.setLoadedFromSave(false);
     // Yields without parking: the script is never resumed, and leaves with the level.
     return lua_yield(L, 0);
@@ -111,7 +111,7 @@ void appendNames(std::vector<std::string>& list, std::initializer_list<std::stri
 void startScriptedBattle(std::string_view battleName) {
     GameState& state = game();
     state.setScriptedBattleName(battleName);
-    state.Set_Child_State(GAME_BATTLE_LOADING);
+    state.requestFromScript(GAME_BATTLE_LOADING);
     state.markScriptedBattle();
 }
 

@@ -34,7 +34,7 @@ auto integer = [](lua_State* L) { return checkInt(L, 2); };
 
 int SetNPCTendency(lua_State* L) {
     // The object is taken by registry index only.
-    const std::uint32_t index = LuaGlue::checkUInt(L, 1);
+    const std::uint32_t index = LuaGlue::checkWholeUInt(L, 1);
     const std::int32_t tendency = checkInt(L, 2);
     if (CCharNPC* npc = npcOf(LuaGlue::GetBaseObject(index))) npc->m_searchMode = tendency;
     return 0;

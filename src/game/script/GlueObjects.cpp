@@ -25,7 +25,7 @@ IGameBase* GetBaseObject(std::string_view name) {
 ObjectArgument checkObject(lua_State* L, int index) {
     switch (lua_type(L, index)) {
     case LUA_TSTRING: return {true, GetBaseObject(checkString(L, index))};
-    case LUA_TNUMBER: return {true, GetBaseObject(checkUInt(L, index))};
+    case LUA_TNUMBER: return {true, GetBaseObject(LuaGlue::checkWholeUInt(L, index))};
     default: return {};
     }
 }

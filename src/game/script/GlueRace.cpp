@@ -40,7 +40,7 @@ int StartZedireRace(lua_State* L) {
     const std::string course(checkString(L, 2));
     GameState* game = GameState::GetInstance();
     game->setRaceCourse(difficulty, course);
-    game->Set_Child_State(GAME_RACE_LOADING);
+    game->requestFromScript(GAME_RACE_LOADING);
     return 0;
 }
 

@@ -36,7 +36,7 @@ int WaitMove(lua_State* L) {
 }
 
 int WaitAniEvent(lua_State* L) {
-    const std::uint32_t index = LuaGlue::checkUInt(L, 1);
+    const std::uint32_t index = LuaGlue::checkWholeUInt(L, 1);
     const std::string name(LuaGlue::checkString(L, 2));
     CLuaObj* record =
         LuaGlue::findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitAniEvent] \n");

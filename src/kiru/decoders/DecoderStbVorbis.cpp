@@ -283,6 +283,27 @@ bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
     return true;
 }
 
+/// Whether the library decodes every packet of the stream as the format defines it. It takes a residue of type 2,
+/// which interleaves the channels of a submap into one vector of a block's half times their count, as if every such
+/// submap had two channels: with more (the front three and the rear pair of a 5.1 stream) the vector is cut at twice
+/// the half block, and whatever residue lies past that is lost. A stream whose residue reaches past it in any mode
+/// would be heard wrong from start to end, so it is refused.
+bool decodedWhole(const stb_vorbis& vorbis) {
+    for (int m = 0; m < vorbis.mode_count; ++m) {
+        const Mode& mode = vorbis.mode_config[m];
+        const Mapping& mapping = vorbis.mapping[mode.mapping];
+        const auto cutAt = static_cast<uint32>(vorbis.blocksize[mode.blockflag]);
+        for (int submap = 0; submap < mapping.submaps; ++submap) {
+            int channels = 0;
+            for (int c = 0; c < vorbis.channels; ++c) channels += mapping.chan[c].mux == submap ? 1 : 0;
+            const int residue = mapping.submap_residue[submap];
+            if (channels > 2 && vorbis.residue_types[residue] == 2 && vorbis.residue_config[residue].end > cutAt)
+                return false;
+        }
+    }
+    return true;
+}
+
 /// Opens a stream, and frees whatever a failed open left held.
 stb_vorbis* open(StreamCursorInterface& streamCursor) {
     const int start = streamCursor.Tell();
@@ -298,6 +319,11 @@ stb_vorbis* open(StreamCursorInterface& streamCursor) {
     t_opening = nullptr;
     if (!vorbis) {
         for (void* block : held) KiruFree(block);
+        return nullptr;
+    }
+    if (!decodedWhole(*vorbis)) {
+        stb_vorbis_close(vorbis);
+        return nullptr;
     }
     return vorbis;
 }

@@ -96,13 +96,15 @@ struct Sweep {
     /// Whether the game is still in the place.
     std::function<bool()> inPlace;
     RunningGame* game = nullptr;
+    /// The argument lists, when not those of argumentLists(designators).
+    std::vector<std::string> lists = {};
 };
 
 /// Calls each row with every list in the place, each call a script of its own, then lets the place run; a row that
 /// took the game elsewhere (a level, a battle, a state) is followed by a new entry. The rows that left are returned.
 std::vector<std::string> sweep(Sweep& s, int frames) {
     std::vector<std::string> left;
-    const std::vector<std::string> lists = argumentLists(s.designators);
+    const std::vector<std::string> lists = s.lists.empty() ? argumentLists(s.designators) : s.lists;
     Bystander bystander;
     for (const std::string& row : s.rows) {
         SCOPED_TRACE(std::string(s.table) + "." + row);
@@ -160,6 +162,86 @@ TEST(HostileNumbers, TheGeneralRowsInTheField) {
     EXPECT_LT(left.size(), 20u) << list;
     if (const CPlayer* leader = state().getLeader()) {
         EXPECT_TRUE(finite(leader->GetPos()));
+    }
+}
+
+// A number that designates a thing of a table (a state above all) is whole or refused: cut toward zero, a fraction
+// or NaN would designate the table's first, and the logo state would end the game in play. Given nothing but such
+// numbers, only the rows whose work is to leave the field (whatever their numbers) leave it.
+TEST(HostileNumbers, NoGeneralRowLeavesTheFieldForANumberThatIsNotWhole) {
+    const std::vector<std::string> leaveWhateverTheirNumbers = {"DoBattle", "DoBattle_Base", "DoBattle_Memorize",
+                                                                "JumpNextMap", "StartZedireRace"};
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    Sweep s{"VQ", {}, {}};
+    for (const char* designator : {"", "'char', "}) {
+        for (const char* value : {"0/0", "-0.5", "0.5", "1e-40"}) {
+            std::string list = std::string("(") + designator;
+            for (int place = 0; place < 8; ++place) list += std::string(place ? ", " : "") + value;
+            s.lists.push_back(list + ")");
+        }
+    }
+    s.enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        s.game = game.get();
+        if (!intoLevel(*game, *hands, "plain1")) return false;
+        CTutorialManager::GetInstance()->SetAllDone();
+        return true;
+    };
+    // SetNextMap names the level to leave for, which is no leaving.
+    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && !state().isStateChangePending(); };
+    ASSERT_TRUE(s.enter());
+    s.rows = rowsOf("VQ");
+    ASSERT_GT(s.rows.size(), 150u);
+    for (const std::string& row : sweep(s, 10)) {
+        EXPECT_NE(std::find(leaveWhateverTheirNumbers.begin(), leaveWhateverTheirNumbers.end(), row),
+                  leaveWhateverTheirNumbers.end())
+            << row << " left the field for numbers that are not whole";
+    }
+}
+
+// The battle's rows designate a combatant by side and index: given nothing but numbers that are not whole, no row
+// takes the first hero for one (cut toward zero they would be side 0, index 0), so the first hero's HP, MP and state
+// stay as they are, and the battle goes on.
+TEST(HostileNumbers, NoBattleRowTakesTheFirstHeroForNumbersThatAreNotWhole) {
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    const auto enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        return intoLevel(*game, *hands, "plain1") && intoBattle(*game, *hands) != nullptr;
+    };
+    const auto inPlace = [&] {
+        return game->state() == GAME_BATTLE && state().battle() && state().battle()->GetGameState() == GS_PLAY;
+    };
+    ASSERT_TRUE(enter());
+    std::vector<std::string> lists;
+    for (const char* value : {"0/0", "-0.5", "0.5", "1e-40"}) {
+        std::string list = "(";
+        for (int place = 0; place < 8; ++place) list += std::string(place ? ", " : "") + value;
+        lists.push_back(list + ")");
+    }
+    for (const std::string& row : rowsOf("BL")) {
+        SCOPED_TRACE("BL." + row);
+        const CCharacterLogic* hero = combatant(0);
+        ASSERT_NE(hero, nullptr);
+        const auto hp = hero->Info().m_Stat.hp, mp = hero->Info().m_Stat.mp;
+        const CHARACTER_STATE before = hero->State();
+        ::testing::internal::CaptureStdout();
+        for (const std::string& arguments : lists)
+            CScriptManager::GetInstance()->CallString(("BL." + row + arguments).c_str(), row.c_str(), true);
+        ::testing::internal::GetCapturedStdout();
+        // The row's own effect, before the battle's turns move the hero on.
+        EXPECT_EQ(hero->Info().m_Stat.hp, hp);
+        EXPECT_EQ(hero->Info().m_Stat.mp, mp);
+        EXPECT_EQ(hero->State(), before);
+        game->runFrames(2);
+        if (!inPlace()) ASSERT_TRUE(enter()) << "the battle cannot be entered again after " << row;
     }
 }
 

@@ -446,6 +446,42 @@ TEST(ZipReader, AStoredMemberHoldingADescriptorOfItsFirstBytesComesBackWhole) {
     }
 }
 
+TEST(ZipReader, BytesAfterTheEndRecordLeaveTheCentralDirectoryItsSay) {
+    // The stored member holds a descriptor of its first bytes: only the directory tells where it really ends.
+    const std::string head = "the first bytes";
+    const std::string inner = head + descriptorOf(head, true) + "PK\3\4 and what follows them";
+    HandLaidZip zip;
+    zip.add({"streamed", 0, true, true, false}, "inner", inner);
+    zip.add({"streamed", 0, true, true, false}, "next", "the member after it");
+    const std::string archive = zip.bytes();
+    constexpr size_t EndRecordSize = 22, CommentLengthAt = 20;
+    const auto withCommentLength = [&](uint16_t length, const std::string& after) {
+        std::string bytes = archive + after;
+        patch(bytes, archive.size() - EndRecordSize + CommentLengthAt, length);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"16 zero bytes", archive + std::string(16, '\0')},
+        {"a line of text", archive + "appended by a tool\n"},
+        {"a comment one byte shorter than its length", withCommentLength(5, "four")},
+        {"a comment longer than its length", withCommentLength(2, "four")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        const std::map<std::string, std::string> python = readByPython(bytes);
+        ASSERT_EQ(python.size(), 2u);
+        ASSERT_EQ(python.at("inner"), inner);
+        const support::RecordedLog log;
+        CZipReader reader(fileOf(bytes), false, false);
+        EXPECT_EQ(reader.getFileCount(), 2);
+        for (const auto& [name, contents] : python) EXPECT_EQ(rest(reader.openFile(name.c_str())), contents) << name;
+        for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+    }
+}
+
 /// A file over bytes in memory whose reads of [from, to) wait until the gate opens; its clones share the gate.
 class GatedFile final : public IReadFile {
 public:

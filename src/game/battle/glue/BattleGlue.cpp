@@ -124,8 +124,8 @@ int GetIsBossStage(lua_State* L) {
 }
 
 int SummonCharacter(lua_State* L) {
-    const std::int32_t team = checkInt(L, 1);
-    std::int32_t index = checkInt(L, 2);
+    const std::int32_t team = LuaGlue::checkWhole(L, 1);
+    std::int32_t index = LuaGlue::checkWhole(L, 2);
     const std::string name(checkString(L, 3));
     CBattleManager* manager = CBattleManager::Current();
     if (!manager) return 0;

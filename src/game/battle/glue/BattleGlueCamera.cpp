@@ -107,8 +107,8 @@ int SetCameraInterPolateTargetPosSpeed(lua_State* L) {
 }
 
 int SetCinematicCamera(lua_State* L) {
-    const std::int32_t team = checkInt(L, 1);
-    const std::int32_t index = checkInt(L, 2);
+    const std::int32_t team = LuaGlue::checkWhole(L, 1);
+    const std::int32_t index = LuaGlue::checkWhole(L, 2);
     const std::string clip(LuaGlue::checkString(L, 3));
     const std::int32_t flag = checkInt(L, 4);
     if (CBattleManager* battle = Battle()) battle->PlayCinematicCamera(teamOf(team), index, clip, flag > 0);

@@ -28,8 +28,8 @@ inline CCharacterLogic* combatantOf(std::int32_t team, std::int32_t index) {
 
 /// Reads the team and index at `first` and `first + 1`.
 inline CCharacterLogic* checkCombatant(lua_State* L, int first) {
-    const std::int32_t team = LuaGlue::checkInt(L, first);
-    const std::int32_t index = LuaGlue::checkInt(L, first + 1);
+    const std::int32_t team = LuaGlue::checkWhole(L, first);
+    const std::int32_t index = LuaGlue::checkWhole(L, first + 1);
     return combatantOf(team, index);
 }
 

@@ -68,7 +68,7 @@ int SetNextSkill(lua_State* L) {
 }
 
 int GetNextSkill(lua_State* L) {
-    const CCharacterLogic* combatant = combatantInSlot(checkInt(L, 1));
+    const CCharacterLogic* combatant = combatantInSlot(LuaGlue::checkWhole(L, 1));
     lua_pushnumber(L, combatant ? combatant->NextSkill().skillId : 0);
     return 1;
 }
@@ -108,8 +108,8 @@ int GetBuffSkill(lua_State* L) {
 
 int GetKillImmediatlySkill(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
-    const std::int32_t victimTeam = checkInt(L, 3);
-    const std::int32_t victimIndex = checkInt(L, 4);
+    const std::int32_t victimTeam = LuaGlue::checkWhole(L, 3);
+    const std::int32_t victimIndex = LuaGlue::checkWhole(L, 4);
     const bool victim = combatantOf(victimTeam, victimIndex) != nullptr;
     lua_pushinteger(L,
                     combatant && victim ? combatant->CanKillImmediatlyForScript(teamOf(victimTeam), victimIndex) : 0);

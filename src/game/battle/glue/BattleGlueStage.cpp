@@ -53,7 +53,7 @@ int GetHighestHeight(lua_State* L) {
 }
 
 int BattleEnd(lua_State*) {
-    if (GameState* game = GameState::GetInstanceIfAny()) game->Set_Child_State(GAME_BATTLE_END);
+    if (GameState* game = GameState::GetInstanceIfAny()) game->requestFromScript(GAME_BATTLE_END);
     return 0;
 }
 

@@ -19,10 +19,13 @@ std::size_t aligned(std::size_t size) {
 }  // namespace
 
 CSceneNodeAnimatorBlender::~CSceneNodeAnimatorBlender() {
-    // An animator that outlives the blend must not keep targets in the buffer that goes with it.
+    // An animator that outlives the blend must not keep targets in the buffer that goes with it, even while another
+    // blend still holds it: that one points them into its own slots again before the animator next evaluates.
     for (const auto& animator : m_animators) {
         animator->leaveBlend();
-        if (!animator->isInBlend()) animator->onUnbindAll();
+        const bool ours = animator->getSlotsOwner() == this;
+        if (ours) animator->setSlotsOwner(nullptr);
+        if (ours || !animator->isInBlend()) animator->onUnbindAll();
     }
 }
 
@@ -105,16 +108,13 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     for (int i = 0; i < count; ++i) size += aligned(static_cast<std::size_t>(getTargetSize(i)) * n);
     std::vector<std::uint8_t>& storage = buffer ? *buffer : m_ownBuffer;
     storage.assign(size + SlotAlignment, 0);
+    m_storageData = storage.data();
+    m_storageSize = storage.size();
     auto* base = storage.data();
     base += (SlotAlignment - reinterpret_cast<std::uintptr_t>(base) % SlotAlignment) % SlotAlignment;
     m_slots.assign(static_cast<std::size_t>(count), nullptr);
     m_channels.assign(static_cast<std::size_t>(count), {});
     m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
-    // Every animator evaluates only into slots: a channel of a further one that matches none of the first's keeps no
-    // slot, and must not keep a slot of an earlier layout either. The animators of the blend bind nothing.
-    for (std::size_t j = 0; j < n; ++j) {
-        if (m_firstPlace[j] == j) m_animators[j]->onUnbindAll();
-    }
     m_nested.clear();
     for (std::size_t j = 0; j < n; ++j) {
         const auto* nested = dynamic_cast<const CSceneNodeAnimatorBlender*>(m_animators[j].get());
@@ -124,15 +124,38 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));
         m_slots[static_cast<std::size_t>(i)] = run;
-        first()->setTarget(i, run, nullptr);
         const SChannel& channel = *first()->getAnimationTrack(i);
         m_channels[static_cast<std::size_t>(i)] = SChannelIdentity::of(channel);
         m_channelRecords[static_cast<std::size_t>(i)] = &channel;
-        for (std::size_t j = 1; j < n; ++j) {
-            if (m_firstPlace[j] == j) m_animators[j]->setCompatibleTarget(channel, run + j * e);
-        }
         run += aligned(e * n);
     }
+    for (std::size_t j = 0; j < n; ++j) {
+        if (m_firstPlace[j] == j) pointInto(j);
+    }
+}
+
+void CSceneNodeAnimatorBlender::pointInto(std::size_t j) {
+    // Every animator evaluates only into slots: a channel of a further one that matches none of the first's keeps no
+    // slot, and must not keep a slot of an earlier layout or of another blend either. The animators bind nothing.
+    ISceneNodeAnimator& animator = *m_animators[j];
+    animator.onUnbindAll();
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        auto* run = static_cast<std::uint8_t*>(m_slots[i]);
+        const auto e = static_cast<std::size_t>(getTargetSize(static_cast<int>(i)));
+        if (j == 0) {
+            animator.setTarget(static_cast<int>(i), run, nullptr);
+        } else {
+            animator.setCompatibleTarget(*m_channelRecords[i], run + j * e);
+        }
+    }
+    animator.setSlotsOwner(this);
+}
+
+bool CSceneNodeAnimatorBlender::storageMoved() const {
+    // A buffer given to compile belongs to its owner, who may have resized it since.
+    if (!m_laidOut) return false;
+    const std::vector<std::uint8_t>& storage = m_buffer ? *m_buffer : m_ownBuffer;
+    return storage.data() != m_storageData || storage.size() != m_storageSize;
 }
 
 bool CSceneNodeAnimatorBlender::nestedCompiled() const {
@@ -213,7 +236,11 @@ void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
     // than there are places: those weigh 0.
     if (m_weights.size() < m_places) m_weights.resize(m_places, 0.0f);
     for (std::size_t j = 0; j < m_places; ++j) {
-        if (evaluatesAt(j)) m_animators[j]->computeAnimationValues(timeMs);
+        if (!evaluatesAt(j)) continue;
+        // An animator of two blends writes where the one that evaluated it last pointed it: into ours first.
+        const std::size_t place = m_firstPlace[j];
+        if (m_animators[place]->getSlotsOwner() != this) pointInto(place);
+        m_animators[j]->computeAnimationValues(timeMs);
     }
     copyRepeatedSlots();
     normalizeWeights();
@@ -222,7 +249,7 @@ void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
 template <class Each>
 void CSceneNodeAnimatorBlender::forEachTrack(std::uint32_t timeMs, Each each) {
     // A blend inside this one that was compiled again has let go of our slots.
-    if (channelsChanged() || nestedCompiled()) followChannels();
+    if (channelsChanged() || nestedCompiled() || storageMoved()) followChannels();
     evaluate(timeMs);
     const int n = static_cast<int>(m_places);
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {

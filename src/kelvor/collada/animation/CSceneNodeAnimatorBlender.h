@@ -61,6 +61,10 @@ private:
     void normalizeWeights();
     /// Places the slots of every target in the buffer, and the animators' targets in them.
     void layOut(std::vector<std::uint8_t>* buffer);
+    /// Points the targets of the animator in place j, its first place, into its slots of this blend.
+    void pointInto(std::size_t j);
+    /// Whether the buffer is no longer where the slots were laid out.
+    bool storageMoved() const;
     /// Whether the first animator's channels are not those that the slots were laid out for.
     bool channelsChanged() const;
     /// Whether a blender in the blend was compiled since the slots were laid out: its targets are no longer ours.
@@ -80,6 +84,8 @@ private:
     std::vector<std::uint8_t> m_ownBuffer;
     /// The buffer given to compile, or null for the own one.
     std::vector<std::uint8_t>* m_buffer = nullptr;
+    const std::uint8_t* m_storageData = nullptr;
+    std::size_t m_storageSize = 0;
     bool m_laidOut = false;
     std::vector<void*> m_slots;
     /// The first animator's channels when the slots were laid out: the records, to notice a change, and what each

@@ -101,6 +101,11 @@ public:
         if (m_blends > 0) --m_blends;
     }
     bool isInBlend() const { return m_blends > 0; }
+    /// The blender whose value slots the targets point into, or null. An animator held by two blenders has one set of
+    /// targets: each blender points them into its own slots before it lets the animator evaluate, and a blender that
+    /// ends lets go of them only while they are its own.
+    const void* getSlotsOwner() const { return m_slotsOwner; }
+    void setSlotsOwner(const void* owner) { m_slotsOwner = owner; }
 
 protected:
     void setLength(std::int32_t length) { m_length = length; }
@@ -115,6 +120,7 @@ private:
     std::int32_t m_length = 0;
     /// How many blenders hold the animator.
     std::uint32_t m_blends = 0;
+    const void* m_slotsOwner = nullptr;
     boost::intrusive_ptr<CEventsManager> m_events;
     EventsCallback m_eventsCallback = FxEchoNotHandledEvents;
     void* m_eventsUserData = nullptr;

@@ -172,7 +172,10 @@ public:
     }
 
 private:
-    /// The end record lies in the last 22 bytes, or before a comment of up to 65,535 bytes that ends the file.
+    /// The end record lies in the last 22 bytes, or before a comment of up to 65,535 bytes. What follows it is not
+    /// held against it, as readers that read such archives whole do not: a comment longer or shorter than its length
+    /// says, or bytes that a tool appended to the file. The last record in that reach whose directory lies before it
+    /// and begins as a directory does is the one.
     static std::optional<zip::SEndRecord> findEndRecord(IReadFile& file, int64_t& at) {
         constexpr int64_t Longest = sizeof(zip::SEndRecord) + 0xFFFF;
         const int64_t size = file.getSize();
@@ -184,13 +187,22 @@ private:
         for (int64_t i = tail - static_cast<int64_t>(sizeof(zip::SEndRecord)); i >= 0; --i) {
             zip::SEndRecord record;
             std::memcpy(&record, &bytes[static_cast<size_t>(i)], sizeof record);
-            if (record.signature != zip::EndRecordSignature ||
-                i + static_cast<int64_t>(sizeof record) + record.commentLength != tail)
-                continue;
-            at = size - tail + i;
+            const int64_t recordAt = size - tail + i;
+            if (record.signature != zip::EndRecordSignature || !directoryBefore(file, record, recordAt)) continue;
+            at = recordAt;
             return record;
         }
         return std::nullopt;
+    }
+
+    /// Whether the record's directory lies before it and is empty or starts with a central record: four bytes of a
+    /// comment or of appended data that look like an end record seldom point at one.
+    static bool directoryBefore(IReadFile& file, const zip::SEndRecord& record, int64_t recordAt) {
+        if (int64_t{record.directoryOffset} + record.directorySize > recordAt) return false;
+        if (record.directorySize == 0) return record.entries == 0;
+        uint32_t signature = 0;
+        return file.seek(static_cast<long>(record.directoryOffset)) && file.readExactly(&signature, sizeof signature) &&
+               signature == zip::CentralRecordSignature;
     }
 
     void read(IReadFile& file) {

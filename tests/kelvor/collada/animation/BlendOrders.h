@@ -20,7 +20,8 @@
 
 // Blenders driven through their calls in every order: nested in the first place and in a further one, compiled again
 // and bound again before and after the blend that holds them is laid out, given more or fewer weights than they have
-// animators, and holding one animator twice. Every case is checked against the weighted mean worked out by hand from
+// animators, holding one animator twice, and sharing one animator with a second blend that is played between and
+// ends first. Every case is checked against the weighted mean worked out by hand from
 // the three moves: "one" puts the node at x 10 and the glow at 1, "two" at 20 and 3, "three" at 40 and 5; each scales
 // the node's y by 2.
 
@@ -29,8 +30,9 @@ namespace blend_orders {
 using namespace kelvor;
 using namespace kelvor::collada;
 
-/// A and B play "one" and "two" of one set, C plays "three" of another. I is the inner blender, O the outer one.
-enum class Who { A, B, C, I, O };
+/// A and B play "one" and "two" of one set, C plays "three" of another. I is the inner blender, O the outer one, S a
+/// blender beside them that shares an animator with them.
+enum class Who { A, B, C, I, O, S };
 
 enum class Op {
     Add,         ///< `what` into `into`
@@ -38,6 +40,8 @@ enum class Op {
     Bind,        ///< `what` to the scene
     CompileSet,  ///< the set of A and B, again
     Play,        ///< the top blender with `weights` (and the inner one's with `inner`); the node at `x`
+    PlaySide,    ///< S, bound, with `weights`; the node at `x`
+    End,         ///< S lets go of its animators and is destroyed
 };
 
 struct Step {
@@ -62,6 +66,7 @@ inline Step bind(Who what) {
     return {Op::Bind, what};
 }
 inline const Step CompileSet{Op::CompileSet};
+inline const Step EndSide{Op::End, Who::S};
 
 struct Case {
     const char* name;
@@ -178,6 +183,7 @@ inline void run(video::IVideoDriver& driver, const support::TempDataFolder& data
     const auto c = makeRef<CSceneNodeAnimatorSet>(others);
     const auto inner = makeRef<CSceneNodeAnimatorBlender>();
     const auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    auto side = makeRef<CSceneNodeAnimatorBlender>();
     const auto animator = [&](Who who) -> ISceneNodeAnimator* {
         switch (who) {
         case Who::A: return a.get();
@@ -185,10 +191,13 @@ inline void run(video::IVideoDriver& driver, const support::TempDataFolder& data
         case Who::C: return c.get();
         case Who::I: return inner.get();
         case Who::O: return outer.get();
+        case Who::S: return side.get();
         }
         return nullptr;
     };
-    const auto blender = [&](Who who) { return who == Who::O ? outer.get() : inner.get(); };
+    const auto blender = [&](Who who) {
+        return who == Who::O ? outer.get() : who == Who::S ? side.get() : inner.get();
+    };
     const bool nested = std::any_of(steps.begin(), steps.end(),
                                     [](const Step& step) { return step.op == Op::Add && step.into == Who::O; });
     CSceneNodeAnimatorBlender& top = nested ? *outer : *inner;
@@ -202,6 +211,18 @@ inline void run(video::IVideoDriver& driver, const support::TempDataFolder& data
         case Op::Compile: blender(step.what)->compile(nullptr); break;
         case Op::Bind: animator(step.what)->onBind(root.get()); break;
         case Op::CompileSet: moves->compile(); break;
+        case Op::End:
+            side->onUnbindAll();
+            side.reset();
+            break;
+        case Op::PlaySide:
+            node->setPosition({-1, -1, -1});
+            for (int pass = 0; pass < 2; ++pass) {
+                side->getWeights() = step.weights;
+                side->animateNode(root.get(), time += 100);
+            }
+            EXPECT_FLOAT_EQ(node->getPosition().x, step.x);
+            break;
         case Op::Play:
             node->setPosition({-1, -1, -1});
             for (int pass = 0; pass < 2; ++pass) {
@@ -226,12 +247,46 @@ inline void run(video::IVideoDriver& driver, const support::TempDataFolder& data
         }
     }
     top.onUnbindAll();
+    if (side) side->onUnbindAll();
 }
 
-/// Both tables, each case named.
+/// A in I with B and in S with C, first or second there; each blend played after the other, compiled again, and S
+/// ended. I weighs A and B 1 to 1: x 15; S weighs its two 1 to 1: x (10 + 40) / 2 = 25.
+inline std::vector<Case> sharedCases() {
+    using enum Who;
+    const Step P = play({1, 1}, 15);
+    const Step PS{.op = Op::PlaySide, .weights = {1, 1}, .x = 25};
+    const struct {
+        const char* name;
+        std::vector<Step> order;
+    } orders[] = {
+        {"the side blend compiled last, ended first", {compile(I), compile(S), bind(I), bind(S), P, PS, P, EndSide, P}},
+        {"the side blend compiled first, ended first",
+         {compile(S), compile(I), bind(S), bind(I), P, PS, P, EndSide, P}},
+        {"the side blend played first", {compile(I), compile(S), bind(I), bind(S), PS, P, PS, P}},
+        {"the top blend compiled again between", {compile(I), compile(S), bind(I), bind(S), PS, compile(I), P, PS, P}},
+        {"the set compiled again between",
+         {compile(I), compile(S), bind(I), bind(S), P, CompileSet, PS, P, EndSide, P}},
+        {"the side blend ended unplayed", {compile(I), compile(S), bind(I), bind(S), EndSide, P}},
+    };
+    std::vector<Case> cases;
+    for (const auto& [name, order] : orders) {
+        for (const bool aFirst : {true, false}) {
+            Case c{name, {add(A, I), add(B, I)}};
+            for (const Step& step : aFirst ? std::vector{add(A, S), add(C, S)} : std::vector{add(C, S), add(A, S)})
+                c.steps.push_back(step);
+            for (const Step& step : order) c.steps.push_back(step);
+            cases.push_back(std::move(c));
+        }
+    }
+    return cases;
+}
+
+/// Every table, each case named.
 inline std::vector<Case> allCases() {
     std::vector<Case> cases = nestedCases();
     for (Case& c : placeCases()) cases.push_back(std::move(c));
+    for (Case& c : sharedCases()) cases.push_back(std::move(c));
     return cases;
 }
 

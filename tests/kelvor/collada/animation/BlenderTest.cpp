@@ -371,4 +371,93 @@ TEST_F(Blending, ABlendThatWouldHoldItselfIsRefusedAndAnAnimatorOutlivingItsBlen
     animator->onUnbindAll();
 }
 
+TEST_F(Blending, AnAnimatorInTwoBlendsIsWeighedInEachAndEitherBlendMayEndFirst) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    writeMove("three.zozi", move(40, 5, 1.0f));
+    const auto root = scene("one.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* n = root->getSceneNodeFromUID("n");
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->addAnimationLibrary(library("two.zozi"));
+    moves->compile();
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("three.zozi"));
+    others->compile();
+
+    for (const bool lastCompiledEndsFirst : {true, false}) {
+        SCOPED_TRACE(lastCompiledEndsFirst ? "the blend compiled last ends first" : "the other ends first");
+        const auto a = makeRef<CSceneNodeAnimatorSet>(moves);
+        const auto b = makeRef<CSceneNodeAnimatorSet>(moves);
+        b->setCurrentAnimation(1);
+        const auto c = makeRef<CSceneNodeAnimatorSet>(others);
+        // The shared animator is the first of one blend and the second of the other.
+        auto left = makeRef<CSceneNodeAnimatorBlender>();
+        left->addAnimator(a.get());
+        left->addAnimator(b.get());
+        auto right = makeRef<CSceneNodeAnimatorBlender>();
+        right->addAnimator(c.get());
+        right->addAnimator(a.get());
+        left->compile(nullptr);
+        right->compile(nullptr);
+        left->onBind(root.get());
+        right->onBind(root.get());
+        std::uint32_t time = 0;
+        const auto play = [&](CSceneNodeAnimatorBlender& blender) {
+            n->setPosition({-1, -1, -1});
+            for (int pass = 0; pass < 2; ++pass) {
+                blender.getWeights() = {1, 1};
+                blender.animateNode(root.get(), time += 100);
+            }
+            return n->getPosition().x;
+        };
+        // (10 + 20) / 2 and (40 + 10) / 2, in either order, again and again.
+        EXPECT_FLOAT_EQ(play(*left), 15);
+        EXPECT_FLOAT_EQ(play(*right), 25);
+        EXPECT_FLOAT_EQ(play(*left), 15);
+        EXPECT_FLOAT_EQ(play(*right), 25);
+
+        auto& ending = lastCompiledEndsFirst ? right : left;
+        auto& staying = lastCompiledEndsFirst ? left : right;
+        ending->onUnbindAll();
+        ending.reset();
+        EXPECT_TRUE(a->isInBlend());
+        EXPECT_FLOAT_EQ(play(*staying), lastCompiledEndsFirst ? 15 : 25);
+        staying->onUnbindAll();
+        staying.reset();
+        EXPECT_FALSE(a->isInBlend());
+        for (int i = 0; i < a->getTargetCount(); ++i) EXPECT_EQ(a->getTarget(i), nullptr) << i;
+    }
+}
+
+TEST_F(Blending, ABlendWhoseGivenBufferWasResizedLaysItsSlotsOutAgain) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    const auto root = scene("one.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->addAnimationLibrary(library("two.zozi"));
+    moves->compile();
+    const auto a = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto b = makeRef<CSceneNodeAnimatorSet>(moves);
+    b->setCurrentAnimation(1);
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(a.get());
+    blender->addAnimator(b.get());
+    std::vector<std::uint8_t> buffer;
+    blender->compile(&buffer);
+    blender->onBind(root.get());
+    // Its owner grew the buffer past its capacity: the memory that the slots were in is gone.
+    buffer.assign(buffer.capacity() * 4 + 4096, 0xEE);
+    buffer.shrink_to_fit();
+    for (std::uint32_t time : {100u, 200u}) {
+        blender->getWeights() = {1, 1};
+        blender->animateNode(root.get(), time);
+    }
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 15);
+    blender->onUnbindAll();
+}
+
 }  // namespace
