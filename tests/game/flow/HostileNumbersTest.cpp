@@ -241,7 +241,9 @@ TEST(HostileNumbers, NoBattleRowTakesTheFirstHeroForNumbersThatAreNotWhole) {
         EXPECT_EQ(hero->Info().m_Stat.mp, mp);
         EXPECT_EQ(hero->State(), before);
         game->runFrames(2);
-        if (!inPlace()) ASSERT_TRUE(enter()) << "the battle cannot be entered again after " << row;
+        if (!inPlace()) {
+            ASSERT_TRUE(enter()) << "the battle cannot be entered again after " << row;
+        }
     }
 }
 
