@@ -59,9 +59,11 @@ bool folderWritable(const fs::path& folder, std::string& why) {
     return true;
 }
 
-/// What the game needs from its data folder before it can start, and what is missing of it: the files that its start
-/// reads before the title can show (the shaders, the engine's effects, the menus' font, the tables, the start-up
-/// scripts and the first two menus). Without any of them the game would wait on a black screen for ever.
+/// What the game needs from its data folder before it can tell anything, and what is missing of it: the files that its
+/// start reads before the title can show (the shaders, the engine's effects, the menus' font, the tables, the start-up
+/// scripts and the first two menus) and the screen of its notices. Without any of them the game would wait on a black
+/// screen for ever. Everything else it reads the game finds missing itself, as its data names it: it says so in a
+/// notice and a line of its log, and goes back to the title rather than wait (platform/MissingData.h).
 std::vector<std::string> missingData(const fs::path& data) {
     static const char* const kRequired[] = {
         "shaders.pak",
@@ -82,6 +84,7 @@ std::vector<std::string> missingData(const fs::path& data) {
         "data/script/soundinfo.lua",
         "data/swf/Menus/splash.swf",
         "data/swf/Menus/mainMenu.swf",
+        "data/swf/Menus/getItem.swf",
     };
     std::vector<std::string> missing;
     std::string why;

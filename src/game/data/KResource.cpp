@@ -4,6 +4,7 @@
 #include "game/data/GameLog.h"
 #include "kelvor/io/NameMap.h"
 #include "platform/Bytes.h"
+#include "platform/MissingData.h"
 
 #include <lzma.h>
 #include <algorithm>
@@ -82,6 +83,7 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
     const boost::intrusive_ptr<kelvor::io::CFile> file = GameCommon::openDataFile(pack);
     if (!file) {
         gameError("%s: the pack does not open, so [%.*s] is missing", pack, static_cast<int>(name.size()), name.data());
+        platform::noteMissingData(name);
         return {};
     }
     std::FILE* stream = file->getStream();
@@ -277,6 +279,7 @@ std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path) {
     const boost::intrusive_ptr<kelvor::io::CFile> file = GameCommon::openDataFile(path);
     if (!file) {
         gameError("%s: the table does not exist", path ? path : "");
+        platform::noteMissingData(path ? path : "");
         return nullptr;
     }
     return parseTable(path, GameCommon::readRemaining(*file));

@@ -38,6 +38,7 @@
 #include "menuqz/RenderQZ.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/MissingData.h"
 #include "qbswf/base/host_hooks.h"
 
 #include <GLES2/gl2.h>
@@ -79,6 +80,7 @@ constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
 constexpr int kSaveFolderUnwritableText = save::texts::FolderUnwritable;
 constexpr int kSaveFolderHeldElsewhereText = save::texts::FolderHeldElsewhere;
+constexpr const char* kDataMissingUntold = "The game's data is incomplete: %s is missing.";
 
 /// The screens in the order in which global loading makes them.
 constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
@@ -133,7 +135,11 @@ void GameFlow::Update_Global_Loading() {
 
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
-        if (step == 0) InstallGameWorldServices();
+        if (step == 0) {
+            InstallGameWorldServices();
+            // What a start before this one missed says nothing of this one's data.
+            platform::forgetMissingData();
+        }
         m_app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         // The player reads the movies and fonts as the game's data mode has it, in the options' language.
@@ -254,6 +260,22 @@ void GameFlow::checkSaveFolder() {
     m_saveTrouble.folderUnwritable = true;
 }
 
+void GameFlow::tellMissingData() {
+    const std::vector<std::string> missed = platform::missingData();
+    if (missed.size() <= m_missedTold) return;
+    std::string names;
+    for (std::size_t i = m_missedTold; i < missed.size(); ++i) names += (names.empty() ? "" : ", ") + missed[i];
+    const std::size_t count = missed.size() - m_missedTold;
+    gameError("the game's data at %s lacks %zu %s that it needs: %s", platform::dataFolder().c_str(), count,
+              count == 1 ? "file" : "files", names.c_str());
+    // Data whose texts lack this one still says what it lacks.
+    std::string notice = screen_calls::text(flow::texts::DataMissing);
+    if (notice.find("%s") == std::string::npos) notice = kDataMissingUntold;
+    notice.replace(notice.find("%s"), 2, missed[m_missedTold]);
+    screen_calls::tell(nullptr, notice, button_texts::Ok);
+    m_missedTold = missed.size();
+}
+
 void GameFlow::loadVoiceFiles() {
     std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/TEXT_VALUE.she");
     if (!table) return;
@@ -321,6 +343,7 @@ void GameFlow::Update_Main_Menu() {
             screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), button_texts::Ok);
         if (std::exchange(m_saveTrouble.folderHeldElsewhere, false))
             screen_calls::tell(nullptr, screen_calls::text(kSaveFolderHeldElsewhereText), button_texts::Ok);
+        tellMissingData();
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
     if (transition && m_app.getStateTime() > kTransitionsHiddenAfter)
