@@ -12,6 +12,11 @@ if [[ -z $clock ]]; then
     echo "the faketime package is not installed (packages.txt lists it)"
     exit 1
 fi
+# A sanitizer's own clock interceptors and the preloaded clock call each other without end: the release build runs it.
+if [[ $(nm "$host" 2>/dev/null | grep -c -E '__(asan|tsan)_init') != 0 ]]; then
+    echo "a sanitized host takes no preloaded clock; the release build plays this"
+    exit 77
+fi
 printf '1000 screenshot splash\n2600 quit\n' >"$work/short.replay"
 status=0
 timeout -k 5 120 env LD_PRELOAD="$clock" FAKETIME="1970-01-01 00:00:01" FAKETIME_DONT_FAKE_MONOTONIC=1 \

@@ -131,6 +131,21 @@ if ((status != 2)) || [[ $(cat "$work/out") != "$wanted" ]]; then
 fi
 echo "a save folder held by another copy: exit 2: $wanted"
 
+# A picture that cannot be written while the replay plays (its name asks for a folder that is not there): the run
+# goes on, says so, and ends with exit 1, since it did not keep what it was asked to.
+printf '1000 screenshot nowhere/picture\n1500 quit\n' >"$work/lost.replay"
+status=0
+timeout -k 10 120 "$host" --headless --saves "$work/saves" --data "$data" --replay "$work/lost.replay" \
+    --screenshot "$work/pictures" >"$work/out" 2>&1 || status=$?
+wanted="The run ended without all the pictures or the sound that it was to keep."
+if ((status != 1)) || ! grep -q -x "Cannot write the picture $work/pictures/nowhere/picture.png" "$work/out" ||
+    [[ $(tail -n 1 "$work/out") != "$wanted" ]]; then
+    echo "a picture that cannot be written: exit $status, and it printed:"
+    tail -5 "$work/out"
+    exit 1
+fi
+echo "a picture that cannot be written: exit 1: $wanted"
+
 # The options are listed at once, and nothing starts.
 timeout 120 "$host" --help >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 grep -q -x "Usage: sollerand-host \[options\]" "$work/out" || { cat "$work/out"; exit 1; }

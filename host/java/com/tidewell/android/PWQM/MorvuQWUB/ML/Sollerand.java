@@ -116,6 +116,11 @@ public final class Sollerand {
             if (sensor != null) sensor.interrupt();
         }
         nativeQuitGame();
+        // A run that was to keep pictures or its sound and could not keep them all has not done what it was asked.
+        if (gate.pictureLost() || android.media.AudioTrack.recordingLost()) {
+            System.err.println("The run ended without all the pictures or the sound that it was to keep.");
+            System.exit(1);
+        }
     }
 
     private static Thread startSensor() {
