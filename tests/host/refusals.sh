@@ -27,6 +27,7 @@ chmod 000 "$work/locked"
 printf '# nothing but a comment\n100 fly\n' >"$work/meaningless.replay"
 printf '100 tap 400 240\n200 quit now\n' >"$work/wrong.replay"
 echo "a file" >"$work/file"
+truncate -s 1T "$work/huge.replay"
 
 options="(--help lists the options)"
 sizes="The size must be like 800x480, at most 3840 pixels a side. $options"
@@ -66,6 +67,8 @@ $data --record $work/play.replay"
 fly\": no such thing as \"fly\"|--data $data --replay $work/meaningless.replay"
     "a replay with one line that means nothing|The replay $work/wrong.replay cannot be played: line 2, \"200 quit \
 now\": it takes nothing after it|--data $data --replay $work/wrong.replay"
+    "a replay that claims a terabyte|The replay $work/huge.replay cannot be played: it is 1099511627776 bytes, more \
+than any replay (67108864)|--data $data --replay $work/huge.replay"
     "pictures into a folder that cannot be made|The pictures cannot be written in $work/file/pictures: Not a \
 directory.|--data $data --replay $work/quit.replay --screenshot $work/file/pictures"
     "sound into a folder that cannot be made|The sound cannot be recorded in $work/file/sound.wav: Not a \

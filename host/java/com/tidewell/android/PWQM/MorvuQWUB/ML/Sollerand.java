@@ -237,6 +237,9 @@ public final class Sollerand {
         return true;
     }
 
+    /** The largest replay: hours of play by hand, a few megabytes, fit many times over. */
+    private static final long LARGEST_REPLAY = 64L << 20;
+
     /** One timed line of a replay: milliseconds of game time, then what happens. */
     private record Step(long millis, String[] words) {}
 
@@ -245,6 +248,10 @@ public final class Sollerand {
      * its number, since a play that skipped it would not be the one that was recorded.
      */
     private static List<Step> readReplay(Path file) throws IOException {
+        long size = Files.size(file);
+        if (size > LARGEST_REPLAY) {
+            throw new IllegalArgumentException("it is " + size + " bytes, more than any replay (" + LARGEST_REPLAY + ")");
+        }
         List<Step> steps = new ArrayList<>();
         int number = 0;
         for (String line : Files.readAllLines(file)) {
