@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails on a call that a disk or a path can turn against the game.
 
-Two kinds, in the C++ files of the folders given (src/ and host/ when none are):
+In the C++ and Java files of the folders given (src/ and host/ when none are):
 - a std::filesystem operation called without its std::error_code: the overload that throws when a path cannot be
   looked at (a folder without permission, a link loop, a name too long), which nothing in the game catches;
 - a loop over a folder's entries, whose increment throws even when the iterator was made with an error code;
@@ -31,7 +31,9 @@ STATUS_TESTS = {
 }
 DISK_SIZE = re.compile(r"\bst_size\b|\bfile_size\s*\(|\bSEEK_END\b|\bios(?:_base)?::end\b")
 SIZE_BOUND = "size bound:"
-SOURCES = {".cpp", ".h", ".hpp", ".cc", ".inl"}
+SOURCES = {".cpp", ".h", ".hpp", ".cc", ".inl", ".java"}
+# The host's Java classes take a file's size, or the whole file, through these.
+JAVA_DISK_SIZE = re.compile(r"\bFiles\.(?:readAllBytes|readAllLines|readString|size)\s*\(|\bnew\s+RandomAccessFile\b")
 
 
 def strip_comments_and_strings(text):
@@ -101,6 +103,9 @@ def check_file(path, findings):
     text = path.read_text(encoding="utf-8", errors="replace")
     code = strip_comments_and_strings(text)
     lines = text.split("\n")
+    if path.suffix == ".java":
+        check_sizes(path, code, lines, JAVA_DISK_SIZE, findings)
+        return
     line_of = lambda index: code.count("\n", 0, index) + 1
 
     # The names under which std::filesystem is reached in this file.
@@ -133,8 +138,13 @@ def check_file(path, findings):
     for m in re.finditer(r"\bfor\s*\([^;)]*:\s*(?:[\w:]+::)?(recursive_directory_iterator|directory_iterator)\b", code):
         findings.append(f"{path}:{line_of(m.start())}: a loop over a {m.group(1)} steps by its throwing increment")
 
+    check_sizes(path, code, lines, DISK_SIZE, findings)
+
+
+def check_sizes(path, code, lines, sizes, findings):
+    """Each line that takes a size from a disk says, on it or on the line above, what bounds it."""
     for number, line in enumerate(code.split("\n"), start=1):
-        if not DISK_SIZE.search(line):
+        if not sizes.search(line):
             continue
         said = lines[number - 1] + (lines[number - 2] if number >= 2 else "")
         if SIZE_BOUND not in said:

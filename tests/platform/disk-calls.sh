@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The check that CI runs over the game and the host (scripts/disk-calls.py) passes on them, and fails on each kind of
 # call it is there to keep out: the start-up's throwing look at the option file put back, a loop over a folder, and a
-# size taken from a disk that nothing bounds.
+# size taken from a disk that nothing bounds, in C++ and in the host's Java.
 set -euo pipefail
 root=$1
 check=$root/scripts/disk-calls.py
@@ -26,9 +26,17 @@ long measure(std::FILE* file) {
     return std::ftell(file);
 }
 CPP
+cat >"$work/Reader.java" <<'JAVA'
+final class Reader {
+    static byte[] whole(java.nio.file.Path path) throws java.io.IOException {
+        return java.nio.file.Files.readAllBytes(path);
+    }
+}
+JAVA
 status=0
 python3 "$check" "$work" >"$work/found" || status=$?
-expected="$work/Others.cpp:5: a loop over a directory_iterator steps by its throwing increment
+expected="$work/Reader.java:3: a size read from a disk, with no 'size bound:' comment that bounds it
+$work/Others.cpp:5: a loop over a directory_iterator steps by its throwing increment
 $work/Others.cpp:8: a size read from a disk, with no 'size bound:' comment that bounds it
 $work/StartUp.cpp:$(grep -n 'std::filesystem::exists(GameOption::filePath())' "$work/StartUp.cpp" | cut -d: -f1): exists without a std::error_code throws on a path's state"
 if ((status != 1)) || [[ $(sort "$work/found") != "$(sort <<<"$expected")" ]]; then
@@ -38,5 +46,5 @@ if ((status != 1)) || [[ $(sort "$work/found") != "$(sort <<<"$expected")" ]]; t
     echo "$expected"
     exit 1
 fi
-echo "the check fails on the throwing call put back, the loop over a folder and the unbounded size:"
+echo "the check fails on the throwing call put back, the loop over a folder and the unbounded sizes:"
 cat "$work/found"

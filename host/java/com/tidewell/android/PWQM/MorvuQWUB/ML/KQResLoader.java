@@ -30,6 +30,7 @@ public final class KQResLoader {
     public static byte[] getResourceFull(String name) {
         Path path = resolve(name);
         try {
+            // size bound: LARGEST_RESOURCE, the largest array.
             return path != null && Files.size(path) <= LARGEST_RESOURCE ? Files.readAllBytes(path) : null;
         } catch (IOException | OutOfMemoryError unreadable) {
             return null;
@@ -39,6 +40,7 @@ public final class KQResLoader {
     public static byte[] getResourceBytes(String name, int offset, int length) {
         Path path = resolve(name);
         if (path == null || offset < 0 || length < 0) return null;
+        // size bound: the length asked for, an int.
         try (RandomAccessFile file = new RandomAccessFile(path.toFile(), "r")) {
             byte[] bytes = new byte[(int) Math.max(0, Math.min(length, file.length() - offset))];
             file.seek(offset);
@@ -52,6 +54,7 @@ public final class KQResLoader {
     public static int getResourceLength(String name) {
         Path path = resolve(name);
         try {
+            // size bound: told as an int only up to LARGEST_RESOURCE.
             long size = path != null ? Files.size(path) : 0;
             return size <= LARGEST_RESOURCE ? (int) size : 0;
         } catch (IOException missing) {

@@ -248,12 +248,14 @@ public final class Sollerand {
      * its number, since a play that skipped it would not be the one that was recorded.
      */
     private static List<Step> readReplay(Path file) throws IOException {
+        // size bound: LARGEST_REPLAY, checked before the lines are read.
         long size = Files.size(file);
         if (size > LARGEST_REPLAY) {
             throw new IllegalArgumentException("it is " + size + " bytes, more than any replay (" + LARGEST_REPLAY + ")");
         }
         List<Step> steps = new ArrayList<>();
         int number = 0;
+        // size bound: LARGEST_REPLAY, checked above.
         for (String line : Files.readAllLines(file)) {
             ++number;
             String text = line.strip();
