@@ -135,11 +135,7 @@ void GameFlow::Update_Global_Loading() {
 
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
-        if (step == 0) {
-            InstallGameWorldServices();
-            // What a start before this one missed says nothing of this one's data.
-            platform::forgetMissingData();
-        }
+        if (step == 0) InstallGameWorldServices();
         m_app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         // The player reads the movies and fonts as the game's data mode has it, in the options' language.
