@@ -93,10 +93,13 @@ std::vector<std::string> missingData(const fs::path& data) {
     return missing;
 }
 
+/// The file in the save folder whose lock the running game holds (the game's `platform::kFolderLockName`).
+constexpr char kSaveFolderLock[] = ".lock";
+
 /// Whether another copy of the game holds the save folder: the lock that the game takes on a file there is tried
 /// and let go at once, so that this copy's game takes it afresh.
 bool heldElsewhere(const fs::path& saves) {
-    const int file = ::open((saves / ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int file = ::open((saves / kSaveFolderLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (file < 0) return false;
     const bool held = ::flock(file, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(file);
