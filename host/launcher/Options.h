@@ -4,8 +4,9 @@
 
 namespace launcher {
 
-/// The longest side of a picture that the window system draws, in a window or off screen.
-constexpr int kLargestSide = 16384;
+/// The longest side that the game is played at, in a window or off screen: that of the largest displays. The menus are
+/// laid out for 800 to 960 pixels and scaled beyond, and a larger picture only makes every frame slower to draw.
+constexpr int kLargestSide = 3840;
 
 struct Options {
     bool help = false;

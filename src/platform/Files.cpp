@@ -1,13 +1,16 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -93,7 +96,59 @@ bool removeStaleTemporary(const std::filesystem::path& temporary) {
     return errno == ENOENT;
 }
 
+/// The folder that this process holds, with the descriptor that carries its lock.
+struct HeldFolder {
+    std::string folder;
+    int descriptor = -1;
+};
+HeldFolder s_held;
+
+std::string normalFolder(const std::filesystem::path& folder) {
+    std::string text = folder.lexically_normal().string();
+    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    return text;
+}
+
+/// Whether a file in this folder may be written or removed by this process: everywhere but in a save folder that
+/// another copy of the game holds.
+bool oursToChange(const std::filesystem::path& folder) {
+    const std::string saves = saveFolder();
+    return normalFolder(folder.empty() ? "." : folder) != normalFolder(saves) ||
+           holdFolder(saves) != FolderHold::HeldElsewhere;
+}
+
 }  // namespace
+
+FolderHold holdFolder(const std::filesystem::path& folder, std::string* why) {
+    const std::string wanted = normalFolder(folder);
+    if (s_held.descriptor >= 0 && s_held.folder == wanted) return FolderHold::Held;
+    releaseFolder();
+    std::error_code ignored;  // A folder that cannot be made fails the open below.
+    std::filesystem::create_directories(wanted, ignored);
+    const std::string lock = wanted + "/" + kFolderLockName;
+    int descriptor = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    // A folder that takes no new file may still hold the lock file of a copy that made it.
+    if (descriptor < 0) descriptor = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        if (why) *why = std::strerror(errno);
+        return FolderHold::Unheld;
+    }
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK) return FolderHold::HeldElsewhere;
+        if (why) *why = std::strerror(error);
+        return FolderHold::Unheld;
+    }
+    s_held = {wanted, descriptor};
+    return FolderHold::Held;
+}
+
+void releaseFolder() {
+    if (s_held.descriptor >= 0) ::close(s_held.descriptor);
+    s_held = {};
+}
 
 void setReplacementFault(std::optional<ReplacementFault> fault) {
     s_fault = {fault, false};
@@ -104,6 +159,7 @@ bool replacementFaultHappened() {
 }
 
 bool removeInterruptedReplacement(const std::filesystem::path& path) {
+    if (!oursToChange(path.parent_path())) return false;
     const std::filesystem::path temporary = temporaryFor(path);
     std::error_code missing;
     const bool there =
@@ -111,7 +167,7 @@ bool removeInterruptedReplacement(const std::filesystem::path& path) {
     return there && !missing && removeStaleTemporary(temporary);
 }
 
-FileRead inspectFile(const std::filesystem::path& path) {
+FileRead inspectFile(const std::filesystem::path& path, std::uint64_t largest, Beyond beyond) {
     FileRead result;
     // Not blocking, so that a pipe at the name is found out rather than waited on.
     const Descriptor file(path, O_RDONLY | O_NONBLOCK);
@@ -138,7 +194,15 @@ FileRead inspectFile(const std::filesystem::path& path) {
         result.why = "it is not a regular file";
         return result;
     }
-    std::vector<std::byte> contents(static_cast<size_t>(status.st_size));
+    // The size on the disk is only told, never trusted: a sparse file can claim a terabyte.
+    // size bound: what is allocated is held to the largest that the reader's format allows.
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    if (size > largest && beyond == Beyond::Refused) {
+        result.why = "it is " + std::to_string(size) + " bytes, more than such a file can hold (" +
+                     std::to_string(largest) + ")";
+        return result;
+    }
+    std::vector<std::byte> contents(static_cast<size_t>(std::min(size, largest)));
     if (!transferAll(file, std::span(contents), ::read)) {
         result.why = errno != 0 ? std::strerror(errno) : "it ended before its size";
         return result;
@@ -148,14 +212,20 @@ FileRead inspectFile(const std::filesystem::path& path) {
     return result;
 }
 
-std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path) {
-    FileRead file = inspectFile(path);
+std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path, std::uint64_t largest,
+                                               Beyond beyond) {
+    FileRead file = inspectFile(path, largest, beyond);
     if (file.outcome != FileRead::Outcome::Read) return std::nullopt;
     return std::move(file.bytes);
 }
 
 bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> contents) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (!oursToChange(folder)) {
+        log(LogPriority::Error, kLogTag, "cannot write %s: another copy of the game is running on %s", path.c_str(),
+            folder.c_str());
+        return false;
+    }
     std::error_code ignored;  // A folder that cannot be made fails the write below.
     std::filesystem::create_directories(folder, ignored);
 

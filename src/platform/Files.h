@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -17,21 +18,32 @@ struct FileRead {
     std::string why;               ///< When unreadable: the system's reason, or what stands there instead of a file.
 };
 
-/// A whole regular file. Missing only when nothing at all can stand at its name (it, or a folder on its way, is
-/// missing, or a file stands where a folder should); a folder, a link that leads nowhere, a file without permission to
-/// read it or one whose reading fails is there and unreadable. Nothing is logged.
-[[nodiscard]] FileRead inspectFile(const std::filesystem::path& path);
+/// What a reader does with a file longer than its format allows.
+enum class Beyond {
+    Refused,  ///< It is unreadable: no such file is that long.
+    Cut,      ///< Its first bytes are read, as far as the format's record goes; the rest is no part of it.
+};
 
-/// A whole regular file; nothing when it is missing or cannot be read. Nothing is logged.
-[[nodiscard]] std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path);
+/// A whole regular file, of at most `largest` bytes: each reader names the largest size that its format allows, so
+/// that no size found on a disk decides how much is allocated. Missing only when nothing at all can stand at its name
+/// (it, or a folder on its way, is missing, or a file stands where a folder should); a folder, a link that leads
+/// nowhere, a file without permission to read it, one whose reading fails or one that is refused for its size is
+/// there and unreadable. Nothing is logged.
+[[nodiscard]] FileRead inspectFile(const std::filesystem::path& path, std::uint64_t largest, Beyond beyond);
+
+/// The same; nothing when it is missing or cannot be read. Nothing is logged.
+[[nodiscard]] std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path, std::uint64_t largest,
+                                                             Beyond beyond);
 
 /// Replaces a file so that a crash leaves either its old contents or the new ones. Its folder is made when missing.
-/// A temporary that an interrupted replacement left behind is removed first, and never written through.
+/// A temporary that an interrupted replacement left behind is removed first, and never written through. Into the save
+/// folder (Folders.h) it writes only while this process holds it (holdFolder, asked here).
 /// False when nothing was replaced; the reason is logged.
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> contents);
 
 /// Removes what a replacement of `path` left beside it when it was cut short (the game was killed, the power went):
-/// a temporary that nothing reads. True when there was one; its removal is logged.
+/// a temporary that nothing reads. True when there was one; its removal is logged. In a folder held by another process
+/// the temporary may be that process's own replacement under way, and it stays.
 bool removeInterruptedReplacement(const std::filesystem::path& path);
 
 /// The steps of a replacement, in their order. A write is one call of the system's write; a large file takes several.
@@ -53,5 +65,25 @@ void setReplacementFault(std::optional<ReplacementFault> fault);
 /// Whether files can be written into a folder, which is made when missing: a small file is written there, synced and
 /// removed again. False, with the reason in `why`, when that fails. Nothing is logged.
 [[nodiscard]] bool folderWritable(const std::filesystem::path& folder, std::string* why = nullptr);
+
+/// What asking to hold a folder found.
+enum class FolderHold {
+    Held,           ///< This process holds it, until it ends or holds another folder.
+    HeldElsewhere,  ///< Another process (another copy of the game) holds it: nothing here may write or remove in it.
+    Unheld,         ///< No lock could be taken (the folder cannot be made, or written): nobody holds it.
+};
+
+/// Holds a folder for this process through an advisory lock on a file in it (`kFolderLockName`, made when missing),
+/// which the system releases when the process ends however it ends. One folder at a time: holding another releases
+/// the one held before, and asking for the one held changes nothing. While a folder is held elsewhere, replaceFile()
+/// and removeInterruptedReplacement() refuse every file in it, and the holder is asked again at each of them. Nothing
+/// is logged; `why` tells an unheld folder's reason.
+FolderHold holdFolder(const std::filesystem::path& folder, std::string* why = nullptr);
+
+/// Lets the held folder go; nothing when none is held.
+void releaseFolder();
+
+/// The file in a held folder that carries its lock.
+inline constexpr const char* kFolderLockName = ".lock";
 
 }  // namespace platform

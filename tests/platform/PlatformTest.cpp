@@ -94,7 +94,7 @@ TEST(Files, AFailedReplacementKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(folder.read("new/slot"), "old");
     EXPECT_NE(logged.find(slot), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "new/slot.tmp"));
-    EXPECT_FALSE(readFile(folder.path()));
+    EXPECT_FALSE(readFile(folder.path(), support::kLargestFixture, Beyond::Refused));
 }
 
 TEST(Files, ThereButUnreadableIsToldApartFromMissing) {
@@ -114,11 +114,33 @@ TEST(Files, ThereButUnreadableIsToldApartFromMissing) {
     };
     const support::HeldToPermissions held;
     for (const auto& [name, expected] : cases) {
-        const FileRead file = inspectFile(folder / name);
+        const FileRead file = inspectFile(folder / name, support::kLargestFixture, Beyond::Refused);
         EXPECT_EQ(file.outcome, expected) << name;
         EXPECT_EQ(file.why.empty(), expected != Outcome::Unreadable) << name << ": " << file.why;
     }
-    EXPECT_EQ(asText(inspectFile(folder / "game").bytes), "saved");
+    EXPECT_EQ(asText(inspectFile(folder / "game", support::kLargestFixture, Beyond::Refused).bytes), "saved");
+}
+
+// A sparse file claims a terabyte and holds nothing: its size on the disk decides nothing of what is allocated.
+TEST(Files, AFileLargerThanItsFormatAllowsIsRefusedOrCutAndNeverAllocatedWhole) {
+    const support::TempFolder folder;
+    const std::filesystem::path huge = folder.write("huge", "version");
+    constexpr std::uintmax_t kTerabyte = std::uintmax_t{1} << 40;
+    std::error_code sparse;
+    std::filesystem::resize_file(huge, kTerabyte, sparse);
+    if (sparse) GTEST_SKIP() << "this file system takes no sparse terabyte: " << sparse.message();
+    folder.write("exact", "12345678");
+
+    const FileRead refused = inspectFile(huge, 776, Beyond::Refused);
+    EXPECT_EQ(refused.outcome, FileRead::Outcome::Unreadable);
+    EXPECT_EQ(refused.why, "it is 1099511627776 bytes, more than such a file can hold (776)");
+    EXPECT_TRUE(refused.bytes.empty());
+    const FileRead cut = inspectFile(huge, 7, Beyond::Cut);
+    ASSERT_EQ(cut.outcome, FileRead::Outcome::Read);
+    EXPECT_EQ(asText(cut.bytes), "version");
+    // At its largest, a file is whole.
+    EXPECT_EQ(asText(inspectFile(folder / "exact", 8, Beyond::Refused).bytes), "12345678");
+    EXPECT_EQ(inspectFile(folder / "exact", 7, Beyond::Refused).outcome, FileRead::Outcome::Unreadable);
 }
 
 TEST(Files, AStaleTemporaryIsRemovedAtTheNextReplacementAndNeverWrittenThrough) {

@@ -38,7 +38,7 @@ std::filesystem::path TempFolder::write(const std::filesystem::path& name, std::
 }
 
 std::string TempFolder::read(const std::filesystem::path& name) const {
-    const auto contents = platform::readFile(m_path / name);
+    const auto contents = platform::readFile(m_path / name, support::kLargestFixture, platform::Beyond::Refused);
     EXPECT_TRUE(contents) << "cannot read " << name;
     return contents ? std::string(platform::asText(*contents)) : std::string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -8,6 +9,9 @@
 #include <string_view>
 
 namespace support {
+
+/// Larger than any file that a test writes or reads back.
+inline constexpr std::uint64_t kLargestFixture = std::uint64_t{1} << 30;
 
 /// A fresh folder that is removed, with all in it, at the end of the scope.
 class TempFolder {

@@ -6,6 +6,9 @@ namespace sample {
 
 namespace {
 
+/// Larger than any source of the sample: a font is the largest, at a few megabytes.
+constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 28;
+
 /// The font files that the player asks for, by language, and the Debian package files that stand in for them. One
 /// face serves every font name and style of a language.
 struct FontSource {
@@ -28,7 +31,8 @@ constexpr FontSource Fonts[] = {
 bool buildFonts(const Context& context) {
     bool ok = true;
     for (const FontSource& font : Fonts) {
-        const auto contents = platform::readFile(std::filesystem::path(font.file));
+        const auto contents =
+            platform::readFile(std::filesystem::path(font.file), kLargestSource, platform::Beyond::Refused);
         if (!contents) {
             context.error(std::string(font.name) + ": " + std::string(font.file) +
                           " is missing; install the Debian package " + std::string(font.package) +

@@ -22,6 +22,9 @@ bool buildScripts(const Context& context);
 
 namespace {
 
+/// Larger than any source of the sample: a font is the largest, at a few megabytes.
+constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 28;
+
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
     {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects}, {"sounds", buildSounds},
@@ -42,7 +45,7 @@ bool Context::write(const std::filesystem::path& name, std::span<const std::byte
 }
 
 bool Context::read(const std::filesystem::path& path, std::string& text) const {
-    const auto contents = platform::readFile(path);
+    const auto contents = platform::readFile(path, kLargestSource, platform::Beyond::Refused);
     if (!contents) {
         error(path.string() + ": cannot be read");
         return false;

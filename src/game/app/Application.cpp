@@ -44,6 +44,7 @@
 #include "kiru/engine/KiruEngine.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Log.h"
+#include "platform/MissingData.h"
 #include "qbswf/base/qb_random.h"
 
 #include <algorithm>
@@ -115,6 +116,8 @@ void Application::Create() {
 }
 
 bool Application::Init(kelvor::IDevice* device) {
+    // What a start before this one missed says nothing of this one's data.
+    platform::forgetMissingData();
     m_width = AppSession::current().displayWidth =
         nativeGetWidth() > 0 ? nativeGetWidth() : AppSession::current().displayWidth;
     m_height = AppSession::current().displayHeight =

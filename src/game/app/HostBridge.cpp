@@ -10,6 +10,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/gles2/CreateDriver.h"
 #include "platform/AppLog.h"
+#include "platform/Files.h"
 
 #include <GLES2/gl2.h>
 
@@ -155,6 +156,8 @@ void appDestroy() {
     std::lock_guard lock(frameMutex());
     IAppBase::getApp()->Destroy();
     hostWords().forgetApplication();
+    // The save folder is another copy's to take from now on.
+    platform::releaseFolder();
 }
 
 void InitGL() {

@@ -153,9 +153,10 @@ struct Progress {
 
 /// Saving that failed, as the player has been told of it.
 struct SaveTrouble {
-    bool folderUnwritable = false;  ///< Found at start-up; told on the first title, once.
-    bool autosaveFailed = false;    ///< The last automatic save failed: failing again is logged, not told again.
-    bool progressNotSaved = false;  ///< The options, the tutorials or the trophies were not written: told once.
+    bool folderUnwritable = false;     ///< Found at start-up; told on the first title, once.
+    bool folderHeldElsewhere = false;  ///< Another copy of the game runs on the save folder: found and told so.
+    bool autosaveFailed = false;       ///< The last automatic save failed: failing again is logged, not told again.
+    bool progressNotSaved = false;     ///< The options, the tutorials or the trophies were not written: told once.
 };
 
 /// What the follow camera takes at the next arrival in a level.

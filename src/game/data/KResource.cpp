@@ -4,12 +4,14 @@
 #include "game/data/GameLog.h"
 #include "kelvor/io/NameMap.h"
 #include "platform/Bytes.h"
+#include "platform/MissingData.h"
 
 #include <lzma.h>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -60,6 +62,9 @@ bool decodeRawLzma(uint8_t properties, std::span<const std::byte> input, std::sp
     return complete;
 }
 
+/// The largest pack: as large as any file of the engine, whose sizes are 32-bit.
+constexpr long kLargestPack = std::numeric_limits<std::int32_t>::max();
+
 /// Exactly `size` bytes from `offset`, or nothing when the file does not hold them all.
 std::vector<std::byte> readRange(std::FILE* stream, long fileSize, uint64_t offset, uint64_t size) {
     if (fileSize < 0 || offset > static_cast<uint64_t>(fileSize) || size > static_cast<uint64_t>(fileSize) - offset ||
@@ -78,10 +83,13 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
     const boost::intrusive_ptr<kelvor::io::CFile> file = GameCommon::openDataFile(pack);
     if (!file) {
         gameError("%s: the pack does not open, so [%.*s] is missing", pack, static_cast<int>(name.size()), name.data());
+        platform::noteMissingData(name);
         return {};
     }
     std::FILE* stream = file->getStream();
-    const long fileSize = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    // size bound: nothing past the file is read (readRange), and a pack larger than kLargestPack is refused.
+    const long measured = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    const long fileSize = measured > kLargestPack ? -1 : measured;
     const std::vector<std::byte> header = readRange(stream, fileSize, 0, PackHeaderSize);
     // The count is descrambled as if it began the file.
     std::array<std::byte, 4> countBytes{};
@@ -271,6 +279,7 @@ std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path) {
     const boost::intrusive_ptr<kelvor::io::CFile> file = GameCommon::openDataFile(path);
     if (!file) {
         gameError("%s: the table does not exist", path ? path : "");
+        platform::noteMissingData(path ? path : "");
         return nullptr;
     }
     return parseTable(path, GameCommon::readRemaining(*file));

@@ -30,6 +30,11 @@ class CPhysicsObject;
 class CPlayer;
 class CWorldMapManager;
 
+namespace flow::texts {
+/// The notice that the game's data lacks a file that it needs: "%s" stands for the file.
+inline constexpr int DataMissing = 2597;
+}  // namespace flow::texts
+
 class GameFlow final : public GameState,
                        public IDialogue,
                        public ISceneControl,
@@ -248,6 +253,13 @@ private:
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();
+    /// Tells, in one line of the log and in a notice, the files of the data that were missed since last told.
+    void tellMissingData();
+
+    /// How many missed files of the data (platform/MissingData.h) have been told, and how many had been missed when
+    /// the level's loading began: a file missed while it loads leaves the loading for the title, which tells it.
+    std::size_t m_missedTold = 0;
+    std::size_t m_missedBeforeLoading = 0;
 
     // Declared so that they end in the order in which they refer to each other: the battle first, then the physical
     // world, the world map, the party, the arrow, the cameras and the post effects; the level's characters last.

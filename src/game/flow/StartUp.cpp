@@ -38,6 +38,7 @@
 #include "menuqz/RenderQZ.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/MissingData.h"
 #include "qbswf/base/host_hooks.h"
 
 #include <GLES2/gl2.h>
@@ -78,6 +79,8 @@ constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
 constexpr int kSaveFolderUnwritableText = save::texts::FolderUnwritable;
+constexpr int kSaveFolderHeldElsewhereText = save::texts::FolderHeldElsewhere;
+constexpr const char* kDataMissingUntold = "The game's data is incomplete: %s is missing.";
 
 /// The screens in the order in which global loading makes them.
 constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
@@ -93,7 +96,10 @@ constexpr int kWaitingFrames = 8;
 constexpr int kWaitingDrawn = 64;
 
 int startLanguage() {
-    if (std::filesystem::exists(GameOption::filePath())) return GameOption::GetInstance()->getLanguage();
+    // A save folder that cannot be searched holds no option file that the game could read.
+    std::error_code unseen;
+    if (std::filesystem::exists(std::filesystem::status(GameOption::filePath(), unseen)))
+        return GameOption::GetInstance()->getLanguage();
     const int phone = nativeGet_PhoneLanguage();
     return phone == Host::kNoLanguage ? 0 : phone;
 }
@@ -226,6 +232,14 @@ void GameFlow::Update_Global_Loading() {
 }
 
 void GameFlow::checkSaveFolder() {
+    // One copy of the game owns its save folder while it runs. A second one on it would remove the first's
+    // replacements under way as if they were cut short, and write over its saves: it plays, and saves nothing.
+    if (platform::holdFolder(platform::saveFolder()) == platform::FolderHold::HeldElsewhere) {
+        gameError("%s: another copy of the game is running on this save folder; this one saves nothing while it runs",
+                  platform::saveFolder().c_str());
+        m_saveTrouble.folderHeldElsewhere = true;
+        return;
+    }
     // A replacement that was cut short (the game was killed, the power went) left its temporary beside the file.
     // Nothing reads it; it goes before anything is saved.
     std::vector<std::string> files = {GameOption::filePath().string(), save::GetSaveFilePath(save::kTutorialFileName),
@@ -240,6 +254,22 @@ void GameFlow::checkSaveFolder() {
     if (platform::folderWritable(platform::saveFolder(), &why)) return;
     gameError("%s: games cannot be saved there: %s", platform::saveFolder().c_str(), why.c_str());
     m_saveTrouble.folderUnwritable = true;
+}
+
+void GameFlow::tellMissingData() {
+    const std::vector<std::string> missed = platform::missingData();
+    if (missed.size() <= m_missedTold) return;
+    std::string names;
+    for (std::size_t i = m_missedTold; i < missed.size(); ++i) names += (names.empty() ? "" : ", ") + missed[i];
+    const std::size_t count = missed.size() - m_missedTold;
+    gameError("the game's data at %s lacks %zu %s that it needs: %s", platform::dataFolder().c_str(), count,
+              count == 1 ? "file" : "files", names.c_str());
+    // Data whose texts lack this one still says what it lacks.
+    std::string notice = screen_calls::text(flow::texts::DataMissing);
+    if (notice.find("%s") == std::string::npos) notice = kDataMissingUntold;
+    notice.replace(notice.find("%s"), 2, missed[m_missedTold]);
+    screen_calls::tell(nullptr, notice, button_texts::Ok);
+    m_missedTold = missed.size();
 }
 
 void GameFlow::loadVoiceFiles() {
@@ -307,6 +337,9 @@ void GameFlow::Update_Main_Menu() {
         m_progress.playTime = 0;
         if (std::exchange(m_saveTrouble.folderUnwritable, false))
             screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), button_texts::Ok);
+        if (std::exchange(m_saveTrouble.folderHeldElsewhere, false))
+            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderHeldElsewhereText), button_texts::Ok);
+        tellMissingData();
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
     if (transition && m_app.getStateTime() > kTransitionsHiddenAfter)

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "platform/MissingData.h"
 
 // Level loading, one step a frame so that the loading screen keeps moving: the old level goes, a chosen slot is
 // applied, the new level's scene, collision and objects are built, the party is put back and the leader placed,
@@ -190,6 +191,15 @@ void GameFlow::Update_Level_Loading() {
         if (menus) menus->setUIProcessEnable(MENU_LOADING, false);
         Set_Child_State(GAME_MAIN_MENU);
     };
+
+    // The level needs what its loading reads; a file of the data that it misses would leave the loading waiting for
+    // ever, so the title tells it instead.
+    const std::vector<std::string> missed = platform::missingData();
+    if (m_app.getStateTime() == 0) m_missedBeforeLoading = missed.size();
+    if (missed.size() > m_missedBeforeLoading) {
+        abandon(("its data lacks " + missed[m_missedBeforeLoading]).c_str());
+        return;
+    }
 
     switch (m_loading.step) {
     case kWaitForScreen:

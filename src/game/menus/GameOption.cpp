@@ -52,7 +52,7 @@ int GameOption::heldJoystickSens(int sensitivity) {
 }
 
 void GameOption::DoLoadOption() {
-    const auto contents = platform::readFile(filePath());
+    const auto contents = platform::readFile(filePath(), kFileSize, platform::Beyond::Cut);
     if (!contents || contents->size() < kFileSize) return;
     platform::ByteReader reader(*contents);
     if (reader.read<std::uint32_t>() != kVersion) return;

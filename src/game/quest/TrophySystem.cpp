@@ -142,7 +142,8 @@ bool CTrophyProc::DoTrophySave() const {
 }
 
 void CTrophyProc::DoThophLoad() {
-    const auto contents = platform::readFile(platform::saveFolder() + "/" + kFileName);
+    const auto contents =
+        platform::readFile(platform::saveFolder() + "/" + kFileName, kFileSize, platform::Beyond::Cut);
     if (contents) {
         // A short file reads as zeros past its end.
         std::array<std::byte, kFileSize> bytes{};

@@ -33,6 +33,12 @@ inline constexpr std::uint32_t kStoredBoxNumbers = sizeof(_TreasureBoxInfo::open
 inline constexpr std::int32_t kLastChapter = 6;
 inline constexpr std::uint8_t kHighestLevel = 50;
 inline constexpr std::int32_t kFarthestCoordinate = 1 << 20;
+/// The most records of one section that a slot holds: far more than a game has quests, items (a bag of 300 and the
+/// party's equipment), races, characters, treasure sources or levels.
+inline constexpr std::size_t kLargestSectionRecords = 65536;
+/// The largest slot file: the header and every section at its most. A longer file is no slot.
+inline constexpr std::size_t kLargestSlotSize =
+    kHeaderSize + kLargestSectionRecords * (2 * kQuestIdSize + kItemSize + 3 * kNamedValueSize + kTreasureBoxSize);
 
 /// A race's best time, a character's battle tendency or a level's world-map state.
 struct NamedValue {

@@ -4,10 +4,12 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -41,11 +43,19 @@ std::string keptCopy(const std::string& path, int copy) {
     return copy == 1 ? path + ".damaged" : path + ".damaged." + std::to_string(copy);
 }
 
+/// Whether anything stands at a name, even a link that leads nowhere. A name that cannot be looked at counts as
+/// taken: nothing is written over what cannot be seen.
+bool nameTaken(const std::string& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
+}
+
 /// A damaged slot is kept beside its file, as "<file>.damaged" (or ".damaged.2" and on when that is taken), before
-/// anything replaces it: what a player had is never gone without a trace. One that cannot be read cannot be kept, so
-/// it is replaced only when the player asked for it. False, with nothing replaced, when the slot must stay.
+/// anything replaces it: what a player had is never gone without a trace. One that cannot be read cannot be kept, nor
+/// one that finds every copy's name taken, so it is replaced only when the player asked for it. False, with nothing
+/// replaced, when the slot must stay.
 bool keepDamaged(const std::string& path, Replacing who) {
-    const platform::FileRead file = platform::inspectFile(path);
+    const platform::FileRead file = platform::inspectFile(path, kLargestSlotSize, platform::Beyond::Refused);
     if (file.outcome == platform::FileRead::Outcome::Unreadable) {
         if (who == Replacing::ByThePlayer) {
             gameError("%s: cannot be read (%s); it is replaced, as the player asked", path.c_str(), file.why.c_str());
@@ -56,8 +66,21 @@ bool keepDamaged(const std::string& path, Replacing who) {
     }
     std::string why;
     if (file.outcome == platform::FileRead::Outcome::Missing || !isDamaged(file.bytes, &why)) return true;
-    std::string kept = keptCopy(path, 1);
-    for (int copy = 2; copy <= kKeptCopies && std::filesystem::exists(kept); ++copy) kept = keptCopy(path, copy);
+    int copy = 1;
+    while (copy <= kKeptCopies && nameTaken(keptCopy(path, copy))) ++copy;
+    if (copy > kKeptCopies) {
+        if (who == Replacing::ByThePlayer) {
+            gameError(
+                "%s: does not read (%s), and %d damaged copies are kept already; it is replaced, as the player "
+                "asked",
+                path.c_str(), why.c_str(), kKeptCopies);
+            return true;
+        }
+        gameError("%s: does not read (%s), and %d damaged copies are kept already; it is not replaced", path.c_str(),
+                  why.c_str(), kKeptCopies);
+        return false;
+    }
+    const std::string kept = keptCopy(path, copy);
     if (!platform::replaceFile(kept, file.bytes)) {
         gameError("%s: does not read (%s) and cannot be kept; it is not replaced", path.c_str(), why.c_str());
         return false;
@@ -93,7 +116,7 @@ SlotState readSlotFile(int slot, std::vector<std::byte>& bytes) {
     bytes.clear();
     const std::string path = slotPath(slot);
     if (path.empty()) return SlotState::Empty;
-    platform::FileRead file = platform::inspectFile(path);
+    platform::FileRead file = platform::inspectFile(path, kLargestSlotSize, platform::Beyond::Refused);
     switch (file.outcome) {
     case platform::FileRead::Outcome::Missing: return SlotState::Empty;
     case platform::FileRead::Outcome::Unreadable:
@@ -157,7 +180,8 @@ bool VQ_ClearSaveFile(int slot) {
 
 bool VQ_IsSaveSlotUsed(int slot) {
     const std::string path = slotPath(slot);
-    return !path.empty() && platform::readFile(path).has_value();
+    // Opening is all it takes: nothing of the file is read.
+    return !path.empty() && platform::readFile(path, 0, platform::Beyond::Cut).has_value();
 }
 
 void VQ_GetSaveFileLen(std::array<bool, kSlotCount>& used) {

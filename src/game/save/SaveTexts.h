@@ -21,5 +21,7 @@ inline constexpr int SaveOverDamaged = 2593;
 inline constexpr int SaveIntoAutosave = 2594;
 /// The options, the tutorials' record or the trophies could not be written.
 inline constexpr int ProgressNotSaved = 2595;
+/// Another copy of the game runs on the save folder, so this one saves nothing.
+inline constexpr int FolderHeldElsewhere = 2596;
 
 }  // namespace save::texts

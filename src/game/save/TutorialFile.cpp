@@ -88,7 +88,7 @@ std::optional<TutorialRecords> decodeFile(const std::optional<std::vector<std::b
 }  // namespace
 
 std::optional<TutorialRecords> readTutorialFile() {
-    return decodeFile(platform::readFile(GetSaveFilePath(kTutorialFileName)));
+    return decodeFile(platform::readFile(GetSaveFilePath(kTutorialFileName), kTutorialFileSize, platform::Beyond::Cut));
 }
 
 TutorialStore UpdateTutorial(std::uint32_t serial, const TutorialFlags& flags) {
@@ -104,7 +104,7 @@ TutorialStore UpdateTutorial(std::uint32_t serial, const TutorialFlags& flags) {
 }
 
 void GetTutorialState(std::uint32_t serial, _TutorialInfo& record) {
-    const auto bytes = platform::readFile(GetSaveFilePath(kTutorialFileName));
+    const auto bytes = platform::readFile(GetSaveFilePath(kTutorialFileName), kTutorialFileSize, platform::Beyond::Cut);
     if (!bytes) {
         record.serial = 0;
         return;

@@ -12,6 +12,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "platform/Log.h"
+#include "platform/MissingData.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -387,6 +388,7 @@ ScriptHandle CScriptManager::CallFile(const char* fileName, bool asCoroutine) {
         std::printf("Error : File open faile : %s \n", fileName);
         // The printed line is the script's console; the log is where a missing file of the data is looked for.
         platform::log(platform::LogPriority::Error, "Sollerand", "script %s: missing or empty", fileName);
+        platform::noteMissingData(fileName);
         return 0;
     }
     if (asCoroutine) return CallString(nullptr, fileName, true, &*text);

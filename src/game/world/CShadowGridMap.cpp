@@ -21,6 +21,9 @@ struct FileCloser {
 
 }  // namespace
 
+/// The largest grid file: as large as any file of the engine, whose sizes are 32-bit.
+constexpr long kLargestGrid = std::numeric_limits<std::int32_t>::max();
+
 bool CShadowGridMap::CreateSGM(const char* path) {
     if (!path) return false;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
@@ -28,6 +31,7 @@ bool CShadowGridMap::CreateSGM(const char* path) {
     std::uint8_t header[kHeaderSize];
     if (std::fread(header, 1, sizeof header, file.get()) != sizeof header || word(header) != Version) return false;
     const std::uint32_t width = word(header + 4), height = word(header + 8), bits = word(header + 12);
+    // size bound: the cells must fit the file, and a file past kLargestGrid is refused below.
     std::fseek(file.get(), 0, SEEK_END);
     const long end = std::ftell(file.get());
     // The count of cells fits 64 bits, but times the bits of a cell it may not: it is held to the bits that the file
@@ -36,7 +40,8 @@ bool CShadowGridMap::CreateSGM(const char* path) {
     const std::uint64_t roomBits = end < 0 ? 0 : (static_cast<std::uint64_t>(end) - kHeaderSize) * 8 + 7;
     const bool fits = bits == 0 || cellCount <= roomBits / bits;
     const std::uint64_t bytes = fits ? cellCount * bits / 8 : 0;
-    if (bits > MaxBitsPerCell || end < 0 || !fits || bytes > std::numeric_limits<std::size_t>::max()) {
+    if (bits > MaxBitsPerCell || end < 0 || end > kLargestGrid || !fits ||
+        bytes > std::numeric_limits<std::size_t>::max()) {
         gameError("%s: a shadow grid of %u x %u cells of %u bits does not fit the file", path, width, height, bits);
         return false;
     }

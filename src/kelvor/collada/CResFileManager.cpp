@@ -9,6 +9,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "platform/MissingData.h"
 
 #include <vector>
 
@@ -46,6 +47,7 @@ void logMissing(const char* name) {
     os::Printer::log("- Error - File not found   -", ELL_ERROR);
     os::Printer::log(name, ELL_ERROR);
     os::Printer::log("----------------------------", ELL_ERROR);
+    platform::noteMissingData(name);
 }
 
 }  // namespace

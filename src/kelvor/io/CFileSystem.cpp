@@ -9,6 +9,7 @@
 #include "kelvor/io/xml/CXMLWriter.h"
 #include "kelvor/os/Printer.h"
 #include "platform/Folders.h"
+#include "platform/MissingData.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -123,6 +124,7 @@ namespace {
 /// An archive that the game mounts is part of its data: one that is not there is named, once.
 bool missingArchive(const char* path) {
     os::Printer::log("Archive not found", path ? path : "", ELL_ERROR);
+    platform::noteMissingData(path ? path : "");
     return false;
 }
 

@@ -39,7 +39,15 @@ void DriverAndroid::Init() {
 
 void DriverAndroid::Shutdown() {
     m_running = false;
-    if (m_thread.joinable()) m_thread.join();
+    if (!m_thread.joinable()) return;
+    // A write that waits for room in the track is woken by the pause, rather than waited for: however the
+    // platform's clocks stand, the output thread then sees the end at once.
+    {
+        const ScopedLock lock(m_mutex);
+        JNIEnv* env = CurrentEnvironment();
+        if (m_active && env) m_track->Pause(*env);
+    }
+    m_thread.join();
 }
 
 void DriverAndroid::SetPaused(bool paused) {

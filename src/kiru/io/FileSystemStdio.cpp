@@ -23,6 +23,7 @@ int writeStdIO(const void* buffer, int size, int count, void* handle) {
 
 int seekStdIO(void* handle, int offset, KiruFileSeekOrigin origin) {
     switch (origin) {
+    // size bound: a seek tells no size; tellStdIO holds a position to an int.
     case KiruFileSeekOrigin::End: return std::fseek(AsFile(handle), offset, SEEK_END);
     case KiruFileSeekOrigin::Current: return std::fseek(AsFile(handle), offset, SEEK_CUR);
     default: return std::fseek(AsFile(handle), offset, SEEK_SET);

@@ -34,6 +34,7 @@ int std_seek_func(int position, void* data) {
 }
 
 int std_seek_to_end_func(void* data) {
+    // size bound: a seek tells no size; a position reads back as an int.
     return std::fseek(as_stdio(data), 0, SEEK_END) == 0 ? 0 : qb_file::SEEK_ERROR;
 }
 

@@ -1,5 +1,6 @@
 #include "qbswf/timeline/player.h"
 
+#include "platform/MissingData.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_random.h"
@@ -39,8 +40,10 @@ std::unique_ptr<qb_file> open_movie_file(const char* path) {
     std::unique_ptr<qb_file> file = opener(path);
     if (!file) {
         log_error("failed to open '%s'; can't create movie.\n", path);
+        platform::noteMissingData(path);
     } else if (file->get_error()) {
         log_error("error: file opener can't open '%s'\n", path);
+        platform::noteMissingData(path);
         file.reset();
     }
     return file;

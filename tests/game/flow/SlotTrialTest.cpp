@@ -18,6 +18,7 @@
 #include "support/Permissions.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ std::string entry(const fs::path& path) {
     if (fs::is_symlink(status)) return "link";
     if (fs::is_directory(status)) return "folder";
     if (!fs::exists(status)) return "nothing";
-    const auto bytes = platform::readFile(path);
+    const auto bytes = platform::readFile(path, support::kLargestFixture, platform::Beyond::Refused);
     return bytes ? "file of " + std::to_string(bytes->size()) + " bytes" : "unreadable file";
 }
 
@@ -265,7 +266,8 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
     ASSERT_TRUE(player.answer(true));
     ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     const std::string savedMap = memberOf(MENU_SAVE_LOAD, "btn_slot1", "map");
-    const std::vector<std::byte> sound = *platform::readFile(slot1);
+    const std::vector<std::byte> sound =
+        *platform::readFile(slot1, support::kLargestFixture, platform::Beyond::Refused);
     player.picture("slot_trial_sound");
     ASSERT_TRUE(player.closeSaveScreen());
 
@@ -358,7 +360,8 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         ASSERT_EQ(player.startNewGame(), "");
         ASSERT_TRUE(player.settle());
         ASSERT_TRUE(save::readSlot(0)) << "the arrival wrote the automatic save";
-        const std::vector<std::byte> autosaved = *platform::readFile(slot0);
+        const std::vector<std::byte> autosaved =
+            *platform::readFile(slot0, support::kLargestFixture, platform::Beyond::Refused);
 
         // A slot 0 that cannot be read is not replaced by the next arrival's automatic save; the player is told
         // when that starts, and the log names the file.
@@ -368,14 +371,16 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         EXPECT_TRUE(logged(log, "VQSave_0.sav", "cannot be read")) << "named in the log";
         EXPECT_TRUE(logged(log, "VQSave_0.sav", "not replaced"));
         fs::permissions(slot0, fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(*platform::readFile(slot0), autosaved);
+        EXPECT_EQ(*platform::readFile(slot0, support::kLargestFixture, platform::Beyond::Refused), autosaved);
 
         // A damaged one is kept beside it before the next arrival replaces it, with nothing to tell.
         std::vector<std::byte> damaged = autosaved;
         damaged.resize(500);
         ASSERT_TRUE(platform::replaceFile(slot0, damaged));
         EXPECT_EQ(walkThrough(player, "to_city1", "city1"), "");
-        EXPECT_EQ(*platform::readFile(saves / "VQSave_0.sav.damaged"), damaged);
+        EXPECT_EQ(
+            *platform::readFile(saves / "VQSave_0.sav.damaged", support::kLargestFixture, platform::Beyond::Refused),
+            damaged);
         EXPECT_TRUE(save::readSlot(0));
 
         // Slot 0 saved by hand, under a question that names it the automatic save.

@@ -3,6 +3,7 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/UTF8String.h"
 #include "platform/Bytes.h"
+#include "platform/Files.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableWriter.h"
 
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,8 +52,11 @@ TEST_F(Options, RoundTripsTheNineValuesInFortyBytes) {
     options.setCustomizeJoystic(1);
     ASSERT_TRUE(options.DoSaveOption());
     EXPECT_EQ(saves.read(GameOption::kFileName), optionFile(4, {3, 7, 0, 1, 1, 5, 4, 8, 1}));
-    // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves.path()), {}), 1);
+    // Nothing but the file itself is left in the folder, beside the lock by which the game holds it.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.path())) left.push_back(entry.path().filename());
+    std::erase(left, platform::kFolderLockName);
+    EXPECT_EQ(left, std::vector<std::string>{GameOption::kFileName});
 
     options.resetToDefaults();
     options.DoLoadOption();

@@ -5,6 +5,7 @@
 #include "game/items/CInventory.h"
 #include "game/items/ItemHost.h"
 #include "game/quest/TrophySystem.h"
+#include "platform/Files.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableWriter.h"
 
@@ -132,7 +133,10 @@ TEST_F(Trophies, AnnouncesOneAtATimeAndSavesEachAtItsPopup) {
     // Done for good: the same trigger finds nothing more to do.
     trophies().OnTrigger(TT_RACES_WON, 2);
     EXPECT_THAT(trophies().popupQueue, IsEmpty());
-    EXPECT_EQ(std::filesystem::directory_iterator(save.path())->path().filename(), CTrophyProc::kFileName);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(save.path())) left.push_back(entry.path().filename());
+    std::erase(left, platform::kFolderLockName);  // by which the game holds its folder
+    EXPECT_EQ(left, std::vector<std::string>{CTrophyProc::kFileName});
 }
 
 TEST_F(Trophies, ReadsTheFileOfItsOwnVersionAndNothingElse) {

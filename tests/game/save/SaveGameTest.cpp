@@ -258,7 +258,8 @@ TEST_F(SaveGame, KilledAtAnyMomentOrOnAFullDiskASavingGameLeavesEachFileOldOrNew
             EXPECT_GE(*gold, last[slot]) << trial << ": an older slot came back";
             last[slot] = *gold;
         }
-        const auto options = platform::readFile(GameOption::filePath());
+        const auto options =
+            platform::readFile(GameOption::filePath(), support::kLargestFixture, platform::Beyond::Refused);
         ASSERT_TRUE(options) << trial;
         EXPECT_EQ(options->size(), GameOption::kFileSize) << trial << ": the option file is not whole";
     };
@@ -335,9 +336,11 @@ TEST_F(SaveGame, EveryStepOfSavingEachOfThePlayersFilesFailedOrKilledLeavesItOld
     constexpr int kKilled = 137;
     for (const PlayerFile& file : files) {
         ASSERT_TRUE(file.save(1)) << file.name;
-        const std::optional<std::vector<std::byte>> after = platform::readFile(file.path);
+        const std::optional<std::vector<std::byte>> after =
+            platform::readFile(file.path, support::kLargestFixture, platform::Beyond::Refused);
         ASSERT_TRUE(file.save(0)) << file.name;
-        const std::optional<std::vector<std::byte>> before = platform::readFile(file.path);
+        const std::optional<std::vector<std::byte>> before =
+            platform::readFile(file.path, support::kLargestFixture, platform::Beyond::Refused);
         ASSERT_TRUE(before && after && *before != *after) << file.name;
         for (const platform::ReplacementStep step :
              {platform::ReplacementStep::Write, platform::ReplacementStep::Flush, platform::ReplacementStep::Rename,
@@ -362,7 +365,8 @@ TEST_F(SaveGame, EveryStepOfSavingEachOfThePlayersFilesFailedOrKilledLeavesItOld
                         happened = platform::replacementFaultHappened();
                         platform::setReplacementFault(std::nullopt);
                     }
-                    const std::optional<std::vector<std::byte>> now = platform::readFile(file.path);
+                    const std::optional<std::vector<std::byte>> now =
+                        platform::readFile(file.path, support::kLargestFixture, platform::Beyond::Refused);
                     ASSERT_TRUE(now == before || now == after) << "the file is neither the old one nor the new";
                     if (!happened) {
                         EXPECT_EQ(now, after) << "past its last step of the kind, the save is whole";

@@ -339,14 +339,14 @@ TEST_F(SlotFiles, ADamagedSlotThatCannotBeKeptIsNotReplaced) {
     const auto contents = save::decodeSlot(sampleSlot().bytes);
     ASSERT_TRUE(contents);
     folder.write("VQSave_1.sav", "damaged");
-    // Every name that the copy could take is a folder that cannot be replaced.
+    // Every name that the copy could take is taken, by a folder that cannot be replaced.
     std::filesystem::create_directories(folder / "VQSave_1.sav.damaged/x");
     for (int copy = 2; copy <= 9; ++copy)
         std::filesystem::create_directories(folder / ("VQSave_1.sav.damaged." + std::to_string(copy)) / "x");
     gametest::LogLines log;
     EXPECT_FALSE(save::writeSlot(1, *contents));
     EXPECT_EQ(slotBytes(1), "damaged");
-    EXPECT_TRUE(log.contains("cannot be kept"));
+    EXPECT_TRUE(log.contains("9 damaged copies are kept already; it is not replaced"));
 }
 
 TEST_F(SlotFiles, ASlotThatCannotBeReadIsListedSoAndReplacedOnlyByThePlayer) {

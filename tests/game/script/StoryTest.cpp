@@ -19,6 +19,7 @@
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -42,7 +43,7 @@ protected:
         const std::filesystem::path scripts = std::filesystem::path(SOLLERAND_SAMPLE_SOURCE) / "scripts";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(scripts)) {
             if (entry.path().extension() != ".lua") continue;
-            const auto text = platform::readFile(entry.path());
+            const auto text = platform::readFile(entry.path(), support::kLargestFixture, platform::Beyond::Refused);
             ASSERT_TRUE(text);
             data.write(entry.path().filename(), *text);
         }

@@ -110,6 +110,14 @@ public final class AudioTrack {
     private void giveUpRecording(IOException failure) {
         System.err.println("Cannot record the sound: " + failure.getMessage());
         recorder = null;
+        recordingLost = true;
+    }
+
+    private static volatile boolean recordingLost;
+
+    /** Whether a recording that was asked for was given up. */
+    public static boolean recordingLost() {
+        return recordingLost;
     }
 
     private long nanosOf(int bytes) {

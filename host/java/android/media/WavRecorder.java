@@ -22,6 +22,7 @@ final class WavRecorder implements Closeable {
     WavRecorder(String path, int sampleRate, int channels) throws IOException {
         this.sampleRate = sampleRate;
         this.channels = channels;
+        // size bound: written, never read; it is emptied first.
         file = new RandomAccessFile(path, "rw");
         file.setLength(0);
         file.write(header());

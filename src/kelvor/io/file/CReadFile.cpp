@@ -13,6 +13,7 @@ CReadFile::CReadFile(boost::intrusive_ptr<CFile> file, std::string name)
     if (!m_file) return;
 
     std::FILE* stream = m_file->getStream();
+    // size bound: an engine file is at most 2 GiB (its size is an int32_t); its readers bound it by their formats.
     const long size = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
     std::rewind(stream);
     if (size < 0 || size > std::numeric_limits<int32_t>::max()) {

@@ -19,6 +19,7 @@ final class FrameGate {
     private volatile String screenshotPath;
     private volatile boolean contextLoss;
     private volatile boolean released;
+    private volatile boolean pictureLost;
 
     FrameGate(boolean stepped) {
         this.stepped = stepped;
@@ -85,7 +86,15 @@ final class FrameGate {
         if (path == null) return;
         screenshotPath = null;
         if (DesktopWindow.screenshot(path)) System.out.println("Picture: " + path);
-        else System.err.println("Cannot write the picture " + path);
+        else {
+            System.err.println("Cannot write the picture " + path);
+            pictureLost = true;
+        }
+    }
+
+    /** Whether a picture that was asked for could not be written. */
+    boolean pictureLost() {
+        return pictureLost;
     }
 
     void afterFrame() {

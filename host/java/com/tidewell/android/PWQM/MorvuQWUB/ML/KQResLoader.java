@@ -3,6 +3,7 @@ package com.tidewell.android.PWQM.MorvuQWUB.ML;
 import java.io.IOException;
 import java.io.RandomAccessFile;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 
@@ -10,19 +11,28 @@ import java.nio.file.Paths;
 public final class KQResLoader {
     public static native void nativeInit();
 
+    /** The largest resource: the largest array, whatever size the disk claims for a file. */
+    static final long LARGEST_RESOURCE = Integer.MAX_VALUE - 8;
+
     private KQResLoader() {}
 
+    /** The file of a name inside the data folder; null for one outside it or that no path can hold. */
     private static Path resolve(String name) {
-        Path base = Paths.get(Sollerand.dataFolder()).toAbsolutePath().normalize();
-        Path path = base.resolve(name).normalize();
-        return path.startsWith(base) ? path : null;
+        try {
+            Path base = Paths.get(Sollerand.dataFolder()).toAbsolutePath().normalize();
+            Path path = base.resolve(name).normalize();
+            return path.startsWith(base) ? path : null;
+        } catch (InvalidPathException noPath) {
+            return null;
+        }
     }
 
     public static byte[] getResourceFull(String name) {
         Path path = resolve(name);
         try {
-            return path != null ? Files.readAllBytes(path) : null;
-        } catch (IOException missing) {
+            // size bound: LARGEST_RESOURCE, the largest array.
+            return path != null && Files.size(path) <= LARGEST_RESOURCE ? Files.readAllBytes(path) : null;
+        } catch (IOException | OutOfMemoryError unreadable) {
             return null;
         }
     }
@@ -30,6 +40,7 @@ public final class KQResLoader {
     public static byte[] getResourceBytes(String name, int offset, int length) {
         Path path = resolve(name);
         if (path == null || offset < 0 || length < 0) return null;
+        // size bound: the length asked for, an int.
         try (RandomAccessFile file = new RandomAccessFile(path.toFile(), "r")) {
             byte[] bytes = new byte[(int) Math.max(0, Math.min(length, file.length() - offset))];
             file.seek(offset);
@@ -43,7 +54,9 @@ public final class KQResLoader {
     public static int getResourceLength(String name) {
         Path path = resolve(name);
         try {
-            return path != null ? (int) Files.size(path) : 0;
+            // size bound: told as an int only up to LARGEST_RESOURCE.
+            long size = path != null ? Files.size(path) : 0;
+            return size <= LARGEST_RESOURCE ? (int) size : 0;
         } catch (IOException missing) {
             return 0;
         }

@@ -68,6 +68,13 @@ public final class Sollerand {
             } catch (IOException | InvalidPathException unreadable) {
                 System.err.println("The replay " + replayFile + " cannot be read: " + unreadable);
                 System.exit(2);
+            } catch (IllegalArgumentException refused) {
+                System.err.println("The replay " + replayFile + " cannot be played: " + refused.getMessage());
+                System.exit(2);
+            }
+            if (steps.isEmpty()) {
+                System.err.println("The replay " + replayFile + " has no line to play.");
+                System.exit(2);
             }
         }
 
@@ -109,6 +116,11 @@ public final class Sollerand {
             if (sensor != null) sensor.interrupt();
         }
         nativeQuitGame();
+        // A run that was to keep pictures or its sound and could not keep them all has not done what it was asked.
+        if (gate.pictureLost() || android.media.AudioTrack.recordingLost()) {
+            System.err.println("The run ended without all the pictures or the sound that it was to keep.");
+            System.exit(1);
+        }
     }
 
     private static Thread startSensor() {
@@ -225,13 +237,27 @@ public final class Sollerand {
         return true;
     }
 
+    /** The largest replay: hours of play by hand, a few megabytes, fit many times over. */
+    private static final long LARGEST_REPLAY = 64L << 20;
+
     /** One timed line of a replay: milliseconds of game time, then what happens. */
     private record Step(long millis, String[] words) {}
 
-    /** A replay's lines; a line without its time or what happens is told and left out. */
+    /**
+     * A replay's lines, each checked before anything plays: a line that means nothing refuses the whole replay, with
+     * its number, since a play that skipped it would not be the one that was recorded.
+     */
     private static List<Step> readReplay(Path file) throws IOException {
+        // size bound: LARGEST_REPLAY, checked before the lines are read.
+        long size = Files.size(file);
+        if (size > LARGEST_REPLAY) {
+            throw new IllegalArgumentException("it is " + size + " bytes, more than any replay (" + LARGEST_REPLAY + ")");
+        }
         List<Step> steps = new ArrayList<>();
+        int number = 0;
+        // size bound: LARGEST_REPLAY, checked above.
         for (String line : Files.readAllLines(file)) {
+            ++number;
             String text = line.strip();
             if (text.isEmpty() || text.startsWith("#")) continue;
             String[] words = text.split("\\s+");
@@ -241,13 +267,41 @@ public final class Sollerand {
             } catch (NumberFormatException notANumber) {
                 millis = -1;
             }
-            if (millis < 0 || words.length < 2) {
-                System.err.println("A replay line without its time and what happens: " + text);
-                continue;
-            }
+            String wrong = millis < 0 || words.length < 2 ? "it lacks its time or what happens" : wrongIn(words);
+            if (wrong != null) throw new IllegalArgumentException("line " + number + ", \"" + text + "\": " + wrong);
             steps.add(new Step(millis, words));
         }
         return steps;
+    }
+
+    /** Why a line's words mean nothing, or null when they can be played. */
+    private static String wrongIn(String[] words) {
+        try {
+            switch (words[1]) {
+                case "tap", "press", "move", "release" -> {
+                    if (words.length < 4 || words.length > 5) return "a touch takes X, Y and maybe a finger";
+                    for (int i = 2; i < words.length; ++i) Integer.parseInt(words[i]);
+                }
+                case "back", "menu", "pause", "resume", "lose-context", "quit" -> {
+                    if (words.length != 2) return "it takes nothing after it";
+                }
+                case "tilt" -> {
+                    if (words.length != 3 || !Float.isFinite(Float.parseFloat(words[2]))) return "a tilt is a number";
+                }
+                case "frame-time" -> {
+                    if (words.length != 3 || Long.parseLong(words[2]) < 1000) return "a frame is a millisecond or more";
+                }
+                case "screenshot" -> {
+                    if (words.length != 3) return "a picture takes a name";
+                }
+                default -> {
+                    return "no such thing as \"" + words[1] + "\"";
+                }
+            }
+        } catch (NumberFormatException notANumber) {
+            return "a number is not one";
+        }
+        return null;
     }
 
     /**
@@ -275,33 +329,26 @@ public final class Sollerand {
         }
     }
 
+    /** Carries out a line that readReplay let through. */
     private static void perform(String[] words, FrameGate gate, String pictures) {
-        try {
-            switch (words[1]) {
-                case "tap" -> {
-                    touch(GameGLSurfaceView.ACTION_DOWN, words);
-                    touch(GameGLSurfaceView.ACTION_UP, words);
-                }
-                case "press" -> touch(GameGLSurfaceView.ACTION_DOWN, words);
-                case "move" -> touch(GameGLSurfaceView.ACTION_MOVE, words);
-                case "release" -> touch(GameGLSurfaceView.ACTION_UP, words);
-                case "back" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_BACK, 0, 0, 0});
-                case "menu" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_MENU, 0, 0, 0});
-                case "pause" -> GameGLSurfaceView.nativePause();
-                case "resume" -> GameGLSurfaceView.nativeResume();
-                case "lose-context" -> gate.requestContextLoss();
-                case "tilt" -> nativeAccelerometer(0, Float.parseFloat(words[2]), 0);
-                case "frame-time" -> {
-                    long micros = Long.parseLong(words[2]);
-                    if (micros < 1000) throw new IllegalArgumentException("a frame is a millisecond or more");
-                    gate.setFrameMicros(micros);
-                }
-                case "screenshot" -> gate.requestScreenshot(Paths.get(pictures, words[2] + ".png").toString());
-                case "quit" -> running = false;
-                default -> throw new IllegalArgumentException("no such thing");
+        switch (words[1]) {
+            case "tap" -> {
+                touch(GameGLSurfaceView.ACTION_DOWN, words);
+                touch(GameGLSurfaceView.ACTION_UP, words);
             }
-        } catch (RuntimeException meaningless) {
-            System.err.println("A replay line that means nothing: " + String.join(" ", words));
+            case "press" -> touch(GameGLSurfaceView.ACTION_DOWN, words);
+            case "move" -> touch(GameGLSurfaceView.ACTION_MOVE, words);
+            case "release" -> touch(GameGLSurfaceView.ACTION_UP, words);
+            case "back" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_BACK, 0, 0, 0});
+            case "menu" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_MENU, 0, 0, 0});
+            case "pause" -> GameGLSurfaceView.nativePause();
+            case "resume" -> GameGLSurfaceView.nativeResume();
+            case "lose-context" -> gate.requestContextLoss();
+            case "tilt" -> nativeAccelerometer(0, Float.parseFloat(words[2]), 0);
+            case "frame-time" -> gate.setFrameMicros(Long.parseLong(words[2]));
+            case "screenshot" -> gate.requestScreenshot(Paths.get(pictures, words[2] + ".png").toString());
+            case "quit" -> running = false;
+            default -> throw new IllegalStateException("a replay line that was let through: " + words[1]);
         }
     }
 
