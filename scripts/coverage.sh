@@ -2,9 +2,12 @@
 # Shows how deep each fuzz target reaches: builds the targets with clang's line coverage (the `coverage` preset),
 # runs each once over its seeds, its regression cases and what fuzzing has found (build/fuzz/found/<target>), and
 # prints the share of lines run in the files that the target is meant for, and beside it the share of the whole
-# folders that it is named for.
+# folders that it is named for. Every source file of those files and folders counts, whether the target's program
+# links it or not: the lines of one that it does not link are read from the file's own object in the build, and
+# count as never run.
 #   scripts/coverage.sh [TARGET...]
-# The reports stay in build/coverage/report: <target>.txt lists each file, and
+# The reports stay in build/coverage/report: <target>.txt lists each file (all-<target>.txt every file counted,
+# linked-<target>.txt those of the program alone), and
 #   llvm-cov-14 show build/coverage/bin/fuzz_<target> -instr-profile=build/coverage/report/<target>.profdata FILE
 # shows which lines of a file were never run.
 set -euo pipefail
@@ -102,6 +105,36 @@ lines_of_files() {
         END { print lines + 0, missed + 0 > "/dev/stderr" }' "$1"
 }
 
+# unlinked_objects REPORT ENTRIES: the objects of the build that hold the source files under ENTRIES (folders or
+# files under src/) that REPORT, llvm-cov's report of the target's own program, does not list, one a line. An object
+# is found by its source's path: build/coverage/<dir>/CMakeFiles/<library>.dir/<rest>.o compiles <dir>/<rest>.
+unlinked_objects() {
+    local report=$1 entries=$2 entry sources=()
+    for entry in $entries; do
+        [[ -e src/$entry ]] || { echo "coverage.sh: no src/$entry" >&2; exit 2; }
+        while IFS= read -r file; do sources+=("$file"); done < <(find "src/$entry" -name '*.cpp' | sort)
+    done
+    ((${#sources[@]})) || return 0
+    find build/coverage/src -name '*.cpp.o' | awk -v report="$report" -v sources="${sources[*]}" '
+        BEGIN {
+            while ((getline line < report) > 0) { split(line, fields, " "); linked[substr(fields[1], 7)] = 1 }
+            count = split(sources, wanted, " ")
+        }
+        {
+            source = substr($0, length("build/coverage/") + 1)
+            sub(/CMakeFiles\/[^\/]*\.dir\//, "", source)
+            sub(/\.o$/, "", source)
+            if (!(source in object)) object[source] = $0
+        }
+        END {
+            for (i = 1; i <= count; ++i) {
+                if (wanted[i] in linked) continue
+                if (wanted[i] in object) print object[wanted[i]]
+                else print "coverage.sh: " wanted[i] " has no object in build/coverage: not counted" > "/dev/stderr"
+            }
+        }'
+}
+
 share() { awk -v lines="$1" -v missed="$2" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }'; }
 
 report=build/coverage/report
@@ -121,12 +154,20 @@ for target in "${targets[@]}"; do
         "${inputs[@]}" >"$report/$target.log" 2>&1 || echo "fuzz_$target stopped early: see $report/$target.log"
     llvm-profdata-14 merge -sparse "$report/$target"-*.profraw -o "$report/$target.profdata"
     rm -f "$report/$target"-*.profraw
-    llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
+    llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/linked-$target.txt"
     whole=() parts=()
     # shellcheck disable=SC2086 # the list of folders and files, on one line
     for entry in ${meant_for[$target]}; do
         if [[ $entry == *:* ]]; then parts+=("$entry"); else whole+=("$entry"); fi
     done
+    # The files of its folders that the program does not link, none of whose lines it can run.
+    objects=()
+    # shellcheck disable=SC2086 # the list of folders and files, on one line
+    counted=$(printf '%s\n' "${whole[@]}" ${folders_of[$target]} | sort -u | tr '\n' ' ')
+    while IFS= read -r object; do objects+=(-object "$object"); done < <(unlinked_objects "$report/linked-$target.txt" \
+        "$counted")
+    llvm-cov-14 report "$program" "${objects[@]}" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
+    echo "$((${#objects[@]} / 2)) files of its folders that fuzz_$target does not link, counted as unrun"
     read -r lines missed < <(lines_of_files "$report/all-$target.txt" "${whole[*]}" 2>&1 >"$report/$target.txt")
     for entry in "${parts[@]}"; do
         read -r part_lines part_missed < <(lines_of_functions "$program" "$report/$target.profdata" "${entry#*:}")
