@@ -120,10 +120,17 @@ void archives() {
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
 
-    // A pack that holds a pack, as the game opens a member through the name of the archive that holds it.
+    // A pack that holds a pack that holds a pack, as the game opens a member through the names of the archives that
+    // hold it.
+    const auto deeper = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter deeperWriter(deeper);
+    deeperWriter.addNewFile("a.txt", "deeper\n", 7);
+    s_ok = s_ok && deeperWriter.close();
+    const std::string deeperBytes = textOf(*deeper);
     const auto inner = makeRef<io::CMemoryWriteFile>();
     io::CZipWriter innerWriter(inner);
     innerWriter.addNewFile("a.txt", "inside\n", 7);
+    innerWriter.addNewFile("deeper.zip", deeperBytes.data(), static_cast<int32_t>(deeperBytes.size()));
     s_ok = s_ok && innerWriter.close();
     const auto outer = makeRef<io::CMemoryWriteFile>();
     io::CZipWriter outerWriter(outer);
@@ -159,6 +166,15 @@ void archives() {
         u32(pak, record.length);
     }
     save("archive", "byhand.pak", pak);
+    // A PAK that holds the nested packs, as the game would open members through it.
+    std::string holding = "PACK";
+    u32(holding, static_cast<uint32_t>(12 + innerBytes.size()));
+    u32(holding, 64);
+    holding += innerBytes;
+    holding += std::string("inner.zip") + std::string(56 - 9, '\0');
+    u32(holding, 12);
+    u32(holding, static_cast<uint32_t>(innerBytes.size()));
+    save("archive", "byhand-nested.pak", holding);
     save("archive", "streamed-byhand.zip", streamedZip());
 }
 
