@@ -46,9 +46,9 @@ outcome() {
     fi
 }
 
-# finding LOG: the report of what failed, from its first line to the sanitizer's or libFuzzer's summary, without the map
+# report_of LOG: the report of what failed, from its first line to the sanitizer's or libFuzzer's summary, without the map
 # of shadow bytes that follows an address error, and at most 150 lines of it; then how libFuzzer kept the input.
-finding() {
+report_of() {
     awk '
         !started && /ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^==[0-9]+== *ERROR/ { started = 1 }
         started && shown < 150 { print; ++shown }
@@ -87,7 +87,7 @@ for target in "${targets[@]}"; do
         failed=1
         say "fuzz_$target: $result"
         if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
-            finding "$log"
+            report_of "$log"
         else
             tail -n 40 "$log"
         fi
