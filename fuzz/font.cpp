@@ -135,6 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
     qbswf::s_render_handler = s_drawing->handler.get();
     qbswf::s_host_hooks.language = [] { return s_language; };
+    // Packed mode, as the game runs: the player opens its files through the engine's file system.
+    qbswf::s_host_hooks.packed_data = [] { return true; };
     return 0;
 }
 

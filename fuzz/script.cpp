@@ -192,7 +192,9 @@ void prepare() {
         std::filesystem::create_directories(fuzzDataFolder() + "data/script");
         // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
-        GameCommon::setPackedMode(false);
+        // Packed mode, as the game runs: a script is read by its whole path under the data folder, and looked for in
+        // the script pack when the folder lacks it.
+        GameCommon::setPackedMode(true);
         return true;
     }();
     (void)prepared;
@@ -247,7 +249,7 @@ void run(const uint8_t* data, size_t size) {
     holdToTheBudget(host.luaState());
     s_frame = 0;
 
-    writeFile(fuzzDataFolder() + "fuzz.lua", data, size);
+    writeFile(fuzzDataFolder() + kScript, data, size);
     host.RegisterModule(kScript);
     (void)host.CallFile(kScript, false);
     (void)host.CallFile(kScript, true);
