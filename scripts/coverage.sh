@@ -111,8 +111,11 @@ lines_of_files() {
 unlinked_objects() {
     local report=$1 entries=$2 entry sources=()
     for entry in $entries; do
-        [[ -e src/$entry ]] || { echo "coverage.sh: no src/$entry" >&2; exit 2; }
-        while IFS= read -r file; do sources+=("$file"); done < <(find "src/$entry" -name '*.cpp' | sort)
+        # A folder, a file, or the start of the names of files in a folder.
+        local found=(src/"$entry")
+        [[ -e src/$entry ]] || found=(src/"$entry"*.cpp)
+        [[ -e ${found[0]} ]] || { echo "coverage.sh: nothing is src/$entry" >&2; exit 2; }
+        while IFS= read -r file; do sources+=("$file"); done < <(find "${found[@]}" -name '*.cpp' | sort)
     done
     ((${#sources[@]})) || return 0
     find build/coverage/src -name '*.cpp.o' | awk -v report="$report" -v sources="${sources[*]}" '
