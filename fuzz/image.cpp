@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace kelvor;
@@ -89,12 +90,10 @@ void mountPackOf(const char* name, const uint8_t* data, size_t size) {
     if (!mounted) std::abort();
 }
 
-void loadByName(const uint8_t* data, size_t size) {
+void loadByName(const char* name, const uint8_t* data, size_t size) {
     support::GlDevice& engine = device();
     CTextureManager& textures = *engine.driver().getTextureManager();
     static const uint16_t s_driversOwn = textures.getTextureCount();
-    static size_t s_next = 0;
-    const char* name = kNames[s_next++ % std::size(kNames)];
     mountPackOf(name, data, size);
     if (CTextureManager::TexturePtr texture = textures.getTexture(name)) {
         texture->bind();
@@ -112,6 +111,14 @@ void loadByName(const uint8_t* data, size_t size) {
     engine.log.clear();
 }
 
+void loadByNames(const uint8_t* data, size_t size) {
+    static size_t s_next = 0;
+    // A file that is a zip archive stands for the member of its own name: it is tried under every name.
+    const bool archive = size >= 4 && std::memcmp(data, "PK\3\4", 4) == 0;
+    for (size_t tried = 0; tried < (archive ? std::size(kNames) : 1); ++tried)
+        loadByName(kNames[s_next++ % std::size(kNames)], data, size);
+}
+
 }  // namespace
 
 // The context is made before the first input, as the leak checker needs the GL driver's thread-local storage to be
@@ -124,6 +131,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodeWithEachLoader(data, size);
     loadAsTexture(data, size);
-    loadByName(data, size);
+    loadByNames(data, size);
     return 0;
 }

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -193,6 +194,15 @@ void images() {
         io::CMemoryWriteFile file;
         s_ok = s_ok && writer->writeImage(&file, &pattern, 0);
         save("image", name, textOf(file));
+        // A texture's file that is a zip archive holding the picture under the texture's own name, which the texture
+        // manager opens in its place: the fuzzer loads an archive by name as "fuzz" with each extension.
+        const std::string picture = textOf(file);
+        const auto wrapped = makeRef<io::CMemoryWriteFile>();
+        io::CZipWriter zip(wrapped);
+        const std::string member = "fuzz" + std::string(std::strrchr(name, '.'));
+        zip.addNewFile(member.c_str(), picture.data(), static_cast<int32_t>(picture.size()));
+        s_ok = s_ok && zip.close();
+        save("image", "zipped-" + std::string(name), textOf(*wrapped));
     }
     for (const auto& [name, bytes] : handLaidImages()) save("image", name, bytes);
 }
