@@ -209,6 +209,7 @@ void buildTheLevel(GameFlow& game) {
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
     game.physics()->CreatePhysicsWorld(0, floor);
     CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
+    CResourceDic::GetInstance()->AddResource({"dudod", "dudod.zozi", "dudod_ani.zozi"});
     game.AddPartyMember("vuvodud", "vuvodud", 1);
     game.party()->SetLeader("vuvodud", true);
     game.AddNPC("npc1", "villager", {100, 0, 0});
