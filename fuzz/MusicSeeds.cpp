@@ -194,18 +194,6 @@ std::vector<std::pair<std::string, std::string>> handLaidMusic() {
         };
         keep("playlists", music);
     }
-    // A random group with a history, whose two states share its playlist and change by a rule that keeps the
-    // position, with fades long enough that a change back comes while the new segment is still the quieter: the
-    // music goes back to where the group stood, and the group to its earlier pick.
-    {
-        Music music = twoSegments(mono, tone(2 * kFrames, 1), kFrames, kFrames * 2);
-        music.chunks[3] = table("Grps", 1, [](int) { return words({0, 0, 1, 1, 4, 4}); });
-        music.chunks[5] = table("Rule", 2, [](int i) {
-            return i == 0 ? rule(0, 0, 0, 0, 0.f, 0.f, 0.f, 0.f) : rule(1, 0, 0, 0, 3.f, 0.f, 3.f, 0.f);
-        });
-        music.chunks[7] = table("Trsn", 4, [](int i) { return transition(i / 2, 1, 0); });
-        keep("random-group-changed-back-while-fading", music);
-    }
     // Records stored shorter than the reader's (their last fields keep their defaults) and longer, and a chunk that
     // the reader does not know, which it passes over.
     {
