@@ -75,6 +75,20 @@ declare -A folders_of=(
     [font]="qbswf/text"
     [menu]="menuqz game/menus"
 )
+# The game's own calls that each target exists to reach, by a part of their mangled names: a target whose inputs never
+# run one of them fails the script, so that a target that stops reaching what the game calls is seen.
+declare -A must_reach=(
+    [archive]="openMemberPath 11CFileSystem17addPakFileArchive 11CFileSystem17addZipFileArchive"
+    [image]="CTextureManager10getTextureEPKcS3_ CTextureManager19rmReloadDataTexture"
+    [xml]="readToNextElement 10GameCommon12LoadFromFile"
+    [table]="8GameFlow14loadVoiceFiles 8GameFlow18loadDeviceTextures"
+    [sound]="16KiruSoundManager13kiru_OpenFile 16KiruSoundManager9kiru_Read 16KiruSoundManager9kiru_Seek
+             16KiruSoundManager9kiru_Tell"
+    [save]="4save8readSlotEi 4save11inspectSlot 4save9VQ_DoLoad 4save25VQ_GetNewGameSerialNumber"
+    [script]="17carryRosterWeapon 14CScriptManager17callReturningWith"
+    [namemap]="openMemberPath"
+    [font]="14glyph_provider17decompose_outline"
+)
 all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
@@ -138,6 +152,18 @@ unlinked_objects() {
         }'
 }
 
+# calls_of PROGRAM PROFILE PART: how often the functions whose mangled names hold PART were entered, all together.
+calls_of() {
+    llvm-cov-14 show "$1" -instr-profile="$2" -name-regex=".*$3.*" 2>/dev/null | awk '
+        # The first counted line of each function is its entry.
+        BEGIN { first = 1 }
+        /^[^ ].*:$/ { first = 1 }
+        first && /^ *[0-9]+\| *[0-9.]+[kMGT]?\|/ {
+            split($0, fields, "|"); count = fields[2]; gsub(/ /, "", count); if (count != "0") entered = 1; first = 0
+        }
+        END { print entered ? "run" : "unrun" }'
+}
+
 share() { awk -v lines="$1" -v missed="$2" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }'; }
 
 report=build/coverage/report
@@ -146,7 +172,7 @@ LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzz_corpo
 rm -rf "$report" build/coverage/tools-*.profraw
 mkdir -p "$report"
 
-rows=() folder_rows=()
+rows=() folder_rows=() unreached=()
 for target in "${targets[@]}"; do
     program=build/coverage/bin/fuzz_$target
     inputs=(build/coverage/corpus/"$target")
@@ -181,6 +207,12 @@ for target in "${targets[@]}"; do
     read -r folder_lines folder_missed < <(lines_of_files "$report/all-$target.txt" "${folders_of[$target]}" 2>&1 \
         >"$report/folders-$target.txt")
     # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the list of names, on one line
+    for part in ${must_reach[$target]:-}; do
+        if [[ $(calls_of "$program" "$report/$target.profdata" "$part") != run ]]; then
+            unreached+=("fuzz_$target never calls $part")
+        fi
+    done
     rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$lines" "$missed")" $((lines - missed)) \
         "$lines" "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
     folder_rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$folder_lines" "$folder_missed")" \
@@ -191,3 +223,8 @@ say "Lines covered of the files each target is meant for"
 printf '%s\n' "${rows[@]}"
 say "Lines covered of the whole folders each target is named for (build/coverage/report/folders-<target>.txt)"
 printf '%s\n' "${folder_rows[@]}"
+if ((${#unreached[@]})); then
+    say "The game's calls that a target is for and never made"
+    printf '%s\n' "${unreached[@]}"
+    exit 1
+fi
