@@ -32,6 +32,7 @@
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -98,20 +99,24 @@ void countInstructions(lua_State* L, lua_Debug*) {
 // One call of the pattern matcher runs no Lua instruction and takes no memory as it backtracks: a call of
 // string.find(string.rep('a', 1000), '(a*)(a*)(a*)b') tries every way of sharing a thousand letters among three
 // repetitions, at each of a thousand starts, and runs for hours. The matcher is the system Lua's, which a hook cannot
-// enter, so each call that matches a pattern is weighed before it runs: every repetition of a single character
-// ('*', '+', '-') may try each length of the subject, an optional one two ways, and an unanchored search, gmatch and
-// gsub try each start. A call whose weight exceeds kMostMatchSteps fails as a spent budget does. The game's own
-// scripts match no pattern, so that the bound is the fuzzer's alone.
+// enter, so each call that matches a pattern is weighed before it runs: at each start it may compare every item of
+// the pattern, every repetition of a single character ('*', '+', '-') may try each length of the subject and an
+// optional one two ways, and an unanchored search, gmatch and gsub try each start. A plain search compares the
+// pattern at each start too (a text of a million letters searched for half a million of them and one more took 7 s,
+// as did a pattern of two thousand '.'). A call whose weight exceeds kMostMatchSteps fails as a spent budget does.
+// The game's own scripts match no pattern, so that the bound is the fuzzer's alone.
 constexpr double kMostMatchSteps = 1e8;
 
-double weightOfMatch(size_t subject, std::string_view pattern) {
+double weightOfMatch(size_t subject, std::string_view pattern, bool plain) {
     const double lengths = static_cast<double>(subject) + 1;
-    double weight = 1;
+    const double items = static_cast<double>(std::max<size_t>(pattern.size(), 1));
+    if (plain) return lengths * items;
+    double weight = items;
     size_t at = 0;
     if (!pattern.empty() && pattern[0] == '^') {
         ++at;
     } else {
-        weight = lengths;
+        weight *= lengths;
     }
     while (at < pattern.size()) {
         const char c = pattern[at++];
@@ -136,14 +141,14 @@ double weightOfMatch(size_t subject, std::string_view pattern) {
 
 /// The library's own function, which the closure holds, once its weight is known to fit.
 int weighedMatch(lua_State* L) {
-    // find's fourth argument asks for a plain search, which matches no pattern.
+    // find's fourth argument asks for a plain search.
     const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_gettop(L) >= 4 && lua_toboolean(L, 4);
-    if (!plain && lua_type(L, 2) == LUA_TSTRING && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
+    if (lua_type(L, 2) == LUA_TSTRING && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
         size_t subject = 0, pattern = 0;
         (void)lua_tolstring(L, 1, &subject);
         const char* text = lua_tolstring(L, 2, &pattern);
         // Each searches every start unless anchored: gmatch and gsub go on from where each match ends.
-        if (weightOfMatch(subject, {text, pattern}) > kMostMatchSteps)
+        if (weightOfMatch(subject, {text, pattern}, plain) > kMostMatchSteps)
             return luaL_error(L, "the fuzzer's budget cannot hold the pattern's worst case");
     }
     const int arguments = lua_gettop(L);
