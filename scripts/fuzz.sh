@@ -46,11 +46,14 @@ outcome() {
     fi
 }
 
-# report_of LOG: the report of what failed, from its first line to the sanitizer's or libFuzzer's summary, without the map
-# of shadow bytes that follows an address error, and at most 150 lines of it; then how libFuzzer kept the input.
+# report_of LOG: the report of what failed, from its first line (or the panic of a library that ended the process) to
+# the sanitizer's or libFuzzer's summary, without the map of shadow bytes that follows an address error, and at most
+# 150 lines of it; then how libFuzzer kept the input.
 report_of() {
     awk '
-        !started && /ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^==[0-9]+== *ERROR/ { started = 1 }
+        !started && /ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^==[0-9]+== *ERROR|^PANIC: / {
+            started = 1
+        }
         started && shown < 150 { print; ++shown }
         started && shown == 150 && !told { print "   ... (the rest is in the log)"; told = 1 }
         started && /^SUMMARY:/ { exit }' "$1"
