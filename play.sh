@@ -33,6 +33,8 @@ if ((${#walkthrough[@]})); then
     mkdir -p build/sample
     say "No display: playing the sample through by touches to make its tour"
     if ! build/release/bin/flow_tests --gtest_filter='Walkthrough.*' >"$log" 2>&1; then
+        # Each failed expectation with what it said, which the game's own lines may have pushed far up; then the end.
+        grep -A 8 -E ': Failure$' "$log" | head -n 60 || true
         tail -n 30 "$log"
         say "The walkthrough failed (all it printed is in $log)"
         exit 1

@@ -200,6 +200,30 @@ std::vector<std::pair<std::string, std::string>> handLaidTables() {
     add("quest-items.she",
         lay({.numberCodes = {Int32, Int32, Int16, Int32, Int16},
              .numbers = {{50001, 10201, 1, 21001, 0}, {0, 1, 1, 1, 1}, {50002, 40000, 300, 30101, 2}}}));
+    // The texts as start-up reads their voices: the voice's path in string column 0 (one that the data folder
+    // holds, by its whole path and by its base name, one it lacks, a font's name, which either mode opens by its
+    // base name, a path that is only folders, one that climbs out of the folder, and none), the key and the text.
+    add("texts-with-voices.she", lay({.stringCodes = {UInt8, UInt8, UInt16},
+                                      .strings = {{"data/Sound/voice/v_0001.wav", "talk_first", "Welcome."},
+                                                  {"v_0001.wav", "talk_again", "Again."},
+                                                  {"data/Sound/voice/v_9999.wav", "talk_lost", "Lost."},
+                                                  {"data/font/menu.ttf", "talk_font", "Font."},
+                                                  {"data/Sound/", "talk_folder", "Folder."},
+                                                  {"../../v_0001.wav", "talk_out", "Out."},
+                                                  {"", "talk_silent", "Silent."},
+                                                  {std::string(200, 'v') + ".wav", "talk_long", "Long."}},
+                                      .numberCodes = {u32},
+                                      .numbers = {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}}));
+    // The device textures: the stand-in for middle devices, for low ones and the texture's name, which is kept in
+    // lower case; the same name twice (the later counts), a "keep" of both spellings, no name, and a name past the
+    // length that a lookup compares.
+    add("device-textures.she", lay({.stringCodes = {UInt8, UInt8, UInt8},
+                                    .strings = {{"hero_mid.tga", "hero_low.tga", "Hero_Diffuse.TGA"},
+                                                {"NPT", "npt", "sea.png"},
+                                                {"", "rock_low.png", "rock.png"},
+                                                {"rock_mid.png", "", "ROCK.PNG"},
+                                                {"none_mid.png", "none_low.png", ""},
+                                                {"long_mid.png", "long_low.png", std::string(160, 'l') + ".png"}}}));
     add("buffs.she",
         lay({.stringCodes = {UInt8, UInt8, UInt8},
              .strings = {{"npt", "", ""}, {"fx_guard", "root_guard", "head_guard"}, {"fx_haste", "", ""}}}));

@@ -125,6 +125,17 @@ VQ.SetSoundMap("field", "a_field", "data/Sound/field.wav")
 VQ.SetResourcePath("villager", "villager.zozi", "villager_ani.zozi")
 VQ.AddLevelProperty("city1", 1)
 )lua"},
+        {"roster-npcs.lua", R"lua(
+-- NPCs that stand for roster characters: one who last wore a sword, one in the party, one never met, and a name
+-- off the roster.
+VQ.AddNPC("guard", "dudod", 50, 0, 0)
+VQ.AddNPC("leader", "vuvodud", 0, 50, 0)
+VQ.AddNPC("stranger", "zirid", -50, 0, 0)
+VQ.AddNPC("nobody", "nobody", 0, -50, 0)
+VQ.DeleteNPC("guard")
+-- What the battle asks of the scripts, and answers here.
+function fuzzed(...) return select('#', ...) end
+)lua"},
         {"subroutines.lua", R"lua(
 VQ.DoSubRoutineString("VQ.WaitTime(10) VQ.DoSubRoutineString('VQ.WaitUIEvent(1)')")
 VQ.WaitTime(5)

@@ -3,7 +3,7 @@
 // stored member where the engine's reader finds it. Then the file is mounted as the game mounts its packs, from the
 // data folder with case and folders ignored, and each member is opened through the file system by its stored name,
 // its file name and as a path through the pack, as the game's loaders ask for them; a member that is itself an
-// archive is opened through too.
+// archive is opened through too, and one nested in that. The same file is mounted as a PAK, and read the same way.
 #include "DataFolder.h"
 #include "kelvor/io/CFileSystem.h"
 #include "kelvor/io/IReadFile.h"
@@ -57,26 +57,31 @@ void findWithTheSoundReader(const CZipReader* zip, const uint8_t* data, size_t s
     for (const char* name : {"a/b.txt", "maps/first.txt", "Last.bin", "empty"}) find(name);
 }
 
-/// The game's way: the pack mounted by name, and its members asked of the file system. A member found by one of its
-/// names is read whole; one asked for through the pack's own name leads into a nested archive where it is one.
-void mountAsTheGame(const uint8_t* data, size_t size) {
+/// The game's way: the pack mounted by name, as a zip archive and as a PAK, and its members asked of the file system.
+/// A member found by one of its names is read whole; one asked for through the pack's own name leads into a nested
+/// archive where it is one, and on into an archive nested in that.
+template <class Listing>
+void mountAsTheGame(bool (CFileSystem::*mount)(const char*, bool, bool), const uint8_t* data, size_t size) {
     constexpr const char* kPack = "fuzz.pack";
     writeDataFile(kPack, data, size);
     const auto files = kelvor::makeRef<CFileSystem>();
-    if (!files->addZipFileArchive(kPack, true, true)) return;
+    if (!((*files).*mount)(kPack, true, true)) return;
     const auto read = [&](const std::string& name) {
         if (const auto member = files->createAndOpenFile(name.c_str())) (void)member->readRemaining();
         (void)files->existFile(name.c_str());
     };
-    const CZipReader listing(files->createAndOpenFile(kPack), true, true);
+    const Listing listing(files->createAndOpenFile(kPack), true, true);
     for (int32_t index = 0; index < listing.getFileCount() && index < 64; ++index) {
-        const SZipFileEntry& entry = *listing.getFileInfo(index);
+        const auto& entry = *listing.getFileInfo(index);
         read(entry.fullName);
         read(entry.simpleName);
         read(std::string(kPack) + "/" + entry.fullName);
         read(std::string(kPack) + "/" + entry.simpleName + "/a.txt");
+        read(std::string(kPack) + "/" + entry.simpleName + "/inner.zip/a.txt");
     }
-    for (const char* name : {"a/b.txt", "./maps/first.txt", "MAPS\\FIRST.TXT", "fuzz.pack/inner.zip/a.txt"}) read(name);
+    for (const char* name : {"a/b.txt", "./maps/first.txt", "MAPS\\FIRST.TXT", "fuzz.pack/inner.zip/a.txt",
+                             "fuzz.pack/inner.zip/deeper.zip/a.txt", "inner.zip/deeper.zip/a.txt"})
+        read(name);
     (void)files->removeFileArchive(kPack);
 }
 
@@ -95,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CPakReader pak(file(), false, true);
     readAll(pak, {false, true});
-    mountAsTheGame(data, size);
+    mountAsTheGame<CZipReader>(&CFileSystem::addZipFileArchive, data, size);
+    mountAsTheGame<CPakReader>(&CFileSystem::addPakFileArchive, data, size);
     return 0;
 }

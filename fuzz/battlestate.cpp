@@ -29,8 +29,9 @@ void prepare() {
         (void)fuzzDataFolder();
         // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
-        // Loose files, by their paths in the data folder.
-        GameCommon::setPackedMode(false);
+        // Packed mode, as the game runs: the files by their whole paths under the data folder, through the engine's
+        // file system.
+        GameCommon::setPackedMode(true);
         std::filesystem::create_directories(fuzzDataFolder() + "data/script/battlescript/states");
         writeDataFile("data/script/statefilelist.xml", reinterpret_cast<const uint8_t*>(kList), sizeof kList - 1);
         return true;

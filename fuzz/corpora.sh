@@ -185,7 +185,11 @@ done
 # A precompiled chunk whose string claims a length a few bytes short of the largest size there is: the fuzzer's
 # budget of memory once added it to what the scripts held, which wrapped round and let the request through. And a
 # loop that piles up strings of megabytes until memory runs out: each call the input makes failed for want of memory
-# before its thousandth instruction, where the budget of time was looked at, and so took its full time again.
+# before its thousandth instruction, where the budget of time was looked at, and so took its full time again. And a
+# pattern that tries every way of sharing a thousand letters among three repetitions, in one call of the matcher,
+# which runs no instruction while it backtracks for hours, beside the forms that the budget of the matcher lets by. And
+# scripts that fill the Lua heap with chains of tables while their records wait: letting go of a record's thread once
+# took memory outside a protected call, and the refusal ended the process.
 for file in "$(dirname "$0")"/regressions/script-*; do cp "$file" "$output/script/regression-${file##*/script-}"; done
 
 # The menu layer's movies: the sample's screens and the movies of the movie fuzzer's seeds. A movie's last byte chooses

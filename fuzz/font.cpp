@@ -4,13 +4,18 @@
 // past the provider's check of its tables too, into the font library and the provider's atlas. Each is opened as the
 // menus open fonts, read whole into memory and from its path, and asked for glyphs of every script at several sizes,
 // bold and italic; those of the small sizes are then put into the glyph atlas on a real context, plain, glowing and
-// blurred as the menus' text filters have them, until it fills and starts again.
+// blurred as the menus' text filters have them, until it fills and starts again. Each glyph's outline is drawn into a
+// canvas as path commands too.
 #include "DataFolder.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler_kelvor.h"
+#include "qbswf/shape/canvas.h"
 #include "qbswf/text/glyph_provider.h"
 #include "support/GlDevice.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
@@ -102,6 +107,24 @@ void askForGlyphs(qbswf::glyph_provider& glyphs, bool filtered) {
             }
 }
 
+/// Each glyph's outline, loaded unscaled and without hinting, drawn as path commands into a canvas of its own, as the
+/// provider turns an outline into a shape.
+void drawOutlines(qbswf::glyph_provider& glyphs) {
+    for (int style = 0; style < 4; ++style) {
+        qbswf::face_entity* face = glyphs.get_face_entity("menu", style & 1, style & 2);
+        if (!face) continue;
+        const qbswf::smart_ptr<qbswf::canvas> drawing = new qbswf::canvas(nullptr);
+        glyphs.set_canvas(drawing.get_ptr());
+        for (const int code : kCodes) {
+            if (FT_Load_Char(face->get_face(), static_cast<FT_ULong>(code), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+                continue;
+            const FT_GlyphSlot glyph = face->get_face()->glyph;
+            if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) (void)glyphs.decompose_outline(&glyph->outline);
+        }
+        glyphs.set_canvas(nullptr);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -112,6 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
     qbswf::s_render_handler = s_drawing->handler.get();
     qbswf::s_host_hooks.language = [] { return s_language; };
+    // Packed mode, as the game runs: the player opens its files through the engine's file system.
+    qbswf::s_host_hooks.packed_data = [] { return true; };
     return 0;
 }
 
@@ -126,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s_language = language;
             glyphs.clear_faces();
             askForGlyphs(glyphs, inMemory && language == kEnglish);
+            if (inMemory) drawOutlines(glyphs);
         }
     }
     return 0;

@@ -32,9 +32,21 @@ void prepare() {
         const std::string& folder = fuzzDataFolder();
         std::filesystem::create_directories(folder + "stored");
         writeFile(folder + kStored, reinterpret_cast<const uint8_t*>(kStoredContents.data()), kStoredContents.size());
+        // Beside the script, a pack in the pack that holds another, as the game opens members through the names of
+        // the archives that hold them.
+        const auto zipOf = [](const char* name, const std::string& contents) {
+            const auto made = kelvor::makeRef<CMemoryWriteFile>();
+            CZipWriter writer(made);
+            (void)writer.addNewFile(name, contents.data(), static_cast<int32_t>(contents.size()));
+            if (!writer.close()) std::abort();
+            return std::string(reinterpret_cast<const char*>(made->getBuffer()),
+                               static_cast<size_t>(made->getBufferSize()));
+        };
+        const std::string inner = zipOf("deeper.zip", zipOf("a.txt", "deeper\n"));
         const auto pack = kelvor::makeRef<CMemoryWriteFile>();
         CZipWriter writer(pack);
         writer.addNewFile("scriptinit.lua", "-- first\n", 9);
+        writer.addNewFile("inner.zip", inner.data(), static_cast<int32_t>(inner.size()));
         if (!writer.close()) std::abort();
         writeFile(folder + "data.pack", reinterpret_cast<const uint8_t*>(pack->getBuffer()),
                   static_cast<size_t>(pack->getBufferSize()));
@@ -79,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ask(*files, key, toTheStoredFile);
         ask(*files, otherSpelling(key), toTheStoredFile);
         ask(*files, "./" + key, toTheStoredFile);
+        // A stored file that is an archive, opened through.
+        ask(*files, key + "/a.txt", false);
     }
-    for (const char* name : {"data/script/scriptinit.lua", "shaders.pak", "data.pack", "version.txt"})
+    for (const char* name : {"data/script/scriptinit.lua", "shaders.pak", "data.pack", "version.txt",
+                             "inner.zip/deeper.zip/a.txt", "data.pack/inner.zip/deeper.zip/a.txt"})
         ask(*files, name, false);
     CFileSystem::ObfuscationMap.clear();
     return 0;

@@ -1,8 +1,9 @@
 // Save slots, read as the game reads them before it touches anything. A slot that is taken must encode to bytes that
 // read back to the same slot, so the reader and the writer agree on every field they let through. Then, as the load
-// menu does, the input is the file of slot 0 in the save folder: its summary is shown, it is read whole and checked,
-// and a slot that may be loaded replaces the progress, party and bag of a game whose level and roster are the
-// sample's; the game is gathered back into a slot and saved. The same bytes are the tutorial file, read and updated.
+// menu does, the input is the file of slot 0 in the save folder: its summary is shown, it is inspected as the save and
+// load screens show it, read whole and checked, and a slot that may be loaded is loaded, replacing the progress, party
+// and bag of a game whose level and roster are the sample's; the game is gathered back into a slot and saved. The
+// same bytes are the tutorial file, read and updated, and asked for a new game's serial.
 #include "DataFolder.h"
 #include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
@@ -51,9 +52,13 @@ void loadIntoTheGame(const uint8_t* data, size_t size) {
     (void)save::summarize(header);
     std::array<bool, save::kSlotCount> used{};
     save::VQ_GetSaveFileLen(used);
+    // As the save and load screens show it, and as loading reads it and restores the game from it.
+    (void)save::inspectSlot(0);
+    const auto read = save::readSlot(0);
     if (const auto contents = save::loadableSlot(0)) {
+        // A slot that may be loaded reads, and loads.
+        if (!read || !save::VQ_DoLoad(0)) std::abort();
         GameFlow& game = GameFlow::instance();
-        save::applySlot(game, *contents);
         const save::SlotContents gathered = save::gatherSlot(game, &contents->header);
         (void)save::encodeSlot(gathered);
         (void)save::VQ_DoSave(1, &contents->header);
@@ -67,6 +72,8 @@ void readTheTutorialFile(const uint8_t* data, size_t size) {
     save::_TutorialInfo record{.serial = 7};
     save::GetTutorialState(7, record);
     (void)save::UpdateTutorial(7, {1, 0, 1});
+    // A new game's serial, which none of the file's records may carry.
+    (void)save::VQ_GetNewGameSerialNumber();
 }
 
 }  // namespace

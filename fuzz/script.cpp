@@ -2,8 +2,8 @@
 // leader of the party, a villager and a switch, each known by name. The input is a script file of the data folder,
 // run as the game runs its files: as a module, directly, and as coroutines that the host resumes frame by frame
 // through their waits, with a user interface event, a talk's end and a cut-scene skip between the frames; then as
-// text given to the host, and as the body of a global function that the game calls. The level and the host are made
-// afresh for each input.
+// text given to the host, and as the body of a global function that the game calls, directly and through the calls
+// that the application lends the battle. The level and the host are made afresh for each input.
 //
 // The story's scripts are the game's own code, which it trusts to end and to keep to its memory. The fuzzer holds an
 // input's scripts to a budget of Lua instructions, of processor time and of memory, beyond which each fails with an
@@ -16,6 +16,8 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
@@ -30,10 +32,12 @@
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -92,6 +96,88 @@ void countInstructions(lua_State* L, lua_Debug*) {
     luaL_error(L, "the fuzzer's budget of instructions is spent");
 }
 
+// One call of the pattern matcher runs no Lua instruction and takes no memory as it backtracks: a call of
+// string.find(string.rep('a', 1000), '(a*)(a*)(a*)b') tries every way of sharing a thousand letters among three
+// repetitions, at each of a thousand starts, and runs for hours. The matcher is the system Lua's, which a hook cannot
+// enter, so each call that matches a pattern is weighed before it runs: at each start it may compare every item of
+// the pattern, every repetition of a single character ('*', '+', '-') may try each length of the subject and an
+// optional one two ways, and an unanchored search, gmatch and gsub try each start. A plain search compares the
+// pattern at each start too (a text of a million letters searched for half a million of them and one more took 7 s,
+// as did a pattern of two thousand '.'). A call whose weight exceeds kMostMatchSteps fails as a spent budget does.
+// The game's own scripts match no pattern, so that the bound is the fuzzer's alone.
+constexpr double kMostMatchSteps = 1e8;
+
+double weightOfMatch(size_t subject, std::string_view pattern, bool plain) {
+    const double lengths = static_cast<double>(subject) + 1;
+    const double items = static_cast<double>(std::max<size_t>(pattern.size(), 1));
+    if (plain) return lengths * items;
+    double weight = items;
+    size_t at = 0;
+    if (!pattern.empty() && pattern[0] == '^') {
+        ++at;
+    } else {
+        weight *= lengths;
+    }
+    while (at < pattern.size()) {
+        const char c = pattern[at++];
+        if (c == '%' && at < pattern.size()) {
+            // A balance (%bxy) tries each length; a frontier (%f[set]) tries one.
+            if (pattern[at] == 'b') weight *= lengths;
+            at += pattern[at] == 'b' ? 3 : 1;
+        } else if (c == '[') {
+            // A set's ranges ("a-z") are no repetitions.
+            if (at < pattern.size() && pattern[at] == '^') ++at;
+            if (at < pattern.size()) ++at;
+            while (at < pattern.size() && pattern[at] != ']') at += pattern[at] == '%' ? 2 : 1;
+            ++at;
+        } else if (c == '*' || c == '+' || c == '-') {
+            weight *= lengths;
+        } else if (c == '?') {
+            weight *= 2;
+        }
+    }
+    return weight;
+}
+
+/// The library's own function, which the closure holds, once its weight is known to fit.
+int weighedMatch(lua_State* L) {
+    // find's fourth argument asks for a plain search.
+    const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_gettop(L) >= 4 && lua_toboolean(L, 4);
+    if (lua_type(L, 2) == LUA_TSTRING && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
+        size_t subject = 0, pattern = 0;
+        (void)lua_tolstring(L, 1, &subject);
+        const char* text = lua_tolstring(L, 2, &pattern);
+        // Each searches every start unless anchored: gmatch and gsub go on from where each match ends.
+        if (weightOfMatch(subject, {text, pattern}, plain) > kMostMatchSteps)
+            return luaL_error(L, "the fuzzer's budget cannot hold the pattern's worst case");
+    }
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+/// Puts each of the string library's functions that match a pattern behind its weight.
+void weighThePatternMatcher(lua_State* L) {
+    lua_getglobal(L, "string");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (const char* name : {"find", "match", "gmatch", "gfind", "gsub"}) {
+        lua_getfield(L, -1, name);
+        if (!lua_iscfunction(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushboolean(L, std::string_view(name) == "find");
+        lua_pushcclosure(L, weighedMatch, 2);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
 /// Charges what the host's state does from now on to the budget. The main state's hook is copied into every thread
 /// made from it, so that coroutines are counted too.
 void holdToTheBudget(lua_State* L) {
@@ -111,7 +197,9 @@ void prepare() {
         std::filesystem::create_directories(fuzzDataFolder() + "data/script");
         // The fuzzer's application for as long as it runs, which the floors below ask.
         new Application();
-        GameCommon::setPackedMode(false);
+        // Packed mode, as the game runs: a script is read by its whole path under the data folder, and looked for in
+        // the script pack when the folder lacks it.
+        GameCommon::setPackedMode(true);
         return true;
     }();
     (void)prepared;
@@ -126,6 +214,7 @@ void buildTheLevel(GameFlow& game) {
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
     game.physics()->CreatePhysicsWorld(0, floor);
     CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
+    CResourceDic::GetInstance()->AddResource({"dudod", "dudod.zozi", "dudod_ani.zozi"});
     game.AddPartyMember("vuvodud", "vuvodud", 1);
     game.party()->SetLeader("vuvodud", true);
     game.AddNPC("npc1", "villager", {100, 0, 0});
@@ -133,6 +222,11 @@ void buildTheLevel(GameFlow& game) {
     lever->SetRegistBaseName("switch1");
     lever->AddAction(1, "on");
     game.worldMap()->AddMapObject(lever);
+    // A roster character who is not in the party and last wore a sword: an NPC made for them carries it.
+    const auto dudod = static_cast<size_t>(CPartySystem::GetCharIndex("dudod"));
+    game.mutableProgress().saveHeader.party[dudod].level = 3;
+    game.mutableProgress().storedEquipment[dudod] = {{.id = 12001, .owner = static_cast<int16_t>(dudod)},
+                                                     {.id = 32001, .owner = static_cast<int16_t>(dudod)}};
 }
 
 /// The frames of one input, counted across the calls below, so that the events between them come once each.
@@ -157,10 +251,11 @@ void run(const uint8_t* data, size_t size) {
     CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
     host.Create("./data/script", LuaGlue::GeneralLibrary());
     host.BattleInit(BattleGlue::Library());
+    weighThePatternMatcher(host.luaState());
     holdToTheBudget(host.luaState());
     s_frame = 0;
 
-    writeFile(fuzzDataFolder() + "fuzz.lua", data, size);
+    writeFile(fuzzDataFolder() + kScript, data, size);
     host.RegisterModule(kScript);
     (void)host.CallFile(kScript, false);
     (void)host.CallFile(kScript, true);
@@ -175,6 +270,10 @@ void run(const uint8_t* data, size_t size) {
     (void)host.CallFunction_va("fuzzed", false, "isdb>", 7, "npc1", 0.5, 1);
     (void)host.CallFunction_Return_va("fuzzed", false, "i>", 3);
     host.call_va("fuzzed", "ds>", 0.25, "switch1");
+    // As the battle asks the scripts, through the calls that the application lends.
+    IScriptCalls& calls = *IAppBase::getApp()->getScripts();
+    (void)calls.CallFunction_Return_va("fuzzed", false, "iiiiiii>", 0, 1, 1, 0, 7, 1, 2);
+    calls.call_va("fuzzed", "ii>", 1, 0);
     frames(host, 2);
     // As a level is left: the records go, then the state.
     host.ReFreshState();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,10 +121,17 @@ void archives() {
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
 
-    // A pack that holds a pack, as the game opens a member through the name of the archive that holds it.
+    // A pack that holds a pack that holds a pack, as the game opens a member through the names of the archives that
+    // hold it.
+    const auto deeper = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter deeperWriter(deeper);
+    deeperWriter.addNewFile("a.txt", "deeper\n", 7);
+    s_ok = s_ok && deeperWriter.close();
+    const std::string deeperBytes = textOf(*deeper);
     const auto inner = makeRef<io::CMemoryWriteFile>();
     io::CZipWriter innerWriter(inner);
     innerWriter.addNewFile("a.txt", "inside\n", 7);
+    innerWriter.addNewFile("deeper.zip", deeperBytes.data(), static_cast<int32_t>(deeperBytes.size()));
     s_ok = s_ok && innerWriter.close();
     const auto outer = makeRef<io::CMemoryWriteFile>();
     io::CZipWriter outerWriter(outer);
@@ -159,6 +167,15 @@ void archives() {
         u32(pak, record.length);
     }
     save("archive", "byhand.pak", pak);
+    // A PAK that holds the nested packs, as the game would open members through it.
+    std::string holding = "PACK";
+    u32(holding, static_cast<uint32_t>(12 + innerBytes.size()));
+    u32(holding, 64);
+    holding += innerBytes;
+    holding += std::string("inner.zip") + std::string(56 - 9, '\0');
+    u32(holding, 12);
+    u32(holding, static_cast<uint32_t>(innerBytes.size()));
+    save("archive", "byhand-nested.pak", holding);
     save("archive", "streamed-byhand.zip", streamedZip());
 }
 
@@ -177,6 +194,15 @@ void images() {
         io::CMemoryWriteFile file;
         s_ok = s_ok && writer->writeImage(&file, &pattern, 0);
         save("image", name, textOf(file));
+        // A texture's file that is a zip archive holding the picture under the texture's own name, which the texture
+        // manager opens in its place: the fuzzer loads an archive by name as "fuzz" with each extension.
+        const std::string picture = textOf(file);
+        const auto wrapped = makeRef<io::CMemoryWriteFile>();
+        io::CZipWriter zip(wrapped);
+        const std::string member = "fuzz" + std::string(std::strrchr(name, '.'));
+        zip.addNewFile(member.c_str(), picture.data(), static_cast<int32_t>(picture.size()));
+        s_ok = s_ok && zip.close();
+        save("image", "zipped-" + std::string(name), textOf(*wrapped));
     }
     for (const auto& [name, bytes] : handLaidImages()) save("image", name, bytes);
 }

@@ -1,15 +1,23 @@
 // Sound files: the first byte chooses the decoder, the rest is the file, decoded to its end, with a seek back. Then,
-// as the game plays a sound, the engine loads the file from the data folder (streamed, kept in memory or decoded
-// into memory, by the first byte's next bits), an emitter plays it at a pitch and gain that the input's last bytes
-// give, and the mixer mixes it into the chunks that a sound card would ask for, until it ends, is moved back and is
-// stopped. A mono sound is heard from a place in the world: the input's last bytes place it and its listener, which
-// move as the blocks are mixed. Last, the game's sound manager plays the file by the names that the sound map gives
-// it, as an effect, a piece of music, the level's ambient loop, a voice and a file of the sound pack that a movie
-// names, while the listener moves and every sound is paused and resumed; then stops them all as a level ends.
+// as the game plays a sound, the engine loads the file (streamed, kept in memory or decoded into memory, by the first
+// byte's next bits), an emitter plays it at a pitch and gain that the input's last bytes give, and the mixer mixes it
+// into the chunks that a sound card would ask for, until it ends, is moved back and is stopped. The game runs in
+// packed mode: each input is a member of "data.pack", mounted afresh, and the sound library reads it through the
+// game's own file hooks, which open it through the engine's file system. A mono sound is heard from a place in the
+// world: the input's last bytes place it and its listener, which move as the blocks are mixed. Last, the game's sound
+// manager plays the file by the names that the sound map gives it, as an effect, a piece of music, the level's ambient
+// loop, a voice and a file of the sound pack that a movie names, while the listener moves and every sound is paused and
+// resumed; then stops them all as a level ends.
 #include "HandDrivenSound.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
+#include "game/data/IAppBase.h"
 #include "game/sound/KiruSoundManager.h"
+#include "kelvor/core/IDevice.h"
+#include "kelvor/device/createDevice.h"
+#include "kelvor/io/CMemoryWriteFile.h"
+#include "kelvor/io/IFileSystem.h"
+#include "kelvor/io/archive/CZipWriter.h"
 #include "kiru/decoders/DecoderInterface.h"
 #include "kiru/decoders/DecoderMPC8.h"
 #include "kiru/decoders/DecoderMSWav.h"
@@ -122,12 +130,56 @@ void decode(DecoderFactory decoder, const uint8_t* data, size_t size) {
 
 /// The file that the sound map names, as the game's "soundinfo.lua" names its sounds.
 constexpr const char* kGameFile = "data/Sound/fuzz.wav";
+constexpr const char* kPack = "data.pack";
+
+/// The application as the sound manager's file hooks ask it for the engine's file system: a device on the driver
+/// that draws nothing.
+class SoundApp final : public IAppBase {
+public:
+    SoundApp() : m_device(kelvor::createDevice(kelvor::video::E_DRIVER_TYPE::Null, {64, 64})) {
+        if (!m_device || !m_device->getFileSystem()) std::abort();
+    }
+    kelvor::IDevice* getDevice() const override { return m_device.get(); }
+    kelvor::io::IFileSystem& files() const { return *m_device->getFileSystem(); }
+
+private:
+    boost::intrusive_ptr<kelvor::IDevice> m_device;
+};
+
+SoundApp& theApp() {
+    static SoundApp* const app = [] {
+        auto* made = new SoundApp();
+        IAppBase::setApp(made);
+        return made;
+    }();
+    return *app;
+}
+
+/// Mounts a pack of the input under each name, in place of the one before, as the game mounts "data.pack" at its
+/// start: the sound library then finds the file among the pack's members by its name, without its folders.
+void packAs(std::initializer_list<const char*> names, const uint8_t* data, size_t size) {
+    kelvor::io::IFileSystem& files = theApp().files();
+    static bool mounted = false;
+    if (mounted && !files.removeFileArchive(kPack)) std::abort();
+    const auto pack = kelvor::makeRef<kelvor::io::CMemoryWriteFile>();
+    {
+        kelvor::io::CZipWriter writer(pack);
+        for (const char* name : names) (void)writer.addNewFile(name, data, static_cast<int32_t>(size));
+        if (!writer.close()) std::abort();
+    }
+    writeDataFile(kPack, reinterpret_cast<const uint8_t*>(pack->getBuffer()),
+                  static_cast<size_t>(pack->getBufferSize()));
+    mounted = files.addZipFileArchive(kPack, true, true);
+    if (!mounted) std::abort();
+}
 
 fuzzsound::HandDrivenSound& theEngine() {
     // Kept to the end of the process, as the game keeps its sound manager.
     static fuzzsound::HandDrivenSound* const sound = new fuzzsound::HandDrivenSound([] {
-        // The game's sound manager starts the engine. Loose files, by their names in the data folder.
-        GameCommon::setPackedMode(false);
+        // The game's sound manager starts the engine, in packed mode: its hooks read through the application's
+        // file system.
+        GameCommon::setPackedMode(true);
+        (void)theApp();
         // The game's services, which hold the sound manager, for as long as the fuzzer runs.
         new ApplicationServices();
         KiruSoundManager::CreateInstance();
@@ -139,7 +191,6 @@ fuzzsound::HandDrivenSound& theEngine() {
 
 void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data, size_t size) {
     fuzzsound::HandDrivenSound& sound = theEngine();
-    writeDataFile(name, data, size);
     KiruEngine& engine = sound.engine;
     Placement placement(data, size);
     placement.placeWorld(engine);
@@ -158,7 +209,6 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
 /// The game's sound manager plays whatever the file holds through its wave decoder, as it plays every file.
 void playThroughTheGame(const uint8_t* data, size_t size) {
     fuzzsound::HandDrivenSound* const sound = &theEngine();
-    writeDataFile("fuzz.wav", data, size);
     KiruSoundManager& sounds = *KiruSoundManager::instance();
     Placement placement(data, size);
     placement.placeWorld(sound->engine);
@@ -197,6 +247,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr uint32_t ways[] = {kLoadAsStream, kLoadToRam, kLoadAsRaw};
     const int format = data[0] % 3;
     decode(decoders[format], data + 1, size - 1);
+    (void)theEngine();
+    if (format == 0)
+        packAs({names[0]}, data + 1, size - 1);
+    else
+        packAs({names[format], names[0]}, data + 1, size - 1);
     play(types[format], ways[data[0] / 3 % 3], names[format], data + 1, size - 1);
     playThroughTheGame(data + 1, size - 1);
     return 0;

@@ -235,6 +235,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::vector<uint8_t> pixels = pixelFont();
     writeFile((s_drawing->device.data / "pixel.fnt").string(), pixels.data(), pixels.size());
     qbswf::s_host_hooks.font_file = fontInDataFolder;
+    // Packed mode, as the game runs: the player opens its files through the engine's file system.
+    qbswf::s_host_hooks.packed_data = [] { return true; };
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = takesTouches;
     qbswf::register_as_native_function("NativeGetLangIndex", languageIndex);
     qbswf::register_texture_loader_callback(textureNamed);

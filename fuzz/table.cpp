@@ -1,6 +1,7 @@
 // Binary tables, read by the game's managers as the game loads them: the items, the ability levels, the texts and the
-// battle's characters, skills, quest items, buffs and element chains at start-up, then the texts, the item texts and
-// the battle's names of one language as the options change it. What they loaded is looked up as the menus, the field
+// battle's characters, skills, quest items, buffs and element chains at start-up, and start-up's own reads of the
+// texts' voice files and the device textures, then the texts, the item texts and the battle's names of one language
+// as the options change it. What they loaded is looked up as the menus, the field
 // and the battle look it up. The input is every table at once, in packed and in loose-file mode: each manager finds
 // the layout it knows in its own table's seed, and the others' layouts as damage.
 #include "DataFolder.h"
@@ -9,16 +10,19 @@
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CQueueChain.h"
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/AppSession.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
+#include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/CItemManager.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,6 +30,8 @@ namespace {
 /// Every table that the game reads, without its language suffix.
 constexpr const char* Tables[] = {"TEXT_VALUE", "VARIABLE_RES", "CHAR_EXP",  "ITEM_VALUE", "ITEM_TEXT", "CHAR",
                                   "SKILL",      "SKILL_NAME",   "QUESTITEM", "BUFF",       "ELEMENT"};
+/// A voice file that the data folder holds, by the whole path that packed mode opens and by its base name.
+constexpr const char* kVoice = "data/Sound/voice/v_0001.wav";
 
 /// One file in the data folder holds the input; every table's name, as either mode opens it, links to it.
 const std::string& prepare() {
@@ -38,6 +44,10 @@ const std::string& prepare() {
         const std::filesystem::path folder = fuzzDataFolder();
         const std::filesystem::path file = folder / "input.she";
         writeFile(file.string(), nullptr, 0);
+        std::filesystem::create_directories(folder / "data/Sound/voice");
+        writeFile((folder / kVoice).string(), reinterpret_cast<const uint8_t*>("RIFF"), 4);
+        writeFile((folder / std::filesystem::path(kVoice).filename()).string(),
+                  reinterpret_cast<const uint8_t*>("RIFF"), 4);
         for (const char* table : Tables) {
             for (int language = 0; language < static_cast<int>(GameCommon::LanguageSuffixes.size()); ++language) {
                 // Packed mode opens the whole path under the data folder, loose-file mode the base name in it.
@@ -127,6 +137,31 @@ void loadAtStartUp() {
     }
 }
 
+/// Start-up's own steps over the tables: the voice of each text, which must open as the game will open it to play
+/// it, and the device textures, looked up for each class of device as the scene's textures are.
+void loadStartUpSteps() {
+    GameFlow& game = GameFlow::instance();
+    // Each start of the game reads the voices of one set of data: those of the last input and mode are gone.
+    game.mutableStory().voiceFiles.clear();
+    game.loadVoiceFiles();
+    for (const auto& [id, path] : game.story().voiceFiles)
+        if (path.empty() || !GameCommon::openDataFile(path.c_str())) std::abort();
+
+    game.loadDeviceTextures();
+    const std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/VARIABLE_RES.she");
+    AppSession& session = AppSession::current();
+    const int32_t capability = session.deviceCapability;
+    for (int row = 0; table && row < table->rowCount; ++row) {
+        const char* name = KResource::readStr(*table, row, 2);
+        for (int32_t device : {VariableRes::Low, VariableRes::Middle, VariableRes::High}) {
+            session.deviceCapability = device;
+            const char* standIn = VariableRes::GetInstance()->GetTextureByDeviceCapability(name);
+            if (device == VariableRes::High && standIn) std::abort();
+        }
+    }
+    session.deviceCapability = capability;
+}
+
 /// As the options change the language.
 void changeLanguage(int language) {
     CTextManager& texts = *CTextManager::GetInstance();
@@ -150,11 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameCommon::setPackedMode(true);
     if (const auto table = KResource::getXmlFile("data/odsbinary/VARIABLE_RES.she")) readEveryCell(*table);
     loadAtStartUp();
+    loadStartUpSteps();
     // A language of the options, and one beyond them, which reads the tables without a suffix.
     changeLanguage(static_cast<int>(size % (GameCommon::LanguageSuffixes.size() + 1)));
 
-    // The tables as plain files, opened by their base names.
+    // The tables as plain files, opened by their base names, and the voices by theirs.
     GameCommon::setPackedMode(false);
+    loadStartUpSteps();
     if (const auto table = KResource::getXmlFile(GameCommon::getTablePath("ITEM_TEXT", 3).c_str())) {
         readEveryCell(*table);
     }

@@ -1,4 +1,5 @@
-// XML text in every encoding the reader takes, read node by node and then as attributes: each attribute, in every
+// XML text in every encoding the reader takes, read node by node, element by element in its 8-bit and wide forms
+// with each attribute asked for by name, and then as attributes: each attribute, in every
 // group, is read as each kind, and the whole set is written out and read back as a saved scene or GUI would be. The
 // game's loader parses the text from a buffer and, as the game opens a file, from the data folder, up to its depth
 // limit, with its depth walk held to the depth that the parser builds.
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,36 @@ bool readAttributes(const std::byte* bytes, size_t size, CMemoryWriteFile* saved
     return true;
 }
 
+/// From element to element, as a reader of a file that knows its elements' names goes: each attribute asked for by
+/// its name, as text and as each number, and one that no element has. Elements are counted as `read` meets them.
+template <class Reader>
+void readElementByElement(Reader& reader, size_t elements) {
+    using Char = std::remove_cv_t<std::remove_pointer_t<decltype(reader.getNodeName())>>;
+    static const Char none[] = {'n', 'o', 'n', 'e', 0};
+    size_t found = 0;
+    while (reader.readToNextElement()) {
+        ++found;
+        for (int index = 0; index < reader.getAttributeCount(); ++index) {
+            const Char* name = reader.getAttributeName(index);
+            if (reader.getAttributeValue(name) == nullptr) std::abort();
+            (void)reader.getAttributeValueSafe(name);
+            (void)reader.getAttributeValueAsInt(name);
+            (void)reader.getAttributeValueAsFloat(index);
+        }
+        (void)reader.getAttributeValue(none);
+        (void)reader.getAttributeValueSafe(none);
+    }
+    if (found != elements) std::abort();
+}
+
+/// The elements that `read` meets, node by node.
+template <class Reader>
+size_t elementsOf(Reader& reader) {
+    size_t elements = 0;
+    while (reader.read()) elements += reader.getNodeType() == XML_NODE_ELEMENT;
+    return elements;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,6 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)reader->getAttributeValue(index);
             }
         }
+    }
+    // Element by element, in the 8-bit and the wide form, over as many elements as a walk node by node meets.
+    if (const auto reader = createIXMLReaderUTF8(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get())) {
+        const auto again = createIXMLReaderUTF8(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get());
+        readElementByElement(*reader, elementsOf(*again));
+    }
+    if (const auto reader = createIXMLReader(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get())) {
+        const auto again = createIXMLReader(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get());
+        readElementByElement(*reader, elementsOf(*again));
     }
     const auto saved = makeRef<CMemoryWriteFile>();
     if (readAttributes(bytes, size, saved.get())) {

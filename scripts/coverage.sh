@@ -2,9 +2,12 @@
 # Shows how deep each fuzz target reaches: builds the targets with clang's line coverage (the `coverage` preset),
 # runs each once over its seeds, its regression cases and what fuzzing has found (build/fuzz/found/<target>), and
 # prints the share of lines run in the files that the target is meant for, and beside it the share of the whole
-# folders that it is named for.
+# folders that it is named for. Every source file of those files and folders counts, whether the target's program
+# links it or not: the lines of one that it does not link are read from the file's own object in the build, and
+# count as never run.
 #   scripts/coverage.sh [TARGET...]
-# The reports stay in build/coverage/report: <target>.txt lists each file, and
+# The reports stay in build/coverage/report: <target>.txt lists each file (all-<target>.txt every file counted,
+# linked-<target>.txt those of the program alone), and
 #   llvm-cov-14 show build/coverage/bin/fuzz_<target> -instr-profile=build/coverage/report/<target>.profdata FILE
 # shows which lines of a file were never run.
 set -euo pipefail
@@ -72,6 +75,20 @@ declare -A folders_of=(
     [font]="qbswf/text"
     [menu]="menuqz game/menus"
 )
+# The game's own calls that each target exists to reach, by a part of their mangled names: a target whose inputs never
+# run one of them fails the script, so that a target that stops reaching what the game calls is seen.
+declare -A must_reach=(
+    [archive]="openMemberPath 11CFileSystem17addPakFileArchive 11CFileSystem17addZipFileArchive"
+    [image]="CTextureManager10getTextureEPKcS3_ CTextureManager19rmReloadDataTexture"
+    [xml]="readToNextElement 10GameCommon12LoadFromFile"
+    [table]="8GameFlow14loadVoiceFiles 8GameFlow18loadDeviceTextures"
+    [sound]="16KiruSoundManager13kiru_OpenFile 16KiruSoundManager9kiru_Read 16KiruSoundManager9kiru_Seek
+             16KiruSoundManager9kiru_Tell"
+    [save]="4save8readSlotEi 4save11inspectSlot 4save9VQ_DoLoad 4save25VQ_GetNewGameSerialNumber"
+    [script]="17carryRosterWeapon 14CScriptManager17callReturningWith"
+    [namemap]="openMemberPath"
+    [font]="14glyph_provider17decompose_outline"
+)
 all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
@@ -102,6 +119,51 @@ lines_of_files() {
         END { print lines + 0, missed + 0 > "/dev/stderr" }' "$1"
 }
 
+# unlinked_objects REPORT ENTRIES: the objects of the build that hold the source files under ENTRIES (folders or
+# files under src/) that REPORT, llvm-cov's report of the target's own program, does not list, one a line. An object
+# is found by its source's path: build/coverage/<dir>/CMakeFiles/<library>.dir/<rest>.o compiles <dir>/<rest>.
+unlinked_objects() {
+    local report=$1 entries=$2 entry sources=()
+    for entry in $entries; do
+        # A folder, a file, or the start of the names of files in a folder.
+        local found=(src/"$entry")
+        [[ -e src/$entry ]] || found=(src/"$entry"*.cpp)
+        [[ -e ${found[0]} ]] || { echo "coverage.sh: nothing is src/$entry" >&2; exit 2; }
+        while IFS= read -r file; do sources+=("$file"); done < <(find "${found[@]}" -name '*.cpp' | sort)
+    done
+    ((${#sources[@]})) || return 0
+    find build/coverage/src -name '*.cpp.o' | awk -v report="$report" -v sources="${sources[*]}" '
+        BEGIN {
+            while ((getline line < report) > 0) { split(line, fields, " "); linked[substr(fields[1], 7)] = 1 }
+            count = split(sources, wanted, " ")
+        }
+        {
+            source = substr($0, length("build/coverage/") + 1)
+            sub(/CMakeFiles\/[^\/]*\.dir\//, "", source)
+            sub(/\.o$/, "", source)
+            if (!(source in object)) object[source] = $0
+        }
+        END {
+            for (i = 1; i <= count; ++i) {
+                if (wanted[i] in linked) continue
+                if (wanted[i] in object) print object[wanted[i]]
+                else print "coverage.sh: " wanted[i] " has no object in build/coverage: not counted" > "/dev/stderr"
+            }
+        }'
+}
+
+# calls_of PROGRAM PROFILE PART: how often the functions whose mangled names hold PART were entered, all together.
+calls_of() {
+    llvm-cov-14 show "$1" -instr-profile="$2" -name-regex=".*$3.*" 2>/dev/null | awk '
+        # The first counted line of each function is its entry.
+        BEGIN { first = 1 }
+        /^[^ ].*:$/ { first = 1 }
+        first && /^ *[0-9]+\| *[0-9.]+[kMGT]?\|/ {
+            split($0, fields, "|"); count = fields[2]; gsub(/ /, "", count); if (count != "0") entered = 1; first = 0
+        }
+        END { print entered ? "run" : "unrun" }'
+}
+
 share() { awk -v lines="$1" -v missed="$2" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }'; }
 
 report=build/coverage/report
@@ -110,7 +172,7 @@ LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzz_corpo
 rm -rf "$report" build/coverage/tools-*.profraw
 mkdir -p "$report"
 
-rows=() folder_rows=()
+rows=() folder_rows=() unreached=()
 for target in "${targets[@]}"; do
     program=build/coverage/bin/fuzz_$target
     inputs=(build/coverage/corpus/"$target")
@@ -121,12 +183,20 @@ for target in "${targets[@]}"; do
         "${inputs[@]}" >"$report/$target.log" 2>&1 || echo "fuzz_$target stopped early: see $report/$target.log"
     llvm-profdata-14 merge -sparse "$report/$target"-*.profraw -o "$report/$target.profdata"
     rm -f "$report/$target"-*.profraw
-    llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
+    llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/linked-$target.txt"
     whole=() parts=()
     # shellcheck disable=SC2086 # the list of folders and files, on one line
     for entry in ${meant_for[$target]}; do
         if [[ $entry == *:* ]]; then parts+=("$entry"); else whole+=("$entry"); fi
     done
+    # The files of its folders that the program does not link, none of whose lines it can run.
+    objects=()
+    # shellcheck disable=SC2086 # the list of folders and files, on one line
+    counted=$(printf '%s\n' "${whole[@]}" ${folders_of[$target]} | sort -u | tr '\n' ' ')
+    while IFS= read -r object; do objects+=(-object "$object"); done < <(unlinked_objects "$report/linked-$target.txt" \
+        "$counted")
+    llvm-cov-14 report "$program" "${objects[@]}" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
+    echo "$((${#objects[@]} / 2)) files of its folders that fuzz_$target does not link, counted as unrun"
     read -r lines missed < <(lines_of_files "$report/all-$target.txt" "${whole[*]}" 2>&1 >"$report/$target.txt")
     for entry in "${parts[@]}"; do
         read -r part_lines part_missed < <(lines_of_functions "$program" "$report/$target.profdata" "${entry#*:}")
@@ -137,6 +207,12 @@ for target in "${targets[@]}"; do
     read -r folder_lines folder_missed < <(lines_of_files "$report/all-$target.txt" "${folders_of[$target]}" 2>&1 \
         >"$report/folders-$target.txt")
     # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the list of names, on one line
+    for part in ${must_reach[$target]:-}; do
+        if [[ $(calls_of "$program" "$report/$target.profdata" "$part") != run ]]; then
+            unreached+=("fuzz_$target never calls $part")
+        fi
+    done
     rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$lines" "$missed")" $((lines - missed)) \
         "$lines" "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
     folder_rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$folder_lines" "$folder_missed")" \
@@ -147,3 +223,8 @@ say "Lines covered of the files each target is meant for"
 printf '%s\n' "${rows[@]}"
 say "Lines covered of the whole folders each target is named for (build/coverage/report/folders-<target>.txt)"
 printf '%s\n' "${folder_rows[@]}"
+if ((${#unreached[@]})); then
+    say "The game's calls that a target is for and never made"
+    printf '%s\n' "${unreached[@]}"
+    exit 1
+fi

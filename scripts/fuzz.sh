@@ -6,8 +6,10 @@
 # build/fuzz/crashes/<target>. A crash, a sanitizer's report, memory that an input leaves unreachable, a single
 # allocation of more than 512 MB and an input that runs longer than its limit all count as failures. Every target runs
 # whatever the ones before it found; a table at the end gives each one's result, and the script fails when any target
-# did. Each target's output stays in build/fuzz/logs/<target>.log. A target with a dictionary of its format's names,
-# fuzz/<target>.dict, fuzzes with it. scripts/coverage.sh shows how deep each one reaches.
+# did. Each target's output stays in build/fuzz/logs/<target>.log; for a failure the script prints what the sanitizer
+# or libFuzzer said of it, the kind of error and its stacks up to the summary, and keeps the log beside the failing
+# input, as <input>.log. A target with a dictionary of its format's names, fuzz/<target>.dict, fuzzes with it.
+# scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -23,6 +25,8 @@ targets=("${@:-${all_targets[@]}}")
 
 build fuzz fuzzers
 mkdir -p build/fuzz/logs
+# An undefined behaviour stops the target (the build does not recover from one): its report carries its stack.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 # outcome LOG STATUS: what the run that wrote LOG and ended with STATUS found, in a word.
 outcome() {
@@ -40,6 +44,20 @@ outcome() {
     else
         echo clean
     fi
+}
+
+# report_of LOG: the report of what failed, from its first line (or the panic of a library that ended the process) to
+# the sanitizer's or libFuzzer's summary, without the map of shadow bytes that follows an address error, and at most
+# 150 lines of it; then how libFuzzer kept the input.
+report_of() {
+    awk '
+        !started && /ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^==[0-9]+== *ERROR|^PANIC: / {
+            started = 1
+        }
+        started && shown < 150 { print; ++shown }
+        started && shown == 150 && !told { print "   ... (the rest is in the log)"; told = 1 }
+        started && /^SUMMARY:/ { exit }' "$1"
+    grep -E '^(MS: |artifact_prefix=|Base64: )' "$1" | tail -n 3 || true
 }
 
 rows=() failed=0
@@ -70,7 +88,15 @@ for target in "${targets[@]}"; do
     finding=$(sed -n 's/^artifact_prefix=.*; Test unit written to //p' "$log" | tail -n 1)
     if [[ $result != clean ]]; then
         failed=1
-        tail -n 40 "$log"
+        say "fuzz_$target: $result"
+        if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
+            report_of "$log"
+        else
+            tail -n 40 "$log"
+        fi
+        # The next run writes the target's log afresh: this one stays with the input that it is about.
+        [[ -n $finding && -f $finding ]] && cp "$log" "$finding.log"
+        echo "The whole log: ${finding:+$finding.log, and }$log"
     fi
     rows+=("$(printf '%-11s %-14s %10s %6s s  %s' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding")")
 done

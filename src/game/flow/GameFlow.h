@@ -202,6 +202,13 @@ public:
     void CreatePhysicsWorldTesting_T1();
     void CreatePhysicsWorldTesting_T2();
 
+    // Steps of global loading that read the tables, each of which a fuzzer of the tables runs as start-up does.
+    /// Keeps, by text id, the voice file that each row of the texts names and that the data holds.
+    void loadVoiceFiles();
+    /// Gives the device textures' table to VariableRes: a texture's name and what stands in for it on each class of
+    /// weaker device.
+    void loadDeviceTextures();
+
 private:
     /// Makes the running application's game state a GameFlow (install).
     class Maker;
@@ -248,8 +255,6 @@ private:
     /// Step 9 of level loading: the party arrives.
     void arrive();
     // Steps of global loading.
-    void loadVoiceFiles();
-    void loadDeviceTextures();
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();

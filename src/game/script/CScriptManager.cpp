@@ -66,8 +66,23 @@ struct CScriptManager::Arguments {
 
 // --- CLuaObj -------------------------------------------------------------------------------------------------------
 
+namespace {
+
+/// Lets go of the registry's reference that the light user data at 1 points to.
+int letGoOfReference(lua_State* L) {
+    luaL_unref(L, LUA_REGISTRYINDEX, *static_cast<const int*>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+}  // namespace
+
 CLuaObj::~CLuaObj() {
-    if (m_mainState && m_threadReference != LUA_NOREF) luaL_unref(m_mainState, LUA_REGISTRYINDEX, m_threadReference);
+    if (!m_mainState || m_threadReference == LUA_NOREF) return;
+    // Letting go may take memory (the registry's list of free references grows): with a heap that is full, that
+    // fails, and outside a protected call the failure would end the process. The thread then stays referenced until
+    // the state closes.
+    int reference = m_threadReference;
+    (void)lua_cpcall(m_mainState, letGoOfReference, &reference);
 }
 
 int CLuaObj::InitObject(lua_State* mainState) {

@@ -368,6 +368,33 @@ TEST_F(ScriptHost, AStepOverAThousandParkedScriptsAndUnwatchedEventsAllocateNoth
     EXPECT_EQ(allocations.count(), 0u);
 }
 
+TEST_F(ScriptHost, ARecordThatGoesWhileTheLuaHeapRefusesToGrowLeavesTheGameRunning) {
+    start("VQ.WaitTime(0)");
+    frame();
+    ASSERT_EQ(host().scripts().size(), 1u);
+    // From now on every request for more memory fails, as on a device whose memory has run out.
+    lua_State* L = host().luaState();
+    struct Refusing {
+        lua_Alloc real;
+        void* data;
+    } refusing{};
+    refusing.real = lua_getallocf(L, &refusing.data);
+    lua_setallocf(
+        L,
+        [](void* data, void* block, size_t before, size_t after) -> void* {
+            const auto& own = *static_cast<const Refusing*>(data);
+            return after > before ? nullptr : own.real(own.data, block, before, after);
+        },
+        &refusing);
+    // The record goes as its script ends; letting go of its thread may need memory, and is refused.
+    host().ReFreshState();
+    lua_setallocf(L, refusing.real, refusing.data);
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    start("VQ.Trace('after')");
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("after"));
+}
+
 int Ping(lua_State* L) {
     lua_pushstring(L, "pong");
     return 1;
