@@ -155,7 +155,7 @@ public:
     }
 
 private:
-    static GameFlow* state() { return GameState::HasInstance() ? &GameFlow::instance() : nullptr; }
+    static GameFlow* state() { return GameFlow::running(); }
 };
 
 /// What the bag, the equipment, the shards and the shops ask of the running game.
