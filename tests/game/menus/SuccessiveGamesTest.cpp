@@ -1,8 +1,12 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameWorldServices.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/MenuMgr.h"
 #include "support/NullDevice.h"
 #include "support/RecordingState.h"
@@ -56,6 +60,24 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         EXPECT_EQ(CBattleManager::Current(), nullptr);
         EXPECT_EQ(GameState::GetInstanceIfAny(), nullptr);
     }
+}
+
+// A game that runs within another (a test that starts a whole game above the pieces that it holds) hands the world's
+// and the items' answers back to the game that it hid as it ends.
+TEST(GamesWithinAGame, TheInnerGameGivesBackTheAnswersOfTheGameThatItHid) {
+    InstallGameWorldServices();
+    IWorldServices* const outer = &WorldServices();
+    ItemHost* const outerItems = &ItemHost::current();
+    {
+        ApplicationServices inner;
+        InstallGameWorldServices();
+        EXPECT_NE(&WorldServices(), outer);
+        EXPECT_NE(&ItemHost::current(), outerItems);
+    }
+    EXPECT_EQ(&WorldServices(), outer);
+    EXPECT_EQ(&ItemHost::current(), outerItems);
+    SetWorldServices(nullptr);
+    ItemHost::install(nullptr);
 }
 
 }  // namespace
