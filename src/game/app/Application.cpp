@@ -225,8 +225,10 @@ void Application::Destroy() {
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (m_state) {
         m_state->Finalize();
-        // What ends from here on finds the ports' neutral answers, not a game state that is gone.
-        ports::clear();
+        // What ends from here on finds the ports' neutral answers, not a game state that is gone. The ports are those
+        // of the services that run: an application that hides none of its own leaves them to their owner, whose
+        // next game asks them again.
+        if (m_services && ApplicationServices::running() == m_services.get()) ports::clear();
         if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
         m_state = nullptr;
     }
@@ -406,7 +408,9 @@ void Application::UpdateInput() {
 
     const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
-    flow::Race& race = GameFlow::instance().mutableRace();
+    GameFlow* running = GameFlow::running();
+    if (!running) return;
+    flow::Race& race = running->mutableRace();
     race.tilt = hostWords().tilt;
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);

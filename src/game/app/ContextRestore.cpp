@@ -60,8 +60,7 @@ void Application::UpdateResumeManager() {
 void Application::reloadNextTexture() {
     if (m_driver->reloadTexturesData()) return;
     // The post effects drew into targets of the lost context.
-    if (GameState* game = GameState::GetInstanceIfAny(); game && m_state == game)
-        GameFlow::instance().RestorePostEffect();
+    if (GameFlow* game = GameFlow::running(); game && m_state == game) game->RestorePostEffect();
     TextureLoadingDone = true;
 }
 

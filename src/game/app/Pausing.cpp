@@ -89,7 +89,7 @@ void Application::PauseGame() {
     kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
     if (fromSystem && sounds && !inpause) engine.SuspendEngine();
 
-    GameFlow* game = GameState::GetInstanceIfAny() ? &GameFlow::instance() : nullptr;
+    GameFlow* game = GameFlow::running();
     if (game != m_state) game = nullptr;
     MenuMgr* menus = m_menuManager.get();
     // A state that is being left (a level change, a battle's end) has no in-game menu to open: it pauses as any

@@ -181,7 +181,8 @@ kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const v
                                                    float stepDegrees, vector3df&) {
     constexpr float kFacingWeight = 100;
     const vector3df up{0, 0, 1};
-    CPhysicalWorld* world = GameState::HasInstance() ? GameFlow::instance().physics() : nullptr;
+    const GameFlow* running = GameFlow::running();
+    CPhysicalWorld* world = running ? running->physics() : nullptr;
     const float range = rangeDegrees * angles::DegreesToRadians;
     const float step = stepDegrees * angles::DegreesToRadians;
     const auto apply = [&](const vector3df& candidate) {

@@ -137,7 +137,7 @@ void finishAllTutorials() {
 
 void tellProgressNotSaved(const char* what) {
     gameError("%s could not be saved", what);
-    GameFlow* game = GameState::GetInstanceIfAny() ? &GameFlow::instance() : nullptr;
+    GameFlow* game = GameFlow::running();
     if (!game || game->saveTrouble().progressNotSaved) return;
     game->mutableSaveTrouble().progressNotSaved = true;
     screen_calls::tell(nullptr, screen_calls::text(save::texts::ProgressNotSaved), button_texts::Ok);

@@ -27,9 +27,11 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // The machine: requests are applied at the start of the next frame, then the state runs, then the services.
 
@@ -75,7 +77,10 @@ namespace {
 /// The running game flow as one of the ports that it answers.
 template <class Port>
 Port& flowAs() {
-    return GameFlow::instance();
+    // A game state made by another maker is no flow: the port gives its neutral answer for it.
+    if (auto* flow = dynamic_cast<GameFlow*>(GameState::GetInstance())) return *flow;
+    static Port neutral;
+    return neutral;
 }
 
 }  // namespace
@@ -92,8 +97,10 @@ void GameFlow::answerPorts() {
 }
 
 GameFlow& GameFlow::instance() {
-    // Only the flow installs the game state's maker, so the running game state is a GameFlow.
-    return static_cast<GameFlow&>(*GameState::GetInstance());
+    GameState* state = GameState::GetInstance();
+    if (auto* flow = dynamic_cast<GameFlow*>(state)) return *flow;
+    platform::log(platform::LogPriority::Fatal, "Sollerand", "The running game state is not the game's flow");
+    std::abort();
 }
 
 GameFlow::GameFlow() : GameState(*IAppBase::getApp()), m_party(std::make_unique<CPartySystem>()) {

@@ -64,8 +64,12 @@ public:
     /// and the game state's maker with it (install); needs a running application. Application::Create calls it, and
     /// so does a program that runs the game's pieces without the application once its services are made.
     static void answerPorts();
-    /// The running application's, made on first use.
+    /// The running application's, made on first use. Its game state must be a flow: a state that another maker made
+    /// stops the program here, with a line that says so, rather than being read as a flow.
     static GameFlow& instance();
+    /// The running application's game flow; null when it has no game state yet, or one that is not a flow (a program
+    /// that tries out the floors below with a state of its own, or a maker that is no longer answered).
+    static GameFlow* running() { return dynamic_cast<GameFlow*>(GameState::GetInstanceIfAny()); }
 
     // The state's writers, for the flow's helpers and for the tests that set a game up.
     using GameState::mutableCameras;

@@ -155,7 +155,7 @@ public:
     }
 
 private:
-    static GameFlow* state() { return GameState::HasInstance() ? &GameFlow::instance() : nullptr; }
+    static GameFlow* state() { return GameFlow::running(); }
 };
 
 /// What the bag, the equipment, the shards and the shops ask of the running game.
@@ -201,10 +201,14 @@ private:
 };
 
 /// The world's, the items' and the scene files' answers of the running game: installed while the application's
-/// services hold them, and taken back as they end, so that a game made again in the process meets the neutral answers
-/// until its own global loading installs them.
+/// services hold them, and taken back as they end, so that a game made again in the process meets the answers that
+/// stood before it (the neutral ones, or those of the game that it hid) until its own global loading installs its own.
 struct InstalledAdapters final : Singleton<InstalledAdapters> {
     void install() {
+        if (s_installed != this) {
+            hidden = s_installed;
+            s_installed = this;
+        }
         SetWorldServices(&services);
         ItemHost::install(&items);
         // Scene files draw the lighter textures that the device-texture table names for weaker devices.
@@ -213,6 +217,21 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
         };
     }
     ~InstalledAdapters() {
+        // Answers that another game installed since are that game's to take back: this one only leaves its chain.
+        if (s_installed != this) {
+            for (InstalledAdapters* above = s_installed; above; above = above->hidden) {
+                if (above->hidden != this) continue;
+                above->hidden = hidden;
+                break;
+            }
+            return;
+        }
+        s_installed = hidden;
+        if (hidden) {
+            SetWorldServices(&hidden->services);
+            ItemHost::install(&hidden->items);
+            return;
+        }
         SetWorldServices(nullptr);
         ItemHost::install(nullptr);
         kelvor::collada::GetTextureByDeviceCapability = nullptr;
@@ -220,6 +239,10 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
 
     GameServices services;
     GameItemHost items;
+    /// The game whose answers stood before this one's; null for the neutral answers.
+    InstalledAdapters* hidden = nullptr;
+
+    static inline InstalledAdapters* s_installed = nullptr;
 };
 
 }  // namespace

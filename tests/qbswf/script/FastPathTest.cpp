@@ -143,6 +143,51 @@ TEST_F(FastPaths, AgreeOnMethodsFoundAgainAfterTheirChainChanges) {
     });
 }
 
+// An instance holds the members that `new` copied from its constructor's prototype then: a method replaced on the
+// prototype later reaches the instances made after, a prototype object replaced whole gives the next instances its
+// members, and a deleted member stays, undefined. A script function's `call` runs it on the object that it is given.
+TEST_F(FastPaths, AgreeOnPrototypesReplacedMembersDeletedAndCalls) {
+    expectSameOutcomes({
+        {"function B() {} B.prototype.f = function() { return 'old'; }; var a = new B();"
+         "B.prototype.f = function() { return 'new'; }; trace(a.f() + ' ' + new B().f());",
+         "old new"},
+        {"function B() {} B.prototype.f = function() { return 1; }; var a = new B();"
+         "B.prototype = {f: function() { return 2; }, g: 3}; var b = new B();"
+         "trace(a.f() + ' ' + b.f() + ' ' + b.g + ' ' + a.g);",
+         "1 2 3 undefined"},
+        {"function B() {} B.prototype.k = function() { return 'o'; };"
+         "function f() { var s = ''; for (var i = 0; i < 4; i++) { s = s + new B().k();"
+         "if (i == 1) B.prototype = {k: function() { return 'n'; }}; } trace(s); } f();",
+         "oonn"},
+        {"var o = {f: 1, g: 2}; trace(delete o.f); trace(o.f); trace(o.hasOwnProperty('f')); var n = 0;"
+         "for (var k in o) n++; trace(n); trace(delete o.zz);",
+         "true undefined true 2 false"},
+        {"var o = {m: function() { return 1; }}; function f() { var s = ''; for (var i = 0; i < 3; i++) {"
+         "s = s + typeof o.m; if (i == 0) delete o.m; } trace(s); } f();",
+         "functionundefinedundefined"},
+        {"var o = {m: function() { return 'm'; }}; function f() { var s = ''; for (var i = 0; i < 4; i++) {"
+         "if (i == 2) delete o['m']; s = s + o.m() + ','; } trace(s); } f();",
+         "m,m,undefined,undefined,"},
+        {"function B() {} B.prototype.k = 1; var b = new B(); trace(delete b.k); trace(b.k); trace(new B().k);",
+         "true undefined 1"},
+        {"function B() {} B.prototype.k = 'o'; function f() { var s = ''; for (var i = 0; i < 4; i++) {"
+         "s = s + B.prototype.k + new B().k; if (i == 1) B.prototype = {k: 'n'}; if (i == 2) B.prototype.k = 'm'; }"
+         "trace(s); } f();",
+         "oooonnmm"},
+        {"var lib = {}; lib.B = function() {}; lib.B.prototype.k = 1; var a = new lib.B();"
+         "lib.B.prototype = {k: 2}; trace(a.k + ' ' + new lib.B().k);",
+         "1 2"},
+        {"function A() {} A.prototype.a = 'a'; function B() {} B.prototype = new A(); B.prototype.b = 'b';"
+         "var b = new B(); trace(b.a + b.b + ' ' + (b instanceof B) + ' ' + (b instanceof A));",
+         "ab true true"},
+        {"x = 1; trace(delete x); trace(x); trace(delete nothingHere);", "true undefined false"},
+        {"function add(a, b) { return this.base + a + b; } var o = {base: 10}; trace(add.call(o, 1, 2));"
+         "function f() { var s = 0; for (var i = 0; i < 3; i++) { s = s + add.call(o, i, 1); } trace(s); } f();"
+         "trace(typeof add.apply);",
+         "13 36 undefined"},
+    });
+}
+
 // The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
 // and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
 // a while, and a register whose type changes takes the lane again.

@@ -1,0 +1,83 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/characters/CPartySystem.h"
+#include "game/data/ApplicationServices.h"
+#include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameWorldServices.h"
+#include "game/items/ItemHost.h"
+#include "game/menus/MenuMgr.h"
+#include "support/NullDevice.h"
+#include "support/RecordingState.h"
+#include "support/ScreenMovies.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+/// Games started one after the other in one process, on the program's services, each ended as the field's screens end
+/// theirs: its state machine the test's own, its game state freed, the application released.
+class SuccessiveGames : public support::ScreenMovies {
+protected:
+    void start() {
+        Application::running()->installStateMachine(&state);
+        ASSERT_TRUE(Application::running()->Init(device.get()));
+        menus = std::make_unique<MenuMgr>();
+    }
+    void end() {
+        menus.reset();
+        GameState::FreeInstance();
+        Application::running()->Release();
+    }
+
+    support::NullDevice device;
+    support::RecordingState state;
+    std::unique_ptr<MenuMgr> menus;
+};
+
+TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLast) {
+    const CPartySystem* lastParty = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        start();
+        // Every game state made here is the flow, whose party the game names as current.
+        GameFlow* flow = dynamic_cast<GameFlow*>(GameState::GetInstance());
+        ASSERT_NE(flow, nullptr) << "the game state is not the flow";
+        ASSERT_NE(flow->party(), nullptr);
+        EXPECT_EQ(CPartySystem::Current(), flow->party());
+        EXPECT_TRUE(flow->party()->GetMembers().empty());
+        if (round > 0) {
+            EXPECT_NE(flow->party(), lastParty);
+        }
+        lastParty = flow->party();
+        flow->party()->ReleaseAll();
+        end();
+        // Nothing current outlives the game that named it.
+        EXPECT_EQ(CPartySystem::Current(), nullptr);
+        EXPECT_EQ(CBattleManager::Current(), nullptr);
+        EXPECT_EQ(GameState::GetInstanceIfAny(), nullptr);
+    }
+}
+
+// A game that runs within another (a test that starts a whole game above the pieces that it holds) hands the world's
+// and the items' answers back to the game that it hid as it ends.
+TEST(GamesWithinAGame, TheInnerGameGivesBackTheAnswersOfTheGameThatItHid) {
+    InstallGameWorldServices();
+    IWorldServices* const outer = &WorldServices();
+    ItemHost* const outerItems = &ItemHost::current();
+    {
+        ApplicationServices inner;
+        InstallGameWorldServices();
+        EXPECT_NE(&WorldServices(), outer);
+        EXPECT_NE(&ItemHost::current(), outerItems);
+    }
+    EXPECT_EQ(&WorldServices(), outer);
+    EXPECT_EQ(&ItemHost::current(), outerItems);
+    SetWorldServices(nullptr);
+    ItemHost::install(nullptr);
+}
+
+}  // namespace
