@@ -209,10 +209,11 @@ void CCharacterManager::LoadBuffTable() {
 void CCharacterManager::SetLocalization(int language) {
     const std::string textValue = GameCommon::getTablePath(TextValueTable, language);
     const std::string skillName = GameCommon::getTablePath(SkillNameTable, language);
+    const KResource::Need own = language == 0 ? KResource::Need::Needed : KResource::Need::Optional;
     const auto characters = KResource::getXmlFile(CharacterTable);
-    const auto texts = KResource::getXmlFile(textValue.c_str());
+    const auto texts = KResource::getXmlFile(textValue.c_str(), own);
     const auto skills = KResource::getXmlFile(SkillTable);
-    const auto skillNames = KResource::getXmlFile(skillName.c_str());
+    const auto skillNames = KResource::getXmlFile(skillName.c_str(), own);
     // A language without a table of its own keeps the names that were there.
     if (texts) {
         ForEachNamedRow(characters.get(), [&](const XMLData_&, int row, const char* name) {

@@ -275,9 +275,10 @@ std::vector<char> KResource::getODSData(const char* packPath, std::string_view n
     return readPackMember(packPath, name, false);
 }
 
-std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path) {
+std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path, Need need) {
     const boost::intrusive_ptr<kelvor::io::CFile> file = GameCommon::openDataFile(path);
     if (!file) {
+        if (need == Need::Optional) return nullptr;
         gameError("%s: the table does not exist", path ? path : "");
         platform::noteMissingData(path ? path : "");
         return nullptr;

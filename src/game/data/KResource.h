@@ -40,8 +40,11 @@ public:
     /// The same with the name's case as given, and without descrambling.
     static std::vector<char> getODSData(const char* packPath, std::string_view name);
 
-    /// Null when the table is missing or damaged; the file's name is logged.
-    [[nodiscard]] static std::unique_ptr<XMLData_> getXmlFile(const char* path);
+    /// Whether the game can go on without a table: a language's own names fall back to those in force.
+    enum class Need { Needed, Optional };
+    /// Null when the table is missing or damaged; the file's name is logged. A needed table that is missing counts as
+    /// data that the game lacks (platform::noteMissingData); an optional one that is missing is passed over quietly.
+    [[nodiscard]] static std::unique_ptr<XMLData_> getXmlFile(const char* path, Need need = Need::Needed);
     static void freeXMLfile(std::unique_ptr<XMLData_>& table) { table.reset(); }
 
     /// A cell outside the table reads as 0 or as the empty text; the first that is asked for is logged, with the

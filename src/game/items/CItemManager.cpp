@@ -60,7 +60,9 @@ bool CItemManager::Set(const char* path) {
 
 bool CItemManager::SetLanguage(int language) {
     const std::string path = GameCommon::getTablePath("ITEM_TEXT", language);
-    const std::unique_ptr<XMLData_> table = KResource::getXmlFile(path.c_str());
+    // The first language's names are the data's own; another's may be missing, and the names in force stay.
+    const std::unique_ptr<XMLData_> table =
+        KResource::getXmlFile(path.c_str(), language == 0 ? KResource::Need::Needed : KResource::Need::Optional);
     if (!table) return false;
     m_texts.clear();
     for (int row = 0; row < table->rowCount; ++row) {
