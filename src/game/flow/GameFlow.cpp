@@ -156,7 +156,8 @@ void GameFlow::setProcMode(StateCode mode) {
 void GameFlow::Update() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->Update();
     MenuMgr* menus = m_app.getMenuMgr();
-    // What a script asked for under the player's pause is asked for now that the pause is over.
+    // A change of state that a script made while the player had paused the game was held back; it goes through in
+    // the first frame after the pause ends.
     if (m_machine.heldForPause != GAME_NO_REQUEST && !m_pause.byUser) Set_Child_State(m_machine.heldForPause);
     if (m_machine.pending != GAME_NO_REQUEST) {
         setProcMode(m_machine.pending);
