@@ -150,6 +150,10 @@ BENCHMARK_CAPTURE(
     {"t = createTextField('t', 1, 0, 0, 400, 300); s = 'word '; for (i = 0; i < 17; i++) s += s; t.text = s;",
      "for (j = 0; j < 200; j++) { t.border = j % 2; t.wordWrap = j % 2; t.multiline = j % 2;"
      " t.textColor = j; t.setTextFormat(t.getTextFormat()); } w = t.textWidth;"});
+// A field of width 0 breaks its line after every glyph: one record a glyph.
+BENCHMARK_CAPTURE(frameOfNativeWork, textFieldOfWidthZero,
+                  {"t = createTextField('t', 1, 0, 0, 0, 0); s = 'word '; for (i = 0; i < 17; i++) s += s;",
+                   "t.text = s; w = t.textWidth;"});
 BENCHMARK_CAPTURE(frameOfNativeWork, searchesThatNearlyMatch,
                   {kMegabyteOfA, "k = s.indexOf(p); k = s.lastIndexOf(p); q = s.split(p);"});
 BENCHMARK_CAPTURE(frameOfNativeWork, scatteredReadsOfANonAsciiText,
@@ -164,6 +168,19 @@ constexpr const char* kFillOf10000Edges =
     " r.lineTo(200 + 150 * Math.cos(i * 6.283 / 10000), 150 + 120 * Math.sin(i * 6.283 / 10000)); r.endFill();";
 BENCHMARK_CAPTURE(frameOfNativeWork, hitTestsOfAShapeOf10000Edges,
                   {kFillOf10000Edges, "for (j = 0; j < 20000; j++) h = r.hitTest(j % 400, (j * 7) % 300, true);"});
+
+// Fills that the host draws, at the frame's allowance of drawing and beyond what a frame's script can, drawn in the
+// frame after: 200,000 edges round an ellipse, and 20,000 that all cross.
+BENCHMARK_CAPTURE(frameOfNativeWork, fillOf200000Edges,
+                  {"r = createEmptyMovieClip('r', 1); r.beginFill(0xff0000); for (i = 0; i < 200000; i++)"
+                   " r.lineTo(200 + 150 * Math.cos(i * 6.283 / 200000), 150 + 120 * Math.sin(i * 6.283 / 200000));"
+                   " r.endFill();",
+                   "x = r.getDepth();"});
+BENCHMARK_CAPTURE(
+    frameOfNativeWork, crossingFillOf20000Edges,
+    {"r = createEmptyMovieClip('r', 1); r.beginFill(0x33aa33); r.moveTo(260, 120); for (i = 1; i <= 20000;"
+     " i++) r.lineTo(160 + 100 * Math.cos(i * 2.4), 120 + 100 * Math.sin(i * 2.4)); r.endFill();",
+     "x = r.getDepth();"});
 
 /// The same 20,000 hit tests from the host.
 void hitTestsFromTheHost(benchmark::State& state) {

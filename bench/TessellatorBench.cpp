@@ -36,18 +36,21 @@ void TessellateLine(benchmark::State& state, float drop, float spacing, float le
         }
     }
     Counter counter;
+    // One tessellator walks the shape again each pass, as it may walk any number of shapes one after the other: the
+    // steady state keeps its scratch, where a fresh one grows its arrays once.
+    ts::tessellator work;
     for (auto _ : support::passes(state)) {
         counter.trapezoids = 0;
         counter.area = 0;
         const support::CountedRegion counted;
-        ts::begin_shape(&counter, 1);
+        work.begin_shape(&counter, 1);
         for (int n = 0; n < kOutlines; ++n) {
             const qbswf::point* outline = &corners[static_cast<std::size_t>(n * kSides)];
-            ts::begin_path(-1, 0, -1, outline[0].x, outline[0].y);
-            for (int k = 1; k <= kSides; ++k) ts::add_line_segment(outline[k % kSides].x, outline[k % kSides].y);
-            ts::end_path();
+            work.begin_path(-1, 0, -1, outline[0].x, outline[0].y);
+            for (int k = 1; k <= kSides; ++k) work.add_line_segment(outline[k % kSides].x, outline[k % kSides].y);
+            work.end_path();
         }
-        ts::end_shape();
+        work.end_shape();
         benchmark::DoNotOptimize(counter.area);
     }
     state.counters["trapezoids"] = static_cast<double>(counter.trapezoids);

@@ -221,8 +221,6 @@ std::unique_ptr<qbswf::qb_file> openByPath(const char* path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_log_callback([](bool, const char*) {});
-    qbswf::register_file_opener_callback(openInput);
-    qbswf::register_fscommand_callback([](qbswf::character*, const char*, const char*) {});
     qbswf::ensure_loaders_registered();
     qbswf::standard_method_map_init();
 
@@ -256,6 +254,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s_drawing->bitmapGlyphs = std::make_unique<qbswf::default_bitmap_glyph_provider>(128, 128, true);
     context.bitmap = s_drawing->bitmapGlyphs.get();
     context.bitmap_glyph_texture_cache = s_drawing->bitmapGlyphs->get_glyph_cache();
+    context.file_opener = openInput;
+    context.fscommand_handler = [](qbswf::character*, const char*, const char*) {};
     return 0;
 }
 
@@ -282,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The screen entered again after its movie was freed, its file opened by its path as the menus open theirs, with
     // the menus' caching of drawn text on: the second frame draws what the first recorded.
     writeFile((s_drawing->device.data / "fuzz.swf").string(), data, size);
-    qbswf::register_file_opener_callback(openByPath);
+    s_drawing->context.file_opener = openByPath;
     {
         const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
         player->set_render_caching(true);
@@ -292,6 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             draw(*root);
         }
     }
-    qbswf::register_file_opener_callback(openInput);
+    s_drawing->context.file_opener = openInput;
     return 0;
 }

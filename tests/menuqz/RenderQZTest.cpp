@@ -36,12 +36,12 @@ protected:
         s_current = this;
         RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         // The movies are the test's own, not files of a data folder.
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
                                                     static_cast<int>(file->second.size()), file->second.data());
-        });
+        };
         std::string handlers;
         for (const char* name : {"on_focus_in", "on_focus_out", "on_clicked", "onPress", "onRelease",
                                  "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
@@ -81,7 +81,7 @@ protected:
     void touch(float x, float y, bool down) { menu.UpdateCursor({x, y, 0, down ? 1 : 0}, 0); }
     /// The handlers that ran since the last call.
     std::string takeHandlers() {
-        const std::string log = menu.GetRoot()->get_variable("log");
+        const std::string log = menu.GetRoot()->get_variable("log").c_str();
         menu.GetRoot()->set_variable("log", "");
         return log;
     }
@@ -216,7 +216,7 @@ TEST_F(MenuLayer, KeysMoveTheFocusToTheNearestButtonThatWay) {
     EXPECT_EQ(menu.GetController(0).focus, menu.Find("btn_two"));
     EXPECT_EQ(takeHandlers(), "on_focus_out,on_focus_in,");
     ASSERT_TRUE(menu.SetMember("btn_two", "tag", 7));
-    EXPECT_STREQ(menu.GetRoot()->get_variable("btn_two.tag"), "7");
+    EXPECT_STREQ(menu.GetRoot()->get_variable("btn_two.tag").c_str(), "7");
 }
 
 }  // namespace
@@ -228,12 +228,12 @@ protected:
     NativeMovie() {
         s_current = this;
         RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
                                                     static_cast<int>(file->second.size()), file->second.data());
-        });
+        };
         files["native.swf"] = swf::write(swf::Movie{
             .tags = {script("_root.log = \"\";\n"
                             "function probe() { _root.log += playSound(\"x\") + \",\" + getString(3) + \",\" + "
@@ -251,7 +251,7 @@ protected:
         s_current = nullptr;
     }
     std::string takeLog() {
-        const std::string log = movie.GetRoot()->get_variable("log");
+        const std::string log = movie.GetRoot()->get_variable("log").c_str();
         movie.GetRoot()->set_variable("log", "");
         return log;
     }
@@ -373,8 +373,8 @@ TEST_F(MenuLayer, TheLanguageAskedForByWhatIsNoNumberIsTheFirst) {
     movie.Load("language.swf");
     ASSERT_TRUE(movie.IsLoaded());
     movie.Update(40, false);
-    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("none")), "0");
-    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("huge")), "2147483647");
-    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("third")), "2");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("none").c_str()), "0");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("huge").c_str()), "2147483647");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("third").c_str()), "2");
     movie.Unload();
 }

@@ -6,7 +6,7 @@
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/interpreter/action_payload.h"
 #include "qbswf/swf/stream.h"
-#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/player.h"
 
 #include <algorithm>
 
@@ -83,7 +83,9 @@ void action_buffer::enumerate(as_environment* env, as_object* object) {
 
 as_object* action_buffer::load_as_plugin(player* owner, const qb_string& class_name, const array<as_value>& arguments) {
     // A library that failed to load stays in the table, so that it is tried once.
-    auto& libraries = get_shared_libs();
+    player_context* context = owner ? owner->get_context() : nullptr;
+    if (!context) return nullptr;
+    shared_libraries& libraries = context->shared_libs;
     if (!libraries.contains(class_name) && libraries.size() >= MAX_PLUGIN_LIBRARIES) return nullptr;
     auto& library = libraries[class_name];
     if (!library) library = std::make_unique<qb_loadlib>(class_name.c_str());

@@ -31,9 +31,10 @@ public:
 }  // namespace
 
 const char* as_function::to_string() {
-    static char text[50];
+    char text[50];
     platform::formatTo(text, sizeof text, "<function 0x%p>", static_cast<void*>(this));
-    return text;
+    m_text = text;
+    return m_text.c_str();
 }
 
 bool as_function::set_member(const qb_string& name, const as_value& value) {

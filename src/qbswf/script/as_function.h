@@ -10,6 +10,7 @@ public:
     static constexpr as_class_id CLASS_ID = AS_FUNCTION;
 
     bool is(int class_id) const override { return class_id == AS_FUNCTION || class_id == AS_OBJECT; }
+    /// Held by the function, until its next call.
     const char* to_string() override;
     const char* _typeof() override { return "function"; }
     using as_object::get_member;
@@ -29,6 +30,7 @@ protected:
 
 private:
     smart_ptr<as_object> m_prototype_object;
+    qb_string m_text;
 };
 
 /// A function of the player or the game.

@@ -15,6 +15,9 @@ public:
     void get(const as_value& this_value, as_value* out) const;
     void set(as_object* target, const as_value& value) const;
 
+    /// What reads the property: a function, or undefined.
+    const as_value& getter() const { return m_getter; }
+
     void this_alive() const;
     void clear_refs(visited_set* visited, as_object* target);
 

@@ -147,9 +147,9 @@ const qb_string& as_value::to_string(qb_string& scratch) const {
     }
 }
 
-const char* as_value::to_xstring() const {
-    if (m_type != OBJECT) return to_string();
-    static char address[32];
+qb_string as_value::to_xstring() const {
+    if (m_type != OBJECT) return to_qb_string();
+    char address[32];
     platform::formatTo(address, sizeof address, "0x%p", static_cast<void*>(m_payload.object));
     return address;
 }

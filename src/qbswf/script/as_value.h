@@ -144,8 +144,8 @@ public:
     const char* to_string() const { return to_qb_string().c_str(); }
     /// The text of any value: the value's own string, or else `scratch`.
     const qb_string& to_string(qb_string& scratch) const;
-    /// As `to_string()`, but an object gives its address, in a buffer that the next call overwrites.
-    const char* to_xstring() const;
+    /// As `to_string()`, but an object gives its address.
+    qb_string to_xstring() const;
     double to_number() const { return m_type == NUMBER ? m_payload.number : convert_to_number(); }
     /// Truncates and saturates; NaN gives 0.
     int to_int() const;

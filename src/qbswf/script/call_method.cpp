@@ -64,8 +64,8 @@ qb_string call_method(as_environment* env, as_object* this_object, const char* n
     return call_with_arguments(env->get_variable(name), env, this_object, list, name).to_qb_string();
 }
 
-const char* call_method_parsed(as_environment* env, as_object* this_object, const char* name, const char* format,
-                               va_list arguments) {
+qb_string call_method_parsed(as_environment* env, as_object* this_object, const char* name, const char* format,
+                             va_list arguments) {
     array<as_value> values;
     va_list source;
     va_copy(source, arguments);
@@ -79,9 +79,7 @@ const char* call_method_parsed(as_environment* env, as_object* this_object, cons
     }
     va_end(source);
 
-    static qb_string s_retval;
-    s_retval = call_with_arguments(env->get_variable(name), env, this_object, values).to_qb_string();
-    return s_retval.c_str();
+    return call_with_arguments(env->get_variable(name), env, this_object, values).to_qb_string();
 }
 
 }  // namespace qbswf

@@ -22,7 +22,7 @@ qb_string call_method(as_environment* env, as_object* this_object, const char* n
 
 /// The same with arguments that a format describes: %d, %f, %s and %ls, separated by blanks or commas. The result is
 /// valid until the next call.
-const char* call_method_parsed(as_environment* env, as_object* this_object, const char* name, const char* format,
-                               va_list arguments);
+qb_string call_method_parsed(as_environment* env, as_object* this_object, const char* name, const char* format,
+                             va_list arguments);
 
 }  // namespace qbswf

@@ -154,10 +154,10 @@ mesh_set::layer::~layer() {
 mesh_set::mesh_set(const tesselate::tesselating_shape* shape, float tolerance, const rect* window)
     : m_error_tolerance(tolerance) {
     collect_traps collector(this);
-    tesselate::set_window(window);
-    shape->tesselate(tolerance, &collector);
-    m_cut_at_window = tesselate::curves_cut_at_window();
-    tesselate::set_window(nullptr);
+    tesselate::tessellator work;
+    work.set_window(window);
+    shape->tesselate(work, tolerance, &collector);
+    m_cut_at_window = work.curves_cut_at_window();
     if (window) m_window = *window;
     collector.flush();
 }

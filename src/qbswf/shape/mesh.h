@@ -54,7 +54,7 @@ public:
     /// An empty set, for the cache reader.
     mesh_set() = default;
     /// Tessellates `shape` with curves kept within `tolerance` of their outline, in shape units. With a `window`,
-    /// curves are that accurate inside it, and what lies outside may be cut short (tesselate::set_window).
+    /// curves are that accurate inside it, and what lies outside may be cut short (tesselate::tessellator::set_window).
     mesh_set(const tesselate::tesselating_shape* shape, float tolerance, const rect* window = nullptr);
     mesh_set(const mesh_set&) = delete;
     mesh_set& operator=(const mesh_set&) = delete;

@@ -483,57 +483,37 @@ void shape_character_def::input_cached_data(qb_file* in) {
 
 namespace {
 
-/// The two tessellators take the same calls; `Tessellator` names one of them.
-struct trapezoids {
-    using accepter = tesselate::trapezoid_accepter;
-    static void begin_shape(accepter* a, float tolerance) { tesselate::begin_shape(a, tolerance); }
-    static void begin_path(int l, int r, int line, float x, float y) { tesselate::begin_path(l, r, line, x, y); }
-    static void add_curve_segment(float cx, float cy, float ax, float ay) {
-        tesselate::add_curve_segment(cx, cy, ax, ay);
-    }
-    static void end_path() { tesselate::end_path(); }
-    static void end_shape() { tesselate::end_shape(); }
-};
-
-struct ear_clipping {
-    using accepter = tesselate_new::mesh_accepter;
-    static void begin_shape(accepter* a, float tolerance) { tesselate_new::begin_shape(a, tolerance); }
-    static void begin_path(int l, int r, int line, float x, float y) { tesselate_new::begin_path(l, r, line, x, y); }
-    static void add_curve_segment(float cx, float cy, float ax, float ay) {
-        tesselate_new::add_curve_segment(cx, cy, ax, ay);
-    }
-    static void end_path() { tesselate_new::end_path(); }
-    static void end_shape() { tesselate_new::end_shape(); }
-};
-
 /// Hands the paths over with 0-based styles, so that "none" arrives as -1 (or -2 after new styles).
-template <class Tessellator>
-void walk_paths(const array<path>& paths, float tolerance, typename Tessellator::accepter* accepter) {
-    Tessellator::begin_shape(accepter, tolerance);
+/// The two tessellators take the same calls.
+template <class Tessellator, class Accepter>
+void walk_paths(const array<path>& paths, Tessellator& work, float tolerance, Accepter* accepter) {
+    work.begin_shape(accepter, tolerance);
     for (const path& each : paths) {
         if (each.new_shape) {
-            Tessellator::end_shape();
-            Tessellator::begin_shape(accepter, tolerance);
+            work.end_shape();
+            work.begin_shape(accepter, tolerance);
             // A file's separators are empty; a drawing canvas opens its filled paths this way.
             if (each.is_empty()) continue;
         }
-        Tessellator::begin_path(each.fill0 - 1, each.fill1 - 1, each.line - 1, each.start_x, each.start_y);
+        work.begin_path(each.fill0 - 1, each.fill1 - 1, each.line - 1, each.start_x, each.start_y);
         for (const edge& e : each.edges) {
-            Tessellator::add_curve_segment(e.control_x, e.control_y, e.anchor_x, e.anchor_y);
+            work.add_curve_segment(e.control_x, e.control_y, e.anchor_x, e.anchor_y);
         }
-        Tessellator::end_path();
+        work.end_path();
     }
-    Tessellator::end_shape();
+    work.end_shape();
 }
 
 }  // namespace
 
-void shape_character_def::tesselate(float tolerance, tesselate::trapezoid_accepter* accepter) const {
-    walk_paths<trapezoids>(m_paths, tolerance, accepter);
+void shape_character_def::tesselate(tesselate::tessellator& work, float tolerance,
+                                    tesselate::trapezoid_accepter* accepter) const {
+    walk_paths(m_paths, work, tolerance, accepter);
 }
 
 void shape_character_def::tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const {
-    walk_paths<ear_clipping>(m_paths, tolerance, accepter);
+    tesselate_new::tessellator work;
+    walk_paths(m_paths, work, tolerance, accepter);
 }
 
 array<path>& shape_character_def::paths() {

@@ -69,7 +69,8 @@ public:
     void output_cached_data(qb_file* out, const cache_options& options) override;
     void input_cached_data(qb_file* in) override;
 
-    void tesselate(float tolerance, tesselate::trapezoid_accepter* accepter) const override;
+    void tesselate(tesselate::tessellator& work, float tolerance,
+                   tesselate::trapezoid_accepter* accepter) const override;
     void tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const override;
 
     void flush_cache();

@@ -37,6 +37,17 @@ struct loop_finder {
     }
 };
 
+/// A height's bits, mixed so that the exclusive or of distinct heights is seldom 0; -0 and 0 are one height.
+std::uint64_t mixed_height(float y) {
+    const float normal = y + 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &normal, sizeof bits);
+    std::uint64_t z = bits + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 /// A point as a key: -0 and 0 are one place.
 std::uint64_t point_key(const point& p) {
     const float x = p.x + 0.0f, y = p.y + 0.0f;
@@ -45,6 +56,70 @@ std::uint64_t point_key(const point& p) {
     std::memcpy(&by, &y, sizeof by);
     return std::uint64_t{bx} << 32 | by;
 }
+
+/// A segment of a chain part's zone, top to bottom, and whether it belongs to the part on the right.
+struct zone_edge {
+    float y0, y1, x0, x1;
+    bool right_side;
+    float x_at(float y) const { return y1 > y0 ? x0 + (x1 - x0) * ((y - y0) / (y1 - y0)) : x0; }
+};
+
+/// Where a loop's slanted segment begins (step 1) or ends (step -1).
+struct loop_crossing {
+    int loop;
+    float y;
+    int step;
+};
+
+/// A segment's extent along the splitting's axis.
+struct run_extent {
+    float low, high;
+    int index;
+};
+
+struct segment_end {
+    std::uint64_t key;
+    int segment;
+};
+
+struct loop_extent {
+    float low, high;
+    int root;
+};
+
+}  // namespace
+
+/// Empties `scratch` and makes room for `count` entries at once, so that a tessellation's first split grows it once.
+template <class T>
+void empty_with_room(array<T>& scratch, int count) {
+    scratch.truncate(0);
+    if (scratch.capacity() < count) scratch.reserve(count);
+}
+
+struct split_scratch::arrays {
+    array<zone_edge> edges;
+    array<float> heights;
+    array<int> active;
+    array<loop_crossing> crossings;
+    array<std::uint64_t> heights_met;
+    array<run_extent> run_extents;
+    array<int> run_of;
+    array<segment_end> ends;
+    loop_finder loops;
+    array<loop_extent> loop_extents;
+    array<int> extent_of_root;
+    array<int> part_of_root;
+};
+
+split_scratch::split_scratch() = default;
+split_scratch::~split_scratch() = default;
+
+split_scratch::arrays& split_scratch::get() {
+    if (!m_arrays) m_arrays = std::make_unique<arrays>();
+    return *m_arrays;
+}
+
+namespace {
 
 /// A group of loops: the segments, by index, and the width they span.
 struct chain_part {
@@ -55,15 +130,10 @@ struct chain_part {
 /// Whether every piece of `left` lies at or left of every piece of `right` at every height where both have one,
 /// looking only at the segments that reach into the width both span. `looks` is what the chain may still spend.
 bool stays_left_of(const array<fill_segment>& segments, const chain_part& left, const chain_part& right,
-                   std::int64_t* looks) {
-    struct edge {
-        float y0, y1, x0, x1;
-        bool right_side;
-        float x_at(float y) const { return y1 > y0 ? x0 + (x1 - x0) * ((y - y0) / (y1 - y0)) : x0; }
-    };
-    static array<edge> edges;
-    static array<float> heights;
-    static array<int> active;
+                   std::int64_t* looks, split_scratch::arrays* scratch) {
+    array<zone_edge>& edges = scratch->edges;
+    array<float>& heights = scratch->heights;
+    array<int>& active = scratch->active;
     edges.truncate(0);
     *looks -= left.members.size() + right.members.size();
     if (*looks < 0) return false;
@@ -83,9 +153,9 @@ bool stays_left_of(const array<fill_segment>& segments, const chain_part& left, 
         }
     }
     if (!any_left || !any_right) return true;
-    std::sort(edges.begin(), edges.end(), [](const edge& a, const edge& b) { return a.y0 < b.y0; });
+    std::sort(edges.begin(), edges.end(), [](const zone_edge& a, const zone_edge& b) { return a.y0 < b.y0; });
     heights.truncate(0);
-    for (const edge& e : edges) {
+    for (const zone_edge& e : edges) {
         heights.push_back(e.y0);
         heights.push_back(e.y1);
     }
@@ -105,7 +175,7 @@ bool stays_left_of(const array<fill_segment>& segments, const chain_part& left, 
         float leftmost = std::numeric_limits<float>::infinity();
         int kept = 0;
         for (const int a : active) {
-            const edge& e = edges[a];
+            const zone_edge& e = edges[a];
             const float x = e.x_at(y);
             if (std::isnan(x)) return false;
             if (e.right_side) {
@@ -124,13 +194,23 @@ bool stays_left_of(const array<fill_segment>& segments, const chain_part& left, 
 /// Whether every height crosses an even number of each loop's slanted segments, as it crosses a closed outline. A part
 /// cut from outlines by height (a band of their sides) holds loops that do not close, and no part of them could stand
 /// alone: such a part is swept whole at once.
-bool every_loop_closes(const array<fill_segment>& segments, loop_finder* loops) {
-    struct crossing {
-        int loop;
-        float y;
-        int step;
-    };
-    static array<crossing> crossings;
+bool every_loop_closes(const array<fill_segment>& segments, loop_finder* loops, split_scratch::arrays* scratch) {
+    // A height crosses an even number of a loop's slanted segments everywhere just when every height at which they
+    // begin or end is met an even number of times. Each loop first gathers its heights by exclusive or of a mix of
+    // their bits: a loop left with bits has a height met an odd number of times, and does not close, found without a
+    // sort (a loop cut open by a split). Only where every loop is left with none is the count below made.
+    array<std::uint64_t>& heights_met = scratch->heights_met;
+    empty_with_room(heights_met, segments.size());
+    for (int k = 0; k < segments.size(); ++k) heights_met.push_back(0);
+    for (int k = 0; k < segments.size(); ++k) {
+        const fill_segment& s = segments[k];
+        if (!(s.end.y > s.begin.y)) continue;
+        heights_met[loops->root(k)] ^= mixed_height(s.begin.y) ^ mixed_height(s.end.y);
+    }
+    for (const std::uint64_t left : heights_met) {
+        if (left != 0) return false;
+    }
+    array<loop_crossing>& crossings = scratch->crossings;
     crossings.truncate(0);
     for (int k = 0; k < segments.size(); ++k) {
         const fill_segment& s = segments[k];
@@ -139,8 +219,9 @@ bool every_loop_closes(const array<fill_segment>& segments, loop_finder* loops) 
         crossings.push_back({loop, s.begin.y, 1});
         crossings.push_back({loop, s.end.y, -1});
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const crossing& a, const crossing& b) { return a.loop != b.loop ? a.loop < b.loop : a.y < b.y; });
+    std::sort(crossings.begin(), crossings.end(), [](const loop_crossing& a, const loop_crossing& b) {
+        return a.loop != b.loop ? a.loop < b.loop : a.y < b.y;
+    });
     int inside = 0;
     for (int c = 0; c < crossings.size(); ++c) {
         inside += crossings[c].step;
@@ -153,27 +234,25 @@ bool every_loop_closes(const array<fill_segment>& segments, loop_finder* loops) 
 
 }  // namespace
 
-bool split_into_runs(const array<fill_segment>& segments, bool by_height, array<array<fill_segment>>* runs) {
-    struct extent {
-        float low, high;
-        int index;
-    };
-    static array<extent> extents;
-    static array<int> run_of;
-    extents.truncate(0);
+bool split_into_runs(const array<fill_segment>& segments, bool by_height, array<array<fill_segment>>* runs,
+                     split_scratch* scratch) {
+    array<run_extent>& extents = scratch->get().run_extents;
+    array<int>& run_of = scratch->get().run_of;
+    empty_with_room(extents, segments.size());
     for (int k = 0; k < segments.size(); ++k) {
         const fill_segment& s = segments[k];
-        const extent e = by_height ? extent{s.begin.y, s.end.y, k} : extent{left_of(s), right_of(s), k};
+        const run_extent e = by_height ? run_extent{s.begin.y, s.end.y, k} : run_extent{left_of(s), right_of(s), k};
         if (!(e.low <= e.high)) return false;
         extents.push_back(e);
     }
-    std::sort(extents.begin(), extents.end(),
-              [](const extent& a, const extent& b) { return a.low != b.low ? a.low < b.low : a.index < b.index; });
-    run_of.truncate(0);
+    std::sort(extents.begin(), extents.end(), [](const run_extent& a, const run_extent& b) {
+        return a.low != b.low ? a.low < b.low : a.index < b.index;
+    });
+    empty_with_room(run_of, segments.size());
     for (int k = 0; k < segments.size(); ++k) run_of.push_back(0);
     int run = 0;
     float reach = extents[0].high;
-    for (const extent& e : extents) {
+    for (const run_extent& e : extents) {
         // Side by side, parts must not even touch: pieces at one x could cancel or meet across them. Stacked, a part
         // may begin where the last ends, since no slab has both.
         if (e.index != extents[0].index && (by_height ? e.low >= reach : e.low > reach)) ++run;
@@ -186,7 +265,56 @@ bool split_into_runs(const array<fill_segment>& segments, bool by_height, array<
     return true;
 }
 
-bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segment>>* runs) {
+namespace {
+
+/// Beyond this many chains the look below is left to the whole search.
+constexpr int MOST_CHAINS_JOINED = 16;
+
+/// Whether the segments, in runs that follow each other round a path, are a few such chains that meet end to end
+/// (a loop that a split by height cut open where a few of its edges went apart). Chains that meet share a segment's
+/// end, so the loops that the whole search finds join at least these: one here is one there, and so one part.
+template <class SharesAnEnd>
+bool few_chains_in_one(const array<fill_segment>& segments, const SharesAnEnd& shares_an_end) {
+    struct chain {
+        int first, last;
+        int root;
+    };
+    chain chains[MOST_CHAINS_JOINED];
+    int count = 0;
+    for (int k = 0; k < segments.size(); ++k) {
+        if (k > 0 && shares_an_end(segments[k - 1], segments[k])) {
+            chains[count - 1].last = k;
+            continue;
+        }
+        if (count == MOST_CHAINS_JOINED) return false;
+        chains[count] = {k, k, count};
+        ++count;
+    }
+    const auto root = [&chains](int c) {
+        while (chains[c].root != c) c = chains[c].root;
+        return c;
+    };
+    int parts = count;
+    for (int a = 0; a < count; ++a) {
+        for (int b = a + 1; b < count; ++b) {
+            const int ra = root(a), rb = root(b);
+            if (ra == rb) continue;
+            bool meet = false;
+            for (const int x : {chains[a].first, chains[a].last}) {
+                for (const int y : {chains[b].first, chains[b].last}) meet |= shares_an_end(segments[x], segments[y]);
+            }
+            if (!meet) continue;
+            chains[std::max(ra, rb)].root = std::min(ra, rb);
+            --parts;
+        }
+    }
+    return parts == 1;
+}
+
+}  // namespace
+
+bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segment>>* runs, split_scratch* scratch) {
+    split_scratch::arrays& kept = scratch->get();
     const int count = segments.size();
     // Segments that follow each other round one path share an end: a part that is one such run is one loop.
     const auto shares_an_end = [](const fill_segment& a, const fill_segment& b) {
@@ -197,14 +325,11 @@ bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segm
     int first_break = 1;
     while (first_break < count && shares_an_end(segments[first_break - 1], segments[first_break])) ++first_break;
     if (first_break >= count) return false;
-    struct end_of_segment {
-        std::uint64_t key;
-        int segment;
-    };
-    static array<end_of_segment> ends;
-    static loop_finder loops;
-    ends.truncate(0);
-    loops.parent.truncate(0);
+    if (few_chains_in_one(segments, shares_an_end)) return false;
+    array<segment_end>& ends = kept.ends;
+    loop_finder& loops = kept.loops;
+    empty_with_room(ends, 2 * count);
+    empty_with_room(loops.parent, count);
     for (int k = 0; k < count; ++k) {
         const fill_segment& s = segments[k];
         if (!std::isfinite(s.begin.x) || !std::isfinite(s.end.x) || !std::isfinite(s.begin.y) ||
@@ -215,24 +340,20 @@ bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segm
         ends.push_back({point_key(s.end), k});
         loops.parent.push_back(k);
     }
-    std::sort(ends.begin(), ends.end(), [](const end_of_segment& a, const end_of_segment& b) {
+    std::sort(ends.begin(), ends.end(), [](const segment_end& a, const segment_end& b) {
         return a.key != b.key ? a.key < b.key : a.segment < b.segment;
     });
     for (int e = 1; e < ends.size(); ++e) {
         if (ends[e].key == ends[e - 1].key) loops.join(ends[e].segment, ends[e - 1].segment);
     }
-    if (!every_loop_closes(segments, &loops)) return false;
+    if (!every_loop_closes(segments, &loops, &kept)) return false;
 
     // Each loop's width, then the loops from left to right; a loop within the width of the part before it (a hole,
     // the dot of an i) joins that part.
-    struct loop_extent {
-        float low, high;
-        int root;
-    };
-    static array<loop_extent> extents;
-    static array<int> extent_of_root;
+    array<loop_extent>& extents = kept.loop_extents;
+    array<int>& extent_of_root = kept.extent_of_root;
     extents.truncate(0);
-    extent_of_root.truncate(0);
+    empty_with_room(extent_of_root, count);
     for (int k = 0; k < count; ++k) extent_of_root.push_back(-1);
     for (int k = 0; k < count; ++k) {
         const int r = loops.root(k);
@@ -249,8 +370,8 @@ bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segm
     std::sort(extents.begin(), extents.end(), [](const loop_extent& a, const loop_extent& b) {
         return a.low != b.low ? a.low < b.low : a.root < b.root;
     });
-    static array<int> part_of_root;
-    part_of_root.truncate(0);
+    array<int>& part_of_root = kept.part_of_root;
+    empty_with_room(part_of_root, count);
     for (int k = 0; k < count; ++k) part_of_root.push_back(-1);
     array<chain_part> parts;
     for (const loop_extent& e : extents) {
@@ -276,7 +397,7 @@ bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segm
             int clash = -1;
             for (int g = groups.size() - 1; g >= 0 && reach[g] >= joined.low; --g) {
                 if (groups[g].high < joined.low) continue;
-                if (!stays_left_of(segments, groups[g], joined, &looks)) {
+                if (!stays_left_of(segments, groups[g], joined, &looks, &kept)) {
                     if (looks < 0) return false;
                     clash = g;
                     break;

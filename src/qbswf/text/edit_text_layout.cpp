@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,8 @@ constexpr float LINE_LIMIT_SLACK = 80;
 /// The glyphs that a new line has room for beyond those of the line before it.
 constexpr int LINE_GLYPHS_SPARE = 4;
 constexpr int MAX_MISSING_GLYPH_LOGS = 10;
+/// After this many lines of one run, the records are given room for the rest of the run at once.
+constexpr int LINES_BEFORE_ESTIMATE = 256;
 int s_log_count = 0;
 
 /// The glyphs that one run of text has found so far, by code. A font gives the same glyph for a code and size every
@@ -200,10 +204,23 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     rect bounds = m_text_bounds;
     const float descent = k * f->get_descent();
     const char* cursor = text;
+    // A long run breaks into lines at about the rate of its first ones: room for the rest is given once, from what
+    // is left of the text, where growing the records step by step would copy them each time into fresh memory. A
+    // line ends at a character at most, so the room never passes one record for each byte that is left.
+    const int first_record = m_records.size();
+    bool estimated = false;
+    // A long text is mostly ASCII and most fonts kern nothing: each character is read and adjusted without a call then.
+    const bool kerns = f->has_kerning();
     for (;;) {
-        std::uint32_t c = decode_next_unicode_character(&cursor);
+        const auto lead = static_cast<std::uint8_t>(*cursor);
+        std::uint32_t c = lead;
+        if (lead >= 0x80) {
+            c = decode_next_unicode_character(&cursor);
+        } else if (lead != 0) {
+            ++cursor;
+        }
         if (c == 0) break;
-        x += f->get_kerning_adjustment(previous, static_cast<int>(c)) * k;
+        x += (kerns ? f->get_kerning_adjustment(previous, static_cast<int>(c)) : 0.0f) * k;
         if (c == 13 || c == 10) {
             if (c == 10 && previous == 13) {
                 previous = 10;
@@ -267,36 +284,58 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_records.push_back(std::move(record));
             y += h + spacing;
             record = fresh_record(attributes, m_left_margin, y);
-            // The next line holds about as many glyphs as this one, give or take a few: room for a quarter more
-            // in every line of a long text is memory that the kernel must fault in and nothing uses.
-            const int line_glyphs = m_records.back().glyphs.size();
-            record.glyphs.reserve(line_glyphs + LINE_GLYPHS_SPARE);
             float next_x = m_left_margin;
             text_glyph_record& pushed = m_records.back();
-            if (m_last_space_glyph == -1) {
-                if (!pushed.glyphs.empty()) {
-                    const glyph moved = pushed.glyphs.back();
-                    pushed.glyphs.pop_back();
-                    record.glyphs.push_back(moved);
-                    next_x += moved.advance;
-                    x -= moved.advance;
-                }
-            } else {
-                text_glyph_record& holder = m_records[m_last_space_record];
+            // The glyphs from `first` on go down to the next line; the first `stay` stay (a space between them is
+            // dropped). Without a space the overflowing glyph goes down alone.
+            const int n = pushed.glyphs.size();
+            int first = std::max(n - 1, 0);
+            int stay = first;
+            if (m_last_space_glyph != -1) {
+                const text_glyph_record& holder = m_records[m_last_space_record];
                 const bool in_pushed = m_last_space_record == m_records.size() - 1;
                 if (m_last_space_glyph < holder.glyphs.size()) x -= holder.glyphs[m_last_space_glyph].advance;
-                const int first = in_pushed ? m_last_space_glyph + 1 : 0;
-                for (int i = first; i < pushed.glyphs.size(); ++i) {
-                    record.glyphs.push_back(pushed.glyphs[i]);
-                    next_x += pushed.glyphs[i].advance;
-                    x -= pushed.glyphs[i].advance;
+                first = in_pushed ? m_last_space_glyph + 1 : 0;
+                stay = in_pushed ? std::min(m_last_space_glyph, n) : 0;
+            }
+            for (int i = first; i < n; ++i) {
+                next_x += pushed.glyphs[i].advance;
+                x -= pushed.glyphs[i].advance;
+            }
+            // The next line holds about as many glyphs as this one did when it overflowed, and a few to spare: a
+            // quarter of what this one keeps, at most LINE_GLYPHS_SPARE. A line that keeps no more than half of its
+            // room (a field too narrow for any glyph keeps one of two) is given room of its own for what it keeps,
+            // and its room goes on to the next line: room that nothing uses is memory that the kernel must fault in.
+            // A line that keeps most of its room keeps it all, since moving its glyphs would cost more.
+            if (2 * stay <= pushed.glyphs.capacity()) {
+                array<glyph> room = std::move(pushed.glyphs);
+                pushed.glyphs.reserve(stay);
+                for (int i = 0; i < stay; ++i) pushed.glyphs.push_back(std::move(room[i]));
+                if (first > 0) {
+                    for (int i = first; i < n; ++i) room[i - first] = std::move(room[i]);
                 }
-                pushed.glyphs.truncate(in_pushed ? std::min(m_last_space_glyph, pushed.glyphs.size()) : 0);
+                room.truncate(n - first);
+                record.glyphs = std::move(room);
+            } else {
+                record.glyphs.reserve(n + std::min(stay / 4, LINE_GLYPHS_SPARE));
+                for (int i = first; i < n; ++i) record.glyphs.push_back(std::move(pushed.glyphs[i]));
+                pushed.glyphs.truncate(stay);
             }
             align_line(m_alignment, m_line_start, x);
             m_last_space_glyph = -1;
             m_last_space_record = m_line_start = m_records.size();
             x = next_x;
+        }
+        if (!estimated && m_records.size() - first_record >= LINES_BEFORE_ESTIMATE) {
+            estimated = true;
+            const double lines = m_records.size() - first_record;
+            const double left = static_cast<double>(std::strlen(cursor));
+            const double rate = lines / static_cast<double>(cursor - text);
+            const double room = std::min(left, left * rate * 1.125 + 16.0);
+            const double wanted = static_cast<double>(m_records.size()) + room + 1.0;
+            if (wanted > m_records.capacity() && wanted < static_cast<double>(std::numeric_limits<int>::max())) {
+                m_records.reserve(static_cast<int>(wanted));
+            }
         }
         if (n < m_cursor) {
             m_cursor_x = x;

@@ -65,6 +65,8 @@ public:
     /// Null when the shape was not loaded.
     shape_character_def* get_glyph_by_index(int index) const;
     float get_kerning_adjustment(int left_code, int right_code) const;
+    /// Whether any pair of glyphs is kerned: without, every adjustment is 0.
+    bool has_kerning() const { return !m_kerning.empty(); }
     float get_units_per_em() const;
     float get_height() const;
     /// Name, flags and metrics, but no glyphs: a device-font description.

@@ -70,6 +70,8 @@ void text_character_def::read(stream* in, int tag_type) {
         static_cast<text_style&>(record) = style;
         record.font_ref = nullptr;
         record.needs_font = true;
+        // The count is a byte: room for the run's glyphs is given once, where growing by half copied them.
+        record.glyphs.reserve(count);
         for (int i = 0; i < count && !in->overrun(); ++i) {
             glyph& g = record.glyphs.emplace_back();
             g.index = static_cast<std::int16_t>(in->read_uint(glyph_bits));

@@ -331,16 +331,16 @@ bool character::set_member(const qb_string& name, const as_value& value) {
     return true;
 }
 
-const char* character::call_method(const char* name, const char* format, ...) {
+qb_string character::call_method(const char* name, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const char* result = call_method_args(name, format, arguments);
+    qb_string result = call_method_args(name, format, arguments);
     va_end(arguments);
     return result;
 }
 
-const char* character::call_method_args(const char*, const char*, va_list) {
-    return nullptr;
+qb_string character::call_method_args(const char*, const char*, va_list) {
+    return {};
 }
 
 qb_string character::call_method(const char*, const as_value*, int) {

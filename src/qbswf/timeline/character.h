@@ -122,12 +122,13 @@ public:
     bool get_member(const qb_string& name, as_value* out) override;
     bool set_member(const qb_string& name, const as_value& value) override;
 
-    virtual const char* call_method(const char* name, const char* format, ...);
-    virtual const char* call_method_args(const char* name, const char* format, va_list arguments);
+    /// What the method returned, as text; empty for a character with no script.
+    virtual qb_string call_method(const char* name, const char* format, ...);
+    virtual qb_string call_method_args(const char* name, const char* format, va_list arguments);
     virtual qb_string call_method(const char* name, const as_value* arguments, int count);
     virtual void set_variable(const char* /*path*/, const char* /*text*/) {}
     virtual void set_variable(const char* /*path*/, const wchar_t* /*text*/) {}
-    virtual const char* get_variable(const char* /*path*/) { return ""; }
+    virtual qb_string get_variable(const char* /*path*/) { return {}; }
 
     // Life.
 

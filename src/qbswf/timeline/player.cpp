@@ -31,10 +31,9 @@ void stir_random_numbers() {
     for (auto draws = qb_timer::get_systime() & 0xFF; draws > 0; --draws) qb_random::next_random();
 }
 
-std::unique_ptr<qb_file> open_movie_file(const char* path) {
-    const file_opener_callback opener = get_file_opener_callback();
+std::unique_ptr<qb_file> open_movie_file(file_opener_callback opener, const char* path) {
     if (!opener) {
-        log_error("error: no file opener function; can't create movie.\tSee qbswf::register_file_opener_callback\n");
+        log_error("error: no file opener function; can't create movie.\tSee qbswf::player_context::file_opener\n");
         return nullptr;
     }
     std::unique_ptr<qb_file> file = opener(path);
@@ -49,8 +48,8 @@ std::unique_ptr<qb_file> open_movie_file(const char* path) {
     return file;
 }
 
-void read_cache_file(movie_def_impl& movie, const char* movie_path) {
-    const auto file = get_file_opener_callback()((qb_string(movie_path) + ".gsc").c_str());
+void read_cache_file(file_opener_callback opener, movie_def_impl& movie, const char* movie_path) {
+    const auto file = opener((qb_string(movie_path) + ".gsc").c_str());
     if (file && !file->get_error()) movie.input_cached_data(file.get());
 }
 
@@ -109,7 +108,7 @@ smart_ptr<root> player::load_file(const char* path) {
 
 smart_ptr<movie_def_impl> player::create_movie(const char* path) {
     const qb_stringi key(path);
-    const bool use_library = get_use_cached_movie_definitions();
+    const bool use_library = !m_context || m_context->use_cached_movie_definitions;
     if (const auto* known = use_library ? m_library.lookup(key) : nullptr)
         return cast_to<movie_def_impl>(known->get_ptr());
 
@@ -127,14 +126,15 @@ smart_ptr<movie_def_impl> player::create_movie(const char* path) {
 }
 
 smart_ptr<movie_def_impl> player::read_movie(const char* path) {
-    const std::unique_ptr<qb_file> file = open_movie_file(path);
+    const file_opener_callback opener = m_context ? m_context->file_opener : nullptr;
+    const std::unique_ptr<qb_file> file = open_movie_file(opener, path);
     if (!file) return nullptr;
 
     const log_subject subject(path);
     ensure_loaders_registered();
     smart_ptr<movie_def_impl> movie = new movie_def_impl(this, DO_LOAD_BITMAPS, DO_NOT_LOAD_FONT_SHAPES);
     if (!movie->read(file.get())) return nullptr;
-    if (get_use_cache_files()) read_cache_file(*movie, path);
+    if (m_context && m_context->use_cache_files) read_cache_file(opener, *movie, path);
     return movie;
 }
 

@@ -2,6 +2,7 @@
 
 #include "qbswf/base/array.h"
 #include "qbswf/base/ref_counted.h"
+#include "qbswf/timeline/player_settings.h"
 
 namespace kelvor::video {
 class IVideoDriver;
@@ -28,6 +29,17 @@ public:
     /// The atlases of the glyph providers, which own them; unlocked before each batch is drawn.
     texture_cache* glyph_texture_cache = nullptr;
     texture_cache* bitmap_glyph_texture_cache = nullptr;
+
+    /// Opens the players' movie files; with none, no movie is read.
+    file_opener_callback file_opener = nullptr;
+    /// Takes the players' `fscommand`s; with none, they are dropped.
+    fscommand_callback fscommand_handler = nullptr;
+    /// Whether a ".gsc" file beside a movie is read with it.
+    bool use_cache_files = false;
+    /// Whether each player keeps its definitions by path.
+    bool use_cached_movie_definitions = true;
+    /// What the players' scripts have loaded; the libraries end with the context, after its last player.
+    shared_libraries shared_libs;
 };
 
 }  // namespace qbswf

@@ -236,15 +236,15 @@ bool root::goto_labeled_frame(const qb_string& label) {
     return true;
 }
 
-const char* root::call_method(const char* name, const char* format, ...) {
+qb_string root::call_method(const char* name, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const char* result = call_method_args(name, format, arguments);
+    qb_string result = call_method_args(name, format, arguments);
     va_end(arguments);
     return result;
 }
 
-const char* root::call_method_args(const char* name, const char* format, va_list arguments) {
+qb_string root::call_method_args(const char* name, const char* format, va_list arguments) {
     return m_movie->call_method_args(name, format, arguments);
 }
 

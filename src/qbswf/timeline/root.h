@@ -133,9 +133,9 @@ public:
     void set_visible(bool visible) { m_movie->set_visible(visible); }
     void set_variable(const char* path, const char* text) { m_movie->set_variable(path, text); }
     void set_variable(const char* path, const wchar_t* text) { m_movie->set_variable(path, text); }
-    const char* get_variable(const char* path) { return m_movie->get_variable(path); }
-    const char* call_method(const char* name, const char* format, ...);
-    const char* call_method_args(const char* name, const char* format, va_list arguments);
+    qb_string get_variable(const char* path) { return m_movie->get_variable(path); }
+    qb_string call_method(const char* name, const char* format, ...);
+    qb_string call_method_args(const char* name, const char* format, va_list arguments);
     qb_string call_method(const char* name, const as_value* arguments, int count);
     void attach_display_callback(const char* path, character::display_callback callback, void* data);
 

@@ -125,11 +125,11 @@ public:
 
     /// The name is looked up as a variable. The result is the text of a string, and empty for anything else.
     qb_string call_method(const char* name, const as_value* arguments, int count) override;
-    const char* call_method_args(const char* name, const char* format, va_list arguments) override;
+    qb_string call_method_args(const char* name, const char* format, va_list arguments) override;
     void set_variable(const char* path, const char* text) override;
     void set_variable(const char* path, const wchar_t* text) override;
     /// Valid until the next call on any clip.
-    const char* get_variable(const char* path) override;
+    qb_string get_variable(const char* path) override;
 
     void this_alive() override;
     void clear_refs(visited_set* visited, as_object* target) override;

@@ -137,7 +137,7 @@ qb_string sprite_instance::call_method(const char* name, const as_value* argumen
     return qbswf::call_method(get_environment(), this, name, arguments, count);
 }
 
-const char* sprite_instance::call_method_args(const char* name, const char* format, va_list arguments) {
+qb_string sprite_instance::call_method_args(const char* name, const char* format, va_list arguments) {
     const hold held(this);
     return call_method_parsed(get_environment(), this, name, format, arguments);
 }
@@ -158,12 +158,10 @@ void sprite_instance::set_variable(const char* path, const wchar_t* text) {
     set_text_variable(path, text);
 }
 
-const char* sprite_instance::get_variable(const char* path) {
-    static qb_string result;
+qb_string sprite_instance::get_variable(const char* path) {
     const hold held(this);
     qb_string scratch;
-    result = get_environment()->get_variable(path).to_string(scratch);
-    return result.c_str();
+    return get_environment()->get_variable(path).to_string(scratch);
 }
 
 void sprite_instance::this_alive() {

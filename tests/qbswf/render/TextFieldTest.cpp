@@ -249,6 +249,32 @@ TEST_F(TextFieldTest, LaysItsTextOutOnceForAnyNumberOfSettingsBeforeItIsDrawnOrM
     EXPECT_EQ(many->get_layout_count(), before + 2);
 }
 
+TEST_F(TextFieldTest, AFieldTooNarrowForAnyGlyphKeepsNoRoomBeyondItsLines) {
+    // Every glyph overflows a field of width 0, so each line holds one; a line keeps room for its own glyphs only, and
+    // room for a few more in each of a text's lines is memory that nothing uses.
+    const std::string text(2000, 'x');
+    qbswf::edit_text_character* narrow = field(0, 0, 0, 0);
+    narrow->set_member(qbswf::qb_string("text"), qbswf::as_value(text.c_str()));
+    int glyphs = 0, room = 0;
+    for (const qbswf::text_glyph_record& r : narrow->get_records()) {
+        glyphs += r.glyphs.size();
+        room += r.glyphs.capacity();
+    }
+    EXPECT_EQ(glyphs, 2000);
+    EXPECT_GE(narrow->get_records().size(), 2000);
+    EXPECT_LE(room, glyphs + 8);
+
+    // A field of many glyphs a line keeps its few to spare.
+    qbswf::edit_text_character* wide = field(0, 0, 400, 100);
+    std::string words;
+    for (int i = 0; i < 400; ++i) words += "word ";
+    wide->set_member(qbswf::qb_string("text"), qbswf::as_value(words.c_str()));
+    ASSERT_GT(wide->get_records().size(), 4);
+    const qbswf::text_glyph_record& second = wide->get_records()[1];
+    EXPECT_GE(second.glyphs.capacity(), second.glyphs.size());
+    EXPECT_LE(second.glyphs.capacity(), second.glyphs.size() + 4 + 5);
+}
+
 TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
     // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be
     // the same, and the long text may draw no more than the short one.

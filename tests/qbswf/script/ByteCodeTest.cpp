@@ -315,9 +315,9 @@ TEST_F(ByteCode, LooksForABoundedNumberOfPlugInLibraries) {
         expected += "can't create object with unknown class '" + name + "'\n";
     }
     expectErrors({{source.c_str(), expected.c_str()}});
-    EXPECT_EQ(get_shared_libs().size(), action_buffer::MAX_PLUGIN_LIBRARIES);
-    EXPECT_TRUE(get_shared_libs().contains(qb_string("Unknown0")));
-    EXPECT_FALSE(get_shared_libs().contains(qb_string("Unknown64")));
+    EXPECT_EQ(context.shared_libs.size(), action_buffer::MAX_PLUGIN_LIBRARIES);
+    EXPECT_TRUE(context.shared_libs.contains(qb_string("Unknown0")));
+    EXPECT_FALSE(context.shared_libs.contains(qb_string("Unknown64")));
 }
 
 /// A function without registers: name, one named parameter, body.

@@ -270,6 +270,38 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
     });
 }
 
+// The lane reads the length of a text that a register holds, owned or shared, without calling its getter: in bytes,
+// under any case of the name, empty, and in a register that holds an object with a member of the name, an array or a
+// number in other turns. Every other member of a text, and a built-in one not read as a length, is the interpreter's.
+TEST_F(FastPaths, AgreeOnTheLengthsOfTexts) {
+    expectSameOutcomes({
+        {"function f() { var s = ''; var t = 'abc'; var n = 0; for (var i = 0; i < 5; i++) { s = s + 'xy'; "
+         "n = n + s.length * 10 + t.length; } trace(n + ' ' + s.LENGTH + ' ' + t.Length + ' ' + ''.length); } f();",
+         "315 10 3 0"},
+        {"function f() { var s = '\u00e9t\u00e9'; var u = s + s; trace(s.length + ' ' + u.length); } f();", "5 10"},
+        {"function f() { var v = 'ab'; var o = {length: 7}; var w = [1, 2, 3]; var n = ''; for (var i = 0; i < 8; i++) "
+         "{ if (i == 2) v = o; if (i == 4) v = w; if (i == 5) v = 12; if (i == 6) v = 'abcd'; n = n + v.length + ','; "
+         "} trace(n); } f();",
+         "2,2,7,7,3,undefined,4,4,"},
+        {"function f() { var s = 'abc'; var t = ''; for (var i = 0; i < 3; i++) t = t + typeof s.charAt + s.nothing + "
+         "typeof s.toString + ','; trace(t); } f();",
+         "functionundefinedfunction,functionundefinedfunction,functionundefinedfunction,"},
+    });
+}
+
+// A member to which a number is added is read by the lane, which leaves it to the interpreter once it holds a text
+// of its own: the text then grows where it lies, as `o.t += 1` does.
+TEST_F(FastPaths, AgreeOnNumbersAddedToMembersThatBecomeTexts) {
+    expectSameOutcomes({
+        {"function f() { var o = {n: 0, t: 'a'}; for (var i = 0; i < 6; i++) { if (i == 3) o.n = 'x'; o.n = o.n + 1; "
+         "o.t += 1; o.t = o.t + 2; } trace(o.n + ' ' + o.t); } f();",
+         "x111 a121212121212"},
+        {"function f() { var o = {n: true}; var p = {n: 1}; for (var i = 0; i < 3; i++) { o.n = o.n + 1; "
+         "p.n = p.n + null; } trace(o.n + ' ' + p.n); } f();",
+         "4 NaN"},
+    });
+}
+
 // `o.name++` as a statement is one action of the lane on a number that the object holds as its own; a text, a
 // getter, a watch, a read-only flag, a child of the name and a standard property take the actions one by one.
 TEST_F(FastPaths, AgreeOnMembersSteppedAsStatements) {
@@ -574,6 +606,9 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",
         "function spin() { var s = 'a'; s = s + 'b'; var i = 0; while (true) { a = s.length + i; b = a; i++; } } "
         "spin();",
+        // The length of a shared text, and a member to which a number is added.
+        "function spin() { var o = {n: 0}; var s = 'abc'; var i = 0; while (true) { o.n = o.n + 1; a = o.n + s.length; "
+        "b = i; i++; } } spin();",
     };
     const std::string written = "trace(a + ' ' + b);";
     for (const char* spin : spins) {

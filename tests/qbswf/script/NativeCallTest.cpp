@@ -14,14 +14,35 @@ TEST_F(NativeCalls, PassArgumentsAndReturnOnlyStrings) {
     EXPECT_STREQ(call_method(&env(), clip(), "join", arguments, 2).c_str(), "x|2|undefined|undefined");
     EXPECT_STREQ(call_method(&env(), clip(), "number", nullptr, 0).c_str(), "");
     EXPECT_STREQ(call_method(&env(), clip(), "missing", arguments, 2).c_str(), "");
-    EXPECT_STREQ(clip()->call_method("join", "%d, %f %s\t%ls", 3, 0.5, "s", L"\u00e9"), "3|0.5|s|é");
+    EXPECT_STREQ(clip()->call_method("join", "%d, %f %s\t%ls", 3, 0.5, "s", L"\u00e9").c_str(), "3|0.5|s|é");
     EXPECT_EQ(env().stack.size(), 0);
 
-    EXPECT_STREQ(clip()->call_method("join", "%x?%lq%d", 7), "7|undefined|undefined|undefined");
+    EXPECT_STREQ(clip()->call_method("join", "%x?%lq%d", 7).c_str(), "7|undefined|undefined|undefined");
     EXPECT_EQ(takeErrors(),
               "call_method_parsed('join','%x?%lq%d') -- invalid fmt '%x'\n"
               "call_method_parsed('join','%x?%lq%d') -- invalid char '?'\n"
               "call_method_parsed('join','%x?%lq%d') -- invalid fmt '%lq'\n");
+}
+
+/// What a call gives stays the caller's while the next call runs: each function keeps its own text, and a value's text
+/// is its own copy.
+TEST_F(NativeCalls, GiveTextsThatTheNextCallLeavesAsTheyWere) {
+    run("function f() {} function g() {} var o = {};");
+    as_object* first = env().get_variable("f").to_object();
+    as_object* second = env().get_variable("g").to_object();
+    ASSERT_TRUE(first && second);
+    const char* firstText = first->to_string();
+    const std::string firstCopy = firstText;
+    const char* secondText = second->to_string();
+    EXPECT_EQ(firstText, firstCopy);
+    EXPECT_NE(std::string(firstText), std::string(secondText));
+    EXPECT_TRUE(std::string_view(secondText).starts_with("<function 0x"));
+
+    const qb_string object = env().get_variable("o").to_xstring();
+    const qb_string function = env().get_variable("f").to_xstring();
+    EXPECT_NE(object, function);
+    EXPECT_TRUE(object.view().starts_with("0x"));
+    EXPECT_EQ(as_value("plain").to_xstring(), "plain");
 }
 
 TEST_F(NativeCalls, MayReenterThePlayerFromACommand) {

@@ -23,7 +23,6 @@ ScriptFixture::ScriptFixture() {
 ScriptFixture::~ScriptFixture() {
     EXPECT_EQ(takeErrors(), "");
     s_output.clear();
-    clear_shared_libs();
 }
 
 void ScriptFixture::expectEachToEndWithinTheBudget(const Hostile* first, const Hostile* last, int frames,

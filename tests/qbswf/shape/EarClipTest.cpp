@@ -145,38 +145,40 @@ public:
 };
 
 TEST(EarClipFills, JoinHalvesHolesAndBothSides) {
+    tesselate_new::tessellator work;
     RecordingMeshAccepter out;
-    tesselate_new::begin_shape(&out, 0);
+    work.begin_shape(&out, 0);
     // Style 1 on the right of an outline drawn in two halves; style 2 on the left of a hole inside, whose other
     // side is style 1 too; a line of style 3 across.
-    tesselate_new::begin_path(-1, 1, -1, 0, 0);
-    tesselate_new::add_line_segment(40, 0);
-    tesselate_new::add_line_segment(40, 40);
-    tesselate_new::end_path();
-    tesselate_new::begin_path(-1, 1, -1, 40, 40);
-    tesselate_new::add_line_segment(0, 40);
-    tesselate_new::add_line_segment(0, 0);
-    tesselate_new::end_path();
-    tesselate_new::begin_path(2, 1, 3, 10, 10);
-    tesselate_new::add_line_segment(10, 20);
-    tesselate_new::add_line_segment(20, 20);
-    tesselate_new::add_line_segment(20, 10);
-    tesselate_new::add_line_segment(10, 10);
-    tesselate_new::end_path();
-    tesselate_new::end_shape();
+    work.begin_path(-1, 1, -1, 0, 0);
+    work.add_line_segment(40, 0);
+    work.add_line_segment(40, 40);
+    work.end_path();
+    work.begin_path(-1, 1, -1, 40, 40);
+    work.add_line_segment(0, 40);
+    work.add_line_segment(0, 0);
+    work.end_path();
+    work.begin_path(2, 1, 3, 10, 10);
+    work.add_line_segment(10, 20);
+    work.add_line_segment(20, 20);
+    work.add_line_segment(20, 10);
+    work.add_line_segment(10, 10);
+    work.end_path();
+    work.end_shape();
     EXPECT_EQ(out.log, "line 3 5;begin 1 8;end;begin 2 2;end;finish;");
     EXPECT_NEAR(out.area[1], 1600 - 100, 1e-3);
     EXPECT_NEAR(out.area[2], 100, 1e-3);
 }
 
 TEST(EarClipFills, FlattenCurvesWithinTheTolerance) {
+    tesselate_new::tessellator work;
     RecordingMeshAccepter out;
-    tesselate_new::begin_shape(&out, 0.01f);
-    tesselate_new::begin_path(-1, 0, -1, 0, 0);
-    tesselate_new::add_curve_segment(50, -100, 100, 0);  // a parabola below the chord
-    tesselate_new::add_line_segment(0, 0);
-    tesselate_new::end_path();
-    tesselate_new::end_shape();
+    work.begin_shape(&out, 0.01f);
+    work.begin_path(-1, 0, -1, 0, 0);
+    work.add_curve_segment(50, -100, 100, 0);  // a parabola below the chord
+    work.add_line_segment(0, 0);
+    work.end_path();
+    work.end_shape();
     // The area between a quadratic and its chord is two thirds of the triangle of its control points.
     EXPECT_NEAR(out.area[0], 2.0 / 3.0 * 5000, 5);
 }

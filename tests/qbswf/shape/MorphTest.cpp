@@ -1,6 +1,7 @@
 // Morph shapes: read from their tags, and drawn between their two ends.
 
 #include "qbswf/shape/morph2_character_def.h"
+#include "qbswf/shape/tesselate.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/swf/movie_definition.h"
@@ -56,7 +57,8 @@ TEST_F(MorphTest, HasTheAreaOfItsRatio) {
     for (const auto& [ratio, side] : {std::pair{0.0f, 1000.0}, {0.5f, 1500.0}, {1.0f, 2000.0}}) {
         shape->set_ratio(ratio);
         AreaAccepter out;
-        shape->tesselate(1, &out);
+        qbswf::tesselate::tessellator work;
+        shape->tesselate(work, 1, &out);
         // The fill is on the first style's side of the start, which the morph gives as the second.
         EXPECT_NEAR(out.area[0], side * side, 1e-3 * side * side) << ratio;
         qbswf::rect bound;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,11 +38,11 @@ struct Recorder : ts::trapezoid_accepter {
     }
 };
 
-void closedPath(const Points& points, int left, int right, int line = -1) {
-    ts::begin_path(left, right, line, points[0].first, points[0].second);
-    for (size_t i = 1; i < points.size(); ++i) ts::add_line_segment(points[i].first, points[i].second);
-    ts::add_line_segment(points[0].first, points[0].second);
-    ts::end_path();
+void closedPath(ts::tessellator& work, const Points& points, int left, int right, int line = -1) {
+    work.begin_path(left, right, line, points[0].first, points[0].second);
+    for (size_t i = 1; i < points.size(); ++i) work.add_line_segment(points[i].first, points[i].second);
+    work.add_line_segment(points[0].first, points[0].second);
+    work.end_path();
 }
 
 double shoelace(const Points& points) {
@@ -56,11 +58,12 @@ double shoelace(const Points& points) {
 const Points kSquare = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
 
 TEST(Tesselator, FillsASquareFromEitherSide) {
+    ts::tessellator work;
     for (const auto& [left, right] : {std::pair{-1, 0}, std::pair{0, -1}}) {
         Recorder out;
-        ts::begin_shape(&out, 1);
-        closedPath(kSquare, left, right);
-        ts::end_shape();
+        work.begin_shape(&out, 1);
+        closedPath(work, kSquare, left, right);
+        work.end_shape();
         ASSERT_EQ(out.traps.size(), 1u) << left;
         const ts::trapezoid& t = out.traps[0].shape;
         EXPECT_EQ(out.traps[0].style, 0);
@@ -70,40 +73,43 @@ TEST(Tesselator, FillsASquareFromEitherSide) {
 }
 
 TEST(Tesselator, CancelsABoundaryDrawnTwiceWithOppositeStyles) {
+    ts::tessellator work;
     // Two squares side by side share the edge x = 100; style 0 on the left, 1 on the right.
     Recorder out;
-    ts::begin_shape(&out, 1);
-    closedPath(kSquare, -1, 0);
-    closedPath({{100, 0}, {200, 0}, {200, 100}, {100, 100}}, -1, 1);
-    ts::end_shape();
+    work.begin_shape(&out, 1);
+    closedPath(work, kSquare, -1, 0);
+    closedPath(work, {{100, 0}, {200, 0}, {200, 100}, {100, 100}}, -1, 1);
+    work.end_shape();
     EXPECT_DOUBLE_EQ(out.area(0), 10000);
     EXPECT_DOUBLE_EQ(out.area(1), 10000);
     for (const auto& t : out.traps) EXPECT_FALSE(t.shape.lx0 == 100 && t.shape.rx0 == 100);
 }
 
 TEST(Tesselator, AreaOfConcaveAndHoledPolygonsIsTheShoelaceArea) {
+    ts::tessellator work;
     const Points star = {{50, 0},  {61, 35}, {98, 35}, {68, 57}, {79, 91},
                          {50, 70}, {21, 91}, {32, 57}, {2, 35},  {39, 35}};
     const Points comb = {{0, 0},     {300, 0},   {300, 200}, {250, 200}, {250, 50}, {200, 50},
                          {200, 200}, {100, 200}, {100, 50},  {50, 50},   {50, 200}, {0, 200}};
     for (const Points& shape : {star, comb}) {
         Recorder out;
-        ts::begin_shape(&out, 1);
-        closedPath(shape, -1, 0);
-        ts::end_shape();
+        work.begin_shape(&out, 1);
+        closedPath(work, shape, -1, 0);
+        work.end_shape();
         EXPECT_NEAR(out.area(0), shoelace(shape), 1e-3 * shoelace(shape));
     }
     // A hole: the inner loop runs the other way round.
     const Points hole = {{25, 25}, {25, 75}, {75, 75}, {75, 25}};
     Recorder out;
-    ts::begin_shape(&out, 1);
-    closedPath(kSquare, -1, 0);
-    closedPath(hole, -1, 0);
-    ts::end_shape();
+    work.begin_shape(&out, 1);
+    closedPath(work, kSquare, -1, 0);
+    closedPath(work, hole, -1, 0);
+    work.end_shape();
     EXPECT_NEAR(out.area(0), 10000 - 2500, 1e-3);
 }
 
 TEST(Tesselator, OutlinesOfOneFillThatOverlapFillTheirUnion) {
+    ts::tessellator work;
     // Two squares of style 0 that overlap by half, written one after the other, either way round, and a third that
     // lies inside the first.
     const Points right = {{50, 0}, {150, 0}, {150, 100}, {50, 100}};
@@ -115,41 +121,43 @@ TEST(Tesselator, OutlinesOfOneFillThatOverlapFillTheirUnion) {
     for (const auto& [second, area] : cases) {
         for (const auto& [left, fill] : {std::pair{-1, 0}, std::pair{0, -1}}) {
             Recorder out;
-            ts::begin_shape(&out, 1);
-            closedPath(kSquare, left, fill);
-            closedPath(second, left, fill);
-            ts::end_shape();
+            work.begin_shape(&out, 1);
+            closedPath(work, kSquare, left, fill);
+            closedPath(work, second, left, fill);
+            work.end_shape();
             EXPECT_DOUBLE_EQ(out.area(0), area) << second[0].first << " " << left;
         }
     }
 }
 
 TEST(Tesselator, FlattensCurvesWithinTheTolerance) {
+    ts::tessellator work;
     // A disc of four quadratic arcs; the exact area of a quadratic piece is the chord's plus 2/3 of its
     // control triangle.
     const float r = 1000;
     Recorder out;
-    ts::begin_shape(&out, 2);
-    ts::begin_path(-1, 0, -1, r, 0);
+    work.begin_shape(&out, 2);
+    work.begin_path(-1, 0, -1, r, 0);
     const float corners[4][4] = {{r, r, 0, r}, {-r, r, -r, 0}, {-r, -r, 0, -r}, {r, -r, r, 0}};
-    for (const auto& c : corners) ts::add_curve_segment(c[0], c[1], c[2], c[3]);
-    ts::end_path();
-    ts::end_shape();
+    for (const auto& c : corners) work.add_curve_segment(c[0], c[1], c[2], c[3]);
+    work.end_path();
+    work.end_shape();
     const double exact = 2.0 * r * r + 4 * (2.0 / 3.0) * (r * r / 2);
     EXPECT_NEAR(out.area(0), exact, 0.005 * exact);
 
     // A control point on the chord is a straight line, and no tolerance means 1.
     Recorder straight;
-    ts::begin_shape(&straight, 0);
-    ts::begin_path(-1, -1, 0, 0, 0);
-    ts::add_curve_segment(50, 50, 100, 100);
-    ts::end_path();
-    ts::end_shape();
+    work.begin_shape(&straight, 0);
+    work.begin_path(-1, -1, 0, 0, 0);
+    work.add_curve_segment(50, 50, 100, 100);
+    work.end_path();
+    work.end_shape();
     ASSERT_EQ(straight.strips.size(), 1u);
     EXPECT_EQ(straight.strips[0].second, 2);
 }
 
 TEST(Tesselator, TakesACurveThatIsNotANumberAsStraight) {
+    ts::tessellator work;
     // A drawing script can pass coordinates that are not numbers; halving such a curve never brings it within the
     // tolerance, and it would be cut into 2^16 pieces of nothing, for the fill and for its line.
     const float nan = std::nanf("");
@@ -157,54 +165,56 @@ TEST(Tesselator, TakesACurveThatIsNotANumberAsStraight) {
     const float cases[][4] = {{nan, 10, 20, 20}, {10, 10, nan, nan}, {inf, 10, 20, 20}, {10, -inf, inf, 20}};
     for (const auto& c : cases) {
         Recorder out;
-        ts::begin_shape(&out, 1);
-        ts::begin_path(-1, 0, 0, 0, 0);
-        ts::add_curve_segment(c[0], c[1], c[2], c[3]);
-        ts::add_line_segment(0, 0);
-        ts::end_path();
-        ts::end_shape();
+        work.begin_shape(&out, 1);
+        work.begin_path(-1, 0, 0, 0, 0);
+        work.add_curve_segment(c[0], c[1], c[2], c[3]);
+        work.add_line_segment(0, 0);
+        work.end_path();
+        work.end_shape();
         ASSERT_EQ(out.strips.size(), 1u);
         EXPECT_EQ(out.strips[0].second, 3) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
     }
     // A finite curve far off is still flattened, within the bound on halvings.
     Recorder far;
-    ts::begin_shape(&far, 1);
-    ts::begin_path(-1, -1, 0, 0, 0);
-    ts::add_curve_segment(1e30f, 1e30f, 0, 100);
-    ts::end_path();
-    ts::end_shape();
+    work.begin_shape(&far, 1);
+    work.begin_path(-1, -1, 0, 0, 0);
+    work.add_curve_segment(1e30f, 1e30f, 0, 100);
+    work.end_path();
+    work.end_shape();
     ASSERT_EQ(far.strips.size(), 1u);
     EXPECT_GT(far.strips[0].second, 1 << 10);
     EXPECT_LE(far.strips[0].second, (1 << ts::MAX_CURVE_DEPTH) + 1);
 }
 
 TEST(Tesselator, GivesLineStripsOnlyToPathsWithALineStyle) {
+    ts::tessellator work;
     Recorder out;
-    ts::begin_shape(&out, 1);
-    closedPath(kSquare, -1, -1, 3);
-    closedPath(kSquare, -1, -1, -1);
-    ts::end_shape();
+    work.begin_shape(&out, 1);
+    closedPath(work, kSquare, -1, -1, 3);
+    closedPath(work, kSquare, -1, -1, -1);
+    work.end_shape();
     EXPECT_TRUE(out.traps.empty());
     ASSERT_EQ(out.strips.size(), 1u);
     EXPECT_EQ(out.strips[0], (std::pair{3, 5}));
 }
 
 TEST(Tesselator, MakesNoSlabOfAHorizontalSegment) {
+    ts::tessellator work;
     Recorder out;
-    ts::begin_shape(&out, 1);
-    ts::begin_path(-1, 0, -1, 0, 50);
-    ts::add_line_segment(100, 50);
-    ts::end_path();
-    ts::end_shape();
+    work.begin_shape(&out, 1);
+    work.begin_path(-1, 0, -1, 0, 50);
+    work.add_line_segment(100, 50);
+    work.end_path();
+    work.end_shape();
     EXPECT_TRUE(out.traps.empty());
 }
 
 struct Polygon : ts::tesselating_shape {
     std::vector<Points> loops;
-    void tesselate(float tolerance, ts::trapezoid_accepter* accepter) const override {
-        ts::begin_shape(accepter, tolerance);
-        for (const Points& loop : loops) closedPath(loop, -1, 0);
-        ts::end_shape();
+    void tesselate(ts::tessellator& work, float tolerance, ts::trapezoid_accepter* accepter) const override {
+        work.begin_shape(accepter, tolerance);
+        for (const Points& loop : loops) closedPath(work, loop, -1, 0);
+        work.end_shape();
     }
     void tesselate_new(float, qbswf::tesselate_new::mesh_accepter*) const override {}
 };
@@ -321,10 +331,12 @@ void addLine(const Line& line, std::vector<std::pair<Points, int>>* outlines) {
 }
 
 Recorder tessellate(const std::vector<std::pair<Points, int>>& outlines, bool from_left) {
+    ts::tessellator work;
     Recorder out;
-    ts::begin_shape(&out, 1);
-    for (const auto& [points, style] : outlines) closedPath(points, from_left ? style : -1, from_left ? -1 : style);
-    ts::end_shape();
+    work.begin_shape(&out, 1);
+    for (const auto& [points, style] : outlines)
+        closedPath(work, points, from_left ? style : -1, from_left ? -1 : style);
+    work.end_shape();
     return out;
 }
 
@@ -338,6 +350,25 @@ TEST(Tesselator, OutlinesSideBySideAtDistinctHeightsCostWhatOneHeightDoes) {
     double expected = 0;
     for (const auto& [points, style] : stepped) expected += shoelace(points);
     EXPECT_NEAR(steps.area(0), expected, 1e-4 * expected);
+}
+
+TEST(Tesselator, ALineUnderOutlinesThatTouchesThemKeepsThemApart) {
+    // A bar drawn just under a line of outlines at distinct heights, touching the lowest: stacked apart from the line,
+    // which then splits into its outlines. Swept with them, every height of every outline would cut it again.
+    std::vector<std::pair<Points, int>> outlines;
+    addLine({.count = 256, .drop = 0.37f, .holes = false, .from_left = false}, &outlines);
+    const Recorder alone = tessellate(outlines, false);
+    float foot = -INFINITY;
+    for (const auto& [points, style] : outlines) {
+        for (const auto& [x, y] : points) foot = std::max(foot, y);
+    }
+    for (const float height : {40.0f, 1.0f}) {
+        std::vector<std::pair<Points, int>> underlined = outlines;
+        underlined.push_back({{{0, foot}, {40000, foot}, {40000, foot + height}, {0, foot + height}}, 0});
+        const Recorder out = tessellate(underlined, false);
+        EXPECT_LE(out.traps.size(), alone.traps.size() + 8) << height;
+        EXPECT_NEAR(out.area(0), alone.area(0) + 40000.0 * height, 1e-4 * out.area(0)) << height;
+    }
 }
 
 TEST(Tesselator, AChainOfOutlinesThatReachOverTheirNeighboursCostsWhatOneHeightDoes) {
@@ -452,18 +483,19 @@ TEST(Tesselator, OutlinesSweptApartCoverWhatTheyEnclose) {
 }
 
 TEST(Tesselator, CutsACurveShortOnlyWhereTheWindowCannotShowIt) {
+    ts::tessellator work;
     // A loop from (0, 0) out towards a control point far to the right and back to (0, 1000), closed by a line.
     const qbswf::rect window{-2000, 4000, -2000, 4000};
-    const auto loop = [](Recorder* out, const qbswf::rect* shown, float far) {
-        ts::set_window(shown);
-        ts::begin_shape(out, 10);
-        ts::begin_path(-1, 0, -1, 0, 0);
-        ts::add_curve_segment(far, 500, 0, 1000);
-        ts::add_line_segment(0, 0);
-        ts::end_path();
-        ts::end_shape();
-        const bool cut = ts::curves_cut_at_window();
-        ts::set_window(nullptr);
+    const auto loop = [&work](Recorder* out, const qbswf::rect* shown, float far) {
+        work.set_window(shown);
+        work.begin_shape(out, 10);
+        work.begin_path(-1, 0, -1, 0, 0);
+        work.add_curve_segment(far, 500, 0, 1000);
+        work.add_line_segment(0, 0);
+        work.end_path();
+        work.end_shape();
+        const bool cut = work.curves_cut_at_window();
+        work.set_window(nullptr);
         return cut;
     };
     for (const float far : {1e6f, 1e30f}) {
@@ -488,6 +520,114 @@ TEST(Tesselator, CutsACurveShortOnlyWhereTheWindowCannotShowIt) {
     // A curve that the window holds is not cut at all.
     Recorder near;
     EXPECT_FALSE(loop(&near, &window, 3000));
+}
+
+TEST(Tesselator, MakesOneTrapezoidOfNeighboursOfOneFillInASlab) {
+    // 64 squares of one fill, each 1 right of the last: one slab cut by 128 pieces, all inside the fill.
+    {
+        ts::tessellator work;
+        Recorder out;
+        work.begin_shape(&out, 1);
+        for (int n = 0; n < 64; ++n) {
+            const float x = static_cast<float>(n);
+            closedPath(work, {{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}, -1, 0);
+        }
+        work.end_shape();
+        ASSERT_EQ(out.traps.size(), 1u);
+        const ts::trapezoid& t = out.traps[0].shape;
+        EXPECT_EQ((std::vector<float>{t.y0, t.y1, t.lx0, t.lx1, t.rx0, t.rx1}),
+                  (std::vector<float>{0, 100, 0, 0, 163, 163}));
+    }
+    // Neighbours of two fills stay apart: squares of fills 0 and 1 in turn.
+    ts::tessellator work;
+    Recorder out;
+    work.begin_shape(&out, 1);
+    for (int n = 0; n < 4; ++n) {
+        const float x = static_cast<float>(n * 50);
+        closedPath(work, {{x, 0}, {x + 50, 0}, {x + 50, 100}, {x, 100}}, -1, n % 2);
+    }
+    work.end_shape();
+    EXPECT_EQ(out.traps.size(), 4u);
+    EXPECT_DOUBLE_EQ(out.area(0), 10000);
+    EXPECT_DOUBLE_EQ(out.area(1), 10000);
+}
+
+TEST(Tesselator, TessellatesTwoShapesAtOnceEachAsItWouldAlone) {
+    // One shape is a line of outlines with holes, swept in parts; the other is a disc of curves with a line, and a
+    // loop whose control point lies far off, cut at a window. Their paths are fed in turn, one of each.
+    using Step = std::function<void(ts::tessellator&)>;
+    std::vector<std::pair<Points, int>> outlines;
+    addLine({.count = 96, .drop = 0.37f, .holes = true, .from_left = false}, &outlines);
+    std::vector<Step> glyphs;
+    for (const auto& [points, style] : outlines) {
+        glyphs.push_back(
+            [points = points, style = style](ts::tessellator& work) { closedPath(work, points, -1, style); });
+    }
+    const float r = 1000;
+    const std::vector<Step> curves = {
+        [r](ts::tessellator& work) {
+            work.begin_path(-1, 1, 2, r, 0);
+            const float corners[4][4] = {{r, r, 0, r}, {-r, r, -r, 0}, {-r, -r, 0, -r}, {r, -r, r, 0}};
+            for (const auto& c : corners) work.add_curve_segment(c[0], c[1], c[2], c[3]);
+            work.end_path();
+        },
+        [](ts::tessellator& work) {
+            work.begin_path(-1, 0, -1, 0, 0);
+            work.add_curve_segment(1e6f, 500, 0, 1000);
+            work.add_line_segment(0, 0);
+            work.end_path();
+        },
+    };
+    const qbswf::rect window{-2000, 4000, -2000, 4000};
+    const struct Shape {
+        const std::vector<Step>* paths;
+        const qbswf::rect* window;
+        float tolerance;
+    } shapes[] = {{&glyphs, nullptr, 1}, {&curves, &window, 10}};
+
+    Recorder alone[2];
+    bool cut_alone[2];
+    for (int n = 0; n < 2; ++n) {
+        ts::tessellator work;
+        work.set_window(shapes[n].window);
+        work.begin_shape(&alone[n], shapes[n].tolerance);
+        for (const Step& path : *shapes[n].paths) path(work);
+        work.end_shape();
+        cut_alone[n] = work.curves_cut_at_window();
+    }
+    ASSERT_GT(alone[0].traps.size(), 96u);
+    ASSERT_FALSE(alone[1].traps.empty());
+    ASSERT_EQ(alone[1].strips.size(), 1u);
+    EXPECT_EQ(alone[1].strips[0].first, 2);
+    EXPECT_TRUE(cut_alone[1]);
+
+    // At once, in either order of feeding.
+    for (const int first : {0, 1}) {
+        ts::tessellator work[2];
+        Recorder together[2];
+        for (int n = 0; n < 2; ++n) {
+            work[n].set_window(shapes[n].window);
+            work[n].begin_shape(&together[n], shapes[n].tolerance);
+        }
+        const std::size_t longest = std::max(glyphs.size(), curves.size());
+        for (std::size_t k = 0; k < longest; ++k) {
+            for (const int n : {first, 1 - first}) {
+                if (k < shapes[n].paths->size()) (*shapes[n].paths)[k](work[n]);
+            }
+        }
+        work[first].end_shape();
+        work[1 - first].end_shape();
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_EQ(work[n].curves_cut_at_window(), cut_alone[n]) << n;
+            EXPECT_EQ(together[n].strips, alone[n].strips) << n;
+            ASSERT_EQ(together[n].traps.size(), alone[n].traps.size()) << n;
+            for (std::size_t t = 0; t < alone[n].traps.size(); ++t) {
+                const Recorder::Trap &a = alone[n].traps[t], &b = together[n].traps[t];
+                EXPECT_EQ(a.style, b.style);
+                EXPECT_EQ(std::memcmp(&a.shape, &b.shape, sizeof a.shape), 0) << n << " trapezoid " << t;
+            }
+        }
+    }
 }
 
 TEST(MeshSet, StitchesStackedTrapezoidsIntoOneStrip) {

@@ -44,18 +44,18 @@ private:
 FlashFixture::FlashFixture() {
     s_current = this;
     qbswf::register_log_callback([](bool, const char* message) { s_current->m_log += message; });
-    qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+    context.file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
         const auto file = s_current->files.find(path);
         if (file == s_current->files.end()) return nullptr;
         ++s_current->filesOpened;
         const swf::Bytes& bytes = file->second;
         return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()),
                                                 bytes.data());
-    });
-    qbswf::register_fscommand_callback([](qbswf::character*, const char* command, const char* arguments) {
+    };
+    context.fscommand_handler = [](qbswf::character*, const char* command, const char* arguments) {
         s_current->m_commands.push_back(*arguments ? std::string(command) + " " + arguments : command);
         if (s_current->onCommand) s_current->onCommand(command);
-    });
+    };
     qbswf::ensure_loaders_registered();
     qbswf::register_tag_loader(kDefineBox, Box::load);
     qbswf::standard_method_map_init();
@@ -67,8 +67,6 @@ FlashFixture::~FlashFixture() {
     player = nullptr;
     qbswf::clear_standard_method_map();
     qbswf::clears_tag_loaders();
-    qbswf::register_fscommand_callback(nullptr);
-    qbswf::register_file_opener_callback(nullptr);
     qbswf::register_texture_loader_callback(nullptr);
     qbswf::register_log_callback(qbswf::standard_logger);
     qbswf::s_host_hooks = {};
@@ -104,7 +102,7 @@ void FlashFixture::execute(std::string_view source) {
 
 std::string FlashFixture::evaluate(const std::string& expression) {
     execute("_global.evaluated = (" + expression + ");");
-    return root->get_variable("evaluated");
+    return root->get_variable("evaluated").c_str();
 }
 
 qbswf::character* FlashFixture::find(const char* path) const {

@@ -156,10 +156,10 @@ TEST_F(Loading, RefusesAndForgetsWhatIsNoMovie) {
 
     EXPECT_FALSE(player->create_movie("b.swf"));
     EXPECT_EQ(takeLog(), "failed to open 'b.swf'; can't create movie.\n");
-    register_file_opener_callback([](const char* path) { return std::make_unique<qb_file>(path, "rb"); });
+    context.file_opener = [](const char* path) { return std::make_unique<qb_file>(path, "rb"); };
     EXPECT_FALSE(player->create_movie("/nowhere/b.swf"));
     EXPECT_EQ(takeLog(), "error: file opener can't open '/nowhere/b.swf'\n");
-    register_file_opener_callback(nullptr);
+    context.file_opener = nullptr;
     EXPECT_FALSE(player->load_file("a.swf"));
     EXPECT_THAT(takeLog(), HasSubstr("no file opener function"));
 }
@@ -273,14 +273,48 @@ TEST_F(Loading, KeepsScenesClassesFlagsAndTheDebugId) {
     EXPECT_EQ(takeLog(), "");
 }
 
+/// Two hosts at once, each with its own context: a player opens its files and sends its commands through its own.
+TEST_F(Loading, EachPlayerReadsAndReportsThroughTheHooksOfItsOwnContext) {
+    static Bytes s_otherMovie;
+    static std::vector<std::string> s_otherCommands;
+    s_otherMovie = write({.tags = {defineBox(1, 40), place({.id = 1, .name = "box"}),
+                                   script("fscommand('other', box._width);"), showFrame()}});
+    s_otherCommands.clear();
+    files["a.swf"] = write({.tags = {defineBox(1, 25), place({.id = 1, .name = "box"}),
+                                     script("fscommand('own', box._width);"), showFrame()}});
+
+    player_context other;
+    other.file_opener = [](const char*) {
+        return std::make_unique<qb_file>(qb_file::memory_buffer, static_cast<int>(s_otherMovie.size()),
+                                         s_otherMovie.data());
+    };
+    other.fscommand_handler = [](character*, const char* command, const char* arguments) {
+        s_otherCommands.push_back(std::string(command) + " " + arguments);
+    };
+    other.use_cached_movie_definitions = false;
+    {
+        const smart_ptr<qbswf::player> second = new qbswf::player(&other);
+        const smart_ptr<qbswf::root> theirs = second->load_file("a.swf");
+        root = player->load_file("a.swf");
+        ASSERT_TRUE(theirs && root);
+        theirs->advance(1);
+        root->advance(1);
+        EXPECT_EQ(second->get_chardef_library().size(), 0);
+        EXPECT_EQ(player->get_chardef_library().size(), 1);
+    }
+    EXPECT_THAT(takeCommands(), ElementsAre("own 25"));
+    EXPECT_THAT(s_otherCommands, ElementsAre("other 40"));
+    EXPECT_EQ(other.players.size(), 0);
+}
+
 TEST_F(Loading, ImportsFromTheWorkFolderAndKeepsTheSourceAlive) {
     files["menus/shared.swf"] = write({.tags = {defineBox(1, 25), defineSprite(2, {place({.id = 1}), showFrame()}),
                                                 exportAsset(2, "Panel"), exportAsset(9, "Nothing")}});
     player->set_workdir("menus/");
-    set_use_cached_movie_definitions(false);
+    context.use_cached_movie_definitions = false;
     load({importAsset("shared.swf", 5, "PANEL"), importAsset("shared.swf", 6, "Nothing"),
           place({.id = 5, .name = "panel"}), showFrame()});
-    set_use_cached_movie_definitions(true);
+    context.use_cached_movie_definitions = true;
     EXPECT_EQ(evaluate("panel._width"), "25");
     EXPECT_THAT(takeLog(), HasSubstr("export error: don't know how to export resource 'Nothing'\n"));
 }

@@ -104,7 +104,7 @@ TEST_F(Clip, AMovieLoadedOverTheRootLivesOnAsThePlayersRoot) {
     player->get_root()->advance(1);
     runFrames(70);
     EXPECT_EQ(player->get_root()->get_movie_width(), 64);
-    EXPECT_STREQ(player->get_root()->get_variable("state.ready"), "1");
+    EXPECT_STREQ(player->get_root()->get_variable("state.ready").c_str(), "1");
 }
 
 TEST_F(Clip, UnloadHandlersMayChangeTheListThatIsRemovingThem) {
@@ -151,7 +151,7 @@ TEST_F(Clip, IsNotPooledWhileAnybodyHoldsIt) {
     EXPECT_EQ(evaluate("held.note + held._name"), "minea");
     // The collector has given this one up; using it again must not leak it.
     byHost->set_variable("note", L"é");
-    EXPECT_STREQ(byHost->get_variable("note"), "é");
+    EXPECT_STREQ(byHost->get_variable("note").c_str(), "é");
 }
 
 TEST_F(Clip, ChurnAcrossCollectionsKeepsTheHeapBoundedAndVariablesIntact) {

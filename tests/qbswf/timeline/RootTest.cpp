@@ -87,7 +87,7 @@ TEST_F(Root, TakesCallsAndAdvancesFromInsideAnFSCommand) {
     std::string sum;
     onCommand = [&](const std::string& command) {
         if (command != "ask") return;
-        sum = root->call_method("add", "%d, %f", 1, 0.5);
+        sum = root->call_method("add", "%d, %f", 1, 0.5).c_str();
         root->advance(5);
     };
     runFrames();

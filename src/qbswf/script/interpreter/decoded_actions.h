@@ -76,7 +76,9 @@ struct decoded_actions {
         GET_MEMBER,
         SET_MEMBER,
         /// A push whose last two items are a register and a constant, and the read of the member that the constant
-        /// names of the object that the register holds, which pushes only the member.
+        /// names of the object that the register holds, which pushes only the member; or, of a text that the register
+        /// holds, the read of its length. The item after the push's holds the place in `member_sites` of what the
+        /// read last found as its `index`.
         PUSH_GET_MEMBER,
         /// A copy of the top value pushed, and the top two values exchanged.
         DUPLICATE,
@@ -132,7 +134,7 @@ struct decoded_actions {
     array<variable_site> variable_sites;
     /// Where the member that a `GET_MEMBER` or a `SET_MEMBER` last found lies in its object: while no name changes
     /// where it leads (`scope_version::of_names`), the same object and name find the same value, whose flags are
-    /// still checked each time.
+    /// still checked each time. A site with no object and no value kept that its name reads the length of a text.
     struct member_site {
         std::uint64_t version = 0;
         const as_object* object = nullptr;

@@ -170,6 +170,8 @@ private:
     int take_count();
     smart_ptr<character> take_character();
     character* target_root_movie() const;
+    /// The host's handler of `fscommand`s, from this player's context; null when there is none.
+    fscommand_callback fscommand_handler() const;
 
     const action_buffer& m_buffer;
     const smart_ptr<action_buffer::shared_code> m_code;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "qbswf/classes/as_string_methods.h"
 #include "qbswf/script/as_object.h"
+#include "qbswf/script/as_property.h"
+#include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/timeline/sprite_instance.h"
@@ -53,6 +56,24 @@ as_value* kept_member(as_object* object, const qb_string& name, decoded_actions:
         return kept;
     }
     return find_member<Writing>(object, name, site);
+}
+
+/// The look-up that `reads_text_length` makes when its site kept no answer for the name: whether the texts' built-in
+/// member that it names, case-blind as all of them, is the native getter of their length.
+[[gnu::noinline]] inline bool find_text_length(const qb_string& name, decoded_actions::member_site& site) {
+    as_value entry;
+    if (!get_builtin(METHODS_STRING, name, &entry)) return false;
+    const as_property* const property = entry.to_property();
+    if (!property || native_callback_of(property->getter().to_object()) != string_length) return false;
+    site = {scope_version::of_names(), nullptr, &name, nullptr};
+    return true;
+}
+
+/// Whether reading `name` of a text gives its length in bytes, as the getter would without being called. The tables
+/// of built-in methods change only with the names (`scope_version::of_names`), so that the site keeps the answer.
+inline bool reads_text_length(const qb_string& name, decoded_actions::member_site& site) {
+    if (site.version == scope_version::of_names() && !site.object && site.name == &name) return true;
+    return find_text_length(name, site);
 }
 
 }  // namespace qbswf

@@ -135,7 +135,10 @@ bool lane_decoder::may_append_in_place(int pc) const {
     if (size - add_at < 2 || action_code{bytes[add_at]} != action_code::typed_add ||
         action_code{bytes[add_at + 1]} != action_code::set_member)
         return false;
-    return read_push_item(item, bytes + add_at).what != push_operand::REGISTER;
+    // A number added to a member is most often arithmetic: the lane reads that member, and leaves one that holds a
+    // text of its own, which the interpreter appends to, as it leaves every such text.
+    const push_operand::kind added = read_push_item(item, bytes + add_at).what;
+    return added == push_operand::CONSTANT || added == push_operand::TEXT || added == push_operand::CACHED_TEXT;
 }
 
 void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8_t* item, const std::uint8_t* end,
@@ -186,6 +189,9 @@ void lane_decoder::decode_push(decoded_actions::action& action, const std::uint8
         action.what = action_kind::PUSH_GET_MEMBER;
         action.weight = 2;
         action.next = next + 1;
+        // The item after the push's holds the place of the read's site as its `index`.
+        m_decoded.items.push_back({item_kind::NUMBER, m_decoded.member_sites.size()});
+        m_decoded.member_sites.push_back({});
         return;
     }
     if (!are_numeric(first + count - std::min(count, 2), first + count)) return;

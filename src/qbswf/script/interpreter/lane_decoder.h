@@ -25,7 +25,7 @@ private:
     /// action.
     void fuse_branch(decoded_actions::action& action, int at) const;
     /// Whether the read of a member at `pc` may begin an `s += x` that the interpreter runs in place: a push of one
-    /// item that is not a register, the add and the member's store after it. The interpreter checks the rest.
+    /// text, the add and the member's store after it. The interpreter checks the rest.
     bool may_append_in_place(int pc) const;
     /// The items that need neither a text, nor a log line, nor a value that owns something.
     void decode_push(decoded_actions::action& action, const std::uint8_t* item, const std::uint8_t* end, int next);

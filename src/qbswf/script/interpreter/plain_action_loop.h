@@ -394,25 +394,35 @@ private:
         return true;
     }
 
-    /// The push and the read, where the register holds a plain object whose own member the constant names: the
-    /// items before the two are pushed, and then the member, where the read would leave it. The object and the name
-    /// never reach the stack.
+    /// The push and the read, where the register holds a plain object whose own member the constant names, or a text
+    /// whose length it names: the items before the two are pushed, and then the member, where the read would leave
+    /// it. The object and the name never reach the stack, nor is the length's getter called.
     bool push_get_member(lane& state, const decoded_actions::action& action) const {
         const int count = action.item_count;
         if (action.registers_read > state.register_count || !state.has_room(count - 1)) return false;
         const decoded_actions::item* const items = state.items + action.operand;
         const decoded_actions::item& name = items[count - 1];
         if (name.index >= m_code.dictionary.size()) return false;
-        as_object* const object = state.register_of(items[count - 2]).to_object();
-        if (!object) return false;
-        const as_value* const stored = member_to_read(object, *m_code.dictionary[name.index]);
-        if (!stored || stored->get_type() == as_value::STRING) return false;
+        const qb_string& key = *m_code.dictionary[name.index];
+        const as_value& receiver = state.register_of(items[count - 2]);
+        decoded_actions::member_site& site = m_decoded.member_sites[items[count].index];
+        as_object* const object = receiver.to_object();
+        const as_value* stored = nullptr;
+        if (object) {
+            stored = kept_member<false>(object, key, site);
+            if (!stored || stored->get_type() == as_value::STRING) return false;
+        } else if (!receiver.is_string() || !reads_text_length(key, site)) {
+            return false;
+        }
         as_value* end = state.top;
         if (count > 2) {
             end = push_items<true>(state, action, count - 2);
             if (!end) return false;
         }
-        std::construct_at(end, *stored);
+        if (object)
+            std::construct_at(end, *stored);
+        else
+            std::construct_at(end, static_cast<double>(receiver.to_qb_string().size()));
         state.top = end + 1;
         state.pc = action.next;
         return true;

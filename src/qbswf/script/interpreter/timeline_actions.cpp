@@ -5,7 +5,7 @@
 #include "qbswf/script/interpreter/interpreter.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/swf/sound_handler.h"
-#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/player.h"
 #include "qbswf/timeline/sprite_instance.h"
 
 namespace qbswf {
@@ -49,11 +49,17 @@ character* interpreter::target_root_movie() const {
     return target ? target->get_root_movie() : nullptr;
 }
 
+fscommand_callback interpreter::fscommand_handler() const {
+    const player* owner = m_env.get_player();
+    const player_context* context = owner ? owner->get_context() : nullptr;
+    return context ? context->fscommand_handler : nullptr;
+}
+
 void interpreter::get_url(const qb_string& url, const qb_string& target_text, const as_value& target) {
     constexpr std::string_view PREFIX = FSCOMMAND_PREFIX;
     if (!url.view().starts_with(PREFIX)) {
         m_env.load_file(url.c_str(), target);
-    } else if (const fscommand_callback callback = get_fscommand_callback(); callback && target_root_movie()) {
+    } else if (const fscommand_callback callback = fscommand_handler(); callback && target_root_movie()) {
         callback(target_root_movie(), url.c_str() + PREFIX.size(), target_text.c_str());
     }
 }
