@@ -23,4 +23,8 @@ build "$preset" "${@/%/_tests}"
 
 say "Testing ($preset)"
 areas=$(IFS='|' && echo "${*:-.*}")
-ctest --preset "$preset" --parallel "$(nproc)" --label-regex "^($areas)\$" --progress
+# The plays that take minutes in an optimised build (label `long`) run there alone: under the sanitizers they would
+# take the better part of an hour, and what they check is the game's, not memory's.
+exclude=()
+[[ $preset == asan ]] && exclude=(--label-exclude '^long$')
+ctest --preset "$preset" --parallel "$(nproc)" --label-regex "^($areas)\$" "${exclude[@]}" --progress

@@ -194,6 +194,38 @@ std::vector<std::pair<std::string, std::string>> handLaidMusic() {
         };
         keep("playlists", music);
     }
+    // Two states that play the same playlist, of one random group whose elements loop without end, and a rule between
+    // them that keeps the position with cross-fades of 8 s: the change back to the first state comes while the second
+    // still fades in, so the playlist goes back to where the first state left it, history and all.
+    {
+        Music music;
+        music.format = mono;
+        music.audio = tone(2 * kFrames, 1);
+        music.chunks = {
+            segments({{0, kFrames * 2, kFrames}, {kFrames * 2, kFrames * 2, kFrames}}),
+            table("Cues", 6,
+                  [](int i) {
+                      constexpr int32_t frames[] = {0, 10, kFrames - 10};
+                      return words({kNone, i / 3, frames[i % 3]});
+                  }),
+            table("Plst", 1,
+                  [](int) {
+                      return words({0, -1});
+                  }),
+            table("Grps", 1,
+                  [](int) {
+                      return words({0, 0, 1, 1, -1, -1});
+                  }),
+            table("Grpe", 2,
+                  [](int i) {
+                      return words({0, i, 0, i, 0, 0, -1, 1});
+                  }),
+            table("Rule", 1, [](int) { return rule(1, 0, 0, 0, 8.f, 8.f, 8.f, 0.f); }),
+            table("Stat", 2, [](int i) { return stateRecord(0, i == 0 ? "calm" : "fight"); }),
+            table("Trsn", 4, [](int i) { return transition(i / 2, i / 2 == i % 2 ? kNone : 0, 0); }),
+        };
+        keep("back-while-fading-into-the-same-playlist", music);
+    }
     // Records stored shorter than the reader's (their last fields keep their defaults) and longer, and a chunk that
     // the reader does not know, which it passes over.
     {

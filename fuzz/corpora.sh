@@ -189,7 +189,9 @@ done
 # pattern that tries every way of sharing a thousand letters among three repetitions, in one call of the matcher,
 # which runs no instruction while it backtracks for hours, beside the forms that the budget of the matcher lets by. And
 # scripts that fill the Lua heap with chains of tables while their records wait: letting go of a record's thread once
-# took memory outside a protected call, and the refusal ended the process.
+# took memory outside a protected call, and the refusal ended the process. And a script whose look-up of the globals
+# fails for a name that is not there, and whose value fails as it is collected: the host's look-up of a function by
+# name, and the collection of a level's loading, once ran those outside a protected call.
 for file in "$(dirname "$0")"/regressions/script-*; do cp "$file" "$output/script/regression-${file##*/script-}"; done
 
 # The menu layer's movies: the sample's screens and the movies of the movie fuzzer's seeds. A movie's last byte chooses

@@ -21,6 +21,7 @@
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CObjectEventListener.h"
@@ -224,9 +225,9 @@ void buildTheLevel(GameFlow& game) {
     game.worldMap()->AddMapObject(lever);
     // A roster character who is not in the party and last wore a sword: an NPC made for them carries it.
     const auto dudod = static_cast<size_t>(CPartySystem::GetCharIndex("dudod"));
-    game.mutableProgress().saveHeader.party[dudod].level = 3;
-    game.mutableProgress().storedEquipment[dudod] = {{.id = 12001, .owner = static_cast<int16_t>(dudod)},
-                                                     {.id = 32001, .owner = static_cast<int16_t>(dudod)}};
+    game.setUp().savedMemberLevel(dudod, 3);
+    game.setUp().storedEquipment(dudod, {{.id = 12001, .owner = static_cast<int16_t>(dudod)},
+                                         {.id = 32001, .owner = static_cast<int16_t>(dudod)}});
 }
 
 /// The frames of one input, counted across the calls below, so that the events between them come once each.

@@ -18,6 +18,7 @@
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CItemManager.h"
 
 #include <cstdlib>
@@ -142,7 +143,7 @@ void loadAtStartUp() {
 void loadStartUpSteps() {
     GameFlow& game = GameFlow::instance();
     // Each start of the game reads the voices of one set of data: those of the last input and mode are gone.
-    game.mutableStory().voiceFiles.clear();
+    game.setUp().noVoiceFiles();
     game.loadVoiceFiles();
     for (const auto& [id, path] : game.story().voiceFiles)
         if (path.empty() || !GameCommon::openDataFile(path.c_str())) std::abort();

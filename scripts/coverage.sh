@@ -88,6 +88,7 @@ declare -A must_reach=(
     [script]="17carryRosterWeapon 14CScriptManager17callReturningWith"
     [namemap]="openMemberPath"
     [font]="14glyph_provider17decompose_outline"
+    [music]="11RandomGroup18SetToPreviousState"
 )
 all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 targets=("${@:-${all_targets[@]}}")

@@ -12,8 +12,11 @@ Each finding is one line: file, line, and what is wrong. The exit status is 1 wh
 """
 
 import pathlib
+import os
 import re
 import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from source_text import strip_comments_and_strings  # noqa: E402
 
 # The operations of std::filesystem that throw on a path's state unless given a std::error_code.
 THROWING = {
@@ -34,42 +37,6 @@ SIZE_BOUND = "size bound:"
 SOURCES = {".cpp", ".h", ".hpp", ".cc", ".inl", ".java"}
 # The host's Java classes take a file's size, or the whole file, through these.
 JAVA_DISK_SIZE = re.compile(r"\bFiles\.(?:readAllBytes|readAllLines|readString|size)\s*\(|\bnew\s+RandomAccessFile\b")
-
-
-def strip_comments_and_strings(text):
-    """The text with comments, strings and characters blanked, lines kept where they were."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c == 'R' and text.startswith('R"', i):
-            m = re.match(r'R"([^(\s]*)\(', text[i:])
-            end = text.find(")" + (m.group(1) if m else "") + '"', i)
-            j = n if end < 0 else end + len(m.group(1) if m else "") + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            j = min(j + 1, n)
-            out.append(c + " " * (j - i - 2) + c if j - i >= 2 else " " * (j - i))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def arguments(code, start):
