@@ -1,4 +1,6 @@
 #include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -26,8 +28,10 @@ public:
         const std::vector<COctree::_Triangle> floor = {{{-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, 0},
                                                        {{h, h, 0}, {h, -h, 0}, {-h, h, 0}, 0}};
         world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
-        leader = kelvor::makeRef<CCharacter>();
+        leader = kelvor::makeRef<CPlayer>();
         leader->SetPos({0, 0, 0});
+        party.AddPartyMembers("leader", leader);
+        ApplicationServices::SetCurrent(&party);
         for (int i = 0; i < count; ++i) {
             auto npc = kelvor::makeRef<CCharNPC>();
             npc->SetMeshAndAnimator(kelvor::makeRef<kelvor::scene::CEmptySceneNode>().get(), nullptr);
@@ -44,10 +48,10 @@ public:
     }
     ~Square() override {
         world.DestoryWorld(CPhysicalWorld::AllLayers);
+        ApplicationServices::SetCurrent<CPartySystem>(nullptr);
         SetWorldServices(nullptr);
     }
 
-    CCharacter* FieldCharacter() const override { return leader.get(); }
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }
 
     void frame() {
@@ -59,7 +63,8 @@ public:
     }
 
     CPhysicalWorld world;
-    boost::intrusive_ptr<CCharacter> leader;
+    CPartySystem party;
+    boost::intrusive_ptr<CPlayer> leader;
     std::vector<boost::intrusive_ptr<CCharNPC>> npcs;
 };
 

@@ -7,6 +7,7 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -135,7 +136,7 @@ bool enterLevel(RunningGame& game, const char* level) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
     if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!game.stepUntil([] { return state().loading().step == 10; }, 200) ||

@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "support/AllocationCounter.h"
 #include "support/RunningGame.h"
@@ -22,7 +23,7 @@ constexpr std::array<const char*, 3> kTour = {"plain1", "cave1", "city1"};
 /// One level change as a portal makes it: the loading sequence to its end, the loading screen's button, and a second
 /// of play in the new level.
 bool changeLevel(RunningGame& game, const char* level) {
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;

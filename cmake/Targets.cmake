@@ -44,11 +44,12 @@ function(sollerand_tool_library name)
     target_link_libraries(${name} PUBLIC platform ${ARG_DEPENDS})
 endfunction()
 
-# sollerand_tests(<area> SOURCES <file>... [DEPENDS <library>...] [THREADED <gtest pattern>...])
+# sollerand_tests(<area> SOURCES <file>... [DEPENDS <library>...] [THREADED <gtest pattern>...] [LONG <gtest pattern>...])
 #
 # The program <area>_tests; `ctest -L <area>` runs its tests. The tests that THREADED names (gtest filter patterns,
 # such as Suite.* or Suite.Name) run threads of their own and carry the label `threads` as well, which the thread
-# sanitizer's run takes.
+# sanitizer's run takes. The tests that LONG names play for minutes in an optimised build: they carry the label `long`,
+# which the sanitizers' runs leave out, and a time of their own beyond the presets' ten minutes.
 # Under the leak checker the tests load Mesa's software driver at their start, not when their first context is made:
 # this toolchain's checker misreads the thread-local storage of a library opened later, and then stops with "Tracer
 # caught signal 11" after the tests have passed. Loaded at the start, the driver's storage is static.
@@ -59,7 +60,7 @@ if(SOLLERAND_SANITIZERS MATCHES "address")
 endif()
 
 function(sollerand_tests area)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS;THREADED")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS;THREADED;LONG")
     add_executable(${area}_tests ${ARG_SOURCES})
     target_link_libraries(${area}_tests PRIVATE ${ARG_DEPENDS} test_support test_main)
     if(game IN_LIST ARG_DEPENDS)
@@ -85,6 +86,27 @@ function(sollerand_tests area)
         set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_threads_label.cmake)
         file(WRITE ${labels} "foreach(test IN LISTS ${area}_threaded_tests)\n"
                              "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};threads\")\n"
+                             "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+    endif()
+    if(ARG_LONG)
+        list(JOIN ARG_LONG ":" long)
+        if(others STREQUAL "*")
+            set(others "-${long}")
+        else()
+            set(others "${others}:${long}")
+        endif()
+        gtest_discover_tests(${area}_tests
+            TEST_PREFIX ${area}.
+            TEST_FILTER ${long}
+            TEST_LIST ${area}_long_tests
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 120
+            NO_PRETTY_VALUES
+            PROPERTIES ${properties})
+        set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_long_label.cmake)
+        file(WRITE ${labels} "foreach(test IN LISTS ${area}_long_tests)\n"
+                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};long\" TIMEOUT 2400)\n"
                              "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
     endif()

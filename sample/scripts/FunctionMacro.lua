@@ -8,8 +8,10 @@ local FIELD, CINEMATIC = 8, 9
 -- What "SetUIVisible" shows: the curtain and the conversation box.
 local CURTAIN, DIALOG = 4, 5
 
--- One line of a conversation, shown until the player taps on.
+-- One line of a conversation, shown until the player taps on. From its first line to its end the conversation is a
+-- talk, as a person's own is: the stick, the hand and the pause button stay away between its lines too.
 function Say(speakerText, lineText)
+    VQ.SetIsNpcTalk(1)
     VQ.SetDialog_voice(speakerText, lineText)
     VQ.SetUIVisible(DIALOG, 1)
     VQ.WaitUIEvent(DIALOG_NEXT)
@@ -17,6 +19,7 @@ end
 
 function EndConversation()
     VQ.SetUIVisible(DIALOG, 0)
+    VQ.SetIsNpcTalk(0)
 end
 
 -- A cut scene: the field stops listening to the player, the curtain falls and rises on the scene.

@@ -7,7 +7,7 @@
 --   140 Home           come back to city1 (the ending plays)
 
 -- Trigger kinds.
-local TALK_START, TALK_END, BATTLE_WON, LEVEL_ENTER, OBJECT_USED, QUEST_ADDED = 1, 2, 4, 6, 7, 10
+local TALK_START, TALK_END, BATTLE_WON, LEVEL_ENTER, OBJECT_USED, OBJECT_NEAR, QUEST_ADDED = 1, 2, 4, 6, 7, 8, 10
 -- Reward types.
 local GOLD, ITEM, EXP_ALL, EXP_PARTY = 1, 2, 3, 4
 
@@ -60,6 +60,9 @@ VQ.QuestDic_AddTarget(130, BATTLE_WON, Story.boss, 1)
 VQ.QuestDic_RegEvent(130, QUEST_ADDED, 130, "data/script/story/cave.lua")
 VQ.QuestDic_RegEvent(130, LEVEL_ENTER, Story.cave, "data/script/story/cave.lua")
 VQ.QuestDic_RegEvent(130, OBJECT_USED, Story.lever, "data/script/story/lever.lua")
+-- The boss is a monster, and is fought as every monster is: walking into him starts his words and the battle. The
+-- hand button, facing him, offers the same.
+VQ.QuestDic_RegEvent(130, OBJECT_NEAR, Story.boss, "data/script/story/boss.lua")
 VQ.QuestDic_RegEvent(130, TALK_START, Story.boss, "data/script/story/boss.lua")
 VQ.QuestDic_SetNaviTarget(130, Story.cave, Story.boss, 0, 0, 0)
 VQ.SetQuestReward(130, EXP_PARTY, 400)

@@ -114,9 +114,7 @@ RenderQZ::~RenderQZ() {
 
 qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& parameters) {
     if (s_defaultContext) return s_defaultContext.get_ptr();
-    qbswf::register_file_opener_callback(file_opener);
     qbswf::register_log_callback(qbswf::get_verbose_parse() ? logToOutput : logToPlatform);
-    qbswf::register_fscommand_callback(fscommand_callback_handler);
     qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
     if (parameters.videoDriver) {
@@ -135,6 +133,8 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
 qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters) {
     auto* context = new qbswf::player_context();
     context->video_driver = parameters.videoDriver;
+    context->file_opener = file_opener;
+    context->fscommand_handler = fscommand_callback_handler;
     if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
         auto& provider = s_glyphProviders.emplace_back(std::make_unique<qbswf::glyph_provider>(
             parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale));
@@ -161,9 +161,6 @@ void RenderQZ::Finalize() {
     s_renderHandler.reset();
     qbswf::clear_standard_method_map();
     qbswf::clears_tag_loaders();
-    qbswf::clear_shared_libs();
-    qbswf::register_fscommand_callback(nullptr);
-    qbswf::register_file_opener_callback(nullptr);
     qbswf::register_texture_loader_callback(nullptr);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = nullptr;
 }

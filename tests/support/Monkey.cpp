@@ -61,11 +61,11 @@ void Monkey::act() {
     if (roll < 0.45) return;  // Nothing: the game gets frames to itself.
     if (roll < 0.80) return touch();
     if (roll < 0.84) {
-        appKeyReleased(static_cast<int>(HostKey::Back));
+        m_game.back();
         return note("BACK");
     }
     if (roll < 0.88) {
-        appKeyReleased(static_cast<int>(HostKey::Menu));
+        m_game.menu();
         return note("MENU");
     }
     if (roll < 0.89) {
@@ -121,7 +121,7 @@ void Monkey::touch() {
     if (!m_down[pointer]) {
         at[0] = randomX();
         at[1] = randomY();
-        appOnTouch(static_cast<int>(HostTouch::Down), at[0], at[1], pointer);
+        m_game.press(at[0], at[1], pointer);
         m_down[pointer] = true;
         return note("down " + std::to_string(pointer) + " at " + std::to_string(at[0]) + "," + std::to_string(at[1]));
     }
@@ -129,10 +129,10 @@ void Monkey::touch() {
         std::uniform_int_distribution<int> delta(-60, 60);
         at[0] += delta(m_random);
         at[1] += delta(m_random);
-        appOnTouch(static_cast<int>(HostTouch::Move), at[0], at[1], pointer);
+        m_game.move(at[0], at[1], pointer);
         return;
     }
-    appOnTouch(static_cast<int>(HostTouch::Up), at[0], at[1], pointer);
+    m_game.release(at[0], at[1], pointer);
     m_down[pointer] = false;
     note("up " + std::to_string(pointer));
 }

@@ -9,7 +9,8 @@
 
 namespace support {
 
-/// A careless player and a careless phone at once: touches anywhere with one or two fingers, BACK and MENU, the
+/// A careless player and a careless phone at once: touches anywhere with one or two fingers, BACK and MENU (given
+/// through the running game, whose rules see them as they see a player's), the
 /// application sent away and brought back, the GL context lost, the device tilted and turned, frames late. Each
 /// act goes through the host's entry points as the Java side calls them. Seeded, so that a finding is replayed
 /// from its seed.

@@ -12,6 +12,7 @@
 #include "menuqz/RenderQZ.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/ScreenLayout.h"
 #include "support/Shell.h"
@@ -201,9 +202,11 @@ RunningGame::RunningGame(const Settings& settings)
     appSurfaceCreated(0);
     // The game that the host's start made hears of them until it ends.
     ports::answer<IUnhandledCommands, &unhandledCommandsNoted>();
+    m_rules = std::make_unique<PlayRules>(*this);
 }
 
 RunningGame::~RunningGame() {
+    m_rules.reset();
     // As the host ends a game: the application is destroyed, and its menus and device go while the context is there.
     appDestroy();
     endHostApplication();
@@ -234,6 +237,7 @@ void RunningGame::frame(std::chrono::microseconds step) {
     }
     m_keyGiven = m_keyGiven && (hostWords().backKey || hostWords().menuKey);
     ++m_frames;
+    m_rules->afterFrame(m_frames);
     if (afterFrame) afterFrame();
     if (!m_watchGlErrors) return;
     // OpenGL keeps one flag for each kind of error, so that a few reads take them all.
@@ -287,24 +291,29 @@ void RunningGame::record(std::string_view what) {
 
 void RunningGame::press(int x, int y, int pointer) {
     record(touchLine("press", x, y, pointer));
+    m_rules->given({PlayInput::Press, x, y, pointer});
     appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
 }
 void RunningGame::move(int x, int y, int pointer) {
     record(touchLine("move", x, y, pointer));
+    m_rules->given({PlayInput::Move, x, y, pointer});
     appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer);
 }
 void RunningGame::release(int x, int y, int pointer) {
     record(touchLine("release", x, y, pointer));
+    m_rules->given({PlayInput::Release, x, y, pointer});
     appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
 }
 
 void RunningGame::back() {
     record("back");
+    m_rules->given({PlayInput::Back});
     m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Back));
 }
 void RunningGame::menu() {
     record("menu");
+    m_rules->given({PlayInput::Menu});
     m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Menu));
 }

@@ -20,6 +20,8 @@ class MenuMgr;
 
 namespace support {
 
+class PlayRules;
+
 /// The running game's state and its screens, for a test's checks and hands; there while a RunningGame lives.
 GameFlow& state();
 MenuMgr& menus();
@@ -157,6 +159,8 @@ public:
     std::vector<std::string> takeGlErrors() { return std::exchange(m_glErrors, {}); }
     /// The frames drawn so far.
     long long frames() const { return m_frames; }
+    /// The rules that a player relies on, checked after every frame of this game; each one broken fails the test.
+    const PlayRules& rules() const { return *m_rules; }
     /// Notes a picture of the last frame drawn, which a replay of this game takes too; only a recorded game keeps it.
     void notePicture(std::string_view name, const Picture& picture);
 
@@ -174,6 +178,8 @@ private:
     std::vector<std::string> m_glErrors;
     long long m_frames = 0;
     std::unique_ptr<Recorder> m_recorder;
+    /// The rules that every play keeps, checked after each frame (PlayRules.h).
+    std::unique_ptr<PlayRules> m_rules;
     bool m_keyGiven = false;  ///< a key from back() or menu() waits for a frame
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "platform/Numbers.h"
 #include "qbswf/swf/geometry.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/generic_character.h"
@@ -119,10 +120,10 @@ struct Walk {
     }
 
     static void place(ShownElement& element, const Box& box) {
-        element.left = static_cast<int>(std::lround(box.left));
-        element.top = static_cast<int>(std::lround(box.top));
-        element.right = static_cast<int>(std::lround(box.right));
-        element.bottom = static_cast<int>(std::lround(box.bottom));
+        element.left = platform::toInt(std::round(box.left));
+        element.top = platform::toInt(std::round(box.top));
+        element.right = platform::toInt(std::round(box.right));
+        element.bottom = platform::toInt(std::round(box.bottom));
     }
 
     /// The labelled buttons inside a clip, for their captions.
@@ -138,10 +139,10 @@ struct Walk {
             place(button, box);
             std::string letters;
             if (const Box drawn = ink(*caption, letters, depth + 1); !drawn.empty()) {
-                button.captionLeft = static_cast<int>(std::lround(drawn.left));
-                button.captionTop = static_cast<int>(std::lround(drawn.top));
-                button.captionRight = static_cast<int>(std::lround(drawn.right));
-                button.captionBottom = static_cast<int>(std::lround(drawn.bottom));
+                button.captionLeft = platform::toInt(std::round(drawn.left));
+                button.captionTop = platform::toInt(std::round(drawn.top));
+                button.captionRight = platform::toInt(std::round(drawn.right));
+                button.captionBottom = platform::toInt(std::round(drawn.bottom));
             }
             out.push_back(button);
             return;
@@ -262,8 +263,8 @@ bool screenPointOf(const qbswf::root& root, float movieX, float movieY, int& x, 
     const float scaleX = (unit.x - origin.x) / 1000;
     const float scaleY = (unit.y - origin.y) / 1000;
     if (scaleX == 0 || scaleY == 0) return false;
-    x = static_cast<int>((movieX - origin.x) / scaleX);
-    y = static_cast<int>((movieY - origin.y) / scaleY);
+    x = platform::toInt((movieX - origin.x) / scaleX);
+    y = platform::toInt((movieY - origin.y) / scaleY);
     return true;
 }
 

@@ -26,12 +26,12 @@ protected:
         s_current = this;
         CTextManager::GetInstance()->Clear();
         RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
                                                     static_cast<int>(file->second.size()), file->second.data());
-        });
+        };
     }
     /// After the fixture's own members, the movies among them.
     ~ScreenMovies() override {
@@ -43,7 +43,7 @@ protected:
     /// What a screen's movie noted in _root.log since the last call.
     static std::string takeLog(IMenuBase& screen) {
         if (!screen.GetRoot()) return "(no movie)";
-        const std::string log = screen.GetRoot()->get_variable("log");
+        const std::string log = screen.GetRoot()->get_variable("log").c_str();
         screen.GetRoot()->set_variable("log", "");
         return log;
     }

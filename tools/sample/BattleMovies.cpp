@@ -9,6 +9,13 @@ namespace sample {
 namespace menus {
 namespace {
 
+/// A damage or heal number's line, its text centred.
+constexpr int kPopWidth = 150;
+constexpr int kPopHeight = 30;
+
+/// The skill list's buttons: the most skills a hero of the sample has, his limit break among them.
+constexpr int kPicks = 5;
+
 enum Ids : int {
     Panel = 1,
     Plate = 3,
@@ -20,7 +27,18 @@ enum Ids : int {
     Popup = 9,
     PopupSprite = 10,
     Ground = 11,
+    Gauge = 12,
+    GaugeSprite = 13,
+    Track = 14,
+    TrackSprite = 15,
 };
+
+/// The controlled hero's time gauge, drawn full at this width beside his panel.
+constexpr int kGaugeWidth = 120;
+/// Right of the longest panel line, left of the pause button at the smallest size.
+constexpr int kGaugeLeft = 440;
+/// What the gauge has yet to fill.
+constexpr Color kTrack{20, 28, 60, 255};
 
 /// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
 std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step,
@@ -44,8 +62,12 @@ bool buildBattleHud(const Context& context) {
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
         tags.push_back(label(Line, 420, 30, "text", kLight, 16));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
-        tags.push_back(label(Popup, 150, 30, "text", kGold, 24));
+        tags.push_back(label(Popup, kPopWidth, kPopHeight, "text", kGold, 24));
         tags.push_back(swf::defineSprite(PopupSprite, {swf::place({.id = Popup}), swf::showFrame()}));
+        tags.push_back(rectangle(Gauge, kGaugeWidth, 8, kGold));
+        tags.push_back(swf::defineSprite(GaugeSprite, {swf::place({.id = Gauge}), swf::showFrame()}));
+        tags.push_back(rectangle(Track, kGaugeWidth, 8, kTrack));
+        tags.push_back(swf::defineSprite(TrackSprite, {swf::place({.id = Track}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = Panel, .matrix = Matrix::atPixel(0, size.height - 96)}));
         int depth = 10;
         // The party's panels along the bottom.
@@ -58,11 +80,23 @@ bool buildBattleHud(const Context& context) {
                                        .matrix = Matrix::atPixel(10, size.height - 92 + i * 30)}));
             script += name + ".text = \"\";\n";
         }
+        // The time gauge of the hero whom the commands order stands at the end of his panel's line, which the turn
+        // mark begins: the hero changes, and the gauge and the mark move with him.
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = TrackSprite,
+                                   .name = "gaugeTrack",
+                                   .matrix = Matrix::atPixel(kGaugeLeft, size.height - 80)}));
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = GaugeSprite,
+                                   .name = "gauge",
+                                   .matrix = Matrix::atPixel(kGaugeLeft, size.height - 80)}));
+        script += "var gaugeTop = " + std::to_string(size.height - 92) + ";\n";
         // Attack, skills, items, run away; the skill, item and target lists stand to the right. A taller screen
         // spreads the column, so that a point of the movies' 480 x 320 space finds the same button at every size.
         const auto down = [&size](int y) { return y * size.height / 480; };
-        const Button commands[] = {{"cmd0", "0"}, {"cmd1", "24"}, {"cmd2", "2"}, {"cmd3", "3"}};
-        for (int i = 0; i < 4; ++i) {
+        // With the whole party under orders, the fifth passes them to the next hero.
+        const Button commands[] = {{"cmd0", "0"}, {"cmd1", "24"}, {"cmd2", "2"}, {"cmd3", "3"}, {"cmd5", "26"}};
+        for (int i = 0; i < 5; ++i) {
             tags.push_back(swf::place({.depth = depth++,
                                        .id = ButtonSprite,
                                        .name = commands[i].name,
@@ -75,7 +109,7 @@ bool buildBattleHud(const Context& context) {
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
         script += "cmd4.stop();\n";
-        script += buttonRow(tags, depth, "pick", 4, size.width - 340, down(20), down(52), true);
+        script += buttonRow(tags, depth, "pick", kPicks, size.width - 340, down(20), down(52), true);
         script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
         for (int i = 0; i < 6; ++i) {
             const std::string name = "pop" + std::to_string(i);
@@ -87,26 +121,10 @@ bool buildBattleHud(const Context& context) {
             swf::place({.depth = depth++, .id = LineSprite, .name = "action", .matrix = Matrix::atPixel(20, 80)}));
         const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
         script +=
-            quietFunctions({"setLanguage",
-                            "setWindButton",
-                            "setAiTypeStr",
-                            "setPauseAni",
-                            "showCritical",
-                            "showDodge",
-                            "setParalizeUI",
-                            "removeSilenceUI",
-                            "setSenseUI",
-                            "removeSenseUI",
-                            "setDetailSenseUI",
-                            "initFlashEfFromCpp",
-                            "setRunAwayVisible",
-                            "setFullPartyControlMode",
-                            "setCurrentCharIndex",
-                            "SetAction",
-                            "completeSetItemButton",
-                            "completeSetSkillButton",
-                            "setSkillEnd",
-                            "setItemEnd"}) +
+            quietFunctions({"setLanguage", "setWindButton", "setAiTypeStr", "setPauseAni", "showCritical", "showDodge",
+                            "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI", "setDetailSenseUI",
+                            "initFlashEfFromCpp", "setRunAwayVisible", "completeSetItemButton",
+                            "completeSetSkillButton", "setSkillEnd", "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
@@ -114,15 +132,30 @@ bool buildBattleHud(const Context& context) {
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
             "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0]; var nameAge = -1;\n"
             "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
-            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  \" + hpLabel"
-            " + \" \" + hp[i] + \"/\" + hpMax[i] + \"  \" + mpLabel + \" \" + mp[i] + \"/\" + mpMax[i] + \"  \""
-            " + limitLabel + \" \" + limit[i] + \"%\"; }\n"
+            "var current = 0; var partyControl = 0; var commandsShown = false;\n"
+            "var picks = " +
+            std::to_string(kPicks) +
+            ";\n"
+            // The hero under orders is marked, and his gauge stands under his line.
+            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : (i == current ? \"> \" :"
+            " \"  \") + names[i] + \"  \" + hpLabel + \" \" + hp[i] + \"/\" + hpMax[i] + \"  \" + mpLabel + \" \""
+            " + mp[i] + \"/\" + mpMax[i] + \"  \" + limitLabel + \" \" + limit[i] + \"%\"; }\n"
+            "function showGauge() { gauge._visible = commandsShown && names[current] != \"\";"
+            " gaugeTrack._visible = gauge._visible; gauge._y = gaugeTop + current * 30 + 11;"
+            " gaugeTrack._y = gauge._y; }\n"
+            // The battle gives the gauge plus one, the gauge running from 0 to 100 and on while an order waits.
+            "function SetAction(v) { var g = v - 1; if (g < 0) g = 0; if (g > 100) g = 100; gauge._xscale = g;"
+            " showGauge(); }\n"
+            "function setCurrentCharIndex(i) { var was = current; current = i; showPanel(was); showPanel(i);"
+            " showGauge(); }\n"
+            "function setFullPartyControlMode(on) { partyControl = on; cmd5._visible = commandsShown && on == 1; }\n"
             // The labels come from the game's text table, in the player's language.
             "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
             "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText, target, queue, "
             "cancel,"
             " pause) {"
             " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
+            " cmd5.caption = label(change, \"Change\");"
             " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\"); cmd4.caption = label(pause, "
             "\"Pause\");"
             " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
@@ -131,24 +164,28 @@ bool buildBattleHud(const Context& context) {
             "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
             // The commands show once the battle gives them their captions, as its play begins, and go with the
             // battle's end.
-            "function showCommands(shown) { for (var i = 0; i < 5; i++) _root[\"cmd\" + i]._visible = shown; }\n"
-            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; showCommands(true); }\n"
+            "function showCommands(shown) { commandsShown = shown; for (var i = 0; i < 5; i++)"
+            " _root[\"cmd\" + i]._visible = shown; cmd5._visible = shown && partyControl == 1; showGauge(); }\n"
+            // The battle opens on its first hero; the movie asks whether the whole party takes orders.
+            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; current = 0;"
+            " showCommands(true); fscommand(\"25\", \"\"); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
             "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
-            "function hidePicks() { for (var i = 0; i < 4; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
+            "function hidePicks() { for (var i = 0; i < picks; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
             " pickTargets = []; }\n"
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
             "function allhideCommond() { hidePicks(); hideTargets(); showCommands(false);"
             " for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
             "function initTabButton() { hidePicks(); }\n"
             // A skill that the party character and its battle record both list is shown once.
-            "function addPick(name, id, target) { var n = pickIds.length; if (n >= 4) return;"
+            "function addPick(name, id, target) { var n = pickIds.length; if (n >= picks) return;"
             " for (var i = 0; i < n; i++) { if (pickIds[i] == id) return; }"
             " var b = _root[\"pick\" + n]; b.caption = name; b._visible = true; pickIds.push(id);"
             " pickTargets.push(target); }\n"
+            // A limit break is offered once its hero's gauge is full.
             "function setTotTapScroll(k, name, id, cost, target, limitBreak, second, tab) { pickCommand = \"5\";"
-            " if (limitBreak && hasLimitBreak == 0) return; addPick(name, id, target); }\n"
+            " if (limitBreak && (hasLimitBreak == 0 || limit[current] < 100)) return; addPick(name, id, target); }\n"
             "function setTotTapScrollItem(k, name, id, target, count, tab) { pickCommand = \"7\";"
             " addPick(name + \" x\" + count, id, target); }\n"
             // The target type of a skill names the list: 0 one ally, 1 one opponent, the rest team-wide.
@@ -163,8 +200,12 @@ bool buildBattleHud(const Context& context) {
             // A started action runs at once: the queue never waits for a touch.
             "function setQueue(mode, n, a, b, c, x, y, z) { if (mode == 1) fscommand(\"14\", \"\"); }\n"
             "_root[\"setHaveLimitBreak \"] = function(on) { hasLimitBreak = on; };\n"
-            "function popAt(i, text, x, y) { var p = _root[\"pop\" + i]; p.text = text; p._x = x * scaleX;"
-            " p._y = y * scaleY; p._visible = true; popAge[i] = 0; }\n"
+            // The battle gives the point of the head that a number belongs to: the number, centred in its line,
+            // stands just above it.
+            "function popAt(i, text, x, y) { var p = _root[\"pop\" + i]; p.text = text;"
+            " p._x = x * scaleX - " +
+            std::to_string(kPopWidth / 2) + "; p._y = y * scaleY - " + std::to_string(kPopHeight) +
+            "; p._visible = true; popAge[i] = 0; }\n"
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
@@ -181,16 +222,17 @@ bool buildBattleHud(const Context& context) {
             "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
             "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
             "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n"
-            "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n";
-        for (int i = 0; i < 4; ++i)
+            "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n"
+            "cmd5.on_clicked = function() { fscommand(\"26\", \"\"); };\n";
+        for (int i = 0; i < kPicks; ++i)
             script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
                       "); };\n";
         for (int i = 0; i < 3; ++i)
             script += "target" + std::to_string(i) +
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
         script +=
-            "for (var i = 0; i < 5; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
-            "hidePicks(); hideTargets(); showCommands(false);\n";
+            "for (var i = 0; i < 6; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
+            "gauge._xscale = 0; hidePicks(); hideTargets(); showCommands(false);\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
     return ok;

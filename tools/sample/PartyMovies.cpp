@@ -69,6 +69,7 @@ struct Layout {
     /// Smaller letters than the other buttons', so that a place's or a tab's name fits on one line.
     int narrowPixels = 16;
     int lineWidth = kLineWidth;
+    int shortWidth = kShortWidth;
 };
 
 /// Names from a stem and a count: stem0, stem1 and so on, each below the one before.
@@ -89,13 +90,15 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
             swf::defineSprite(kLineId, {swf::place({.id = kLineLabelId, .name = "label"}), swf::showFrame()}));
         addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, layout.narrowWidth,
                         kButtonHeight, layout.narrowPixels);
-        tags.push_back(label(kShortLabelId, kShortWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(label(kShortLabelId, layout.shortWidth, kLineHeight, "text", kLight, 16));
         tags.push_back(
             swf::defineSprite(kShortLineId, {swf::place({.id = kShortLabelId, .name = "label"}), swf::showFrame()}));
         tags.push_back(rectangle(kAreaId, kAreaSide, kAreaSide, kLand));
         tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
         tags.push_back(rectangle(kMarkId, 12, 12, kGold));
-        tags.push_back(swf::defineSprite(kMarkSpriteId, {swf::place({.id = kMarkId}), swf::showFrame()}));
+        // The mark's middle is its clip's origin, so that it stands on its point however it is turned.
+        tags.push_back(swf::defineSprite(
+            kMarkSpriteId, {swf::place({.id = kMarkId, .matrix = Matrix::atPixel(-6, -6)}), swf::showFrame()}));
         tags.insert(tags.end(), layout.definitions.begin(), layout.definitions.end());
         tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
         tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
@@ -295,10 +298,12 @@ bool buildVender(const Context& context) {
     // The five kinds of the bag, and the shop's special wares as a sixth.
     layout.narrowWidth = 118;
     for (int i = 0; i < 6; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 124, 84});
+    // A ware's line holds its name and its price on one line: "Harbour Blade  120 gold" and longer.
+    layout.shortWidth = 240;
     column(layout.shortLines, "item", 6, 24, 134, 36);
-    column(layout.narrowButtons, "pick", 6, 220, 130, 36);
+    column(layout.narrowButtons, "pick", 6, 270, 130, 36);
     column(layout.shortLines, "member", 3, 410, 134, 36);
-    column(layout.narrowButtons, "use", 3, 610, 130, 36);
+    column(layout.narrowButtons, "use", 3, 656, 130, 36);
     layout.buttons.push_back({"btn_buy", 40, 360});
     layout.buttons.push_back({"btn_sell", 220, 360});
     layout.buttons.push_back({"btn_ok", 400, 360});
@@ -319,8 +324,11 @@ bool buildVender(const Context& context) {
         "}\n"
         // The special wares are bought only: the bag has no such kind to sell from.
         "function showTabs() { show(tab5, _root.mode == 0 && !_root.selling); }\n"
-        "function clearList() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" + "
-        "i], false); } _root.pick = -1; }\n"
+        // A new list forgets the ware chosen and what the panel said of it; the same list filled again after a trade
+        // keeps the choice, so that Buy or Sell trades it again.
+        "function clearLines() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" "
+        "+ i], false); } }\n"
+        "function clearList() { clearLines(); _root.pick = -1; info.text = \"\"; }\n"
         "function initVender(mode, rider) {\n"
         "    _root.mode = mode; _root.selling = false; showTabs(); clearList(); title.text = mode == 0 ? "
         "_root.shopTitle : _root.useTitle;\n"
@@ -332,7 +340,7 @@ bool buildVender(const Context& context) {
         "    else { _root.tab = 4; fscommand(\"44\", \"4\"); fscommand(\"8\", \"\"); }\n"
         "}\n"
         "function setMyMoney(gold, words) { _root.gold.text = \"Gold \" + words; }\n"
-        "function removeBtn() { clearList(); }\n"
+        "function removeBtn() { clearLines(); }\n"
         "function setItemButton(shown, i, id, what, description, command, slots, price, count, selling, priceText) {\n"
         "    if (i > 5) return;\n"
         // A price is shown where it is paid: in the shop; using an item costs nothing.
@@ -347,7 +355,11 @@ bool buildVender(const Context& context) {
         "    _root[\"use\" + slot].caption = \"Use\"; show(_root[\"use\" + slot], shown);\n"
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
-        "function trade() { fscommand(_root.selling ? \"5\" : \"4\", _root.tab + \"|\" + _root.pick + \"|1\"); }\n"
+        // A choice whose line the list no longer has (the last of a ware sold) is no choice: the panel asks for one.
+        "function chosen() { if (_root.pick >= 0 && _root[\"item\" + _root.pick].text == \"\") _root.pick = -1; "
+        "if (_root.pick < 0) info.text = _root.chooseFirst; return _root.pick >= 0; }\n"
+        "function trade() { if (chosen()) fscommand(_root.selling ? \"5\" : \"4\", _root.tab + \"|\" + _root.pick + "
+        "\"|1\"); }\n"
         "function list() {\n"
         "    if (_root.mode == 1 || _root.selling) fscommand(String(40 + _root.tab), String(_root.tab));\n"
         "    else fscommand(String(30 + _root.tab), String(_root.tab));\n"
@@ -357,11 +369,11 @@ bool buildVender(const Context& context) {
         "    if (which == \"back\") fscommand(_root.mode == 0 ? \"1\" : \"7\", \"\");\n"
         // Buy and Sell turn to the shop's wares or to the bag; on the side that shows, with a ware chosen, each asks
         // to trade it, as OK does.
-        "    else if (which == \"btn_buy\") { if (!_root.selling && _root.pick >= 0) trade(); else { _root.selling = "
+        "    else if (which == \"btn_buy\") { if (!_root.selling) trade(); else { _root.selling = "
         "false; showTabs(); clearList(); list(); } }\n"
-        "    else if (which == \"btn_sell\") { if (_root.selling && _root.pick >= 0) trade(); else { _root.selling = "
+        "    else if (which == \"btn_sell\") { if (_root.selling) trade(); else { _root.selling = "
         "true; if (_root.tab == 5) _root.tab = 0; showTabs(); clearList(); list(); } }\n"
-        "    else if (which == \"btn_ok\") { if (_root.pick >= 0) trade(); else info.text = _root.chooseFirst; }\n"
+        "    else if (which == \"btn_ok\") trade();\n"
         "    else if (which == \"btn_mount\") { if (_root.pick >= 0) fscommand(\"11\", _root.tab + \"|\" + "
         "_root.pick); "
         "}\n"
@@ -510,7 +522,7 @@ bool buildMiniMap(const Context& context) {
         "    for (var k = 0; k < planNames.length; k++) plans[planNames[k]]._visible = planNames[k] == what;\n"
         "    show(target, false); quest.text = \"\";\n"
         "}\n"
-        "function place(clip, x, y) { clip._x = 34 + x * _root.scale; clip._y = 84 + y * _root.scale; }\n"
+        "function place(clip, x, y) { clip._x = 40 + x * _root.scale; clip._y = 90 + y * _root.scale; }\n"
         "function setHeroIcon(angle, x, y) { place(hero, x, y); hero._rotation = angle; }\n"
         "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words; }\n"
         "function setSubQuest(words, number, x, y) { setMainQuest(words, number, x, y); }\n"

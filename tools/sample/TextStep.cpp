@@ -23,7 +23,8 @@ std::optional<tables::TableData> readTexts(const Context& context, const std::fi
 }  // namespace
 
 /// sample/texts/TEXT_VALUE.csv is English; TEXT_VALUE_FR.csv and the other languages' files are their
-/// translations. Every language gets its table, in English where it has no file of its own.
+/// translations. A language gets its table only where it has a file of its own: the game offers no other, so that no
+/// language it offers shows another's texts.
 bool buildTexts(const Context& context) {
     const std::filesystem::path folder = context.source / "texts";
     const std::optional<tables::TableData> english = readTexts(context, folder / "TEXT_VALUE.csv");
@@ -31,7 +32,8 @@ bool buildTexts(const Context& context) {
     bool ok = true;
     for (const char* suffix : GameCommon::LanguageSuffixes) {
         const std::filesystem::path own = folder / (std::string("TEXT_VALUE") + suffix + ".csv");
-        std::optional<tables::TableData> texts = std::filesystem::exists(own) ? readTexts(context, own) : english;
+        if (suffix[0] != '\0' && !std::filesystem::exists(own)) continue;
+        std::optional<tables::TableData> texts = suffix[0] == '\0' ? english : readTexts(context, own);
         if (!texts) {
             ok = false;
             continue;

@@ -12,6 +12,7 @@ BL.AddCharSkill("dudod", 22) -- Flare: cast
 BL.AddCharSkill("dudod", 23) -- Ray: beam
 BL.AddCharSkill("dudod", 24) -- Tide Bolt: fly, then explode
 BL.AddCharSkill("dudod", 29) -- Call Agir: a summon
+BL.AddLimitBreakSkill("dudod", 151, "star_fall")
 
 BL.AddCharSkill("zirid", 25) -- Stone Toss: throw
 BL.AddCharSkill("zirid", 26) -- Gull Blade: boomerang

@@ -3,7 +3,15 @@ local smith = VQ.GetObject(Story.smith)
 local florin = VQ.GetObject("florin")
 local guard = VQ.GetObject("guard")
 local elder = VQ.GetObject(Story.elder)
-VQ.SetNormalTalkList(florin, 5014, 5015, 5014, 5016, 0, 0)
+-- What the villager says follows the story: the elder's call until his errand is given, the road after it, and the
+-- quiet cave once its keeper is beaten. The elder's own script moves him on when the errand is given in town.
+if VQ.IsQuestDone(130) == 1 then
+    VQ.SetNormalTalkList(florin, 5014, 5019, 0, 0)
+elseif VQ.IsQuestDone(110) == 1 then
+    VQ.SetNormalTalkList(florin, 5014, 5015, 0, 0)
+else
+    VQ.SetNormalTalkList(florin, 5014, 5015, 5014, 5016, 0, 0)
+end
 VQ.SetNormalTalkList(guard, 5052, 5053, 0, 0)
 -- Once his errand is given, the elder points the way; while a quest asks for him, the quest's own talk comes first.
 VQ.SetNormalTalkList(elder, 5000, 5013, 0, 0)

@@ -10,3 +10,5 @@ Say(5000, 5005)
 Say(5001, 5006)
 EndConversation()
 VQ.DoQuestComplete(110)
+-- The elder has spoken: the villager no longer says that he is asking for you.
+VQ.SetNormalTalkList(VQ.GetObject("florin"), 5014, 5015, 0, 0)

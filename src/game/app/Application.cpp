@@ -11,6 +11,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
+#include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
@@ -21,9 +22,9 @@
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
-#include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/MenuPorts.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -90,6 +91,21 @@ void startLibraryGenerators() {
     seed48(unseeded48);
 }
 
+/// A command that a screen's movie sends and no screen takes is the movie's mistake, which the game can do without:
+/// it is told of in the log, once each time.
+class LoggedCommands final : public IUnhandledCommands {
+public:
+    void onUnhandledCommand(const char* moviePath, const char* command, const char* arguments) override {
+        gameWarning("the movie %s sent \"%s\" (\"%s\"), which no screen takes", moviePath ? moviePath : "",
+                    command ? command : "", arguments ? arguments : "");
+    }
+};
+
+IUnhandledCommands& loggedCommands() {
+    static LoggedCommands logged;
+    return logged;
+}
+
 }  // namespace
 
 Application::Application() : m_hidden(IAppBase::getApp()) {
@@ -110,6 +126,7 @@ void Application::Create() {
     startLibraryGenerators();
     m_services = std::make_unique<ApplicationServices>();
     GameFlow::answerPorts();
+    ports::answer<IUnhandledCommands, &loggedCommands>();
     // The settings are read from the save folder as the application starts, so that its end saves them however
     // early that comes.
     GameOption::GetInstance();
@@ -364,11 +381,6 @@ void Application::onQzMenuEvent(const _QzMenuEvent& event) {
     if (m_state) m_state->onQzMenuEvent(event);
 }
 
-void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
-                                     std::uint32_t time) {
-    if (m_state) m_state->onAniEventCallback(event, object, time);
-}
-
 namespace {
 
 /// Off flat ground the mount runs slower.
@@ -410,8 +422,8 @@ void Application::UpdateInput() {
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
     GameFlow* running = GameFlow::running();
     if (!running) return;
-    flow::Race& race = running->mutableRace();
-    race.tilt = hostWords().tilt;
+    running->setRaceTilt(hostWords().tilt);
+    const flow::Race& race = running->race();
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);
     ahead.normalize();

@@ -37,7 +37,7 @@ public:
     /// Starts the game's services, before Init, from nothing. The host's create (appInit) calls it.
     void Create();
     /// Starts on `device`, or on a new OpenGL ES 2.0 device when it is null. False when there is no video driver.
-    bool Init(kelvor::IDevice* device) override;
+    bool Init(kelvor::IDevice* device);
     /// The application's share of one step of global loading.
     void Init_Followup(std::uint32_t step) override;
     /// Runs `state` in place of the game's own machine from now on, or from Init when that is still to come; null
@@ -51,7 +51,7 @@ public:
     /// After Destroy, on the thread that has the OpenGL context: lets go of the menus and the device, and is as new.
     void Release();
 
-    void Update() override;
+    void Update();
     /// Moves the leader by the direction flags in the field, and steers the mount in a race.
     void UpdateInput() override;
 
@@ -60,8 +60,6 @@ public:
 
     bool onEvent(const kelvor::SEvent& event) override;
     void onQzMenuEvent(const _QzMenuEvent& event) override;
-    void onAniEventCallback(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
-                            std::uint32_t time) override;
 
     bool IsClosed() const override { return m_closed; }
     /// No frame runs and no event is taken from now on.

@@ -15,8 +15,6 @@ constexpr kelvor::video::SColor kOpaqueBlack{0, 0, 0, 255};
 /// From this step on, the restore screen shows the waiting animation.
 constexpr int kFirstAnimatedStep = 4;
 
-kelvor::video::IVideoDriver::SShaderIterator g_ShaderItr;
-
 }  // namespace
 
 void Application::UpdateResumeManager() {
@@ -40,8 +38,8 @@ void Application::UpdateResumeManager() {
         hostWords().restoreStep = 2;
         SetOrientation(m_orientation);
         m_driver->setOrientation(static_cast<kelvor::video::E_ORIENTATION>(m_orientation));
-        g_ShaderItr = {};
-        while (m_driver->reloadShaders(g_ShaderItr)) continue;
+        kelvor::video::IVideoDriver::SShaderIterator shaders{};
+        while (m_driver->reloadShaders(shaders)) continue;
         ShaderLoadingDone = true;
         DrawResumeScreenManager();
         return;

@@ -25,10 +25,20 @@ constexpr int kFramesSkippedAfterResume = 3;
 /// The manufacturer whose phones decode S3TC DXT5 textures.
 constexpr int kDxtManufacturer = 2;
 
-/// The application that the host's start made; it lives until the host starts another, or its owner ends it.
+/// The process's own: the one application that the host's start made, which lives until the host starts another
+/// or its owner ends it, and the lock that keeps pause, resume and destroy from other threads outside its frames.
+struct HostProcess {
+    std::mutex frame;
+    std::unique_ptr<Application> application;  ///< Ends before its lock.
+};
+
+HostProcess& hostProcess() {
+    static HostProcess process;
+    return process;
+}
+
 std::unique_ptr<Application>& hostApplication() {
-    static std::unique_ptr<Application> made;
-    return made;
+    return hostProcess().application;
 }
 
 StateCode currentState() {
@@ -72,8 +82,7 @@ void destroyAndExit() {
 }  // namespace
 
 std::mutex& frameMutex() {
-    static std::mutex mutex;
-    return mutex;
+    return hostProcess().frame;
 }
 
 void endHostApplication() {
@@ -111,9 +120,9 @@ int appUpdate() {
             if (--hostWords().framesToSkip == 0) InitGL();
             return 1;
         }
-        IAppBase* app = IAppBase::getApp();
+        Application* app = Application::running();
         hostWords().frameDone = 0;
-        kelvor::IDevice* device = app->getDevice();
+        kelvor::IDevice* device = app ? app->getDevice() : nullptr;
         if (device && device->run() && !app->IsClosed()) {
             app->Update();
             std::this_thread::sleep_for(std::chrono::microseconds(1));

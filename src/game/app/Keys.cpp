@@ -73,7 +73,6 @@ bool leavePartyScreen(MenuMgr& menus) {
         return true;
     }
     if (UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) {
-        slots->hideSaveLoad();
         send(slots, "1");
         return true;
     }
@@ -110,18 +109,14 @@ bool conversationBusy(const MenuMgr& menus) {
     return box->getPopupFlag() != 0 || box->isShown(box->getDialogMode());
 }
 
-/// BACK answers the field HUD's question: yes to a quit question, no to any other. True when a question was up.
-bool answerHudQuestion(MenuMgr& menus) {
+/// BACK answers the field HUD's popup that shows: yes to a quit question, no to any other, and a notice or the
+/// information popup closed. True when a popup was up: the key has acted, and nothing under the popup sees it.
+bool answerHudPopup(MenuMgr& menus) {
     UI_GetItem* hud = menus.Get_GetItem();
-    if (!hud || !hud->hasYesNoCallback()) return false;
-    if (AppSession::current().quitQuestionShown) {
-        AppSession::current().quitQuestionShown = false;
-        send(hud, "8");
-        hud->InvokeASCallback("_root", "hidePopup");
-    } else {
-        send(hud, "9");
-        hud->hideMultiPopup();
-    }
+    if (!hud || !hud->popupShown()) return false;
+    const bool quitting = AppSession::current().quitQuestionShown && hud->hasYesNoCallback();
+    if (quitting) AppSession::current().quitQuestionShown = false;
+    hud->answerWithBack(quitting);
     return true;
 }
 
@@ -161,8 +156,7 @@ void Application::BackKeyUpdate() {
     MenuMgr* menus = m_menuManager.get();
     if (!menus) return;
     if (conversationBusy(*menus)) return;
-    if (answerHudQuestion(*menus)) return;
-    if (const UI_GetItem* hud = menus->Get_GetItem(); hud && hud->hasSingleCallback()) return;
+    if (answerHudPopup(*menus)) return;
     if (leavePartyScreen(*menus)) return;
     if (UI_Option* options = menus->getOption(); options && options->isOpen()) {
         send(options, "1");
@@ -210,30 +204,11 @@ void Application::BackKeyUpdate() {
     }
 }
 
-namespace {
-
-/// While one of these is up MENU does nothing: the screen has its own way out.
-bool menuKeyBlocked(const MenuMgr& menus) {
-    const UI_GetItem* hud = menus.Get_GetItem();
-    if (hud && (hud->hasYesNoCallback() || hud->hasSingleCallback())) return true;
-    if (const UI_Vender* shop = menus.Get_Vender(); shop && shop->isItemUseOpen()) return true;
-    if (const UI_LeaderChange* order = menus.Get_LeaderChange(); order && order->isOpen()) return true;
-    if (const UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) return true;
-    if (const UI_SubQuest* quests = menus.getSubQuest(); quests && quests->isOpen()) return true;
-    if (const UI_MiniMap* map = menus.getMiniMap(); map && map->isOpen()) return true;
-    if (const UI_Shard* shards = menus.Get_Shard(); shards && shards->isOpen()) return true;
-    if (const UI_Inven* inven = menus.Get_Inven(); inven && inven->checkVisible()) return true;
-    if (const UI_Option* options = menus.getOption(); options && options->isOpen()) return true;
-    return false;
-}
-
-}  // namespace
-
 // MENU pauses the field, the battle and the race, and closes an in-game menu that is up.
 void Application::MenuKeyUpdate() {
     if (!m_state) return;
     MenuMgr* menus = m_menuManager.get();
-    if (!menus || menuKeyBlocked(*menus) || m_state->isStateChangePending()) return;
+    if (!menus || menus->holdsMenuKey() || m_state->isStateChangePending()) return;
     bool running = false;
     switch (m_state->getState()) {
     case GAME_FIELD_SCENE: {

@@ -60,7 +60,7 @@ void pauseRace(MenuMgr* menus) {
     if (races.race.curState != RACE_RACING || races.IsPaused()) return;
     UI_Race* hud = menus ? menus->getRace() : nullptr;
     if (hud) hud->setPause(true);
-    races.SetPause(true);
+    races.SetPlayerPause(true);
     if (menus) hideFieldHud(*menus);
     if (hud) hud->hideAll();
     AppSession::current().menuRequest = InGameMenuRequest::Race;

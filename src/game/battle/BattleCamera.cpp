@@ -393,8 +393,8 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     SetOriginalCamera(CurrentCamera());
     if (game.switchCamera) game.switchCamera(cinematicCamera.get());
     CCinematicCameraObject& animation = cinematicCamera->Animation();
-    animation.m_forwardToBattle = [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) {
-        battle.EventsCallback(event);
+    animation.m_forwardToBattle = [](const kelvor::collada::STriggeredEvent& event) {
+        if (CBattleManager* battle = CBattleManager::Current()) battle->EventsCallback(event);
     };
     animation.m_battleForward = flag;
 }

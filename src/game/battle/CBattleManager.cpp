@@ -20,6 +20,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
+#include "game/items/ItemKinds.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CAnimationHelper.h"
@@ -222,7 +223,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     battleCamera = CurrentCamera();
     SetCameraLocation();
     SetGameState(GS_PREPARATION);
-    paused = false;
+    paused = heldByPlayer = heldByScripts = false;
     for (size_t slot = 0; slot < MarkSlots; ++slot) {
         upperMarks[slot] = nullptr;
         floorMarks[slot] = nullptr;
@@ -375,6 +376,18 @@ void CBattleManager::SetBattleWin() {
 }
 
 void CBattleManager::SetPause(bool pause, bool keepMusic) {
+    heldByScripts = pause;
+    ApplyPause(keepMusic);
+}
+
+void CBattleManager::SetPlayerPause(bool pause) {
+    heldByPlayer = pause;
+    ApplyPause(false);
+}
+
+void CBattleManager::ApplyPause(bool keepMusic) {
+    // A script that frees the battle while the player's menu is up leaves it standing until the menu lets it go.
+    const bool pause = heldByPlayer || heldByScripts;
     if (paused == pause) return;
     paused = pause;
     if (pause) UpdateCharacterStat();
@@ -642,8 +655,6 @@ void CBattleManager::UpdateCharacterStat() {
 void CBattleManager::SetCheatSkill(bool on) {
     static constexpr const char* heroes[] = {"vuvodud", "dudod",  "zirid",     "dazev",
                                              "zavada",  "cyborg", "riradaroz", "roredodo"};
-    static constexpr uint32_t FirstSkillItem = 30000;
-    static constexpr uint32_t LastSkillItem = 39999;
     CCharacterManager& manager = Manager();
     for (const char* name : heroes) {
         const auto row = manager.MutableCharacterInfo().find(name);
@@ -651,9 +662,9 @@ void CBattleManager::SetCheatSkill(bool on) {
         if (on) {
             savedSkillLists[name] = row->second.m_listSkill;
             row->second.m_listSkill.clear();
-            // The table's own items only: a look-up of every number in the range would report each one missing.
+            // The table's own shards only: a look-up of every number of their range would report each one missing.
             for (const auto& [id, item] : CItemManager::GetInstance()->GetItems()) {
-                if (id < FirstSkillItem || id > LastSkillItem || item.m_name == GameCommon::Placeholder) continue;
+                if (item::categoryOf(id) != item::Shard || item.m_name == GameCommon::Placeholder) continue;
                 const auto skill = manager.SkillID().find(item.m_name);
                 if (skill != manager.MutableSkillID().end()) row->second.m_listSkill.push_back(skill->second);
             }

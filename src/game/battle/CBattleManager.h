@@ -159,7 +159,12 @@ public:
     int GetBattleResult() const { return battleResult; }
     void SetBattleResult(int result) { battleResult = result; }
     void SetBattleWin();
+    /// The scripts' and the tutorial's pause: it holds the battle until they free it. The battle stands still while
+    /// this or the player's pause holds it; the music changes only when the battle stops or goes on.
     void SetPause(bool pause, bool keepMusic);
+    /// The player's pause (the HUD's pause button, BACK, MENU, the system's pause), for as long as the in-game menu it
+    /// opened stays up: no script frees the battle from under it.
+    void SetPlayerPause(bool pause);
     /// True from set-up until `UnInit`: the battle's combatants and effects still stand in the level.
     bool IsInBattle() const { return inBattle; }
     /// Adds a combatant to a running battle, in the next free index of a side or over a fallen one.
@@ -321,8 +326,9 @@ public:
     /// A boss takes part; set at set-up, read by the scripts.
     bool BossBattle() const { return bossBattle; }
     void SetBossBattle(bool boss) { bossBattle = boss; }
-    /// Paused through `SetPause` alone.
+    /// Held by the player's pause, the scripts' or both.
     bool IsPaused() const { return paused; }
+    bool IsHeldByPlayer() const { return heldByPlayer; }
     /// The battle stage: its centre, the direction the heroes face (normalised) and the battle area's size.
     const vector3df& StagePosition() const { return stagePosition; }
     const vector3df& StageDirection() const { return stageDirection; }
@@ -437,6 +443,8 @@ public:
     }
 
 private:
+    /// Stops or lets the battle go on as its two holders now say.
+    void ApplyPause(bool keepMusic);
     // The phase machine's state.
     GAME_STATE phase = GS_END;
     uint32_t phaseTime = 0;
@@ -459,6 +467,8 @@ private:
     bool bossBattle = false;
     IAppBase* app = nullptr;
     bool paused = false;
+    bool heldByPlayer = false;   ///< the player's pause holds the battle
+    bool heldByScripts = false;  ///< a script's or the tutorial's pause holds it
     vector3df stagePosition{0, 0, 0};
     vector3df stageDirection{0, 1, 0};
     float stageArea = 0;

@@ -260,6 +260,13 @@ CCharacterLogic* CCharacterManager::GetCharacterLogic(unsigned short index, TEAM
     return slot < 0 ? nullptr : m_pCharacterLogic[slot];
 }
 
+CCharacterLogic* CCharacterManager::TeamMember(unsigned short index, TEAM_TYPE team) const {
+    const unsigned short count = team == TEAM_PLAYER ? m_nPlayerNum : team == TEAM_ENEMY ? m_nEnemyNum : 0;
+    if (index >= count) return nullptr;
+    CCharacterLogic* member = GetCharacterLogic(index, team);
+    return member && member->Team() == team ? member : nullptr;
+}
+
 void CCharacterManager::MoveEnemiesUpOneSlot() {
     const int firstEnemy = m_nPlayerNum;
     for (int slot = 0; slot < GetTotalNum(); ++slot) {

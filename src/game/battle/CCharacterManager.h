@@ -50,8 +50,11 @@ public:
     void Init();
 
     CCharacterLogic* GetCharacterLogic(short slot) const;
-    /// The bound is the count of both sides together, as the callers expect.
+    /// The bound is the count of both sides together, as the callers expect: past a side's own count it can answer
+    /// with a member of the other side. A list of one side's members takes them from TeamMember.
     CCharacterLogic* GetCharacterLogic(unsigned short index, TEAM_TYPE team) const;
+    /// The member `index` of a side, bounded by that side's own count; null past it or where the slot is free.
+    CCharacterLogic* TeamMember(unsigned short index, TEAM_TYPE team) const;
     void SetCharacterLogic(unsigned short slot, CCharacterLogic* combatant);
     /// Also writes the slot into the combatant.
     void SetCharacterLogic(unsigned short index, TEAM_TYPE team, CCharacterLogic* combatant);

@@ -26,7 +26,7 @@ template <class Visit>
 void ForTeam(TEAM_TYPE team, Visit visit) {
     const unsigned short count = SideSize(team);
     for (unsigned short i = 0; i < count; ++i) {
-        if (CCharacterLogic* member = Manager().GetCharacterLogic(i, team)) visit(*member);
+        if (CCharacterLogic* member = Manager().TeamMember(i, team)) visit(*member);
     }
 }
 

@@ -30,6 +30,43 @@ Hit castRay(CPhysicalWorld* world, const CCustomCamera::vector3df& start, const 
     return result;
 }
 
+/// A view facing the same way across the ground as `look`, turned as far as it takes to hold `target` within its sides,
+/// and, with `tilt`, tilted down to look at it from `eye`, but never straight down, where the view would have no way
+/// across the ground to face; without, it keeps the slope of `look`.
+CCustomCamera::vector3df lookingDownAt(const CCustomCamera::vector3df& look, const CCustomCamera::vector3df& eye,
+                                       const CCustomCamera::vector3df& target, bool tilt) {
+    constexpr float kSteepest = 1.3962634f;  // 80 degrees below the level
+    CCustomCamera::vector3df across{look.x, look.y, 0};
+    if (across.getLength() == 0) across = {target.x - eye.x, target.y - eye.y, 0};
+    if (across.getLength() == 0) return look;
+    across.normalize();
+    // Turned towards him as far as it takes to hold him within the view's sides, unless the eye stands all but over
+    // him, where the way towards him would swing with each step.
+    constexpr float kWidestSide = 0.4363323f;  // 25 degrees, within the narrowest screen's half view
+    constexpr float kOverHim = 60;
+    CCustomCamera::vector3df towards{target.x - eye.x, target.y - eye.y, 0};
+    constexpr float kFullTurnFrom = 180;
+    if (const float away = towards.getLength(); away > kOverHim) {
+        towards /= away;
+        const float off = std::atan2(across.x * towards.y - across.y * towards.x, across.dotProduct(towards));
+        if (std::fabs(off) > kWidestSide) {
+            // The turn grows with the eye's distance from over him, so that it never jumps.
+            const float share = std::min((away - kOverHim) / (kFullTurnFrom - kOverHim), 1.0f);
+            const float turn = (off - std::copysign(kWidestSide, off)) * share;
+            const float c = std::cos(turn), s = std::sin(turn);
+            across = {across.x * c - across.y * s, across.x * s + across.y * c, 0};
+        }
+    }
+    if (!tilt) {
+        const float level = std::hypot(look.x, look.y);
+        return across * level + CCustomCamera::vector3df(0, 0, look.z);
+    }
+    const CCustomCamera::vector3df toTarget = target - eye;
+    const float ahead = std::max(toTarget.x * across.x + toTarget.y * across.y, 0.0f);
+    const float down = std::min(std::atan2(eye.z - target.z, ahead), kSteepest);
+    return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+}
+
 }  // namespace
 
 void CBoundCamera::SetTargetPos_Immediate(const vector3df& p) {
@@ -74,12 +111,39 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
     OnChanged();
 }
 
+CCustomCamera::vector3df CBoundCamera::clearSight(CPhysicalWorld* world, vector3df eye) const {
+    // What the player must see is the leader himself, not the point beside him that the view follows: a wall
+    // between him and the eye brings the eye in front of it.
+    const vector3df toEye = eye - m_goalTarget;
+    if (const float length = toEye.getLength(); length > 0) {
+        const vector3df way = toEye / length;
+        if (const Hit sight = castRay(world, m_goalTarget, way, length + kEyeWallGap); sight.hit) {
+            const float reach = std::max((sight.point - m_goalTarget).getLength() - kEyeWallGap, 0.0f);
+            if (reach < length) eye = m_goalTarget + way * reach;
+        }
+    }
+    // The eye keeps clear of his body: nearer than that, it rises over him, rather than stand in his head.
+    const vector3df fromLeader = eye - m_goalTarget;
+    const float across = std::hypot(fromLeader.x, fromLeader.y);
+    if (across >= BodyClearance) return eye;
+    const float rise = std::sqrt(BodyClearance * BodyClearance - across * across);
+    if (fromLeader.z >= rise) return eye;
+    vector3df over = eye;
+    over.z = m_goalTarget.z + rise;
+    // Not through a roof over him.
+    const vector3df up = over - eye;
+    const float climb = up.getLength();
+    if (const Hit roof = castRay(world, eye, up / climb, climb + kEyeWallGap); roof.hit)
+        over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
+    return over;
+}
+
 void CBoundCamera::Update(CPhysicalWorld* world) {
     const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
 
     // The followed point, shifted sideways and raised; the shift shrinks as the eye comes near.
     if (m_changed) {
-        const float e = (m_target - m_position).getLength();
+        const float e = (m_target - m_viewEye).getLength();
         vector3df offset = m_offset;
         if (e < kOffsetFullDistance) {
             const float r = e / kOffsetFullDistance;
@@ -131,21 +195,25 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
 
     vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
-    // The view keeps its shortest distance: where a wall brings the eye nearer the followed point than that, the eye
-    // rises over the leader and looks down at him, rather than into his head.
-    const bool lifted = m_distance < MinDistance;
-    if (lifted) goal.z += std::sqrt(MinDistance * MinDistance - m_distance * m_distance);
+    // Where a wall brings the view nearer the followed point than its shortest distance, it rises and looks down.
+    const bool near = m_distance < MinDistance;
+    if (near) goal.z += std::sqrt(MinDistance * MinDistance - m_distance * m_distance);
     vector3df eye = goal;
     // The eye eases towards its goal, except in front of a wall that has come between it and the followed point:
     // there it goes at once, as the distance did, since part of the way back lies behind the wall.
     if (!blocked) {
-        eye.x = goal.x * 0.8f + m_position.x * 0.2f;
-        eye.y = goal.y * 0.8f + m_position.y * 0.2f;
-        eye.z = goal.z * 0.5f + m_position.z * 0.5f;
+        eye.x = goal.x * 0.8f + m_viewEye.x * 0.2f;
+        eye.y = goal.y * 0.8f + m_viewEye.y * 0.2f;
+        eye.z = goal.z * 0.5f + m_viewEye.z * 0.5f;
     }
-
-    SetDir(lifted ? m_target - eye : -m_direction);
-    SetPos(eye);
+    m_viewEye = eye;
+    eye = clearSight(world, eye);
+    // The view faces across the ground the way the player turned it, which the stick's pushes are taken along,
+    // turned only as far as it takes to hold the leader within its sides; where it has come near him or been moved
+    // for him, it tilts to look at him, never turning round as the eye passes over the point it follows.
+    const vector3df look = lookingDownAt(-m_direction, eye, m_goalTarget, near || eye != m_viewEye);
+    SetDir(look);
+    CCustomCamera::SetPos(eye);
     ResetRot();
     m_changed = false;
 }

@@ -5,11 +5,16 @@
 class CPhysicalWorld;
 
 /// The field camera behind the leader, kept in front of walls by rays into the physical world. It eases towards a
-/// goal target, direction (from the target towards the eye) and distance.
+/// goal target, direction (from the target towards the eye) and distance. Whatever the walls leave it, the eye sees
+/// the leader: no wall stands between it and his goal target, and it keeps clear of his body, rising over him where
+/// it must come near.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
     static constexpr float MaxDistance = 2000;
+    /// The leader's body reaches 160 over the point that the camera follows on him and 80 beside it; the eye keeps
+    /// this far from that point, so that it never stands in his head or just behind it.
+    static constexpr float BodyClearance = 240;
 
     CBoundCamera() : CCustomCamera(Follow) {}
 
@@ -26,6 +31,13 @@ public:
     const vector3df& GetFollowTargetOffset() const { return m_offset; }
     /// One step; without a world the rays hit nothing.
     void Update(CPhysicalWorld* world);
+    /// Puts the eye, shown and followed, at a point.
+    void SetPos(const vector3df& p) override {
+        CCustomCamera::SetPos(p);
+        m_viewEye = p;
+    }
+    /// Where the view's easing has the eye: where it is shown, unless a wall or the leader's body is in the way.
+    const vector3df& GetViewEye() const { return m_viewEye; }
 
     const vector3df& GetGoalDirection() const { return m_goalDirection; }
     float GetGoalDistance() const { return m_goalDistance; }
@@ -35,6 +47,9 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
+    /// The eye moved in front of a wall between the leader and it, and over his body where it comes near him.
+    vector3df clearSight(CPhysicalWorld* world, vector3df eye) const;
+
     vector3df m_goalTarget;
     vector3df m_goalDirection;
     float m_goalDistance = 0;
@@ -46,4 +61,5 @@ private:
     vector3df m_offset{120, 0, 0};
     vector3df m_easedOffset;
     vector3df m_wallNormal;
+    vector3df m_viewEye;
 };

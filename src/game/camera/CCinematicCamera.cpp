@@ -82,7 +82,7 @@ void CCinematicCameraObject::EventsCallback(const kelvor::collada::STriggeredEve
     IWorldServices& services = WorldServices();
     services.ScriptCameraEvent(event.name ? event.name : "");
     if (services.IsBattleState() && m_battleForward) {
-        if (CBattleManager* battle = services.Battle(); battle && m_forwardToBattle) m_forwardToBattle(*battle, event);
+        if (m_forwardToBattle) m_forwardToBattle(event);
     }
 }
 

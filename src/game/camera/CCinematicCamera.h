@@ -38,7 +38,7 @@ public:
 
     /// Hands a camera's event to the running battle while the battle state runs; the battle sets it as it cuts to
     /// this camera. Until then the events reach no battle.
-    using BattleEventForward = void (*)(CBattleManager& battle, const kelvor::collada::STriggeredEvent& event);
+    using BattleEventForward = void (*)(const kelvor::collada::STriggeredEvent& event);
     BattleEventForward m_forwardToBattle = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "game/characters/CCharNPC.h"
 
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/WorldServices.h"
@@ -93,7 +95,7 @@ CNpcVendor* CCharNPC::InitVendor_SP(std::uint32_t size) {
 }
 
 vector3df CCharNPC::GetTargetPos() const {
-    const CCharacter* target = WorldServices().FieldCharacter();
+    const CCharacter* target = partyLeader();
     return target ? target->CMovement::GetPos() : vector3df();
 }
 
@@ -106,7 +108,7 @@ bool CCharNPC::NpcPerimeterCheck() const {
 }
 
 bool CCharNPC::GetZedireDisregard() const {
-    const CCharacter* target = WorldServices().FieldCharacter();
+    const CCharacter* target = partyLeader();
     return m_ignoresMountedLeader && target && target->IsMounted();
 }
 
@@ -131,7 +133,7 @@ void CCharNPC::UpdateAI(std::uint32_t dt) {
     if (TimeCehck(dt)) {
         switch (m_kind) {
         case WalksRoute: Action_Point_Set(); break;
-        case Stands: m_baseAnimation = m_setAnimation; break;
+        case Stands: SetBaseAnimation(m_setAnimation); break;
         case Wanders: Action_Randeom_Set(); break;
         default: break;
         }
@@ -156,7 +158,7 @@ void CCharNPC::Action_Point_Set() {
 void CCharNPC::Action_Randeom_Set() {
     const int r = kelvor::os::Randomizer::rand() % 6;
     if (r == 0 || r == 4) {
-        m_baseAnimation = m_setAnimation;
+        SetBaseAnimation(m_setAnimation);
     } else if (r >= 1 && r <= 3) {
         if (horizontalDistance(CMovement::m_position, m_home) < m_homeRadius) {
             // The goal lies in the square of the territory around home, in whole units on each axis.
@@ -176,7 +178,7 @@ void CCharNPC::Action_Randeom_Set() {
 }
 
 void CCharNPC::SearchPerimeter() {
-    const CCharacter* field = WorldServices().FieldCharacter();
+    const CCharacter* field = partyLeader();
     if (!field) return;
     const vector3df t = field->CMovement::GetPos();
     if (m_searchMode == Chases) {

@@ -7,6 +7,7 @@
 #include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -100,7 +101,8 @@ void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCol
     m_fieldAnimation = m_wantedAnimation = battle ? ANI_BATTLE_IDLE : ANI_NORMAL_IDLE;
     const char* idle = GetAnimationName(m_fieldAnimation);
     SetAnimation(idle, true, 1.0f, kBlend);
-    m_baseAnimation = m_setAnimation = idle;
+    m_setAnimation = idle;
+    SetBaseAnimation(m_setAnimation);
     m_secondary = nullptr;
     m_state &= ~(NonLoopingField | Scripted | ClearedByInit | Battle);
     m_state |= ScriptedLoops;
@@ -334,11 +336,12 @@ void CCharacter::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
 }
 
 void CCharacter::Ani_PlaySound(const unsigned& id) {
-    WorldServices().PlaySoundId(static_cast<int>(id));
+    if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySound(static_cast<int>(id));
 }
 
 void CCharacter::Ani_PlaySoundName(const char* name) {
-    if (name) WorldServices().PlaySoundName(name);
+    KiruSoundManager* sound = KiruSoundManager::instance();
+    if (name && sound) sound->Ani_PlaySoundName(name);
 }
 
 // The field animation, chosen each frame from the way the character moves.
@@ -360,10 +363,16 @@ void CCharacter::SyncMovementAnimation() {
     }
 }
 
+void CCharacter::SetBaseAnimation(const std::string& name) {
+    if (name == m_baseAnimation) return;
+    m_baseAnimation = name;
+    m_baseAnimationIndex = GetAnimationEnum(m_baseAnimation.c_str());
+}
+
 void CCharacter::PlayFieldAnimation() {
     const vector3df d = vector3df(CMovement::m_velocity.x, CMovement::m_velocity.y, 0).normalize();
     const float c = m_facing.dotProduct(d);
-    const std::uint32_t base = GetAnimationEnum(m_baseAnimation.c_str());
+    const std::uint32_t base = m_baseAnimationIndex;
     if (m_mode == Stopped || !(m_mode & (Push | MoveTurning | MoveKeepingDir))) {
         m_wantedAnimation = base;
     } else if (c > 0) {

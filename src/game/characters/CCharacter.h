@@ -189,7 +189,6 @@ public:
     std::int32_t m_npcBusy = 0;
     bool m_customAnimation = false;  ///< A script loaded an animation set of its own.
     std::string m_setAnimation;
-    std::string m_baseAnimation;
     std::string m_characterName;
     std::string m_resourceName;
     kelvor::video::IVideoDriver* m_driver = nullptr;
@@ -197,12 +196,20 @@ public:
     std::string m_weaponName;
     kelvor::scene::ISceneNode* m_weapons[2] = {nullptr, nullptr};
 
+    /// The clip that the character goes back to when it stands still.
+    const std::string& BaseAnimation() const { return m_baseAnimation; }
+    /// Its index in the table of animation names is found here, once, rather than by comparing names every frame.
+    void SetBaseAnimation(const std::string& name);
+
 protected:
     /// The end of a clip: its "_idle" follow-up, or the base animation after a scripted clip that does not loop.
     void HandleAnimEnd();
     void OnBattleArrival(const vector3df& goal) override;
 
 private:
+    std::string m_baseAnimation;
+    /// `GetAnimationEnum` of the base animation.
+    std::uint32_t m_baseAnimationIndex = CharacterDefine::ANI_NORMAL_IDLE;
     CEffect* m_shadow = nullptr;
     /// The level-of-detail copies by level; level 0 is the character itself, and the others are owned here.
     std::vector<CCinematicAnimatedWithBlenderObject*> m_lods;

@@ -3,6 +3,7 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -44,9 +45,9 @@ void setNodeVisible(ISceneNode* root, const char* name, bool visible) {
 void CCharacter::InitLOD(const char* name) {
     const std::vector<_CResourceElement>* lods = CResourceDic::GetInstance()->GetLODs(name ? name : "");
     if (!lods || lods->size() < 2) return;
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     for (std::size_t level = 1; level < lods->size(); ++level) {
-        AddDetails(static_cast<std::uint32_t>(level), services.Driver(), services.Factory(), services.SceneManager(),
+        AddDetails(static_cast<std::uint32_t>(level), app.getDriver(), app.getColladaFactory(), app.getSceneMgr(),
                    (*lods)[level].file.c_str(), (*lods)[level].animationFile.c_str());
     }
 }
@@ -148,7 +149,8 @@ ISceneNode* CCharacter::AttachWeaponMesh(const std::string& key, const char* bon
     ISceneNode* target = mesh->getSceneNodeFromName(bone);
     const SceneAssets& builders = SceneAssetBuilders();
     if (!target || !builders.constructScene) return nullptr;
-    SceneAssets::Node weapon = builders.constructScene(m_driver, entry->file.c_str(), WorldServices().Factory());
+    SceneAssets::Node weapon =
+        builders.constructScene(m_driver, entry->file.c_str(), IAppBase::getApp()->getColladaFactory());
     if (!weapon) return nullptr;
     DetachWeapon(slot);
     target->addChild(weapon.get());

@@ -1,13 +1,17 @@
 #include "game/characters/CPlayer.h"
 #include "game/characters/PlayerShared.h"
 
+#include "game/characters/BattleRecords.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/PercentStats.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -16,6 +20,7 @@
 #include "game/items/CItemShard.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemKinds.h"
+#include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -46,7 +51,7 @@ CPlayer::CPlayer() : m_equipment(std::make_unique<CItemEquipment>()) {
 CPlayer::CPlayer(const char* name, std::uint32_t level) : CPlayer() {
     m_name = name ? name : "";
     m_level = std::min(level, MaxLevel);
-    WorldServices().BaseAbility(m_name, m_ability);
+    ports::get<IBattleRecords>().BaseAbility(m_name, m_ability);
     UpdateAbility();
     m_ability.hp = static_cast<float>(m_ability.maxHP);
     m_ability.mp = static_cast<float>(m_ability.maxMP);
@@ -66,7 +71,7 @@ void CPlayer::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCollad
     m_controlType = 0;
     const char* idle = CharacterDefine::GetAnimationName(m_fieldAnimation);
     SetAnimation(idle, CharacterDefine::AutoSetLoop(idle), 1.0f, 250);
-    m_skills = WorldServices().BaseSkills(m_name);
+    m_skills = ports::get<IBattleRecords>().BaseSkills(m_name);
 }
 
 // Levels and ability.
@@ -74,7 +79,7 @@ void CPlayer::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCollad
 void CPlayer::InitStatus(std::uint32_t level) {
     m_level = std::min(level, MaxLevel);
     m_ability = GameCommon::SCharStat();
-    WorldServices().BaseAbility(m_name, m_ability);
+    ports::get<IBattleRecords>().BaseAbility(m_name, m_ability);
     scripts().CallFunction_va("Skill_Level_Inspection", true, "sii>", m_name.c_str(), static_cast<int>(m_level), 0);
     UpdateAbility();
     const std::uint32_t previous = m_level == 0 ? 0 : m_level - 1;
@@ -130,30 +135,18 @@ void CPlayer::UpdateAbility() {
     m_ability.nextLevelExp = base.nextLevelExp;
     for (const std::uint32_t equipmentClass : {item::Helmet, item::Armor, item::Weapon}) {
         for (const std::uint32_t shard : mountedShards(worn.GetEquipmentSerial(equipmentClass))) {
-            if (shardKind(shard) == item::PercentShard) UpdatePercentAbility(shard);
+            if (item::classOf(shard) == item::PercentShard) UpdatePercentAbility(shard);
         }
     }
     const std::uint32_t accessory = worn.GetEquipmentID(item::Accessory);
-    if (accessory != 0 && accessory % 1000 < 100) UpdatePercentAbility(accessory);
+    if (accessory != 0 && item::optionOf(accessory) == item::PercentOption) UpdatePercentAbility(accessory);
     m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
     m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
 }
 
 void CPlayer::UpdatePercentAbility(std::uint32_t id) {
-    const GameCommon::SCharStat base = levelRecord(m_name, m_level);
     const CItem item = CItemManager::GetInstance()->GetItem(id);
-    const GameCommon::SCharStat& v = item.m_ability;
-    GameCommon::SCharStat bonus;
-    bonus.maxHP = percentOf<std::uint32_t>(base.maxHP, platform::toInt(v.hp));
-    bonus.maxMP = percentOf<std::uint32_t>(base.maxMP, platform::toInt(v.mp));
-    bonus.attack = percentOf<std::int16_t>(base.attack, v.attack);
-    bonus.defence = percentOf<std::int16_t>(base.defence, v.defence);
-    bonus.accuracy = percentOf<std::int16_t>(base.accuracy, v.accuracy);
-    bonus.evade = percentOf<std::int16_t>(base.evade, v.evade);
-    bonus.critical = percentOf<std::int16_t>(base.critical, v.critical);
-    bonus.magicAttack = percentOf<std::int16_t>(base.magicAttack, v.magicAttack);
-    bonus.magicDefence = percentOf<std::int16_t>(base.magicDefence, v.magicDefence);
-    m_ability += bonus;
+    m_ability += percentOfBase(levelRecord(m_name, m_level), percentsOf(item.m_ability)).raise();
 }
 
 void CPlayer::UpdateHMP() {
@@ -169,8 +162,8 @@ bool CPlayer::IsEnableSkill(int id) const {
 
 bool CPlayer::IsEnableSkill(const char* name) const {
     if (!name) return false;
-    const IWorldServices& services = WorldServices();
-    return std::any_of(m_skills.begin(), m_skills.end(), [&](int id) { return services.SkillName(id) == name; });
+    const IBattleRecords& records = ports::get<IBattleRecords>();
+    return std::any_of(m_skills.begin(), m_skills.end(), [&](int id) { return records.SkillName(id) == name; });
 }
 
 bool CPlayer::CheckPlayerCondition(const char* condition, std::uint32_t value) const {
@@ -182,21 +175,21 @@ bool CPlayer::CheckPlayerCondition(const char* condition, std::uint32_t value) c
 }
 
 void CPlayer::RefreshSkill() {
-    m_skills = WorldServices().BaseSkills(m_name);
+    m_skills = ports::get<IBattleRecords>().BaseSkills(m_name);
     for (int id : m_extraSkills) {
         if (!IsEnableSkill(id)) m_skills.push_back(id);
     }
 }
 
 void CPlayer::UpdateSkill(const char* name) {
-    const int id = WorldServices().SkillId(name ? name : "");
+    const int id = ports::get<IBattleRecords>().SkillId(name ? name : "");
     if (id < 0) return;
     if (std::find(m_extraSkills.begin(), m_extraSkills.end(), id) == m_extraSkills.end()) m_extraSkills.push_back(id);
     RefreshSkill();
 }
 
 void CPlayer::RemoveSkill(const char* name) {
-    const int id = WorldServices().SkillId(name ? name : "");
+    const int id = ports::get<IBattleRecords>().SkillId(name ? name : "");
     if (const auto found = std::find(m_extraSkills.begin(), m_extraSkills.end(), id); found != m_extraSkills.end()) {
         m_extraSkills.erase(found);
     }
@@ -240,17 +233,15 @@ std::string CPlayer::ConvertIDToString_DeBuff(int code) {
 
 std::string CPlayer::DisplayName() const {
     const int index = CPartySystem::GetCharIndex(m_name);
-    return WorldServices().Text(kTextDisplayName + static_cast<std::uint32_t>(std::max(index, 0)));
+    return gameText(kTextDisplayName + static_cast<std::uint32_t>(std::max(index, 0)));
 }
 
 void CPlayer::PlayerPopUp(const std::string& text) {
-    IWorldServices& services = WorldServices();
-    services.SinglePopup(text, services.Text(button_texts::Ok), nullptr);
+    WorldServices().Notice(text);
 }
 
 void CPlayer::ZedirePopUp(const std::string& text) {
-    IWorldServices& services = WorldServices();
-    services.SinglePopup(text, services.Text(button_texts::Ok), &CPlayer::PopupProcess);
+    WorldServices().SinglePopup(text, gameText(button_texts::Ok), &CPlayer::PopupProcess);
 }
 
 void CPlayer::PopupProcess() {
@@ -269,33 +260,33 @@ void CPlayer::PopupSkillProcess() {
 bool CPlayer::CheckZedireUseMap(bool silent) {
     IWorldServices& services = WorldServices();
     if (!services.CheckRideEnable(this)) {
-        PlayerPopUp(services.Text(kTextNoRidingHere));
+        PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
     }
     const std::string level = services.LevelName();
     if (std::none_of(std::begin(kRideLevels), std::end(kRideLevels), [&](const char* l) { return level == l; })) {
-        if (!silent) PlayerPopUp(services.Text(kTextNoRidingHere));
+        if (!silent) PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
     }
     return true;
 }
 
 void CPlayer::Zedire_Ride(bool ride) {
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     if (m_name != kRider) {
-        PlayerPopUp(formatText(services.Text(kTextOnlyVuvodudRides), {DisplayName()}));
+        PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
         return;
     }
     const _CResourceElement* resource =
         CResourceDic::GetInstance()->GetResource(ride ? std::string("vuvodud_zedire") : m_name);
-    if (ride) IAppBase::getApp()->getGameCalls()->TrophyTrigger(kTrophyItemUsed, kMountTrophy);
+    if (ride) app.getGameCalls()->TrophyTrigger(kTrophyItemUsed, kMountTrophy);
     if (!resource) return;
     kelvor::core::matrix4 transformation;
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) transformation = mesh->getAbsoluteTransformation();
     const std::string weapon = m_weaponName;
     ClearAll();
     UnInit();
-    CCharacter::Init(services.Driver(), services.Factory(), services.SceneManager(), resource->file.c_str(),
+    CCharacter::Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
                      resource->animationFile.c_str(), false, 0, "");
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) mesh->setAbsoluteTransformation(transformation);
     m_weaponName = weapon;
@@ -321,7 +312,7 @@ void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     } else if (std::strncmp(name, "sn_run", 6) == 0 || std::strncmp(name, "sn_walk", 7) == 0) {
         scripts().CallFunction_va("PlayerStepSound", true, "ss>", services.LevelName().c_str(), name);
     } else if (std::strncmp(name, "sn_piyag", 8) == 0) {
-        services.PlaySoundName(name);
+        if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySoundName(name);
     } else if (std::strcmp(name, "end") == 0) {
         if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) {
             if (kelvor::scene::ISceneNode* hips = mesh->getSceneNodeFromName("Bip01")) {
@@ -329,7 +320,7 @@ void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
                 SetPos({p.x, p.y, CMovement::GetPos().z + 120});
             }
         }
-        SetAnimation(m_baseAnimation.c_str(), true, 1.0f, 250);
+        SetAnimation(BaseAnimation().c_str(), true, 1.0f, 250);
     }
     services.ScriptAniEvent(*this, name);
 }

@@ -138,6 +138,15 @@ public:
     void ShowUseItemPopUp(std::uint32_t id, bool success);
 
 private:
+    /// What a consumable of one class does when used, and what the player is told of it: one row a class.
+    struct ConsumableUse;
+    static const ConsumableUse* consumableUseOf(std::uint32_t id);
+    bool UseRestore(const CItem& used);
+    bool UsePercentRestore(const CItem& used);
+    bool UseCure(const CItem& used);
+    bool UseSkillItem(const CItem& used);
+    bool UseMount(const CItem& used);
+
     bool MayWear(const CItem& piece) const;
     /// Puts on the piece of a bag slot; the piece worn before takes that slot when it empties.
     bool EquipFromSlot(std::uint32_t slot, std::uint32_t equipmentClass);

@@ -2,6 +2,7 @@
 #include "game/characters/PlayerShared.h"
 
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/characters/PercentStats.h"
 #include "game/data/DataFormats.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -223,32 +224,34 @@ bool CPlayer::AddItemToEquipment_Load(std::uint32_t id, std::uint32_t serial) {
 void CPlayer::UseItemAccessoryOption(std::uint32_t previousId) {
     if (previousId != 0) {
         const CItem previous = CItemManager::GetInstance()->GetItem(previousId);
-        switch (accessoryOption(previousId)) {
-        case 1:
+        switch (item::optionOf(previousId)) {
+        case item::ImmunityOption:
             m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(previous.m_condition)), false);
             break;
-        case 2:
+        case item::ResistanceOption:
             for (auto& row : m_ability.elements.rows) row.resistance = 0;
             break;
-        case 3:
+        case item::AbsorptionOption:
             for (auto& row : m_ability.elements.rows) row.absorption = 0;
             break;
-        case 4: RemoveSkill(previous.m_skill.c_str()); break;
+        case item::SkillOption: RemoveSkill(previous.m_skill.c_str()); break;
         default: break;
         }
     }
     const CItem worn = m_equipment->GetPiece(item::Accessory);
     if (worn.IsEmpty()) return;
-    switch (const std::uint32_t digit = accessoryOption(worn.m_id)) {
-    case 1: m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(worn.m_condition)), true); break;
-    case 2:
-    case 3: {
+    switch (const std::uint32_t digit = item::optionOf(worn.m_id)) {
+    case item::ImmunityOption:
+        m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(worn.m_condition)), true);
+        break;
+    case item::ResistanceOption:
+    case item::AbsorptionOption: {
         const int code = static_cast<int>(worn.m_element);
         m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1,
                                       elementAmount(worn.m_element));
         break;
     }
-    case 4: UpdateSkill(worn.m_skill.c_str()); break;
+    case item::SkillOption: UpdateSkill(worn.m_skill.c_str()); break;
     default: break;
     }
 }
@@ -257,18 +260,9 @@ CItem CPlayer::SetStatPercentItem(std::uint32_t id, std::uint32_t serial) const 
     CItem item = CItemManager::GetInstance()->GetItem(id);
     const GameCommon::SCharStat base = GetDefaultAbility();
     GameCommon::SCharStat& v = item.m_ability;
-    const std::uint32_t number = id % 10000;
-    if (number >= 3000 && number <= 3999) {
-        if (id % 1000 >= 100) return item;
-        v.hp = static_cast<float>(percentOf<std::int64_t>(base.maxHP, platform::toInt(v.hp)));
-        v.mp = static_cast<float>(percentOf<std::int64_t>(base.maxMP, platform::toInt(v.mp)));
-        v.attack = percentOf<std::int16_t>(base.attack, v.attack);
-        v.defence = percentOf<std::int16_t>(base.defence, v.defence);
-        v.accuracy = percentOf<std::int16_t>(base.accuracy, v.accuracy);
-        v.evade = percentOf<std::int16_t>(base.evade, v.evade);
-        v.critical = percentOf<std::int16_t>(base.critical, v.critical);
-        v.magicAttack = percentOf<std::int16_t>(base.magicAttack, v.magicAttack);
-        v.magicDefence = percentOf<std::int16_t>(base.magicDefence, v.magicDefence);
+    if (item::classOf(id) == item::Accessory) {
+        if (item::optionOf(id) != item::PercentOption) return item;
+        percentOfBase(base, percentsOf(v)).replace(v);
         return item;
     }
     const CItemShard* record = CItemShardManager::GetInstance()->GetItemShard(serial);
@@ -276,19 +270,9 @@ CItem CPlayer::SetStatPercentItem(std::uint32_t id, std::uint32_t serial) const 
     for (std::uint32_t slot = 0; slot < CItemShard::MaxSlots; ++slot) {
         const ItemShard& shard = record->GetShard(slot);
         if (shard.id == 0) continue;
-        if (shardKind(shard.id) == item::PercentShard) {
-            v.hp += static_cast<float>(percentOf<std::int64_t>(base.maxHP, shard.hp));
-            v.mp += static_cast<float>(percentOf<std::int64_t>(base.maxMP, shard.mp));
-            v.attack = static_cast<std::int16_t>(v.attack + percentOf<std::int16_t>(base.attack, shard.attack));
-            v.defence = static_cast<std::int16_t>(v.defence + percentOf<std::int16_t>(base.defence, shard.defence));
-            v.accuracy = static_cast<std::int16_t>(v.accuracy + percentOf<std::int16_t>(base.accuracy, shard.accuracy));
-            v.evade = static_cast<std::int16_t>(v.evade + percentOf<std::int16_t>(base.evade, shard.evade));
-            v.critical = static_cast<std::int16_t>(v.critical + percentOf<std::int16_t>(base.critical, shard.critical));
-            v.magicAttack =
-                static_cast<std::int16_t>(v.magicAttack + percentOf<std::int16_t>(base.magicAttack, shard.magicAttack));
-            v.magicDefence = static_cast<std::int16_t>(v.magicDefence +
-                                                       percentOf<std::int16_t>(base.magicDefence, shard.magicDefence));
-        } else if (shardKind(shard.id) == item::RegenerationShard) {
+        if (item::classOf(shard.id) == item::PercentShard) {
+            percentOfBase(base, percentsOf(shard)).addTo(v);
+        } else if (item::classOf(shard.id) == item::RegenerationShard) {
             v.hpRegen += static_cast<float>(std::trunc(shard.hp * 0.01 * base.hpRegen));
             v.mpRegen += static_cast<float>(std::trunc(base.mpRegen * (shard.mp * 0.01)));
         }
@@ -309,7 +293,7 @@ void CPlayer::DeleteShardOption_Shard(std::uint32_t id) {
 void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
     const CItem shard = CItemManager::GetInstance()->GetItem(id);
     const float sign = worn ? 1.0f : -1.0f;
-    switch (shardKind(id)) {
+    switch (item::classOf(id)) {
     case item::SkillShard:
         if (worn) {
             UpdateSkill(shard.m_skill.c_str());
@@ -331,8 +315,8 @@ void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
     }
     case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, worn); break;
     case item::RewardShard:
-        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", worn);
-        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", worn);
+        if (item::optionOf(id) == item::MoneyUp) m_ability.statuses.SetDeBuff("money up", worn);
+        if (item::optionOf(id) == item::ExperienceUp) m_ability.statuses.SetDeBuff("exp up", worn);
         break;
     default: break;
     }
@@ -496,7 +480,7 @@ void CPlayer::DeleteSkill(std::uint32_t serial) {
     if (!record) return;
     for (std::uint32_t slot = 0; slot < CItemShard::MaxSlots; ++slot) {
         const ItemShard& shard = record->GetShard(slot);
-        if (shard.id != 0 && shardKind(shard.id) == item::SkillShard) RemoveSkill(shard.skill.c_str());
+        if (shard.id != 0 && item::classOf(shard.id) == item::SkillShard) RemoveSkill(shard.skill.c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "game/characters/PlayerShared.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 using namespace player_detail;
 
@@ -38,55 +40,101 @@ bool CPlayer::UseItemConsume_UI(std::uint32_t tab, std::uint32_t index, std::uin
     return true;
 }
 
+namespace {
+
+/// What the player is told after he used a consumable.
+enum class Told : std::uint8_t {
+    Nothing,
+    Outcome,       ///< That he used it, or that it failed.
+    SkillOutcome,  ///< That he used it, or why it failed: a percent skill or another.
+    Failure,       ///< Its row's text when it failed, nothing when it worked.
+};
+
+}  // namespace
+
+struct CPlayer::ConsumableUse {
+    std::uint32_t kind;
+    bool needsLife;                      ///< Does nothing for a fallen member.
+    bool (CPlayer::*use)(const CItem&);  ///< None for what cannot be used from the bag.
+    Told told;
+    std::uint32_t failureText;  ///< For `Told::Failure`.
+};
+
+const CPlayer::ConsumableUse* CPlayer::consumableUseOf(std::uint32_t id) {
+    static constexpr ConsumableUse rows[] = {
+        {item::FlatRestore, true, &CPlayer::UseRestore, Told::Outcome, 0},
+        {item::PercentRestore, true, &CPlayer::UsePercentRestore, Told::Outcome, 0},
+        {item::BattleItem, false, nullptr, Told::Failure, kTextSkillItemFailed},
+        {item::Cure, true, &CPlayer::UseCure, Told::Outcome, 0},
+        {item::SkillItem, false, &CPlayer::UseSkillItem, Told::SkillOutcome, 0},
+        {item::Mount, true, &CPlayer::UseMount, Told::Nothing, 0},  // the ride tells its own
+        {item::Special, false, nullptr, Told::Nothing, 0},
+        {item::Keepsake, false, nullptr, Told::Failure, kTextKeepsakeFailed},
+    };
+    static_assert([] {
+        for (std::uint32_t i = 0; i < std::size(rows); ++i)
+            if (rows[i].kind != item::FlatRestore + i) return false;
+        return true;
+    }());
+    const std::uint32_t kind = item::classOf(id);
+    if (kind < item::FlatRestore || kind - item::FlatRestore >= std::size(rows)) return nullptr;
+    return &rows[kind - item::FlatRestore];
+}
+
 bool CPlayer::UseItemConsume(const CItem& used) {
-    IWorldServices& services = WorldServices();
     IAppBase::getApp()->getGameCalls()->TrophyTrigger(kTrophyItemUsed, used.m_id);
-    const bool alive = m_ability.hp > 0;
-    switch (item::classOf(used.m_id)) {
-    case item::FlatRestore:
-        if (!alive) return false;
-        m_ability += used.m_ability;
-        m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
-        m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
-        return true;
-    case item::PercentRestore:
-        if (!alive) return false;
-        m_ability.hp = static_cast<float>(
-            std::min<double>(m_ability.hp + m_ability.maxHP * (used.m_ability.hp * 0.01), m_ability.maxHP));
-        m_ability.mp = static_cast<float>(
-            std::min<double>(m_ability.mp + m_ability.maxMP * (used.m_ability.mp * 0.01), m_ability.maxMP));
-        return true;
-    case item::Cure:
-        if (!alive) return false;
-        UseItemConsumeCondition(used.m_condition);
-        return true;
-    case item::SkillItem: return UseItemConsumeSkill(used.m_id);
-    case item::Mount: {
-        if (!alive) return false;
-        if (m_name != kRider) {
-            PlayerPopUp(formatText(services.Text(kTextOnlyVuvodudRides), {DisplayName()}));
-            return false;
-        }
-        if (!CheckZedireUseMap(false)) return false;
-        const CPartySystem* party = CPartySystem::Current();
-        if (!party || party->GetLeader() != this) {
-            PlayerPopUp(formatText(services.Text(kTextNotTheLeader), {DisplayName()}));
-            return false;
-        }
-        if (m_useMountRequest) {
-            PlayerPopUp(services.Text(kTextRideWithdrawn));
-            m_useMountRequest = false;
-        } else if (m_mounted) {
-            PlayerPopUp(services.Text(kTextRideWithdrawn));
-            IAppBase::getApp()->getScripts()->CallFunction("VuvodudGetoffZedire", false, 0);
-        } else {
-            ZedirePopUp(services.Text(kTextRideRequested));
-            m_useMountRequest = true;
-        }
-        return true;
+    const ConsumableUse* row = consumableUseOf(used.m_id);
+    if (!row || !row->use) return false;
+    if (row->needsLife && !(m_ability.hp > 0)) return false;
+    return (this->*row->use)(used);
+}
+
+bool CPlayer::UseRestore(const CItem& used) {
+    m_ability += used.m_ability;
+    m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
+    m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
+    return true;
+}
+
+bool CPlayer::UsePercentRestore(const CItem& used) {
+    m_ability.hp = static_cast<float>(
+        std::min<double>(m_ability.hp + m_ability.maxHP * (used.m_ability.hp * 0.01), m_ability.maxHP));
+    m_ability.mp = static_cast<float>(
+        std::min<double>(m_ability.mp + m_ability.maxMP * (used.m_ability.mp * 0.01), m_ability.maxMP));
+    return true;
+}
+
+bool CPlayer::UseCure(const CItem& used) {
+    UseItemConsumeCondition(used.m_condition);
+    return true;
+}
+
+bool CPlayer::UseSkillItem(const CItem& used) {
+    return UseItemConsumeSkill(used.m_id);
+}
+
+bool CPlayer::UseMount(const CItem&) {
+    if (m_name != kRider) {
+        PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
+        return false;
     }
-    default: return false;
+    if (!CheckZedireUseMap(false)) return false;
+    const CPartySystem* party = CPartySystem::Current();
+    if (!party || party->GetLeader() != this) {
+        PlayerPopUp(formatText(gameText(kTextNotTheLeader), {DisplayName()}));
+        return false;
     }
+    if (m_useMountRequest) {
+        PlayerPopUp(gameText(kTextRideWithdrawn));
+        m_useMountRequest = false;
+    } else if (m_mounted) {
+        PlayerPopUp(gameText(kTextRideWithdrawn));
+        IAppBase::getApp()->getScripts()->CallFunction("VuvodudGetoffZedire", false, 0);
+    } else {
+        ZedirePopUp(gameText(kTextRideRequested));
+        m_useMountRequest = true;
+    }
+    return true;
 }
 
 void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
@@ -112,29 +160,26 @@ bool CPlayer::UseItemConsumeSkill(std::uint32_t id) {
 }
 
 void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
-    const IWorldServices& services = WorldServices();
     const std::string itemName = CItemManager::GetInstance()->GetItemUIName(id);
     const auto used = [&](bool ok) {
-        PlayerPopUp(formatText(services.Text(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
+        PlayerPopUp(formatText(gameText(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
     };
-    switch (item::classOf(id)) {
-    case item::FlatRestore:
-    case item::PercentRestore:
-    case item::Cure: used(success); break;
-    case item::SkillItem:
+    const ConsumableUse* row = consumableUseOf(id);
+    if (!row) return;
+    switch (row->told) {
+    case Told::Nothing: break;
+    case Told::Outcome: used(success); break;
+    case Told::SkillOutcome:
         if (success) {
             used(true);
         } else {
-            PlayerPopUp(services.Text(id % 1000 < 100 ? kTextPercentSkillFailed : kTextSkillItemFailed));
+            PlayerPopUp(
+                gameText(item::optionOf(id) == item::PercentOption ? kTextPercentSkillFailed : kTextSkillItemFailed));
         }
         break;
-    case item::BattleItem:
-        if (!success) PlayerPopUp(services.Text(kTextSkillItemFailed));
+    case Told::Failure:
+        if (!success) PlayerPopUp(gameText(row->failureText));
         break;
-    case item::Keepsake:
-        if (!success) PlayerPopUp(services.Text(kTextKeepsakeFailed));
-        break;
-    default: break;
     }
 }
 

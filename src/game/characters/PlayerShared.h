@@ -58,21 +58,6 @@ inline GameCommon::SCharStat levelRecord(const std::string& name, std::uint32_t 
     return CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, level);
 }
 
-/// trunc(base * value %), in double precision.
-template <class T>
-inline T percentOf(double base, double value) {
-    return static_cast<T>(std::trunc(base * (value * 0.01)));
-}
-
-inline std::uint32_t shardKind(std::uint32_t id) {
-    return id % 10000 / 1000;
-}
-
-/// The option digit of an accessory: what it does besides its columns.
-inline std::uint32_t accessoryOption(std::uint32_t id) {
-    return id % 1000 / 100;
-}
-
 inline CInventory& bag() {
     return *CInventory::GetInstance();
 }

@@ -1,5 +1,6 @@
 #include "game/data/CTextManager.h"
 
+#include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
 
 void CTextManager::Set(const char* fileName) {
@@ -12,6 +13,11 @@ void CTextManager::Set(const char* fileName) {
 
 const char* CTextManager::GetStr(std::int64_t id) const {
     // A negative id is no row either.
-    if (id < 0 || static_cast<std::uint64_t>(id) >= m_texts.size()) return "";
-    return m_texts[static_cast<std::size_t>(id)].c_str();
+    if (id < 0 || static_cast<std::uint64_t>(id) >= m_texts.size()) {
+        m_unwritten.insert(id);
+        return "";
+    }
+    const std::string& text = m_texts[static_cast<std::size_t>(id)];
+    if (text == GameCommon::Placeholder) m_unwritten.insert(id);
+    return text.c_str();
 }

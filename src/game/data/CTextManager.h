@@ -3,7 +3,9 @@
 #include "game/data/Singleton.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IAppBase;
@@ -20,6 +22,9 @@ public:
     /// Empty for an id outside the table. Valid until the table is cleared.
     const char* GetStr(std::int64_t id) const;
     std::size_t size() const { return m_texts.size(); }
+    /// The ids asked for since the last call that the table has no text for: beyond it, or a row it leaves unwritten
+    /// (the tables' placeholder). A player would see nothing there, or the placeholder.
+    std::set<std::int64_t> takeUnwritten() { return std::exchange(m_unwritten, {}); }
     void Clear() { m_texts.clear(); }
     void Init(IAppBase* app) { m_app = app; }
 
@@ -30,7 +35,13 @@ public:
 
 private:
     std::vector<std::string> m_texts;
+    mutable std::set<std::int64_t> m_unwritten;
     int m_rowCount = 0;
     int m_columnCount = 0;
     IAppBase* m_app = nullptr;
 };
+
+/// The running game's text `id` in the current language; empty outside the table.
+inline std::string gameText(std::int64_t id) {
+    return CTextManager::GetInstance()->GetStr(id);
+}

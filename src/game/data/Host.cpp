@@ -6,22 +6,30 @@
 
 namespace {
 
-Host g_defaults;
-std::atomic<Host*> g_host{&g_defaults};
+/// The process's own: one library serves one host, whose calls come in on its threads before, between and after
+/// the applications that it makes.
+struct HostSide {
+    /// What the game finds when no host is installed.
+    Host defaults;
+    std::atomic<Host*> installed{&defaults};
+    /// The words that the host's threads and the rendering thread share.
+    HostWords words;
+};
+
+constinit HostSide g_hostSide;
 
 }  // namespace
 
 HostWords& hostWords() {
-    static HostWords words;
-    return words;
+    return g_hostSide.words;
 }
 
 Host& Host::current() {
-    return *g_host.load();
+    return *g_hostSide.installed.load();
 }
 
 void Host::install(Host* installed) {
-    g_host = installed ? installed : &g_defaults;
+    g_hostSide.installed = installed ? installed : &g_hostSide.defaults;
 }
 
 extern "C" {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class IAnimatedObject;
 class IGameCalls;
 class IScriptCalls;
 class MenuMgr;
@@ -14,8 +13,7 @@ class IDevice;
 }
 namespace kelvor::collada {
 class CColladaFactory;
-struct STriggeredEvent;
-}  // namespace kelvor::collada
+}
 namespace kelvor::scene {
 class CSceneManager;
 }
@@ -37,8 +35,6 @@ public:
     virtual ~IAppBase() = default;
 
     virtual void Destroy() {}
-    virtual bool Init(kelvor::IDevice*) { return true; }
-    virtual void Update() {}
     virtual bool IsClosed() const { return false; }
 
     /// The application's share of one step of global loading.
@@ -80,7 +76,5 @@ public:
     /// Turns a screen's processing on or off, when the menus are made.
     virtual void setUIProcessEnable(int /*screen*/, bool /*on*/) {}
 
-    virtual void onAniEventCallback(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
-    virtual void onBattleUIEvent(int, int) {}
     virtual void onQzMenuEvent(const _QzMenuEvent&) {}
 };

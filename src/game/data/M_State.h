@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
-class IAnimatedObject;
 struct _QzMenuEvent;
 
 namespace kelvor {
 struct SEvent;
-}
-namespace kelvor::collada {
-struct STriggeredEvent;
 }
 
 /// A state of the application, which does not own it.
@@ -26,7 +22,6 @@ public:
     virtual void onEvent(const kelvor::SEvent&) {}
     virtual void onQzMenuEvent(const _QzMenuEvent&) {}
     virtual void onBattleUIEvent(int, int) {}
-    virtual void onAniEventCallback(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
 
     // What the application's frame asks of the game-state machine.
     /// The state being run.

@@ -12,7 +12,8 @@
 /// after the game has ended, gives its neutral object, never null.
 ///
 /// An answer is a function that finds the answering object when the port is asked, so that answering a port makes
-/// nothing: the object is made on its first use, as every service is. The table is one of the running application's
+/// nothing: the object is made on its first use, as every service is; or it is an object lent for as long as its
+/// owner keeps it (an adapter that is itself a service, a test's fake). The table is one of the running application's
 /// services, so that it ends with it. Renderer thread only.
 namespace ports {
 
@@ -25,12 +26,23 @@ class Table {
 public:
     using Erased = void* (*)();
 
-    Erased find(std::size_t kind) const { return kind < m_byKind.size() ? m_byKind[kind] : nullptr; }
-    void set(std::size_t kind, Erased finder) {
-        if (m_byKind.size() <= kind) m_byKind.resize(kind + 1, nullptr);
-        m_byKind[kind] = finder;
+    /// The object that answers `kind` now; null when none does.
+    void* find(std::size_t kind) const {
+        if (kind >= m_byKind.size()) return nullptr;
+        const Entry& entry = m_byKind[kind];
+        return entry.lent ? entry.lent : entry.finder ? entry.finder() : nullptr;
     }
-    void clear() { m_byKind.assign(m_byKind.size(), nullptr); }
+    /// What answers `kind` from now on, in place of what answered it before.
+    void set(std::size_t kind, Erased finder) { entry(kind) = {finder, nullptr}; }
+    void lend(std::size_t kind, void* object) { entry(kind) = {nullptr, object}; }
+    /// Whether `object` is what answers `kind`.
+    bool lends(std::size_t kind, const void* object) const {
+        return kind < m_byKind.size() && m_byKind[kind].lent == object;
+    }
+    void clear(std::size_t kind) {
+        if (kind < m_byKind.size()) m_byKind[kind] = {};
+    }
+    void clear() { m_byKind.assign(m_byKind.size(), Entry{}); }
 
     /// Each port has a number of its own, given at its first use in the process.
     static std::size_t newKind();
@@ -46,14 +58,23 @@ public:
     static Table& ofTheRunningApplication();
 
 private:
-    std::vector<Erased> m_byKind;
+    struct Entry {
+        Erased finder = nullptr;
+        void* lent = nullptr;
+    };
+    Entry& entry(std::size_t kind) {
+        if (m_byKind.size() <= kind) m_byKind.resize(kind + 1);
+        return m_byKind[kind];
+    }
+
+    std::vector<Entry> m_byKind;
 };
 
 /// The object that answers `Port`, or its neutral one.
 template <class Port>
 Port& get() {
     if (const Table* table = Table::running()) {
-        if (const Table::Erased finder = table->find(Table::kindOf<Port>())) return *static_cast<Port*>(finder());
+        if (void* answer = table->find(Table::kindOf<Port>())) return *static_cast<Port*>(answer);
     }
     static Port neutral;
     return neutral;
@@ -63,6 +84,26 @@ Port& get() {
 template <class Port, Finder<Port> Find>
 void answer() {
     Table::ofTheRunningApplication().set(Table::kindOf<Port>(), []() -> void* { return &Find(); });
+}
+
+/// From now until `clear`, or until another answer, `Port` is answered by `object`, which its owner keeps alive until
+/// then.
+template <class Port>
+void lend(Port& object) {
+    Table::ofTheRunningApplication().lend(Table::kindOf<Port>(), &object);
+}
+
+/// `Port` gives its neutral answer again.
+template <class Port>
+void clear() {
+    if (Table* table = Table::running()) table->clear(Table::kindOf<Port>());
+}
+
+/// `Port` gives its neutral answer again if `object` is what answers it; an answer given since is left.
+template <class Port>
+void takeBack(const Port& object) {
+    Table* table = Table::running();
+    if (table && table->lends(Table::kindOf<Port>(), &object)) table->clear(Table::kindOf<Port>());
 }
 
 /// Every port gives its neutral answer again.

@@ -1,16 +1,21 @@
 #include "game/data/WorldServices.h"
 
-namespace {
-
-IWorldServices s_neutral;
-IWorldServices* s_current = &s_neutral;
-
-}  // namespace
+#include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
+#include "game/data/Ports.h"
 
 IWorldServices& WorldServices() {
-    return *s_current;
+    return ports::get<IWorldServices>();
 }
 
 void SetWorldServices(IWorldServices* services) {
-    s_current = services ? services : &s_neutral;
+    if (services) {
+        ports::lend(*services);
+    } else {
+        ports::clear<IWorldServices>();
+    }
+}
+
+void IWorldServices::Notice(const std::string& text) {
+    SinglePopup(text, CTextManager::GetInstance()->GetStr(button_texts::Ok), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "game/camera/CBattleCamera.h"
 #include "game/data/WorldServices.h"
+#include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -31,7 +32,7 @@ void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
         return;
     }
     if (std::strncmp(name, "sn_", 3) == 0) {
-        WorldServices().PlaySoundName(name);
+        if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySoundName(name);
         return;
     }
     if (m_flyingObject && m_forwardToFlyingObject) m_forwardToFlyingObject(*m_flyingObject, event);

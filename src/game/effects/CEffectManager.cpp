@@ -1,5 +1,6 @@
 #include "game/effects/CEffectManager.h"
 
+#include "game/data/IAppBase.h"
 #include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -17,9 +18,9 @@ bool CEffectManager::ByIndex::operator()(const CEffect* a, const CEffect* b) con
 
 CEffect* CEffectManager::GetNewEffect(const char* file) {
     if (!file) return nullptr;
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     auto* effect = new CEffect();
-    effect->Create(file, services.Driver(), services.Factory());
+    effect->Create(file, app.getDriver(), app.getColladaFactory());
     if (!effect->GetMeshNode()) {
         effect->drop();
         return nullptr;

@@ -110,11 +110,11 @@ std::vector<std::string> slotMembers(const GameFlow& game) {
 
 /// The encounter's monster leaves the level: out of the world, out of the field characters, and its reference
 /// dropped.
-void removeEncounterMonster(GameFlow& game) {
-    CCharacter* monster = game.encounter().npc;
-    game.mutableEncounter().npc = nullptr;
-    game.mutableEncounter().npcName.clear();
-    game.mutableEncounter().npcEnemies.clear();
+void removeEncounterMonster(GameFlow& game, flow::Encounter& encounter) {
+    CCharacter* monster = encounter.npc;
+    encounter.npc = nullptr;
+    encounter.npcName.clear();
+    encounter.npcEnemies.clear();
     if (!monster) return;
     if (game.physics()) game.physics()->RemovePhysicsObj(monster);
     auto& characters = game.mutableCharacters();
@@ -124,23 +124,23 @@ void removeEncounterMonster(GameFlow& game) {
 }
 
 /// What a scripted battle leaves behind, so that the next battle starts from nothing.
-void forgetScriptedBattle(GameFlow& game) {
-    game.mutableEncounter().scripted = false;
-    game.mutableEncounter().scriptedName.clear();
-    game.mutableEncounter().scriptedParty.clear();
-    game.mutableEncounter().scriptedEnemies.clear();
+void forgetScriptedBattle(flow::Encounter& encounter) {
+    encounter.scripted = false;
+    encounter.scriptedName.clear();
+    encounter.scriptedParty.clear();
+    encounter.scriptedEnemies.clear();
 }
 
 /// A battle that cannot be fought. An encounter's monster leaves, or the leader would meet it again at once; a
 /// script waiting for the battle is told that it ended.
-void cancelBattle(GameFlow& game, const char* reason) {
+void cancelBattle(GameFlow& game, flow::Encounter& encounter, const char* reason) {
     std::printf("%s\n", reason);
-    if (game.encounter().scripted) {
-        forgetScriptedBattle(game);
+    if (encounter.scripted) {
+        forgetScriptedBattle(encounter);
         CObjectEventListener::GetInstance()->OnBattleEnd();
         game.Set_Child_State(GAME_CINEMATIC);
     } else {
-        removeEncounterMonster(game);
+        removeEncounterMonster(game, encounter);
         game.Set_Child_State(GAME_FIELD_SCENE);
     }
 }
@@ -242,7 +242,7 @@ void GameFlow::Update_BattleScene_Loading() {
     const CWorldMapManager::_BattleArea* area =
         m_worldMap && leader ? m_worldMap->GetNearBattleArea(leader->CMovement::m_position, false) : nullptr;
     if (!area) {
-        cancelBattle(*this, kNoBattleArea);
+        cancelBattle(*this, m_encounter, kNoBattleArea);
         return;
     }
     ++m_progress.counters.battlesStarted;
@@ -256,7 +256,7 @@ void GameFlow::Update_BattleScene_Loading() {
         enemies = m_encounter.npcEnemies;
     }
     if (heroes.empty() || enemies.empty() || !m_battle || !leader) {
-        cancelBattle(*this, kBadNameLists);
+        cancelBattle(*this, m_encounter, kBadNameLists);
         if (leader) leader->StopMove();
         return;
     }
@@ -299,7 +299,7 @@ void GameFlow::Update_BattleScene_End() {
         m_battle->ForgetFieldMusic();
         Set_Child_State(GAME_OVER);
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
-        forgetScriptedBattle(*this);
+        forgetScriptedBattle(m_encounter);
         m_encounter.joiningAfterBattle.clear();
         CTutorialManager& tutorials = *CTutorialManager::GetInstance();
         tutorials.StopTutorials(tutorials.GetCurrent(), true);
@@ -332,7 +332,7 @@ void GameFlow::Update_BattleScene_End() {
         if (!m_encounter.npcName.empty() && won)
             CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, m_encounter.npcName));
         // A monster that was fled from leaves the level too.
-        removeEncounterMonster(*this);
+        removeEncounterMonster(*this, m_encounter);
         if (m_cameraSet.follow) m_cameraSet.follow->SetViewDistance(kFollowDistance);
         if (leader) leader->SetPos(GetSaftyZPos(m_encounter.positionBeforeBattle));
         flow::screens::showJoystick(true);

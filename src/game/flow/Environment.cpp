@@ -94,11 +94,11 @@ void GameFlow::SetFogEnable(bool on) {
 }
 
 void GameFlow::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
-    if (!name || m_postEffects.contains(std::string_view(name))) return;
+    if (!name || m_levelLook.postEffects().contains(std::string_view(name))) return;
     auto manager = std::make_unique<MrtManager>(m_app.getDriver());
     manager->SetName(name);
     manager->Init(sceneFile, effectName, width, height);
-    m_postEffects.emplace(name, std::move(manager));
+    m_levelLook.mutablePostEffects().emplace(name, std::move(manager));
 }
 
 void GameFlow::SetPostEffect(const char* name) {
@@ -109,12 +109,12 @@ void GameFlow::SetPostEffect(const char* name) {
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
     }
-    if (m_postEffects.empty())
+    if (m_levelLook.postEffects().empty())
         AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, m_app.getWidth(), m_app.getHeight());
     m_environment.postEffect = nullptr;
     if (name) {
-        const auto found = m_postEffects.find(std::string_view(name));
-        if (found != m_postEffects.end()) m_environment.postEffect = found->second.get();
+        const auto found = m_levelLook.postEffects().find(std::string_view(name));
+        if (found != m_levelLook.postEffects().end()) m_environment.postEffect = found->second.get();
     }
     // Set while the effect is on, however often this is called, so that a restored context turns it on again.
     m_environment.sepia = m_environment.postEffect != nullptr;
@@ -177,7 +177,7 @@ void GameFlow::UpdateModulateDiffuseColor(bool allCharacters) {
     };
     if (m_party)
         for (CPlayer* member : m_party->GetSlots()) shade(member);
-    for (const auto& character : m_characters) shade(character.get());
+    for (const auto& character : characters()) shade(character.get());
 }
 
 void GameFlow::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
@@ -223,7 +223,7 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
 void GameFlow::RestorePostEffect() {
     if (!m_environment.sepia) return;
     m_environment.postEffect = nullptr;
-    m_postEffects.clear();
+    m_levelLook.mutablePostEffects().clear();
     SetPostEffect(kSepiaName);
 }
 

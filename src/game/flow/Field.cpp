@@ -200,7 +200,7 @@ void afterSceneView(GameFlow& game) {
     game.cameraSet().follow->Update(game.physics());
 }
 
-void enterField(GameFlow& game, CPlayer* leader) {
+void enterField(GameFlow& game, flow::Dialog& dialog, flow::FieldInput& input, CPlayer* leader) {
     if (leader) leader->StopMove();
     game.UpdateNaviArrow(kEntryArrowStep);
     const bool afterScene = game.machine().previous == GAME_CINEMATIC;
@@ -211,7 +211,7 @@ void enterField(GameFlow& game, CPlayer* leader) {
         game.SetFocusUI(button(UI_GetItem::NoButton));
         flow::screens::showJoystick(false);
         game.SetPauseByButton(true, false);
-        game.mutableDialog().pendingVendor = nullptr;
+        dialog.pendingVendor = nullptr;
     } else if (afterScene && game.dialog().npcTalk) {
         if (arrowShown) {
             game.recomputeNavigation();
@@ -236,8 +236,8 @@ void enterField(GameFlow& game, CPlayer* leader) {
     for (const auto& [name, member] : game.party()->GetMembers()) game.SetCharEnable(member.get(), false);
     game.SetCharEnable(leader, true);
 
-    game.mutableInput().drag = {};
-    game.mutableInput().keys = {};
+    input.drag = {};
+    input.keys = {};
     if (leader) leader->m_resting = false;
 }
 
@@ -250,7 +250,7 @@ void GameFlow::Update_Field() {
     if (m_focus.marker && m_focus.object && nodeVisible(m_focus.marker))
         followGround(*m_focus.marker->GetMeshNode(), *m_focus.object, m_physics.get());
 
-    if (time == 0) enterField(*this, leader);
+    if (time == 0) enterField(*this, m_dialog, m_input, leader);
 
     if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) SetFade(false, 1);
     if (IsFadeVisible(0) && time > kFadeHold) SetFade(false, 0);
@@ -297,22 +297,29 @@ void GameFlow::Update_Level_Leaving() {
 
 namespace {
 
+/// What a pass over the leader's contacts changes of the state: the portal's way out, the slot to load, what is
+/// touched.
+struct Writes {
+    flow::Level& level;
+    flow::Loading& loading;
+    flow::Focus& focus;
+};
+
 void hideShadow(GameFlow& game, const CCharacter& character) {
     if (!game.display().shadows) return;
     if (kelvor::scene::ISceneNode* shadow = nodeOf(character.GetShadow())) shadow->setVisible(false);
 }
 
-void leaveByPortal(GameFlow& game, const CPotal& portal) {
-    game.mutableLevel().name = portal.m_targetName;
-    game.mutableLevel().portalExitName = portal.m_exitName;
+void leaveByPortal(GameFlow& game, flow::Loading& loading, const CPotal& portal) {
+    game.setNextLevel(portal.m_targetName, portal.m_exitName);
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopAmbient();
     game.Set_Child_State(GAME_LEVEL_LEAVING);
-    game.mutableLoading().slotToLoad = flow::kNoSlot;
+    loading.slotToLoad = flow::kNoSlot;
     flow::screens::showJoystick(false);
     game.SetFocusUI(button(UI_GetItem::NoButton));
 }
 
-void passPortalWithinLevel(GameFlow& game, const CPotal& portal, const CPlayer& leader) {
+void passPortalWithinLevel(GameFlow& game, flow::Level& level, const CPotal& portal, const CPlayer& leader) {
     auto* exit = dynamic_cast<CGenPosition*>(CBaseObjectIndex::GetInstance()->FindByName(portal.m_exitName));
     if (!exit || exit->GetObjectType() != GOBJ_GENPOSITION) return;
     const vector3df p = leader.CMovement::m_position;
@@ -323,12 +330,12 @@ void passPortalWithinLevel(GameFlow& game, const CPotal& portal, const CPlayer& 
                                                    double(p.z), double(u.x), double(u.y), double(g.x), double(g.y),
                                                    double(g.z + leader.m_radii.z), double(exit->m_direction.x),
                                                    double(exit->m_direction.y));
-    game.mutableLevel().portalExit = exit;
+    level.portalExit = exit;
 }
 
 /// The walk over the leader's contacts: battles, portals, touches, and the object that the leader faces best.
 /// `ended` is set when the pass must end at once (a level change, a battle, or a state change that a touch asked for).
-IGameBase* scanLeaderContacts(GameFlow& game, CPlayer& leader, bool& ended) {
+IGameBase* scanLeaderContacts(GameFlow& game, const Writes& writes, CPlayer& leader, bool& ended) {
     const vector3df p = leader.CMovement::m_position;
     const vector3df facing = leader.CMovement::GetDir();
     const float leaderRadius = leader.GetRadius();
@@ -351,11 +358,11 @@ IGameBase* scanLeaderContacts(GameFlow& game, CPlayer& leader, bool& ended) {
             if (portalLocked(portal)) continue;
             if (reach >= distance) {
                 if (portal.m_targetName.size() > 1) {
-                    leaveByPortal(game, portal);
+                    leaveByPortal(game, writes.loading, portal);
                     ended = true;
                     return nullptr;
                 }
-                passPortalWithinLevel(game, portal, leader);
+                passPortalWithinLevel(game, writes.level, portal, leader);
             }
         } else if (type == GOBJ_NPC && character && !game.isStateChangePending()) {
             if (leader.m_disregarded) continue;  // the script row "SetPlayerDisregard" sets it
@@ -368,7 +375,7 @@ IGameBase* scanLeaderContacts(GameFlow& game, CPlayer& leader, bool& ended) {
 
         if (distance > 0 && (reach > distance || type == GOBJ_TRIGGER)) {
             const std::uint32_t id = object->GetObjectID();
-            game.mutableFocus().touchedNow.insert(id);
+            writes.focus.touchedNow.insert(id);
             if (!game.focus().touchedLastFrame.count(id)) {
                 raise(QT_OBJECT_NEAR, object->GetBaseName());
                 std::printf("ON_QUEST_TOUCH_TRIGGER = %s \n", object->GetBaseName().c_str());
@@ -392,7 +399,7 @@ IGameBase* scanLeaderContacts(GameFlow& game, CPlayer& leader, bool& ended) {
 }
 
 /// The hand button and the marker for what the leader faces.
-void showFocus(GameFlow& game, FocusKind kind) {
+void showFocus(GameFlow& game, flow::Focus& focus, FocusKind kind) {
     const bool joystick = flow::screens::joystickShown();
     const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus().object);
     const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
@@ -401,7 +408,7 @@ void showFocus(GameFlow& game, FocusKind kind) {
     };
     switch (kind) {
     case FocusKind::Npc:
-        game.mutableFocus().talkTarget = static_cast<CCharacter*>(game.mutableFocus().object);
+        focus.talkTarget = static_cast<CCharacter*>(focus.object);
         apply(UI_GetItem::TalkButton);
         game.SetFocusEffect(true, feet, 1);
         break;
@@ -450,7 +457,7 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
     }
 
     if (state == GAME_CINEMATIC) {
-        for (const auto& character : m_characters) {
+        for (const auto& character : characters()) {
             character->Update(dt);
             if (isRoamingMonster(*character) && !nodeVisible(character.get())) {
                 character->CPhysicsObject::m_velocity = kSinking;
@@ -463,8 +470,8 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
 
     m_focus.talkTarget = nullptr;
     m_focus.touchedNow.clear();
-    for (const auto& character : m_characters) character->Update(dt);
-    for (const auto& character : m_characters) {
+    for (const auto& character : characters()) character->Update(dt);
+    for (const auto& character : characters()) {
         if (character->GetObjectType() != GOBJ_NPC) continue;
         if (nodeVisible(character.get()))
             static_cast<CCharNPC*>(character.get())->UpdateAI(dt);
@@ -475,7 +482,7 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
     FocusKind kind = classify(m_focus.object);
     if (leader && !m_level.combinationCameraActive && !flow::screens::vendorShown() && !isStateChangePending()) {
         bool ended = false;
-        IGameBase* best = scanLeaderContacts(*this, *leader, ended);
+        IGameBase* best = scanLeaderContacts(*this, {m_level, m_loading, m_focus}, *leader, ended);
         if (ended) return;
         if (best != m_focus.object) {
             m_focus.object = best;
@@ -483,7 +490,7 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
         }
         kind = classify(best);
     }
-    showFocus(*this, kind);
+    showFocus(*this, m_focus, kind);
     m_focus.touchedLastFrame = m_focus.touchedNow;
 }
 

@@ -149,7 +149,7 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
         if (m_worldMap) m_worldMap->UpdateCameraClipping(eye);
         return;
     }
-    for (const auto& character : m_characters) {
+    for (const auto& character : characters()) {
         if (character->GetObjectType() != GOBJ_NPC || !character->m_battleInfo) continue;
         setVisible(character.get(), false);
         setVisible(character->GetShadow(), false);

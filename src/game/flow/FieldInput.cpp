@@ -76,7 +76,7 @@ bool tapsTalkTarget(const CCharacter& target, int x, int y) {
 
 }  // namespace
 
-bool GameFlow::IsInJoystickArea(int x, int y) const {
+bool GameFlow::FieldControls::IsInJoystickArea(int x, int y) const {
     return inCorner(x, y, joystickOnTheRight());
 }
 
@@ -93,7 +93,7 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
 
     const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
     const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
-    const bool inControl = IsInHandButtonArea(touch.x, touch.y) || IsInJoystickArea(touch.x, touch.y);
+    const bool inControl = IsInHandButtonArea(touch.x, touch.y) || m_fieldControls.IsInJoystickArea(touch.x, touch.y);
     flow::CameraDrag& drag = m_input.drag;
 
     if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !m_pause.byUser) {

@@ -139,7 +139,7 @@ void tellProgressNotSaved(const char* what) {
     gameError("%s could not be saved", what);
     GameFlow* game = GameFlow::running();
     if (!game || game->saveTrouble().progressNotSaved) return;
-    game->mutableSaveTrouble().progressNotSaved = true;
+    game->noteProgressNotSavedTold();
     screen_calls::tell(nullptr, screen_calls::text(save::texts::ProgressNotSaved), button_texts::Ok);
 }
 

@@ -13,6 +13,7 @@
 #include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
+#include "game/level/LevelArrival.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -74,11 +75,11 @@ void GameFlow::install() {
 
 namespace {
 
-/// The running game flow as one of the ports that it answers.
-template <class Port>
-Port& flowAs() {
+/// The role of the running game flow that answers a port.
+template <class Port, auto Role>
+Port& roleOf() {
     // A game state made by another maker is no flow: the port gives its neutral answer for it.
-    if (auto* flow = dynamic_cast<GameFlow*>(GameState::GetInstance())) return *flow;
+    if (auto* flow = dynamic_cast<GameFlow*>(GameState::GetInstance())) return (flow->*Role)();
     static Port neutral;
     return neutral;
 }
@@ -87,13 +88,13 @@ Port& flowAs() {
 
 void GameFlow::answerPorts() {
     install();
-    ports::answer<IDialogue, &flowAs<IDialogue>>();
-    ports::answer<ISceneControl, &flowAs<ISceneControl>>();
-    ports::answer<ILevelObjects, &flowAs<ILevelObjects>>();
-    ports::answer<ILevelLook, &flowAs<ILevelLook>>();
-    ports::answer<IPartyRoster, &flowAs<IPartyRoster>>();
-    ports::answer<IFieldControls, &flowAs<IFieldControls>>();
-    ports::answer<ITravel, &flowAs<ITravel>>();
+    ports::answer<IDialogue, &roleOf<IDialogue, &GameFlow::dialogue>>();
+    ports::answer<ISceneControl, &roleOf<ISceneControl, &GameFlow::scene>>();
+    ports::answer<ILevelObjects, &roleOf<ILevelObjects, &GameFlow::levelObjects>>();
+    ports::answer<ILevelLook, &roleOf<ILevelLook, &GameFlow::levelLook>>();
+    ports::answer<IPartyRoster, &roleOf<IPartyRoster, &GameFlow::roster>>();
+    ports::answer<IFieldControls, &roleOf<IFieldControls, &GameFlow::fieldControls>>();
+    ports::answer<ITravel, &roleOf<ITravel, &GameFlow::travel>>();
 }
 
 GameFlow& GameFlow::instance() {
@@ -116,17 +117,29 @@ GameFlow::~GameFlow() {
     ApplicationServices::ForgetCurrent(m_party.get());
 }
 
-void GameFlow::KeepCharacter(CCharacter& character) {
+GameFlow::LevelObjects::LevelObjects(GameFlow& flow) : m_flow(flow) {}
+
+GameFlow::LevelObjects::~LevelObjects() = default;
+
+GameFlow::LevelLook::LevelLook(GameFlow& flow) : m_flow(flow) {}
+
+GameFlow::LevelLook::~LevelLook() = default;
+
+void GameFlow::LevelObjects::KeepCharacter(CCharacter& character) {
     if (!HoldsCharacter(&character)) m_characters.emplace_back(&character);
 }
 
-void GameFlow::ReleaseCharacter(const CCharacter* character) {
+void GameFlow::LevelObjects::ReleaseCharacter(const CCharacter* character) {
     std::erase_if(m_characters, [&](const auto& held) { return held.get() == character; });
 }
 
-bool GameFlow::HoldsCharacter(const CCharacter* character) const {
+bool GameFlow::LevelObjects::HoldsCharacter(const CCharacter* character) const {
     return std::any_of(m_characters.begin(), m_characters.end(),
                        [&](const auto& held) { return held.get() == character; });
+}
+
+bool GameFlow::saveOnArrival() {
+    return level::saveOnArrival(m_level.name, m_loading, m_progress, m_saveTrouble);
 }
 
 void GameFlow::Set_Child_State(StateCode state) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 /// What the game state's machine does: each state's frame, the field, the battles and races, the screens' events and
-/// the levels, over the state that GameState holds; and the answer to the ports that the script floor and the menus
-/// declare (ScriptPorts.h, MenuPorts.h). Each group of methods is defined in the file of its concern (the flow's and
+/// the levels, over the state that GameState holds. Each role that it plays for the floors below (the dialogue, the
+/// scene, the level's objects, the level's look, the party's roster, the field's controls, travel) is an object of
+/// its own that answers the port that the script floor or the menus declare (ScriptPorts.h, MenuPorts.h); the machine
+/// holds them. Each group of methods is defined in the file of its concern (the flow's and
 /// the level's). GameState::GetInstance() makes the one of the running application, once install() has told it how.
 /// Renderer thread only.
 class CBattleCamera;
@@ -35,14 +37,7 @@ namespace flow::texts {
 inline constexpr int DataMissing = 2597;
 }  // namespace flow::texts
 
-class GameFlow final : public GameState,
-                       public IDialogue,
-                       public ISceneControl,
-                       public ILevelObjects,
-                       public ILevelLook,
-                       public IPartyRoster,
-                       public IFieldControls,
-                       public ITravel {
+class GameFlow final : public GameState {
 public:
     using vector3df = GameState::vector3df;
     /// The characters in the level, in the order of their coming, each once; each entry holds one reference.
@@ -71,29 +66,9 @@ public:
     /// that tries out the floors below with a state of its own, or a maker that is no longer answered).
     static GameFlow* running() { return dynamic_cast<GameFlow*>(GameState::GetInstanceIfAny()); }
 
-    // The state's writers, for the flow's helpers and for the tests that set a game up.
-    using GameState::mutableCameras;
-    using GameState::mutableDialog;
-    using GameState::mutableDisplay;
-    using GameState::mutableEncounter;
-    using GameState::mutableEnvironment;
-    using GameState::mutableFocus;
-    using GameState::mutableGameOver;
-    using GameState::mutableInput;
-    using GameState::mutableLevel;
-    using GameState::mutableLoading;
-    using GameState::mutableMachine;
-    using GameState::mutableMusicBeforeMenu;
-    using GameState::mutableNavigation;
-    using GameState::mutableOptions;
-    using GameState::mutablePause;
-    using GameState::mutableProgress;
-    using GameState::mutableRace;
-    using GameState::mutableSaveTrouble;
-    using GameState::mutableSkip;
-    using GameState::mutableSplashImages;
-    using GameState::mutableStartUpValues;
-    using GameState::mutableStory;
+    /// The writers that a program setting a game up by hand needs (GameSetUp.h).
+    class SetUp;
+    SetUp setUp();
 
     // The machine.
     void Finalize() override;
@@ -108,41 +83,146 @@ public:
     void DrawSplash(bool waiting) override;
     void SetPauseBySystem(bool on) override;
 
-    // The ports.
-    void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) override;
-    void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override;
-    void SetFade(bool show, int kind) override;
-    void StopCutSceneSkip() override;
-    CCinematicCamera* CinematicCamera() const override { return m_cameraSet.cinematic.get(); }
-    void SetPauseByButton(bool on, bool allSounds) override;
-    void AddLevelProperty(const char* sceneFile) override;
-    CWorldMapManager* WorldMap() const override { return worldMap(); }
-    CNaviArrow* NaviArrow() const override { return naviArrow(); }
-    void KeepCharacter(CCharacter& character) override;
-    void ReleaseCharacter(const CCharacter* character) override;
-    bool HoldsCharacter(const CCharacter* character) const override;
-    CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override;
-    void SetCharEnable(CCharacter* character, bool on) override;
-    void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override;
-    void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1) override;
-    void SetFogEnable(bool on) override;
+    // What the roles do for the ports, which the flow's own steps and the tests that drive it ask too.
+    void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName);
+    void SetFocusUI(GameCommon::UI_BUTTON_STATE state);
+    void SetFade(bool show, int kind);
+    void StopCutSceneSkip();
+    CCinematicCamera* CinematicCamera() const { return m_cameraSet.cinematic.get(); }
+    void SetPauseByButton(bool on, bool allSounds);
+    void AddLevelProperty(const char* sceneFile);
+    CWorldMapManager* WorldMap() const { return worldMap(); }
+    CNaviArrow* NaviArrow() const { return naviArrow(); }
+    CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position);
+    void SetCharEnable(CCharacter* character, bool on);
+    void DoCombinationAnimation(CAnimationHelper* animation, const char* name);
+    void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1);
+    void SetFogEnable(bool on);
     /// Null switches it off.
-    void SetPostEffect(const char* name) override;
-    void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) override;
-    CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) override;
-    void DeletePartyMember(const char* name) override;
-    bool IsInJoystickArea(int x, int y) const override;
-    void OnMapMove(std::string_view levelName) override;
+    void SetPostEffect(const char* name);
+    void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
+    CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel);
+    void DeletePartyMember(const char* name);
+
+    /// The dialogue box and the hand button (IDialogue).
+    class Dialogue final : public IDialogue {
+    public:
+        explicit Dialogue(GameFlow& flow) : m_flow(flow) {}
+        void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) override {
+            m_flow.ShowDialogUI(show, mode, text, speakerName);
+        }
+        void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override { m_flow.SetFocusUI(state); }
+
+    private:
+        GameFlow& m_flow;
+    };
+    /// The fades, the cut-scene skip, the pause of a popup and the cinematic camera (ISceneControl).
+    class Scene final : public ISceneControl {
+    public:
+        explicit Scene(GameFlow& flow) : m_flow(flow) {}
+        void SetFade(bool show, int kind) override { m_flow.SetFade(show, kind); }
+        void StopCutSceneSkip() override { m_flow.StopCutSceneSkip(); }
+        void SetPauseByButton(bool on, bool allSounds) override { m_flow.SetPauseByButton(on, allSounds); }
+        CCinematicCamera* CinematicCamera() const override { return m_flow.CinematicCamera(); }
+
+    private:
+        GameFlow& m_flow;
+    };
+    /// The level's objects (ILevelObjects). It holds the level's characters: each once, in the order of their coming,
+    /// by one reference.
+    class LevelObjects final : public ILevelObjects {
+    public:
+        explicit LevelObjects(GameFlow& flow);
+        ~LevelObjects() override;
+        void AddLevelProperty(const char* sceneFile) override { m_flow.AddLevelProperty(sceneFile); }
+        CWorldMapManager* WorldMap() const override { return m_flow.WorldMap(); }
+        CNaviArrow* NaviArrow() const override { return m_flow.NaviArrow(); }
+        void KeepCharacter(CCharacter& character) override;
+        void ReleaseCharacter(const CCharacter* character) override;
+        bool HoldsCharacter(const CCharacter* character) const override;
+        CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override {
+            return m_flow.AddNPC(name, resourceName, position);
+        }
+        void SetCharEnable(CCharacter* character, bool on) override { m_flow.SetCharEnable(character, on); }
+        void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override {
+            m_flow.DoCombinationAnimation(animation, name);
+        }
+        void SetFocusEffect(bool show, const vector3df& position, float scale) override {
+            m_flow.SetFocusEffect(show, position, scale);
+        }
+
+        const Characters& characters() const { return m_characters; }
+        Characters& mutableCharacters() { return m_characters; }
+
+    private:
+        GameFlow& m_flow;
+        Characters m_characters;
+    };
+    /// The level's fog, post effect and drifting effects (ILevelLook). It holds the post effects that the level's
+    /// scripts made.
+    class LevelLook final : public ILevelLook {
+    public:
+        explicit LevelLook(GameFlow& flow);
+        ~LevelLook() override;
+        void SetFogEnable(bool on) override { m_flow.SetFogEnable(on); }
+        void SetPostEffect(const char* name) override { m_flow.SetPostEffect(name); }
+        void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval,
+                                std::uint32_t maxInterval) override {
+            m_flow.AddRandomEnvEffect(resourceName, minInterval, maxInterval);
+        }
+
+        const PostEffects& postEffects() const { return m_postEffects; }
+        PostEffects& mutablePostEffects() { return m_postEffects; }
+
+    private:
+        GameFlow& m_flow;
+        PostEffects m_postEffects;
+    };
+    /// Members joining and leaving the party (IPartyRoster).
+    class Roster final : public IPartyRoster {
+    public:
+        explicit Roster(GameFlow& flow) : m_flow(flow) {}
+        CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) override {
+            return m_flow.AddPartyMember(name, resourceName, memberLevel);
+        }
+        void DeletePartyMember(const char* name) override { m_flow.DeletePartyMember(name); }
+
+    private:
+        GameFlow& m_flow;
+    };
+    /// The stick's corner of the field (IFieldControls): the lower corner on the side that the options put it.
+    class FieldControls final : public IFieldControls {
+    public:
+        bool IsInJoystickArea(int x, int y) const override;
+    };
+    /// The world map's move to a level (ITravel): the party leaves for the level's arrival from the world map.
+    class Travel final : public ITravel {
+    public:
+        explicit Travel(GameFlow& flow) : m_flow(flow) {}
+        void OnMapMove(std::string_view levelName) override;
+
+    private:
+        GameFlow& m_flow;
+    };
+
+    // The roles, each the answer of its port.
+    Dialogue& dialogue() { return m_dialogue; }
+    Scene& scene() { return m_scene; }
+    LevelObjects& levelObjects() { return m_levelObjects; }
+    LevelLook& levelLook() { return m_levelLook; }
+    Roster& roster() { return m_roster; }
+    FieldControls& fieldControls() { return m_fieldControls; }
+    Travel& travel() { return m_travel; }
 
     // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
     // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's
     // services' (IWorldServices), the cinematic camera the scene control's port (ISceneControl), and the world map,
     // the navigation arrow and the level's characters the level objects' port (ILevelObjects).
-    const Characters& characters() const { return m_characters; }
+    const Characters& characters() const { return m_levelObjects.characters(); }
     const CameraSet& cameraSet() const { return m_cameraSet; }
     /// Made by level loading; null before the first level and after a level is cleared.
     CNaviArrow* naviArrow() const { return m_arrow.get(); }
-    const PostEffects& postEffects() const { return m_postEffects; }
+    const PostEffects& postEffects() const { return m_levelLook.postEffects(); }
     /// Made with the flow; it has the leader and the slot table.
     CPartySystem* party() const { return m_party.get(); }
     // From global loading until Finalize; null outside.
@@ -150,7 +230,7 @@ public:
     CPhysicalWorld* physics() const { return m_physics.get(); }
     CBattleManager* battle() const { return m_battle.get(); }
     // The same, to replace: for the flow's helpers and the tests that set a level or a battle up by hand.
-    Characters& mutableCharacters() { return m_characters; }
+    Characters& mutableCharacters() { return m_levelObjects.mutableCharacters(); }
     CameraSet& mutableCameraSet() { return m_cameraSet; }
     std::unique_ptr<CNaviArrow>& mutableNaviArrow() { return m_arrow; }
     std::unique_ptr<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
@@ -158,6 +238,12 @@ public:
     std::unique_ptr<CBattleManager>& mutableBattle() { return m_battle; }
 
     // What the rest of the flow, the application and the world's answers ask.
+    /// The automatic save of an arrival (level::saveOnArrival), as the party arrives.
+    bool saveOnArrival();
+    /// The player has been told that the options, the tutorials or the trophies could not be written: told once.
+    void noteProgressNotSavedTold() { m_saveTrouble.progressNotSaved = true; }
+    /// The phone's tilt steers the race.
+    void setRaceTilt(float tilt) { m_race.tilt = tilt; }
     /// Null until a level has made the party.
     CPlayer* getLeader() const;
     void Set3DRenderEnable(bool on);
@@ -216,6 +302,8 @@ public:
 private:
     /// Makes the running application's game state a GameFlow (install).
     class Maker;
+    /// The steps of the screens' events (MenuEvents.cpp).
+    class MenuEvents;
 
     GameFlow();
     ~GameFlow() override;
@@ -245,8 +333,27 @@ private:
     void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height);
     void UpdateModulateDiffuseColor(bool allCharacters);
 
-    // Loading and clearing a level.
+    // Loading and clearing a level. Level loading runs one stage a frame; a stage answers whether the loading moves
+    // on to the next (the first waits for the loading screen's ready event, and a stage that cannot go on abandons).
     void Update_Level_Loading();
+    /// The level cannot be entered: the loading leaves for the title, with the running game as it was.
+    void abandonLoading(const char* why);
+    /// Stage 0: the loading screen shows the chapter to come, and the scripts wait until the party has arrived.
+    bool showLoadingScreen();
+    /// Stage 1: the old level goes, and a chosen slot, read whole and checked first, is applied.
+    bool clearAndApplySlot();
+    /// Stage 2: the plain and follow cameras start from the level's default place.
+    bool resetCameras();
+    /// Stage 3: the scene's camera and light.
+    bool addSceneCameraAndLight();
+    /// Stage 4: the level's scene, from the resource of its name.
+    bool buildLevelScene();
+    /// Stage 5: the level's collision.
+    bool buildLevelCollision();
+    /// Stage 6: the level's objects and characters, and the follow camera behind the leader.
+    bool addLevelObjects();
+    /// Stage 8: the party's members are put back in the scene, or a new party made.
+    bool bringPartyBack();
     /// Empties the skill lists of the battle's character records and runs the character set-up script, which fills
     /// them again; the script host is released for the call and held afterwards.
     void ResetCharacterRecords();
@@ -271,9 +378,15 @@ private:
     std::size_t m_missedBeforeLoading = 0;
 
     // Declared so that they end in the order in which they refer to each other: the battle first, then the physical
-    // world, the world map, the party, the arrow, the cameras and the post effects; the level's characters last.
-    Characters m_characters;
-    PostEffects m_postEffects;
+    // world, the world map, the party, the arrow, the cameras and the post effects (the level's look's); the level's
+    // characters (the level objects') last.
+    LevelObjects m_levelObjects{*this};
+    LevelLook m_levelLook{*this};
+    Dialogue m_dialogue{*this};
+    Scene m_scene{*this};
+    Roster m_roster{*this};
+    FieldControls m_fieldControls;
+    Travel m_travel{*this};
     CameraSet m_cameraSet;
     std::unique_ptr<CNaviArrow> m_arrow;
     std::unique_ptr<CPartySystem> m_party;

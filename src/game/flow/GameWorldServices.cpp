@@ -1,6 +1,7 @@
 #include "game/flow/GameWorldServices.h"
 
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/BattleRecords.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -8,6 +9,7 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/Ports.h"
 #include "game/data/Singleton.h"
 #include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
@@ -15,6 +17,7 @@
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/ItemHost.h"
+#include "game/items/StoredEquipment.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -33,9 +36,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWeaponClassFirst = 2000;
-constexpr std::uint32_t kWeaponClassLast = 2999;
-
 /// The field HUD, made when first asked for; null without menus.
 UI_GetItem* fieldHud() {
     MenuMgr* menus = MenuMgr::getInstance();
@@ -46,17 +46,9 @@ UI_GetItem* fieldHud() {
 
 class GameServices final : public IWorldServices {
 public:
-    kelvor::video::IVideoDriver* Driver() const override { return IAppBase::getApp()->getDriver(); }
-    kelvor::scene::CSceneManager* SceneManager() const override { return IAppBase::getApp()->getSceneMgr(); }
-    kelvor::collada::CColladaFactory* Factory() const override { return IAppBase::getApp()->getColladaFactory(); }
     CCustomCamera* CurrentCamera() const override { return state() ? state()->cameras().current : nullptr; }
     CPhysicalWorld* Physics() const override { return state() ? state()->physics() : nullptr; }
-    CCharacter* FieldCharacter() const override { return partyLeader(); }
-    const CMovement* FieldCharacterSteering() const override { return FieldCharacter(); }
-    void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
-                    std::uint32_t kind) override {
-        IAppBase::getApp()->onAniEventCallback(event, object, kind);
-    }
+    const CMovement* FieldCharacterSteering() const override { return partyLeader(); }
 
     bool IsBattleState() const override { return state() && state()->getState() == GAME_BATTLE; }
     bool IsCinematicState() const override { return state() && state()->getState() == GAME_CINEMATIC; }
@@ -72,22 +64,53 @@ public:
     bool CheckRideEnable(const CCharacter* character) const override {
         return !state() || !character || state()->rideAllowedOn(character->m_groundTag);
     }
-    CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
     std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
         const GameState* game = state();
-        if (!game || rosterIndex >= kSavedPartySlots) return 0;
-        if (game->progress().saveHeader.party[rosterIndex].level == 0) return 0;
-        for (const _SaveItem& item : game->progress().storedEquipment[rosterIndex]) {
-            const std::uint32_t number = item.id % 10000;
-            if (number >= kWeaponClassFirst && number <= kWeaponClassLast) return item.id;
-        }
-        return 0;
+        return game ? storedWeapon(game->progress(), rosterIndex) : 0;
     }
     void Set3DRenderEnable(bool on) override {
         if (GameFlow* game = state()) game->Set3DRenderEnable(on);
     }
 
-    // A party character starts from its battle record: its base ability and its skills; the skill table names them.
+    void ScriptAniEvent(const IGameBase& object, std::string_view name) override {
+        CObjectEventListener::GetInstance()->OnAniEvent(object, name);
+    }
+    void ScriptCameraEvent(std::string_view name) override {
+        CObjectEventListener::GetInstance()->OnEvent(CSEThrow{SE_ANI_EVENT, 0, std::string(name), 0});
+    }
+    void ScriptMoveFinished(const IGameBase& object) override {
+        CObjectEventListener::GetInstance()->OnMoveFinish(object);
+    }
+    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+        // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
+        CScriptManager& scripts = *CScriptManager::GetInstance();
+        const bool held = scripts.holdScripts;
+        scripts.holdScripts = true;
+        const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
+        scripts.holdScripts = held;
+        return result;
+    }
+
+    void SinglePopup(const std::string& text, const std::string& button, PopupButton answer) override {
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(answer, text.c_str(), button.c_str());
+    }
+    void CloseShopFromPopup() override {
+        MenuMgr* menus = MenuMgr::getInstance();
+        if (UI_Vender* shop = menus ? menus->Get_Vender() : nullptr) shop->closeFromOutside();
+        if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->clearOpenFlags();
+        if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
+    }
+    void PostMenuEvent(int id) override {
+        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
+    }
+
+private:
+    static GameFlow* state() { return GameFlow::running(); }
+};
+
+/// A party character starts from its battle record: its base ability and its skills; the skill table names them.
+class GameBattleRecords final : public IBattleRecords {
+public:
     bool BaseAbility(std::string_view name, GameCommon::SCharStat& ability) const override {
         const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
         const auto record = records.find(std::string(name));
@@ -111,51 +134,6 @@ public:
         const auto skill = skills.find(id);
         return skill == skills.end() ? std::string() : skill->second.strName;
     }
-
-    void ScriptAniEvent(const IGameBase& object, std::string_view name) override {
-        CObjectEventListener::GetInstance()->OnAniEvent(object, name);
-    }
-    void ScriptCameraEvent(std::string_view name) override {
-        CObjectEventListener::GetInstance()->OnEvent(CSEThrow{SE_ANI_EVENT, 0, std::string(name), 0});
-    }
-    void ScriptMoveFinished(const IGameBase& object) override {
-        CObjectEventListener::GetInstance()->OnMoveFinish(object);
-    }
-    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
-        // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
-        CScriptManager& scripts = *CScriptManager::GetInstance();
-        const bool held = scripts.holdScripts;
-        scripts.holdScripts = true;
-        const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
-        scripts.holdScripts = held;
-        return result;
-    }
-
-    std::string Text(std::uint32_t id) const override {
-        const char* text = CTextManager::GetInstance()->GetStr(id);
-        return text ? text : "";
-    }
-    void SinglePopup(const std::string& text, const std::string& button, PopupButton answer) override {
-        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(answer, text.c_str(), button.c_str());
-    }
-    void CloseShopFromPopup() override {
-        MenuMgr* menus = MenuMgr::getInstance();
-        if (UI_Vender* shop = menus ? menus->Get_Vender() : nullptr) shop->closeFromOutside();
-        if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->clearOpenFlags();
-        if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
-    }
-    void PostMenuEvent(int id) override {
-        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
-    }
-    void PlaySoundName(std::string_view name) override {
-        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
-    }
-    void PlaySoundId(int id) override {
-        if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySound(id);
-    }
-
-private:
-    static GameFlow* state() { return GameFlow::running(); }
 };
 
 /// What the bag, the equipment, the shards and the shops ask of the running game.
@@ -164,13 +142,6 @@ public:
     void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
     void playTradeSound() override {
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName(kTradeSound, false, false);
-    }
-    std::string getText(int id) const override {
-        const char* text = CTextManager::GetInstance()->GetStr(id);
-        return text ? text : "";
-    }
-    void showPopup(const std::string& text) override {
-        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkButton).c_str());
     }
     /// A piece put on is told of in the field and after a battle or a race, never while a game is being loaded.
     bool announcesEquipment() const override {
@@ -197,27 +168,31 @@ public:
 
 private:
     static constexpr const char* kTradeSound = "Sound_Menu_Buy";
-    static constexpr int kOkButton = 1082;
 };
 
-/// The world's, the items' and the scene files' answers of the running game: installed while the application's
-/// services hold them, and taken back as they end, so that a game made again in the process meets the answers that
-/// stood before it (the neutral ones, or those of the game that it hid) until its own global loading installs its own.
+/// The world's, the items' and the scene files' answers of the running game: lent to the application's ports while
+/// its services hold them, and taken back as they end. Each application has ports of its own, so that a game made
+/// again in the process meets the neutral answers until its own global loading lends its own, and the game that it
+/// hid meets its own again after.
 struct InstalledAdapters final : Singleton<InstalledAdapters> {
     void install() {
         if (s_installed != this) {
             hidden = s_installed;
             s_installed = this;
         }
-        SetWorldServices(&services);
-        ItemHost::install(&items);
+        ports::lend<IWorldServices>(services);
+        ports::lend<ItemHost>(items);
+        ports::lend<IBattleRecords>(records);
         // Scene files draw the lighter textures that the device-texture table names for weaker devices.
         kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
             return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");
         };
     }
     ~InstalledAdapters() {
-        // Answers that another game installed since are that game's to take back: this one only leaves its chain.
+        ports::takeBack<IWorldServices>(services);
+        ports::takeBack<ItemHost>(items);
+        ports::takeBack<IBattleRecords>(records);
+        // The scene files' hook is the engine's, one for the process: the game that this one hid has it again.
         if (s_installed != this) {
             for (InstalledAdapters* above = s_installed; above; above = above->hidden) {
                 if (above->hidden != this) continue;
@@ -227,19 +202,13 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
             return;
         }
         s_installed = hidden;
-        if (hidden) {
-            SetWorldServices(&hidden->services);
-            ItemHost::install(&hidden->items);
-            return;
-        }
-        SetWorldServices(nullptr);
-        ItemHost::install(nullptr);
-        kelvor::collada::GetTextureByDeviceCapability = nullptr;
+        if (!hidden) kelvor::collada::GetTextureByDeviceCapability = nullptr;
     }
 
     GameServices services;
     GameItemHost items;
-    /// The game whose answers stood before this one's; null for the neutral answers.
+    GameBattleRecords records;
+    /// The game whose scene files' hook stood before this one's; null for none.
     InstalledAdapters* hidden = nullptr;
 
     static inline InstalledAdapters* s_installed = nullptr;

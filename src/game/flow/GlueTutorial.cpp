@@ -12,6 +12,7 @@
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
+#include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"
 #include "game/menus/party/UI_Shard.h"
@@ -32,9 +33,6 @@ using LuaGlue::checkString;
 constexpr std::int32_t kHiddenCursor = -100;
 constexpr std::int32_t kCursorSpeed = 10;
 constexpr std::int32_t kFlashKind = 2;
-constexpr std::uint32_t kItemKindDivisor = 10000;
-constexpr std::uint32_t kEquipmentKind = 1;
-constexpr std::uint32_t kWeaponSubtype = 2;
 constexpr std::size_t kOwnerCompared = 32;
 constexpr int kFullGauge = 100;
 constexpr std::int32_t kGaugeFull = 2;
@@ -233,13 +231,13 @@ int GetItemCount_Type(lua_State* L) {
     const std::string leaderName = leader ? leader->GetName().substr(0, kOwnerCompared) : std::string();
     int count = 0;
     for (const CItem& item : CInventory::GetInstance()->GetSlots()) {
-        if (item.m_id == 0 || item.m_id / kItemKindDivisor != type) continue;
-        if (type != kEquipmentKind) {
+        if (item.m_id == 0 || item::categoryOf(item.m_id) != type) continue;
+        if (type != item::Equipment) {
             ++count;
             continue;
         }
-        const auto slotKind = static_cast<std::int32_t>((item.m_id - kItemKindDivisor) / 1000);
-        if (subtype == static_cast<std::int32_t>(kWeaponSubtype)) {
+        const auto slotKind = static_cast<std::int32_t>(item::classOf(item.m_id));
+        if (subtype == static_cast<std::int32_t>(item::Weapon)) {
             // Weapons count only when the leader may wear them; without a leader none does.
             if (slotKind == subtype && leader && item.m_owner.substr(0, kOwnerCompared) == leaderName) ++count;
         } else if (slotKind == subtype) {

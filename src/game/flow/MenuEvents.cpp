@@ -1,5 +1,6 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
@@ -103,293 +104,297 @@ bool slotInRange(int slot) {
 static_assert(maps.size() ==
               static_cast<std::size_t>(Id::LastLevelSelect) - static_cast<std::size_t>(Id::FirstLevelSelect) + 1);
 
-// The hand button.
-
-void openBox(GameFlow& game, CTreasureBox& box) {
-    if (!CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
-        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
-        return;
-    }
-    if (box.GetPlayAniName() != kOpenClip) {
-        box.SetAnim(kOpenClip, false);
-        game.NoticeBoxOpened(box.m_sourceName, box.m_boxNumber);
-    }
-    if (box.GetBaseName().size() > 1)
-        CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_USED, box.GetBaseName()));
-    if (!box.m_itemName.empty()) {
-        const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
-        const std::string name = CItemManager::GetInstance()->GetItemUIName(item);
-        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
-        if (sound()) sound()->PlayBeatName(kBoxItemSound);
-    }
-    box.m_finished = true;
-    game.mutableFocus().object = nullptr;
-    game.SetFocusEffect(false);
-}
-
-void flipSwitch(CSwitchObject& lever) {
-    if (lever.m_actions.empty() || lever.m_pendingState != 0 || !lever.m_enabled) return;
-    // The next state up, or round to the first.
-    auto next = lever.m_actions.upper_bound(lever.m_currentState);
-    if (next == lever.m_actions.end()) next = lever.m_actions.begin();
-    if (lever.DoSwitch(next->first) != 0) return;
-    UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr;
-    if (box) box->setPopupBox(text(kSwitchRefusedText), "");
-}
-
-void openSaveScreen(GameFlow& game) {
-    if (MenuMgr* manager = menus()) {
-        manager->setUIProcessEnable(MENU_SAVE_LOAD, true);
-        if (UI_SaveLoad* screen = manager->getSaveLoad()) screen->initSave(kSaveFromField);
-    }
-    flow::screens::showJoystick(false);
-    game.SetFocusUI(hidden());
-    game.SetPauseByButton(true, true);
-}
-
-void interact(GameFlow& game) {
-    if (!game.focus().object || game.pause().byUser) return;
-    switch (game.focus().object->GetObjectType()) {
-    case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus().object)); break;
-    case GOBJ_SWITCHOBJECT: flipSwitch(static_cast<CSwitchObject&>(*game.focus().object)); break;
-    case GOBJ_SAVEPOINT: openSaveScreen(game); break;
-    default: break;
-    }
-}
-
-void talk(GameFlow& game) {
-    if (game.getState() != GAME_FIELD_SCENE || game.dialog().shown || game.isStateChangePending() ||
-        game.pause().byUser)
-        return;
-    CCharacter* target = game.focus().talkTarget;
-    game.mutableDialog().partner = target;
-    if (!target || target->GetObjectType() != GOBJ_NPC) return;
-    auto& npc = static_cast<CCharNPC&>(*target);
-    if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0) return;
-    if (game.dialog().npcTalkRanges.count(npc.GetObjectID())) {
-        const CPlayer* leader = game.getLeader();
-        const std::string leaderName = leader ? leader->GetName() : std::string();
-        CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
-                                                       static_cast<int>(npc.GetObjectID()));
-        game.SetFocusUI(hidden());
-        flow::screens::showJoystick(false);
-        game.mutableDialog().pendingVendor = npc.GetVendor();
-    } else if (npc.GetVendor()) {
-        flow::screens::openVendor(npc.GetVendor());
-        game.SetFocusUI(hidden());
-        flow::screens::showJoystick(false);
-        game.SetPauseByButton(true, false);
-    }
-}
-
-void endTalk(GameFlow& game) {
-    if (sound()) sound()->StopVoice();
-    game.mutableDialog().shown = false;
-    CObjectEventListener::GetInstance()->OnTalkEnd();
-    if (game.dialog().partner && game.dialog().partner->GetBaseName().size() > 1) {
-        CQuestProc::GetInstance()->OnRaiseTrigger(
-            RaiseTrigger::Named(QT_TALK_END, game.dialog().partner->GetBaseName()));
-        game.mutableDialog().partner = nullptr;
-    }
-    if (UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr) box->setShow(false);
-}
-
-// Starting, continuing, saving and loading.
-
-/// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has it,
-/// before a new game begins or a saved one is loaded over it: a slot keeps the game's progress, never these.
-/// The options, the trophies, the tutorials' record and the script host, with its globals, are the process's.
-void forgetLastGame(GameFlow& game) {
-    const flow::StartUpValues& start = game.startUpValues();
-    game.mutableStory() = start.story;
-    game.mutableRace() = start.race;
-    game.mutableCameras().followSetting = start.followSetting;
-    flow::Encounter& encounter = game.mutableEncounter();
-    encounter.battleDirection = {};
-    encounter.scripted = false;
-    encounter.scriptedName.clear();
-    encounter.scriptedParty.clear();
-    encounter.scriptedEnemies.clear();
-    encounter.joiningAfterBattle.clear();
-    game.mutableMusicBeforeMenu().clear();
-    game.application().setBattleIdle(false);
-}
-
-void newGame(GameFlow& game) {
-    if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
-    forgetLastGame(game);
-    // Level loading refuses a game with no level; this says where the level should have come from.
-    if (game.story().startLevel.empty())
-        gameError("a new game has no level to begin in: %s names none", CScriptManager::kFirstStartupScript);
-    game.mutableProgress().saveHeader = _VQSaveHeader{};
-    game.Set_Child_State(GAME_LEVEL_LOADING);
-    if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-    game.SetFocusUI(hidden());
-    game.SetPauseByButton(false, true);
-    CQuestProc& quests = *CQuestProc::GetInstance();
-    quests.ClearAll();
-    quests.AddQuest(kFirstQuest);
-    quests.AddQuest(kSecondQuest);
-    game.mutableLoading().resetParty = true;
-    flow::screens::resetTutorials();
-    // Nothing of the game before may reach the new one: its bag, shards, the equipment of those who had left the
-    // party, the world map, the race times and the slot that a game over would offer.
-    clearBag();
-    game.mutableLevel().name = game.mutableStory().startLevel;
-    game.mutableLoading().newGame = true;
-    game.mutableProgress().gameSerial = save::VQ_GetNewGameSerialNumber();
-    game.mutableProgress().counters = {};
-    game.mutableProgress().openedBoxes.clear();
-    for (auto& stored : game.mutableProgress().storedEquipment) stored.clear();
-    game.mutableProgress().worldMapStates.clear();
-    game.mutableProgress().raceBestTimes.clear();
-    game.mutableProgress().continueSlot = flow::kNoSlot;
-}
-
-void continueGame(GameFlow& game) {
-    if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
-    if (sound()) sound()->StopAmbient();
-    forgetLastGame(game);
-    clearBag();
-    game.mutableLoading().slotToLoad = save::kAutosaveSlot;
-    game.mutableLoading().resetParty = true;
-    game.Set_Child_State(GAME_LEVEL_LOADING);
-    flow::screens::showJoystick(true);
-    game.SetPauseByButton(false, true);
-}
-
-void saveToSlot(GameFlow& game, int slot) {
-    // The save screen asked the player before it sent this, also about a slot whose file cannot be read. A save
-    // that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from; the
-    // player is told.
-    const bool saved = save::VQ_DoSave(slot, &game.progress().saveHeader, save::Replacing::ByThePlayer);
-    if (saved) game.mutableProgress().continueSlot = slot;
-    if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
-    if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
-    if (!saved)
-        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(button_texts::Ok));
-}
-
-void loadFromSlot(GameFlow& game, int slot) {
-    game.SetPauseByButton(false, true);
-    // The load screen has read and checked the slot that it asks for; any other is read here, once.
-    UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
-    std::optional<save::CheckedSlot> checked = screen ? screen->takeCheckedSlot(slot) : std::nullopt;
-    if (!checked) checked = save::checkSlot(slot);
-    // A slot that cannot be loaded leaves the running game as it is.
-    if (!checked->contents) return;
-    if (KiruSoundManager* s = sound()) {
-        s->StopAllSounds();
-        s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
-    }
-    if (game.battle()) game.battle()->ForgetFieldMusic();
-    forgetLastGame(game);
-    game.mutableLoading().resetParty = true;
-    clearBag();
-    flow::carry(game.mutableLoading().slotToLoad, std::move(*checked));
-    game.Set_Child_State(GAME_LEVEL_LEAVING);
-    game.mutableProgress().continueSlot = slot;
-}
-
-void returnToMainMenu(GameFlow& game) {
-    game.SetPauseByButton(false, true);
-    if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
-    if (sound()) sound()->StopAllSounds();
-    game.Set_Child_State(GAME_MAIN_MENU);
-    flow::screens::showJoystick(false);
-    game.SetFocusUI(hidden());
-}
-
-// The in-game menu.
-
-void fillMenuPartyList(GameFlow& game) {
-    UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr;
-    if (!menu) return;
-    int line = 0;
-    if (game.getState() == GAME_BATTLE) {
-        // In a battle the menu shows the fighters as they stand, wounds and all.
-        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        for (unsigned short index = 0; line < kMenuPartyLines; ++index) {
-            const CCharacterLogic* fighter = fighters.GetCharacterLogic(index, TEAM_PLAYER);
-            if (!fighter) break;
-            const CCharacterInfo& info = fighter->Info();
-            menu->setCharList(true, line++, CPartySystem::GetCharIndex(info.m_strName),
-                              static_cast<int>(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
-                              static_cast<int>(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,
-                              MenuMgr::getCharUIName(info.m_strName.c_str()), "", true);
-        }
-    } else {
-        const CPartySystem::Slots& slots = game.party()->GetSlots();
-        for (; line < kMenuPartyLines; ++line) {
-            const CPlayer* member = slots[static_cast<std::size_t>(line)];
-            if (!member) {
-                menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
-                continue;
-            }
-            const GameCommon::SCharStat ability = member->GetAbility();
-            menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetName()), static_cast<int>(ability.hp),
-                              static_cast<int>(ability.maxHP), static_cast<int>(ability.mp),
-                              static_cast<int>(ability.maxMP), static_cast<int>(member->GetLevel()),
-                              MenuMgr::getCharUIName(member->GetName().c_str()), "", true);
-        }
-    }
-    for (; line < kMenuPartyLines; ++line) menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
-}
-
-void openInGameMenu(GameFlow& game) {
-    game.SetPauseByButton(true, false);
-    if (KiruSoundManager* s = sound()) {
-        game.mutableMusicBeforeMenu() = s->GetCurrentMusicName();
-        s->StopMusicName();
-        s->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
-    }
-}
-
-void closeInGameMenu(GameFlow& game) {
-    game.SetPauseByButton(false, true);
-    if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
-        leader->m_useMountRequest = false;
-        game.Update_UseZedireItemScene();
-    }
-    if (game.musicBeforeMenu().empty()) return;
-    if (KiruSoundManager* s = sound()) {
-        s->StopBeatName(KiruSoundManager::InGameMenuMusic);
-        s->PlayMusicName(game.musicBeforeMenu(), true, false);
-    }
-}
-
-// The loading screen.
-
-/// The loading screen is up, or has closed: the step that waited for it is done.
-void nextLoadingStep(GameFlow& game) {
-    ++game.mutableLoading().step;
-    game.mutableLoading().screenShown = false;
-}
-
-void levelReady(GameFlow& game) {
-    nextLoadingStep(game);
-    game.mutableLevel().ready = true;
-    if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);
-    if (KiruSoundManager* s = sound()) {
-        s->StartMusicName();
-        s->StartAmbient();
-    }
-    CNaviGroupManager::GetInstance()->ReProcessingNave();
-}
-
 }  // namespace
+
+/// The steps of the screens' events, which change the state as the machine's own steps do.
+class GameFlow::MenuEvents {
+public:
+    // The hand button.
+
+    static void openBox(GameFlow& game, CTreasureBox& box) {
+        if (!CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
+            if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
+                hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
+            return;
+        }
+        if (box.GetPlayAniName() != kOpenClip) {
+            box.SetAnim(kOpenClip, false);
+            game.NoticeBoxOpened(box.m_sourceName, box.m_boxNumber);
+        }
+        if (box.GetBaseName().size() > 1)
+            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_USED, box.GetBaseName()));
+        if (!box.m_itemName.empty()) {
+            const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
+            const std::string name = CItemManager::GetInstance()->GetItemUIName(item);
+            if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
+            if (sound()) sound()->PlayBeatName(kBoxItemSound);
+        }
+        box.m_finished = true;
+        game.mutableFocus().object = nullptr;
+        game.SetFocusEffect(false);
+    }
+
+    static void flipSwitch(CSwitchObject& lever) {
+        if (lever.m_actions.empty() || lever.m_pendingState != 0 || !lever.m_enabled) return;
+        // The next state up, or round to the first.
+        auto next = lever.m_actions.upper_bound(lever.m_currentState);
+        if (next == lever.m_actions.end()) next = lever.m_actions.begin();
+        if (lever.DoSwitch(next->first) != 0) return;
+        UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr;
+        if (box) box->setPopupBox(text(kSwitchRefusedText), "");
+    }
+
+    static void openSaveScreen(GameFlow& game) {
+        if (MenuMgr* manager = menus()) {
+            manager->setUIProcessEnable(MENU_SAVE_LOAD, true);
+            if (UI_SaveLoad* screen = manager->getSaveLoad()) screen->initSave(kSaveFromField);
+        }
+        flow::screens::showJoystick(false);
+        game.SetFocusUI(hidden());
+        game.SetPauseByButton(true, true);
+    }
+
+    static void interact(GameFlow& game) {
+        if (!game.focus().object || game.pause().byUser) return;
+        switch (game.focus().object->GetObjectType()) {
+        case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus().object)); break;
+        case GOBJ_SWITCHOBJECT: flipSwitch(static_cast<CSwitchObject&>(*game.focus().object)); break;
+        case GOBJ_SAVEPOINT: openSaveScreen(game); break;
+        default: break;
+        }
+    }
+
+    static void talk(GameFlow& game) {
+        if (game.getState() != GAME_FIELD_SCENE || game.dialog().shown || game.isStateChangePending() ||
+            game.pause().byUser)
+            return;
+        CCharacter* target = game.focus().talkTarget;
+        game.mutableDialog().partner = target;
+        if (!target || target->GetObjectType() != GOBJ_NPC) return;
+        auto& npc = static_cast<CCharNPC&>(*target);
+        if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0)
+            return;
+        if (game.dialog().npcTalkRanges.count(npc.GetObjectID())) {
+            const CPlayer* leader = game.getLeader();
+            const std::string leaderName = leader ? leader->GetName() : std::string();
+            CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
+                                                           static_cast<int>(npc.GetObjectID()));
+            game.SetFocusUI(hidden());
+            flow::screens::showJoystick(false);
+            game.mutableDialog().pendingVendor = npc.GetVendor();
+        } else if (npc.GetVendor()) {
+            flow::screens::openVendor(npc.GetVendor());
+            game.SetFocusUI(hidden());
+            flow::screens::showJoystick(false);
+            game.SetPauseByButton(true, false);
+        }
+    }
+
+    static void endTalk(GameFlow& game) {
+        if (sound()) sound()->StopVoice();
+        game.mutableDialog().shown = false;
+        CObjectEventListener::GetInstance()->OnTalkEnd();
+        if (game.dialog().partner && game.dialog().partner->GetBaseName().size() > 1) {
+            CQuestProc::GetInstance()->OnRaiseTrigger(
+                RaiseTrigger::Named(QT_TALK_END, game.dialog().partner->GetBaseName()));
+            game.mutableDialog().partner = nullptr;
+        }
+        if (UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr) box->setShow(false);
+    }
+
+    // Starting, continuing, saving and loading.
+
+    /// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has
+    /// it, before a new game begins or a saved one is loaded over it: a slot keeps the game's progress, never these.
+    /// The options, the trophies, the tutorials' record and the script host, with its globals, are the process's.
+    static void forgetLastGame(GameFlow& game) {
+        const flow::StartUpValues& start = game.startUpValues();
+        game.mutableStory() = start.story;
+        game.mutableRace() = start.race;
+        game.mutableCameras().followSetting = start.followSetting;
+        flow::Encounter& encounter = game.mutableEncounter();
+        encounter.battleDirection = {};
+        encounter.scripted = false;
+        encounter.scriptedName.clear();
+        encounter.scriptedParty.clear();
+        encounter.scriptedEnemies.clear();
+        encounter.joiningAfterBattle.clear();
+        game.mutableMusicBeforeMenu().clear();
+        game.application().setBattleIdle(false);
+    }
+
+    static void newGame(GameFlow& game) {
+        if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+        forgetLastGame(game);
+        // Level loading refuses a game with no level; this says where the level should have come from.
+        if (game.story().startLevel.empty())
+            gameError("a new game has no level to begin in: %s names none", CScriptManager::kFirstStartupScript);
+        game.mutableProgress().saveHeader = _VQSaveHeader{};
+        game.Set_Child_State(GAME_LEVEL_LOADING);
+        if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+        game.SetFocusUI(hidden());
+        game.SetPauseByButton(false, true);
+        CQuestProc& quests = *CQuestProc::GetInstance();
+        quests.ClearAll();
+        quests.AddQuest(kFirstQuest);
+        quests.AddQuest(kSecondQuest);
+        game.mutableLoading().resetParty = true;
+        flow::screens::resetTutorials();
+        // Nothing of the game before may reach the new one: its bag, shards, the equipment of those who had left the
+        // party, the world map, the race times and the slot that a game over would offer.
+        clearBag();
+        game.mutableLevel().name = game.mutableStory().startLevel;
+        game.mutableLoading().newGame = true;
+        game.mutableProgress().gameSerial = save::VQ_GetNewGameSerialNumber();
+        game.mutableProgress().counters = {};
+        game.mutableProgress().openedBoxes.clear();
+        for (auto& stored : game.mutableProgress().storedEquipment) stored.clear();
+        game.mutableProgress().worldMapStates.clear();
+        game.mutableProgress().raceBestTimes.clear();
+        game.mutableProgress().continueSlot = flow::kNoSlot;
+    }
+
+    static void continueGame(GameFlow& game) {
+        if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+        if (sound()) sound()->StopAmbient();
+        forgetLastGame(game);
+        clearBag();
+        game.mutableLoading().slotToLoad = save::kAutosaveSlot;
+        game.mutableLoading().resetParty = true;
+        game.Set_Child_State(GAME_LEVEL_LOADING);
+        flow::screens::showJoystick(true);
+        game.SetPauseByButton(false, true);
+    }
+
+    static void saveToSlot(GameFlow& game, int slot) {
+        // The save screen asked the player before it sent this, also about a slot whose file cannot be read. A save
+        // that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from; the
+        // player is told.
+        const bool saved = save::VQ_DoSave(slot, &game.progress().saveHeader, save::Replacing::ByThePlayer);
+        if (saved) game.mutableProgress().continueSlot = slot;
+        if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
+        if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
+        if (!saved)
+            if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
+                hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(button_texts::Ok));
+    }
+
+    static void loadFromSlot(GameFlow& game, int slot) {
+        game.SetPauseByButton(false, true);
+        // The load screen has read and checked the slot that it asks for; any other is read here, once.
+        UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
+        std::optional<save::CheckedSlot> checked = screen ? screen->takeCheckedSlot(slot) : std::nullopt;
+        if (!checked) checked = save::checkSlot(slot);
+        // A slot that cannot be loaded leaves the running game as it is.
+        if (!checked->contents) return;
+        if (KiruSoundManager* s = sound()) {
+            s->StopAllSounds();
+            s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
+        }
+        if (game.battle()) game.battle()->ForgetFieldMusic();
+        forgetLastGame(game);
+        game.mutableLoading().resetParty = true;
+        clearBag();
+        flow::carry(game.mutableLoading().slotToLoad, std::move(*checked));
+        game.Set_Child_State(GAME_LEVEL_LEAVING);
+        game.mutableProgress().continueSlot = slot;
+    }
+
+    static void returnToMainMenu(GameFlow& game) {
+        game.SetPauseByButton(false, true);
+        if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
+        if (sound()) sound()->StopAllSounds();
+        game.Set_Child_State(GAME_MAIN_MENU);
+        flow::screens::showJoystick(false);
+        game.SetFocusUI(hidden());
+    }
+
+    // The in-game menu.
+
+    static void fillMenuPartyList(GameFlow& game) {
+        UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr;
+        if (!menu) return;
+        int line = 0;
+        if (game.getState() == GAME_BATTLE) {
+            // In a battle the menu shows the heroes as they stand, wounds and all; the foes are no part of the party.
+            battle::ForTeam(TEAM_PLAYER, [&](const CCharacterLogic& hero) {
+                if (line >= kMenuPartyLines) return;
+                const CCharacterInfo& info = hero.Info();
+                menu->setCharList(true, line++, CPartySystem::GetCharIndex(info.m_strName),
+                                  static_cast<int>(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
+                                  static_cast<int>(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,
+                                  MenuMgr::getCharUIName(info.m_strName.c_str()), "", true);
+            });
+        } else {
+            const CPartySystem::Slots& slots = game.party()->GetSlots();
+            for (; line < kMenuPartyLines; ++line) {
+                const CPlayer* member = slots[static_cast<std::size_t>(line)];
+                if (!member) {
+                    menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
+                    continue;
+                }
+                const GameCommon::SCharStat ability = member->GetAbility();
+                menu->setCharList(
+                    true, line, CPartySystem::GetCharIndex(member->GetName()), static_cast<int>(ability.hp),
+                    static_cast<int>(ability.maxHP), static_cast<int>(ability.mp), static_cast<int>(ability.maxMP),
+                    static_cast<int>(member->GetLevel()), MenuMgr::getCharUIName(member->GetName().c_str()), "", true);
+            }
+        }
+        for (; line < kMenuPartyLines; ++line) menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
+    }
+
+    static void openInGameMenu(GameFlow& game) {
+        game.SetPauseByButton(true, false);
+        if (KiruSoundManager* s = sound()) {
+            game.mutableMusicBeforeMenu() = s->GetCurrentMusicName();
+            s->StopMusicName();
+            s->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
+        }
+    }
+
+    static void closeInGameMenu(GameFlow& game) {
+        game.SetPauseByButton(false, true);
+        if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
+            leader->m_useMountRequest = false;
+            game.Update_UseZedireItemScene();
+        }
+        if (game.musicBeforeMenu().empty()) return;
+        if (KiruSoundManager* s = sound()) {
+            s->StopBeatName(KiruSoundManager::InGameMenuMusic);
+            s->PlayMusicName(game.musicBeforeMenu(), true, false);
+        }
+    }
+
+    // The loading screen.
+
+    /// The loading screen is up, or has closed: the step that waited for it is done.
+    static void nextLoadingStep(GameFlow& game) {
+        ++game.mutableLoading().step;
+        game.mutableLoading().screenShown = false;
+    }
+
+    static void levelReady(GameFlow& game) {
+        nextLoadingStep(game);
+        game.mutableLevel().ready = true;
+        if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending())
+            game.Set_Child_State(GAME_FIELD_SCENE);
+        if (KiruSoundManager* s = sound()) {
+            s->StartMusicName();
+            s->StartAmbient();
+        }
+        CNaviGroupManager::GetInstance()->ReProcessingNave();
+    }
+};
 
 void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     switch (event.id) {
-    case Id::Interact: interact(*this); break;
-    case Id::Talk: talk(*this); break;
-    case Id::TalkEnded: endTalk(*this); break;
+    case Id::Interact: MenuEvents::interact(*this); break;
+    case Id::Talk: MenuEvents::talk(*this); break;
+    case Id::TalkEnded: MenuEvents::endTalk(*this); break;
     case Id::DialogNextReleased: m_input.drag = {}; break;
-    case Id::NewGame: newGame(*this); break;
-    case Id::Continue: continueGame(*this); break;
-    case Id::ReturnToMainMenu: returnToMainMenu(*this); break;
+    case Id::NewGame: MenuEvents::newGame(*this); break;
+    case Id::Continue: MenuEvents::continueGame(*this); break;
+    case Id::ReturnToMainMenu: MenuEvents::returnToMainMenu(*this); break;
     case Id::SkipCutScene:
         if (getState() == GAME_CINEMATIC) StartCutSceneSkip();
         break;
@@ -402,25 +407,25 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::MiniMapOpened: party_events::fillMiniMap(*this); break;
     case Id::QuestScreenOpened: party_events::fillQuestScreen(*this); break;
     case Id::QuestSelected: m_navigation.recompute = true; break;
-    case Id::InGameMenuFill: fillMenuPartyList(*this); break;
+    case Id::InGameMenuFill: MenuEvents::fillMenuPartyList(*this); break;
     case Id::SaveScreenOpened:
     case Id::LoadScreenOpened:
         if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
         break;
-    case Id::SaveSlotChosen: saveToSlot(*this, event.x); break;
+    case Id::SaveSlotChosen: MenuEvents::saveToSlot(*this, event.x); break;
     case Id::LoadSlotChosen:
-        if (slotInRange(event.x)) loadFromSlot(*this, event.x);
+        if (slotInRange(event.x)) MenuEvents::loadFromSlot(*this, event.x);
         break;
     case Id::OptionsClosed:
         if (!GameOption::GetInstance()->DoSaveOption()) flow::screens::tellProgressNotSaved("the options");
         break;
     // Only while the loading waits for it: a second or early one would skip a step of the loading.
     case Id::LoadingScreenReady:
-        if (m_loading.screenShown) nextLoadingStep(*this);
+        if (m_loading.screenShown) MenuEvents::nextLoadingStep(*this);
         break;
-    case Id::LoadingScreenDone: levelReady(*this); break;
-    case Id::InGameMenuOpened: openInGameMenu(*this); break;
-    case Id::InGameMenuClosed: closeInGameMenu(*this); break;
+    case Id::LoadingScreenDone: MenuEvents::levelReady(*this); break;
+    case Id::InGameMenuOpened: MenuEvents::openInGameMenu(*this); break;
+    case Id::InGameMenuClosed: MenuEvents::closeInGameMenu(*this); break;
     case Id::SkipTutorial:
         if (getState() == GAME_CINEMATIC)
             StartCutSceneSkip();

@@ -104,7 +104,7 @@ void aimArrow(CNaviArrow& arrow, const std::vector<std::string>& path, const vec
     arrow.SetVisible(true);
 }
 
-void chooseTarget(GameFlow& game, CNaviArrow& arrow, const CPlayer* leader) {
+void chooseTarget(const GameFlow& game, flow::Navigation& navigation, CNaviArrow& arrow, const CPlayer* leader) {
     const CQuestDictoinary::_QuestNaviTarget* record = chooseRecord(flow::screens::selectedQuest());
     if (!record) {
         arrow.SetVisible(false);
@@ -118,7 +118,7 @@ void chooseTarget(GameFlow& game, CNaviArrow& arrow, const CPlayer* leader) {
     } else if (record->nodeName.size() >= 2) {
         target = registry.FindByName(record->nodeName);
     }
-    std::vector<std::string>& path = game.mutableNavigation().path;
+    std::vector<std::string>& path = navigation.path;
     path.clear();
     if (target && leader)
         CNaviGroupManager::GetInstance()->GetPath(leader->m_groundTag, target->GetBaseName().c_str(), path);
@@ -139,7 +139,7 @@ float markHeight(const CCharacter& character) {
     return box.maxEdge.z - box.minEdge.z + kMarkLift;
 }
 
-void addMark(GameFlow& game, CCharacter& character, const char* markName) {
+void addMark(const GameFlow& game, flow::Navigation& navigation, CCharacter& character, const char* markName) {
     const _CResourceElement* mark = CResourceDic::GetInstance()->GetResource(markName);
     kelvor::scene::CSceneManager* scene = game.application().getSceneMgr();
     if (!mark || !scene) return;
@@ -148,16 +148,16 @@ void addMark(GameFlow& game, CCharacter& character, const char* markName) {
         effects.PlayEffect(mark->file.c_str(), scene->getRootSceneNode(), nullptr, CEffect::Endless, true);
     if (!effect) return;
     effects.AdjustEffectBind(effect, character.GetObjectID(), {0, 0, markHeight(character)});
-    game.mutableNavigation().questMarks.emplace(character.GetObjectID(), effect);
+    navigation.questMarks.emplace(character.GetObjectID(), effect);
 }
 
-void clearMarks(GameFlow& game) {
+void clearMarks(flow::Navigation& navigation) {
     CEffectManager& effects = *CEffectManager::GetInstance();
-    for (const auto& [id, effect] : game.navigation().questMarks) {
+    for (const auto& [id, effect] : navigation.questMarks) {
         effects.UnBindEffect(effect);
         effect->Stop();
     }
-    game.mutableNavigation().questMarks.clear();
+    navigation.questMarks.clear();
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
         arrow->SetVisible(true);
     } else if (m_navigation.recompute) {
         m_navigation.recompute = false;
-        if (arrow) chooseTarget(*this, *arrow, leader);
+        if (arrow) chooseTarget(*this, m_navigation, *arrow, leader);
     }
     m_navigation.arrowShown = arrow && arrow->IsVisible();
     if (m_navigation.arrowShown) m_navigation.arrowTarget = arrow->GetTargetPos();
@@ -206,7 +206,7 @@ void GameFlow::UpdateQuest(std::uint32_t) {
     flow::screens::retireTutorialsForChapter(quests.currentChapter);
     m_navigation.recompute = true;
 
-    clearMarks(*this);
+    clearMarks(m_navigation);
     const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
     const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
     for (const auto& [id, current] : quests.currentQuests) {
@@ -216,11 +216,11 @@ void GameFlow::UpdateQuest(std::uint32_t) {
             if (!namesAPerson(event.kind)) continue;
             auto* character = dynamic_cast<CCharacter*>(registry.FindByName(event.name));
             if (!character || m_navigation.questMarks.count(character->GetObjectID())) continue;
-            if (const char* mark = markFor(quest->type)) addMark(*this, *character, mark);
+            if (const char* mark = markFor(quest->type)) addMark(*this, m_navigation, *character, mark);
         }
     }
-    for (const auto& character : m_characters) {
+    for (const auto& character : characters()) {
         if (character->GetObjectType() != GOBJ_NPC || m_navigation.questMarks.count(character->GetObjectID())) continue;
-        if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(*this, *character, kVendorMark);
+        if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(*this, m_navigation, *character, kVendorMark);
     }
 }

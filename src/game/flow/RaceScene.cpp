@@ -94,7 +94,7 @@ void GameFlow::Update_ZedireScene_Loading() {
         placeAtOnce(*camera, racePlace(m_race.camera, from, facing, camera->GetRightVec()));
     }
 
-    for (const auto& character : m_characters) SetCharEnable(character.get(), false);
+    for (const auto& character : characters()) SetCharEnable(character.get(), false);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
     SetFocusEffect(false);
     if (UI_Race* hud = raceHud()) hud->init();
@@ -136,7 +136,7 @@ void GameFlow::Update_ZedireScene_Prog() {
 void GameFlow::Update_ZedireScene_End() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.UnInit();
-    for (const auto& character : m_characters) SetCharEnable(character.get(), true);
+    for (const auto& character : characters()) SetCharEnable(character.get(), true);
     SetFade(false, 0);
     m_navigation.recompute = true;
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);

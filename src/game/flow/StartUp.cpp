@@ -95,13 +95,14 @@ constexpr int kWaitingColumns = 3;
 constexpr int kWaitingFrames = 8;
 constexpr int kWaitingDrawn = 64;
 
+/// The options' language, else the phone's; either only when the data has its texts.
 int startLanguage() {
     // A save folder that cannot be searched holds no option file that the game could read.
     std::error_code unseen;
     if (std::filesystem::exists(std::filesystem::status(GameOption::filePath(), unseen)))
-        return GameOption::GetInstance()->getLanguage();
+        return MenuMgr::offeredLanguage(GameOption::GetInstance()->getLanguage());
     const int phone = nativeGet_PhoneLanguage();
-    return phone == Host::kNoLanguage ? 0 : phone;
+    return phone == Host::kNoLanguage ? 0 : MenuMgr::offeredLanguage(phone);
 }
 
 kelvor::video::ITexture* loadImage(kelvor::video::CTextureManager* textures, const std::string& path) {

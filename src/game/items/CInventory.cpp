@@ -1,6 +1,7 @@
 #include "game/items/CInventory.h"
 
 #include "game/characters/Roster.h"
+#include "game/data/Ports.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
 #include "platform/Numbers.h"
@@ -242,7 +243,7 @@ bool CInventory::AddTreasureBoxItem(std::string_view name, uint32_t count) {
 bool CInventory::Add(const CItem& item, int slot) {
     if (slot < 0 || static_cast<uint32_t>(slot) >= Capacity) return false;
     m_slots[slot] = item;
-    ItemHost::current().onItemPlaced(item.m_id);
+    ports::get<ItemHost>().onItemPlaced(item.m_id);
     return true;
 }
 
@@ -309,7 +310,7 @@ bool CInventory::SellItem(uint32_t tab, uint32_t n, uint32_t count) {
         if (held.m_id != offered.m_id || held.m_serial != offered.m_serial) continue;
         if (!RemoveItem(slot, count)) continue;
         AddGold(int64_t{offered.m_price / 2} * count);
-        ItemHost::current().playTradeSound();
+        ports::get<ItemHost>().playTradeSound();
         return true;
     }
     return false;
@@ -331,7 +332,7 @@ std::vector<CItem> CInventory::GetItemEquipList(uint32_t equipmentClass, std::st
 }
 
 std::vector<CItem> CInventory::GetItemClassList(uint32_t category) const {
-    const bool riding = ItemHost::current().isLeaderRiding();
+    const bool riding = ports::get<ItemHost>().isLeaderRiding();
     std::vector<CItem> list;
     for (const CItem& held : m_slots) {
         if (held.IsEmpty() || item::categoryOf(held.m_id) != category) continue;
@@ -397,13 +398,13 @@ uint32_t CInventory::GetItemShardSlotList_Serial_UI(uint32_t tab, uint32_t slot)
 void CInventory::AddSkillConsumeItem(uint32_t id) {
     if (item::categoryOf(id) != item::Consumable) return;
     const CItem definition = items().GetItem(id);
-    if (definition.HasSkill()) ItemHost::current().setPartySkill(definition.m_skill, true);
+    if (definition.HasSkill()) ports::get<ItemHost>().setPartySkill(definition.m_skill, true);
 }
 
 void CInventory::RemoveSkillConsumeItem(uint32_t id) {
     if (item::categoryOf(id) != item::Consumable) return;
     const CItem definition = items().GetItem(id);
-    if (definition.HasSkill()) ItemHost::current().setPartySkill(definition.m_skill, false);
+    if (definition.HasSkill()) ports::get<ItemHost>().setPartySkill(definition.m_skill, false);
 }
 
 void CInventory::Test_Code() {

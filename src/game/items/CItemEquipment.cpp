@@ -1,5 +1,9 @@
 #include "game/items/CItemEquipment.h"
 
+#include "game/data/CTextManager.h"
+#include "game/data/FormatText.h"
+#include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemHost.h"
@@ -24,12 +28,12 @@ bool CItemEquipment::Add_Equipment(uint32_t equipmentClass, const CItem& piece) 
 }
 
 void CItemEquipment::ShowAddItemPopUp(uint32_t equipmentClass) const {
-    ItemHost& host = ItemHost::current();
-    if (!host.announcesEquipment()) return;
+    if (!ports::get<ItemHost>().announcesEquipment()) return;
+    const CTextManager& texts = *CTextManager::GetInstance();
     const std::string name = CItemManager::GetInstance()->GetItemUIName(GetPiece(equipmentClass).m_id);
-    const std::string slot = host.getText(FirstSlotName + static_cast<int>(equipmentClass));
+    const std::string slot = texts.GetStr(FirstSlotName + static_cast<int>(equipmentClass));
     // The text comes from the data, so it is filled, never used as a format.
-    host.showPopup(formatText(host.getText(EquippedText), {name, slot}));
+    WorldServices().Notice(formatText(texts.GetStr(EquippedText), {name, slot}));
 }
 
 const CItem& CItemEquipment::GetPiece(uint32_t equipmentClass) const {

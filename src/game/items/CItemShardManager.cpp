@@ -1,7 +1,9 @@
 #include "game/items/CItemShardManager.h"
 
+#include "game/data/CTextManager.h"
+#include "game/data/FormatText.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
-#include "game/items/ItemHost.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,6 +96,6 @@ uint32_t CItemShardManager::GetTypeNumber(uint32_t tab) {
 }
 
 void CItemShardManager::UI_AddShardPopup(uint32_t, uint32_t, uint32_t shardID) {
-    ItemHost& host = ItemHost::current();
-    host.showPopup(formatText(host.getText(MountedText), {CItemManager::GetInstance()->GetItemUIName(shardID)}));
+    WorldServices().Notice(formatText(CTextManager::GetInstance()->GetStr(MountedText),
+                                      {CItemManager::GetInstance()->GetItemUIName(shardID)}));
 }

@@ -1,5 +1,8 @@
 #include "game/items/CNpcVendor.h"
 
+#include "game/data/CTextManager.h"
+#include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
@@ -131,17 +134,17 @@ uint32_t CNpcVendor::BuyItem(uint32_t tab, uint32_t n, uint32_t count) {
     // In 64 bits, so that no count makes the cost wrap round to something affordable.
     const uint64_t cost = uint64_t{count} * offered.m_price;
     if (cost > bag.GetGold()) {
-        if (tab == item::SpecialTab) VendorPopUp(ItemHost::current().getText(TooLittleGoldText).c_str());
+        if (tab == item::SpecialTab) VendorPopUp(CTextManager::GetInstance()->GetStr(TooLittleGoldText));
         return 0;
     }
     const uint32_t placed = bag.AddItemFromVendor(offered.m_id, count);
     bag.SetGold(static_cast<uint32_t>(bag.GetGold() - uint64_t{placed} * offered.m_price));
-    ItemHost::current().playTradeSound();
+    ports::get<ItemHost>().playTradeSound();
     return placed;
 }
 
 void CNpcVendor::VendorPopUp(const char* text) {
-    ItemHost::current().showPopup(text ? text : "");
+    WorldServices().Notice(text ? text : "");
 }
 
 CItem CNpcVendor::GetItemInfo(uint32_t index) const {

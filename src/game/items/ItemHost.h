@@ -1,24 +1,20 @@
 #pragma once
 
-#include "game/data/FormatText.h"
+#include <cstdint>
+#include <string>
 
-/// All that the bag, the equipment and the vendors need of the running game. This base is the world outside a game,
-/// where nothing is shown or heard and there is no party; the game installs its own with the world's services.
+/// What the bag, the equipment and the vendors ask of the running game, which is made above them: a port
+/// (ports::get). Its neutral answer is the world outside a game, where nothing is announced or heard and there is no
+/// party; the game answers it with the world's services. The texts are the text table's (CTextManager) and the
+/// popups the world's (IWorldServices::Notice).
 class ItemHost {
 public:
-    static ItemHost& current();
-    /// Borrows the host; null goes back to none.
-    static void install(ItemHost* host);
-
     virtual ~ItemHost() = default;
 
     /// An item went into the bag, or its count there changed.
-    virtual void onItemPlaced(uint32_t /*id*/) {}
+    virtual void onItemPlaced(std::uint32_t /*id*/) {}
     virtual void playTradeSound() {}
 
-    virtual std::string getText(int /*textID*/) const { return {}; }
-    /// A popup whose one button only closes it.
-    virtual void showPopup(const std::string& /*text*/) {}
     /// False while equipment is being put on behind the scenes, as during loading.
     virtual bool announcesEquipment() const { return false; }
 

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-/// An item's id says what it is: category * 10000 + class * 1000 + number.
+/// An item's id says what it is: category * 10000 + class * 1000 + number, and the number's hundreds are its
+/// option. These functions are the one reading of those digits.
 namespace item {
 
 enum Category : uint32_t { Equipment = 1, Consumable = 2, Shard = 3 };
@@ -31,6 +32,18 @@ enum ShardKind : uint32_t {
     RewardShard = 7,
 };
 
+/// The option of an accessory: what it does besides its columns. A skill item of option 0 works by percent too.
+enum Option : uint32_t {
+    PercentOption = 0,  ///< Its columns are percentages of the wearer's base.
+    ImmunityOption = 1,
+    ResistanceOption = 2,
+    AbsorptionOption = 3,
+    SkillOption = 4,
+};
+
+/// The option of a reward shard.
+enum RewardOption : uint32_t { MoneyUp = 1, ExperienceUp = 2 };
+
 /// The groups that the screens list items in. The last three are known to vendors and battle results only.
 enum Tab : uint32_t {
     WeaponTab = 0,
@@ -49,8 +62,13 @@ inline constexpr char AnyOwner[] = "All";
 constexpr uint32_t categoryOf(uint32_t id) {
     return id / 10000;
 }
+/// For equipment the slot (`EquipmentClass`), for a consumable its `ConsumableClass`, for a shard its `ShardKind`.
 constexpr uint32_t classOf(uint32_t id) {
     return id % 10000 / 1000;
+}
+
+constexpr uint32_t optionOf(uint32_t id) {
+    return id % 1000 / 100;
 }
 
 constexpr bool isEquipment(uint32_t id, uint32_t equipmentClass) {

@@ -30,19 +30,22 @@ bool levelAutosaves(std::string_view levelName) {
     return !(sameLevel(levelName, "forest") && CQuestProc::GetInstance()->IsDone(kForestSaveEndQuest));
 }
 
-bool saveOnArrival(GameFlow& game) {
+bool saveOnArrival(std::string_view levelName, flow::Loading& loading, flow::Progress& progress,
+                   flow::SaveTrouble& trouble) {
     if (CQuestProc::GetInstance()->currentQuests.empty()) return false;
     bool written = false;
-    if (!game.loading().loadedFromSave && !game.loading().secondArrival && levelAutosaves(game.level().name)) {
-        written = save::VQ_DoSave(save::kAutosaveSlot, &game.progress().saveHeader);
-        if (!written) gameError("the automatic save on arriving in %s was not written", game.level().name.c_str());
+    if (!loading.loadedFromSave && !loading.secondArrival && levelAutosaves(levelName)) {
+        written = save::VQ_DoSave(save::kAutosaveSlot, &progress.saveHeader);
+        // The automatic save is the last save as much as one the player makes: a game over goes on from it.
+        if (written) progress.continueSlot = save::kAutosaveSlot;
+        if (!written) gameError("the automatic save on arriving in %s was not written", std::string(levelName).c_str());
         // The player is told when the automatic save starts failing, not at every arrival while it goes on failing.
-        if (!written && !game.saveTrouble().autosaveFailed)
+        if (!written && !trouble.autosaveFailed)
             screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), button_texts::Ok);
-        game.mutableSaveTrouble().autosaveFailed = !written;
+        trouble.autosaveFailed = !written;
     }
-    game.mutableLoading().loadedFromSave = false;
-    game.mutableLoading().secondArrival = false;
+    loading.loadedFromSave = false;
+    loading.secondArrival = false;
     return written;
 }
 

@@ -5,6 +5,8 @@
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
@@ -19,7 +21,7 @@
 
 void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_environment.postEffect = nullptr;
-    m_postEffects.clear();
+    m_levelLook.mutablePostEffects().clear();
     if (m_physics)
         m_physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
     m_navigation.questMarks.clear();
@@ -43,12 +45,13 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
     // which go below, and the next battle's set-up would stop them once they are gone.
     if (m_battle && m_battle->IsInBattle()) {
         m_battle->UnInit();
+        m_battle->SetPlayerPause(false);
         m_battle->SetPause(false, false);
     }
-    for (const auto& character : m_characters) character->ForgetShadow();
+    for (const auto& character : characters()) character->ForgetShadow();
     m_arrow.reset();
     m_navigation.arrowShown = false;
-    m_characters.clear();
+    m_levelObjects.mutableCharacters().clear();
 
     // Nothing may point into the level once it is gone.
     m_focus = {};
@@ -59,6 +62,10 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_encounter.npc = nullptr;
     m_encounter.npcName.clear();
     m_encounter.npcEnemies.clear();
+
+    // The place's name that its arrival showed is this level's.
+    if (MenuMgr* menus = m_app.getMenuMgr())
+        if (UI_MapTitle* title = menus->Get_MapTitle()) title->endOfLevel();
 
     if (m_worldMap) m_worldMap->ClearWorld(false);
     m_level.combinationAnimations.clear();

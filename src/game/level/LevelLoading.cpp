@@ -174,202 +174,228 @@ void GameFlow::ResetCharacterRecords() {
 }
 
 void GameFlow::Update_Level_Loading() {
-    CScriptManager* scripts = CScriptManager::GetInstance();
-    MenuMgr* menus = m_app.getMenuMgr();
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
-    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
-    scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
-    CQuestProc& quests = *CQuestProc::GetInstance();
-    const bool slotLoaded = m_progress.saveHeader.version != 0;
-
-    // A level that cannot be entered leaves the loading for the title, with the running game as it was.
-    const auto abandon = [&](const char* why) {
-        gameError("the level %s cannot be loaded: %s", m_level.name.c_str(), why);
-        m_loading.slotToLoad = flow::kNoSlot;
-        m_loading.screenShown = false;
-        scripts->holdScripts = false;
-        if (menus) menus->setUIProcessEnable(MENU_LOADING, false);
-        Set_Child_State(GAME_MAIN_MENU);
-    };
-
     // The level needs what its loading reads; a file of the data that it misses would leave the loading waiting for
     // ever, so the title tells it instead.
     const std::vector<std::string> missed = platform::missingData();
     if (m_app.getStateTime() == 0) m_missedBeforeLoading = missed.size();
     if (missed.size() > m_missedBeforeLoading) {
-        abandon(("its data lacks " + missed[m_missedBeforeLoading]).c_str());
+        abandonLoading(("its data lacks " + missed[m_missedBeforeLoading]).c_str());
         return;
     }
 
+    bool done = false;
     switch (m_loading.step) {
-    case kWaitForScreen:
-        // The scripts wait until the party has arrived.
-        scripts->holdScripts = true;
-        if (!m_loading.screenShown) {
-            std::int32_t chapter = quests.currentChapter;
-            if (m_loading.slotToLoad.chosen()) {
-                const _VQSaveHeader& header = flow::checked(m_loading.slotToLoad).header;
-                if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
-            }
-            if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
-            if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
-            m_loading.screenShown = true;
-            if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
-        }
-        // The loading screen's ready event moves on.
-        return;
-
-    case kClearAndApplySlot: {
-        // The slot has been read whole and checked before anything of the running game is touched.
-        std::optional<save::SlotContents> slot;
-        const bool continuing = std::exchange(m_gameOver.continuing, false);
-        if (m_loading.slotToLoad.chosen()) {
-            const save::CheckedSlot& checked = flow::checked(m_loading.slotToLoad);
-            if (!checked.contents) {
-                const std::string why = checked.why;  // the abandoning forgets the slot
-                return abandon(why.c_str());
-            }
-            slot = checked.contents;
-        }
-        // A continue after a game over starts from the slot's bag and shards alone.
-        if (slot && continuing) {
-            CInventory::GetInstance()->Clear_All();
-            CItemShardManager::GetInstance()->Clear();
-        }
-        if (m_loading.resetParty) {
-            m_party->ReleaseAll();
-            m_loading.resetParty = false;
-            ResetCharacterRecords();
-        }
-        ClearLevel(false);
-        if (slot) {
-            for (auto& stored : m_progress.storedEquipment) stored.clear();
-            save::applySlot(*this, *slot);
-        }
-        for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
-        m_environment.fog.enabled = false;
-        m_environment.farClip = AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
-        m_environment.fog.color = kFogColor;
-        m_environment.fog.start = kFogStart;
-        m_environment.fog.end = kFogEnd;
-        applyFogParameters();
-        m_environment.ambient = {255, 255, 255, 255};
+    case kWaitForScreen: done = showLoadingScreen(); break;
+    case kClearAndApplySlot: done = clearAndApplySlot(); break;
+    case kCameras: done = resetCameras(); break;
+    case kSceneCameraAndLight: done = addSceneCameraAndLight(); break;
+    case kBuildLevel: done = buildLevelScene(); break;
+    case kCollision: done = buildLevelCollision(); break;
+    case kObjects: done = addLevelObjects(); break;
+    case kFirstCameraUpdate:
+        UpdateCamera(1);
+        done = true;
         break;
+    case kParty: done = bringPartyBack(); break;
+    case kArrival:
+        arrive();
+        done = true;
+        break;
+    default: break;
     }
-
-    case kCameras:
-        m_input.drag = {};
-        if (!m_cameraSet.plain) m_cameraSet.plain = std::make_unique<CCustomCamera>();
-        if (!m_cameraSet.follow) m_cameraSet.follow = std::make_unique<CBoundCamera>();
-        m_cameras.current = m_cameraSet.plain.get();
-        m_cameraSet.plain->SetPos(kCameraStart);
-        m_cameraSet.plain->ResetRot();
-        m_cameraSet.follow->SetPos(kCameraStart);
-        m_cameraSet.follow->SetViewDirection(kFollowStartDirection);
-        m_cameraSet.follow->SetViewDistance(kFollowStartDistance);
-        m_cameraSet.follow->ResetRot();
-        break;
-
-    case kSceneCameraAndLight:
-        if (sceneManager) {
-            if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
-                camera->setName(kSceneCameraName);
-                camera->setNearValue(kNearClip);
-                camera->setFarValue(m_environment.farClip);
-                camera->setFOV(kFieldOfView);
-                const kelvor::core::recti& view = driver->getViewport();
-                if (view.getHeight() > 0)
-                    camera->setAspectRatio(static_cast<float>(view.getWidth()) / static_cast<float>(view.getHeight()));
-                camera->setUpVector(kWorldUp);
-                sceneManager->setActiveCamera(camera);
-            }
-            m_level.light = dynamic_cast<scene::CLightSceneNode*>(sceneManager->addSceneNode("light", sceneRoot));
-            if (m_level.light) {
-                const kelvor::video::SColorf grey{kLightGrey, kLightGrey, kLightGrey, 1};
-                m_level.light->getLight()->setAmbientColor(grey);
-                m_level.light->getLight()->setDiffuseColor(grey);
-                m_level.light->setPosition(kLightPosition);
-            }
-        }
-        scripts->ReFreshState();
-        CObjectEventListener::GetInstance()->CleanUp();
-        break;
-
-    case kBuildLevel: {
-        if (slotLoaded) m_level.name = nameIn(m_progress.saveHeader.levelName);
-        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(m_level.name);
-        if (!resource || !m_worldMap) {
-            m_progress.saveHeader.version = 0;
-            return abandon("no resource has its name");
-        }
-        m_worldMap->SetWorldMap(resource->file.c_str(), m_level.name.c_str());
-        m_worldMap->UpdateCameraClip(m_environment.farClip);
-        break;
-    }
-
-    case kCollision:
-        if (worldMapState(*this, m_level.name) == 0) SetWorldMapState(m_level.name, 1);
-        CreatePhysicsWorldTesting();
-        break;
-
-    case kObjects:
-        if (m_worldMap) AddLevelProperty(&m_worldMap->PropertyNodes());
-        if (m_physics)
-            for (const auto& character : m_characters) m_physics->AddPhysicsObj(character.get());
-        if (sceneRoot) sceneRoot->updateAbsolutePosition(true);
-        m_cameras.current = m_cameraSet.follow.get();
-        if (const CPlayer* leader = getLeader()) {
-            m_cameraSet.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
-            m_cameraSet.follow->SetTargetPos_Immediate(leader->GetPos());
-            m_cameras.leaderPosition = leader->GetPos();
-        }
-        break;
-
-    case kFirstCameraUpdate: UpdateCamera(1); break;
-
-    case kParty:
-        if (!getLeader()) {
-            ResetPartySystem();
-        } else {
-            for (CPlayer* member : m_party->GetSlots()) {
-                if (!member) continue;
-                const bool mounted = member->m_mounted;
-                member->ClearMeshAni();
-                if (const _CResourceElement* resource =
-                        CResourceDic::GetInstance()->GetResource(member->GetResourceName());
-                    resource && driver) {
-                    member->Init(driver, m_app.getColladaFactory(), sceneManager, resource->file.c_str(),
-                                 resource->animationFile.c_str(), false);
-                }
-                member->m_mounted = mounted;
-                member->ReRegistObject();
-                if (!member->GetShadow())
-                    if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource(kShadowResource))
-                        member->SetShadow(CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
-                                                                                    nullptr, CEffect::Endless, true));
-                if (scene::ISceneNode* mesh = member->GetMeshNode(); mesh && sceneRoot && !mesh->getParent())
-                    sceneRoot->addChild(mesh);
-            }
-            CPlayer* leader = getLeader();
-            if (!slotLoaded && leader && leader->IsMounted()) {
-                leader->Zedire_Ride(leader->CheckZedireUseMap(true));
-            } else if (slotLoaded && m_progress.saveHeader.riding) {
-                scripts->CallFunction(kRideScript, false);
-            }
-        }
-        m_loading.slotToLoad = flow::kNoSlot;
-        break;
-
-    case kArrival: arrive(); break;
-
-    default: return;
-    }
+    if (!done) return;
 
     ++m_loading.step;
+    MenuMgr* menus = m_app.getMenuMgr();
     if (m_loading.step <= kWaitForDone)
         if (UI_Loading* screen = menus ? menus->getLoading() : nullptr)
             screen->setProgress(static_cast<int>(m_loading.step * kPercentPerStep));
+}
+
+void GameFlow::abandonLoading(const char* why) {
+    // A level that cannot be entered leaves the loading for the title, with the running game as it was.
+    gameError("the level %s cannot be loaded: %s", m_level.name.c_str(), why);
+    m_loading.slotToLoad = flow::kNoSlot;
+    m_loading.screenShown = false;
+    CScriptManager::GetInstance()->holdScripts = false;
+    if (MenuMgr* menus = m_app.getMenuMgr()) menus->setUIProcessEnable(MENU_LOADING, false);
+    Set_Child_State(GAME_MAIN_MENU);
+}
+
+bool GameFlow::showLoadingScreen() {
+    // The scripts wait until the party has arrived.
+    CScriptManager::GetInstance()->holdScripts = true;
+    if (!m_loading.screenShown) {
+        MenuMgr* menus = m_app.getMenuMgr();
+        std::int32_t chapter = CQuestProc::GetInstance()->currentChapter;
+        if (m_loading.slotToLoad.chosen()) {
+            const _VQSaveHeader& header = flow::checked(m_loading.slotToLoad).header;
+            if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
+        }
+        if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
+        if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
+        m_loading.screenShown = true;
+        if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+        SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
+    }
+    // The loading screen's ready event moves on.
+    return false;
+}
+
+bool GameFlow::clearAndApplySlot() {
+    // The slot has been read whole and checked before anything of the running game is touched.
+    std::optional<save::SlotContents> slot;
+    const bool continuing = std::exchange(m_gameOver.continuing, false);
+    if (m_loading.slotToLoad.chosen()) {
+        const save::CheckedSlot& checked = flow::checked(m_loading.slotToLoad);
+        if (!checked.contents) {
+            const std::string why = checked.why;  // the abandoning forgets the slot
+            abandonLoading(why.c_str());
+            return false;
+        }
+        slot = checked.contents;
+    }
+    // A continue after a game over starts from the slot's bag and shards alone.
+    if (slot && continuing) {
+        CInventory::GetInstance()->Clear_All();
+        CItemShardManager::GetInstance()->Clear();
+    }
+    if (m_loading.resetParty) {
+        m_party->ReleaseAll();
+        m_loading.resetParty = false;
+        ResetCharacterRecords();
+    }
+    ClearLevel(false);
+    if (slot) {
+        for (auto& stored : m_progress.storedEquipment) stored.clear();
+        save::applySlot(*this, *slot);
+        // The game now goes on from this slot, however it was chosen (the title's Continue, the load screen, a
+        // continue after a game over): the next game over offers it again.
+        m_progress.continueSlot = m_loading.slotToLoad.number();
+    }
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
+    m_environment.fog.enabled = false;
+    m_environment.farClip = AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
+    m_environment.fog.color = kFogColor;
+    m_environment.fog.start = kFogStart;
+    m_environment.fog.end = kFogEnd;
+    applyFogParameters();
+    m_environment.ambient = {255, 255, 255, 255};
+    return true;
+}
+
+bool GameFlow::resetCameras() {
+    m_input.drag = {};
+    if (!m_cameraSet.plain) m_cameraSet.plain = std::make_unique<CCustomCamera>();
+    if (!m_cameraSet.follow) m_cameraSet.follow = std::make_unique<CBoundCamera>();
+    m_cameras.current = m_cameraSet.plain.get();
+    m_cameraSet.plain->SetPos(kCameraStart);
+    m_cameraSet.plain->ResetRot();
+    m_cameraSet.follow->SetPos(kCameraStart);
+    m_cameraSet.follow->SetViewDirection(kFollowStartDirection);
+    m_cameraSet.follow->SetViewDistance(kFollowStartDistance);
+    m_cameraSet.follow->ResetRot();
+    return true;
+}
+
+bool GameFlow::addSceneCameraAndLight() {
+    if (scene::CSceneManager* sceneManager = m_app.getSceneMgr()) {
+        if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
+            camera->setName(kSceneCameraName);
+            camera->setNearValue(kNearClip);
+            camera->setFarValue(m_environment.farClip);
+            camera->setFOV(kFieldOfView);
+            const kelvor::core::recti& view = m_app.getDriver()->getViewport();
+            if (view.getHeight() > 0)
+                camera->setAspectRatio(static_cast<float>(view.getWidth()) / static_cast<float>(view.getHeight()));
+            camera->setUpVector(kWorldUp);
+            sceneManager->setActiveCamera(camera);
+        }
+        m_level.light = dynamic_cast<scene::CLightSceneNode*>(
+            sceneManager->addSceneNode("light", sceneManager->getRootSceneNode()));
+        if (m_level.light) {
+            const kelvor::video::SColorf grey{kLightGrey, kLightGrey, kLightGrey, 1};
+            m_level.light->getLight()->setAmbientColor(grey);
+            m_level.light->getLight()->setDiffuseColor(grey);
+            m_level.light->setPosition(kLightPosition);
+        }
+    }
+    CScriptManager::GetInstance()->ReFreshState();
+    CObjectEventListener::GetInstance()->CleanUp();
+    return true;
+}
+
+bool GameFlow::buildLevelScene() {
+    if (m_progress.saveHeader.version != 0) m_level.name = nameIn(m_progress.saveHeader.levelName);
+    const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(m_level.name);
+    if (!resource || !m_worldMap) {
+        m_progress.saveHeader.version = 0;
+        abandonLoading("no resource has its name");
+        return false;
+    }
+    m_worldMap->SetWorldMap(resource->file.c_str(), m_level.name.c_str());
+    m_worldMap->UpdateCameraClip(m_environment.farClip);
+    return true;
+}
+
+bool GameFlow::buildLevelCollision() {
+    if (worldMapState(*this, m_level.name) == 0) SetWorldMapState(m_level.name, 1);
+    CreatePhysicsWorldTesting();
+    return true;
+}
+
+bool GameFlow::addLevelObjects() {
+    if (m_worldMap) AddLevelProperty(&m_worldMap->PropertyNodes());
+    if (m_physics)
+        for (const auto& character : characters()) m_physics->AddPhysicsObj(character.get());
+    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
+    if (scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr)
+        sceneRoot->updateAbsolutePosition(true);
+    m_cameras.current = m_cameraSet.follow.get();
+    if (const CPlayer* leader = getLeader()) {
+        m_cameraSet.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+        m_cameraSet.follow->SetTargetPos_Immediate(leader->GetPos());
+        m_cameras.leaderPosition = leader->GetPos();
+    }
+    return true;
+}
+
+bool GameFlow::bringPartyBack() {
+    const bool slotLoaded = m_progress.saveHeader.version != 0;
+    if (!getLeader()) {
+        ResetPartySystem();
+    } else {
+        kelvor::video::IVideoDriver* driver = m_app.getDriver();
+        scene::CSceneManager* sceneManager = m_app.getSceneMgr();
+        scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+        for (CPlayer* member : m_party->GetSlots()) {
+            if (!member) continue;
+            const bool mounted = member->m_mounted;
+            member->ClearMeshAni();
+            if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(member->GetResourceName());
+                resource && driver) {
+                member->Init(driver, m_app.getColladaFactory(), sceneManager, resource->file.c_str(),
+                             resource->animationFile.c_str(), false);
+            }
+            member->m_mounted = mounted;
+            member->ReRegistObject();
+            if (!member->GetShadow())
+                if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource(kShadowResource))
+                    member->SetShadow(CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
+                                                                                nullptr, CEffect::Endless, true));
+            if (scene::ISceneNode* mesh = member->GetMeshNode(); mesh && sceneRoot && !mesh->getParent())
+                sceneRoot->addChild(mesh);
+        }
+        CPlayer* leader = getLeader();
+        if (!slotLoaded && leader && leader->IsMounted()) {
+            leader->Zedire_Ride(leader->CheckZedireUseMap(true));
+        } else if (slotLoaded && m_progress.saveHeader.riding) {
+            CScriptManager::GetInstance()->CallFunction(kRideScript, false);
+        }
+    }
+    m_loading.slotToLoad = flow::kNoSlot;
+    return true;
 }
 
 void GameFlow::arrive() {
@@ -443,7 +469,7 @@ void GameFlow::arrive() {
         for (std::uint32_t quest : m_story.startQuests) quests.AddQuest(quest);
         CTutorialManager::GetInstance()->StoreProgress();
     }
-    level::saveOnArrival(*this);
+    saveOnArrival();
     m_loading.newGame = false;
     quests.OnRaiseTrigger(RaiseTrigger::Named(QT_LEVEL_ENTER, m_level.name));
 

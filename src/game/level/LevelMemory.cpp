@@ -10,11 +10,11 @@ constexpr char kWorldMapArrival[] = "ap";
 
 }  // namespace
 
-void GameFlow::OnMapMove(std::string_view levelName) {
-    m_level.name = levelName;
-    m_level.portalExitName = kWorldMapArrival;
-    m_navigation.arrowShown = false;
-    m_loading.resetParty = false;
+void GameFlow::Travel::OnMapMove(std::string_view levelName) {
+    m_flow.m_level.name = levelName;
+    m_flow.m_level.portalExitName = kWorldMapArrival;
+    m_flow.m_navigation.arrowShown = false;
+    m_flow.m_loading.resetParty = false;
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopAmbient();
-    Set_Child_State(GAME_LEVEL_LEAVING);
+    m_flow.Set_Child_State(GAME_LEVEL_LEAVING);
 }

@@ -653,7 +653,7 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
     const LevelBuild build{m_app,
                            *this,
                            m_level,
-                           m_characters,
+                           m_levelObjects.mutableCharacters(),
                            m_progress,
                            m_environment.ambient,
                            m_physics.get(),
@@ -696,7 +696,7 @@ CCharNPC* GameFlow::AddNPC(const char* name, const char* resourceName, const vec
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
     giveTownsfolkBody(*npc, position);
-    m_characters.push_back(holdCharacter(npc));
+    m_levelObjects.mutableCharacters().push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
     if (m_physics) m_physics->AddPhysicsObj(npc);
     npc->UpdateShadow();

@@ -55,41 +55,53 @@ std::unique_ptr<IMenuBase> make(const std::string& path) {
     return std::make_unique<Screen>(path);
 }
 
+/// Whether a screen, of its own class, is up so that it keeps a key to itself.
+using ShownTest = bool (*)(IMenuBase& screen);
+
+template <class Screen, auto shown>
+bool shownWhile(IMenuBase& screen) {
+    auto* own = dynamic_cast<Screen*>(&screen);
+    return own && (own->*shown)();
+}
+
 /// One row per screen, in the order of their ids.
 struct ScreenRow {
     MenuScreen id;
     const char* name;  ///< The movie's file name, without folder and extension.
     bool sized;        ///< Has movies made for 960 and 854 pixel wide displays.
     MenuMgr::ScreenMaker maker;
+    bool ofTheGame;          ///< Closed when the player leaves a game for the title.
+    ShownTest holdsMenuKey;  ///< While this holds MENU does nothing: the screen has its own way out.
 };
 
 constexpr ScreenRow kScreens[] = {
-    {MENU_JOYSTICK, "joystick", true, make<UI_Joystick>},
-    {MENU_MAP_TITLE, "mapTitle", true, make<UI_MapTitle>},
-    {MENU_BATTLE, "battle", true, make<UI_Battle>},
-    {MENU_BATTLE_RESULT, "battleResult", false, make<UI_BattleResult>},
-    {MENU_TRANSITION, "transition", false, make<UI_Transition>},
-    {MENU_DIALOG, "dialog", false, make<UI_Dialog>},
-    {MENU_DIALOG_DEBUG, "dialog_debug", false, make<DebugDialog>},
-    {MENU_INVEN, "inven", false, make<UI_Inven>},
-    {MENU_SHARD, "shard", true, make<UI_Shard>},
-    {MENU_VENDER, "vender", true, make<UI_Vender>},
-    {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>},
-    {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>},
-    {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>},
-    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>},
-    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>},
-    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>},
-    {MENU_OPTION, "option", true, make<UI_Option>},
-    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>},
-    {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>},
-    {MENU_LOADING, "loading", false, make<UI_Loading>},
-    {MENU_RACE, "race", true, make<UI_Race>},
-    {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>},
-    {MENU_CHEAT, "cheat", false, make<UI_Cheat>},
-    {MENU_SPLASH, "splash", false, make<UI_Splash>},
-    {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>},
-    {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>},
+    {MENU_JOYSTICK, "joystick", true, make<UI_Joystick>, false, nullptr},
+    {MENU_MAP_TITLE, "mapTitle", true, make<UI_MapTitle>, false, nullptr},
+    {MENU_BATTLE, "battle", true, make<UI_Battle>, false, nullptr},
+    {MENU_BATTLE_RESULT, "battleResult", false, make<UI_BattleResult>, false, nullptr},
+    {MENU_TRANSITION, "transition", false, make<UI_Transition>, false, nullptr},
+    {MENU_DIALOG, "dialog", false, make<UI_Dialog>, true, nullptr},
+    {MENU_DIALOG_DEBUG, "dialog_debug", false, make<DebugDialog>, false, nullptr},
+    {MENU_INVEN, "inven", false, make<UI_Inven>, true, shownWhile<UI_Inven, &UI_Inven::checkVisible>},
+    {MENU_SHARD, "shard", true, make<UI_Shard>, true, shownWhile<UI_Shard, &UI_Shard::isOpen>},
+    {MENU_VENDER, "vender", true, make<UI_Vender>, true, shownWhile<UI_Vender, &UI_Vender::isItemUseOpen>},
+    {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>, true, nullptr},
+    {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>, false, nullptr},
+    {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>, true,
+     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>},
+    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>},
+    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>},
+    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>},
+    {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>},
+    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr},
+    {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>, false, nullptr},
+    {MENU_LOADING, "loading", false, make<UI_Loading>, false, nullptr},
+    {MENU_RACE, "race", true, make<UI_Race>, false, nullptr},
+    {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>, false, shownWhile<UI_GetItem, &UI_GetItem::popupShown>},
+    {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr},
+    {MENU_SPLASH, "splash", false, make<UI_Splash>, false, nullptr},
+    {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>, false, nullptr},
+    {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>, false, nullptr},
 };
 
 /// Every screen has its row, row i is screen i's, and each names a movie and a maker.
@@ -319,13 +331,23 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
 }
 
 void MenuMgr::closeGameScreens() {
-    static constexpr int kGameScreens[] = {MENU_DIALOG,       MENU_INVEN,         MENU_SHARD,    MENU_VENDER,
-                                           MENU_IN_GAME_MENU, MENU_LEADER_CHANGE, MENU_MINI_MAP, MENU_SUB_QUEST,
-                                           MENU_SAVE_LOAD,    MENU_OPTION,        MENU_WORLD_MAP};
-    for (const int id : kGameScreens) {
-        setUIProcessEnable(id, false);
-        if (IMenuBase* screen = getScreen(id)) screen->leave();
+    for (const ScreenRow& row : kScreens) {
+        if (!row.ofTheGame) continue;
+        setUIProcessEnable(row.id, false);
+        if (IMenuBase* screen = getScreen(row.id)) screen->leave();
     }
+}
+
+bool MenuMgr::isGameScreen(int id) {
+    return validId(id) && kScreens[static_cast<std::size_t>(id)].ofTheGame;
+}
+
+bool MenuMgr::holdsMenuKey() const {
+    for (const ScreenRow& row : kScreens) {
+        IMenuBase* screen = row.holdsMenuKey ? getScreen(row.id) : nullptr;
+        if (screen && row.holdsMenuKey(*screen)) return true;
+    }
+    return false;
 }
 
 void MenuMgr::Update(std::uint32_t milliseconds) {
@@ -438,8 +460,7 @@ void MenuMgr::scaleXY(int& x, int& y) {
     if (shorter > 0) y = static_cast<int>(static_cast<float>(y) / (static_cast<float>(shorter) / 320.0f));
 }
 
-const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency) {
-    static char buffer[64];
+std::string MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency) {
     constexpr std::int64_t kGroupedAbove = 9999;
     const std::string digits = std::to_string(amount < 0 ? 0 : amount);
     const char* separator = html ? "&nbsp;" : " ";
@@ -449,8 +470,7 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
         text += digits[i];
     }
     if (currency) text += html ? "&nbsp;$" : " $";
-    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
-    return buffer;
+    return text;
 }
 
 void MenuMgr::raiseJapaneseAscender() {
@@ -461,6 +481,15 @@ void MenuMgr::raiseJapaneseAscender() {
     constexpr int kJapaneseAscender = 1012;  // font units: the kana need more room above the line
     if (qbswf::face_entity* face = context->freetype->get_face_entity("japanese", false, false))
         face->set_ascender(kJapaneseAscender);
+}
+
+bool MenuMgr::offersLanguage(int language) {
+    if (language < 0 || language >= GameOption::kLanguageCount) return false;
+    return GameCommon::openDataFile(GameCommon::getTablePath("TEXT_VALUE", language).c_str()) != nullptr;
+}
+
+int MenuMgr::offeredLanguage(int language) {
+    return offersLanguage(language) ? language : 0;
 }
 
 void MenuMgr::SetLocalization(int language, bool force) {

@@ -118,6 +118,10 @@ public:
     /// Closes the in-game menu, its pages and the conversation box, each forgetting that it was open: nothing of a
     /// game that the player left stays over the title.
     void closeGameScreens();
+    /// Whether the screen is one of a game's, which `closeGameScreens` closes: its row says.
+    static bool isGameScreen(int id);
+    /// Whether a screen that is up has its own way out, so that MENU does nothing: each screen's row says when.
+    bool holdsMenuKey() const;
 
     // The screens by class, in the order of their ids; null before LoadSwf, or when another class was registered
     // for the screen.
@@ -176,6 +180,11 @@ public:
     /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
     /// that the options already have changes nothing.
     void SetLocalization(int language, bool force);
+    /// Whether the data has the texts of a language: the settings offer only such a language, and the game starts in
+    /// no other.
+    static bool offersLanguage(int language);
+    /// The language itself when it is offered, else the first language, whose texts every data has.
+    static int offeredLanguage(int language);
     /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
     static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
@@ -207,9 +216,8 @@ public:
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
-    /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
-    /// call.
-    static const char* formatAmount(std::int64_t amount, bool html, bool currency);
+    /// The digits of an amount, grouped by three above 9999, with a currency sign when asked.
+    static std::string formatAmount(std::int64_t amount, bool html, bool currency);
 
     /// The developer's hidden tap orders, fed with every release, in screen pixels.
     void runHiddenTapModes(int x, int y);

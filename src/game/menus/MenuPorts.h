@@ -14,8 +14,8 @@ public:
     virtual bool IsInJoystickArea(int /*x*/, int /*y*/) const { return false; }
 };
 
-/// Hears of each command that a screen's movie sent and no screen took. Nobody in the game listens; a test that plays
-/// the screens does.
+/// Hears of each command that a screen's movie sent and no screen took. The game writes it in its log; a test that
+/// plays the screens notes it.
 class IUnhandledCommands {
 public:
     virtual ~IUnhandledCommands() = default;

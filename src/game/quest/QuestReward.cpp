@@ -55,7 +55,9 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             inventory->SetGold(static_cast<std::uint32_t>(std::min<std::uint64_t>(gold, UINT32_MAX)), false);
             break;
         }
-        case RewardItem: inventory->AddItem_Load(reward.value, 1, 0); break;
+        // By the bag's stacking rules, as any other item that comes to it: a potion joins the potions held rather
+        // than taking a slot of its own (a save's reading is the only add that leaves stacks apart).
+        case RewardItem: inventory->AddItemID(reward.value, CInventory::AnySlot, 1); break;
         case RewardExpRoster:
             if (const CPartySystem* members = party()) {
                 for (std::uint32_t index = 0; index < kRosterSize; ++index)

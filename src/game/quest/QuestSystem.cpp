@@ -167,7 +167,9 @@ bool CQuestProc::runEventScripts(const RaiseTrigger& trigger) {
         if (!event) continue;
         started = true;
         const std::string file = event->scriptFile;  // the dictionary may grow while the script runs
-        CScriptManager::GetInstance()->CallFile(file.c_str(), true);
+        CScriptManager& scripts = *CScriptManager::GetInstance();
+        if (const auto last = m_eventRuns.find(file); last != m_eventRuns.end() && scripts.find(last->second)) continue;
+        m_eventRuns[file] = scripts.CallFile(file.c_str(), true);
     }
     return started;
 }

@@ -154,6 +154,9 @@ private:
     void followGraph(const std::vector<std::uint32_t>& completed);
 
     int m_depth = 0;
+    /// The last run of each event script, by file: one still going is not started again. A touch or a talk that
+    /// comes again while its script still talks or fights would start a second one beside it.
+    std::map<std::string, std::uint32_t> m_eventRuns;
     /// Quests on the completion list of some trigger still being processed: paid already, retired by that trigger.
     std::set<std::uint32_t> m_completing;
 };

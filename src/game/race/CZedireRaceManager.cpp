@@ -300,7 +300,7 @@ void CZedireRaceManager::Reset() {
     navTarget = {};
     app = nullptr;
     pauseMusic.clear();
-    paused = false;
+    paused = heldByPlayer = heldByScripts = false;
     returnPosition = {};
 }
 
@@ -338,7 +338,7 @@ void CZedireRaceManager::Init(IAppBase* application, int difficulty, std::string
     makeCheckPoints();
     if (GameState* state = game()) state->setRaceSpeed(initialSpeed);
     hud().ShowRaceFlags(0, race.flagTotal);
-    paused = false;
+    paused = heldByPlayer = heldByScripts = false;
 }
 
 void CZedireRaceManager::makeFlags(const SZedireRaceInfo& course) {
@@ -449,6 +449,17 @@ void CZedireRaceManager::pointNavigationAt(const vector3df& target) {
 }
 
 void CZedireRaceManager::SetPause(bool on) {
+    heldByScripts = on;
+    applyPause();
+}
+
+void CZedireRaceManager::SetPlayerPause(bool on) {
+    heldByPlayer = on;
+    applyPause();
+}
+
+void CZedireRaceManager::applyPause() {
+    const bool on = heldByPlayer || heldByScripts;
     if (on == paused) return;
     paused = on;
     KiruSoundManager* sounds = sound();

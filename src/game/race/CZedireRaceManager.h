@@ -109,8 +109,12 @@ public:
     void UnInit();
     /// The flags and check points alone, without the race's own ending: for the game's shutdown.
     void ReleaseObjects();
-    /// Pausing swaps the music for the menu's; resuming brings it back.
+    /// The scripts' pause. Pausing swaps the music for the menu's; resuming brings it back. The race stands still
+    /// while this or the player's pause holds it.
     void SetPause(bool on);
+    /// The player's pause (the race's pause button, BACK, MENU, the system's pause), for as long as the in-game menu
+    /// it opened stays up: no script lets the race go on from under it.
+    void SetPlayerPause(bool on);
     bool IsPaused() const { return paused; }
     /// The speed button: one step faster, up to about the limit.
     void SpeedButtonPressed();
@@ -148,6 +152,10 @@ public:
     IAppBase* app = nullptr;
     std::string pauseMusic;  ///< What played before the pause.
     bool paused = false;
+    bool heldByPlayer = false;
+    bool heldByScripts = false;
+    /// Stops or lets the race go on as its two holders now say.
+    void applyPause();
     /// Where the leader stood before the race, and comes back to at its end.
     kelvor::core::vector3df returnPosition;
     /// The yell's generator.

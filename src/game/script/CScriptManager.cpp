@@ -37,7 +37,7 @@ constexpr const char* kStartupScriptsAfter[] = {
 };
 
 int heapKilobytes(lua_State* state) {
-    return state ? lua_gc(state, LUA_GCCOUNT, 0) : 0;
+    return state ? lua_gc(state, LUA_GCCOUNT, 0) : 0;  // lua: cannot raise (a count collects nothing)
 }
 
 std::string cut(const char* text) {
@@ -58,6 +58,60 @@ private:
     int m_top;
 };
 
+/// Host-side work on a Lua state: a callable that takes the state and returns how many results it leaves, borrowed
+/// for the span of one protected call.
+class HostWork {
+public:
+    template <class Work>
+    explicit HostWork(Work& work)
+        : m_work(&work), m_run([](void* work, lua_State* L) { return (*static_cast<Work*>(work))(L); }) {}
+    int operator()(lua_State* L) const { return m_run(m_work, L); }
+
+private:
+    void* m_work;
+    int (*m_run)(void*, lua_State*);
+};
+
+/// The registry's key of the C function that runs host-side work: this byte's address.
+const char kRunnerKey = 0;
+
+/// Runs the host-side work that the light user data at 1 points to, with the rest of the stack as it was handed in.
+int runHostWork(lua_State* L) {
+    const HostWork& work = *static_cast<const HostWork*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    return work(L);
+}
+
+/// Puts the runner into the registry: the first protected call of a state does, since making a function takes
+/// memory and may fail.
+int registerRunner(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+    lua_pushcfunction(L, runHostWork);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+/// Runs `work` on `L` in protected mode, as a C function called by Lua. Whatever the work raises (a script's
+/// metamethod or finalizer that fails, a heap that refuses to grow, a stack with no room) ends the work and comes back
+/// as the Lua status, with the error value on top of L's stack, in place of ending the process; 0 and the work's
+/// results (`results` of them, or all with LUA_MULTRET) when it ran through. Every Lua call of the host that can raise
+/// runs inside one (scripts/lua-calls.py checks it). Needs two free slots on L's stack and takes no memory itself
+/// once the state has its runner; `L` may be a coroutine's thread, whose stack keeps the results.
+template <class Work>
+int protectedCall(lua_State* L, Work&& work, int results = 0) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        if (const int status = lua_cpcall(L, registerRunner, nullptr); status != 0) return status;
+        lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    const HostWork borrowed(work);
+    lua_pushlightuserdata(L, const_cast<HostWork*>(&borrowed));
+    return lua_pcall(L, 1, results, 0);
+}
+
 }  // namespace
 
 struct CScriptManager::Arguments {
@@ -66,52 +120,78 @@ struct CScriptManager::Arguments {
 
 // --- CLuaObj -------------------------------------------------------------------------------------------------------
 
-namespace {
-
-/// Lets go of the registry's reference that the light user data at 1 points to.
-int letGoOfReference(lua_State* L) {
-    luaL_unref(L, LUA_REGISTRYINDEX, *static_cast<const int*>(lua_touserdata(L, 1)));
-    return 0;
-}
-
-}  // namespace
-
 CLuaObj::~CLuaObj() {
     if (!m_mainState || m_threadReference == LUA_NOREF) return;
     // Letting go may take memory (the registry's list of free references grows): with a heap that is full, that
-    // fails, and outside a protected call the failure would end the process. The thread then stays referenced until
-    // the state closes.
-    int reference = m_threadReference;
-    (void)lua_cpcall(m_mainState, letGoOfReference, &reference);
+    // fails. The thread then stays referenced until the state closes.
+    StackGuard guard(m_mainState);
+    (void)protectedCall(m_mainState, [this](lua_State* L) {
+        luaL_unref(L, LUA_REGISTRYINDEX, m_threadReference);
+        return 0;
+    });
 }
 
 int CLuaObj::InitObject(lua_State* mainState) {
     m_mainState = mainState;
-    thread = lua_newthread(mainState);
-    m_threadReference = luaL_ref(mainState, LUA_REGISTRYINDEX);  // keeps the thread while the record lives
+    thread = nullptr;
+    auto* host = CScriptManager::GetInstance();
+    StackGuard guard(mainState);
+    // The thread, its reference and the code to run are made on the main state, whose protected call catches what
+    // they raise (a heap that is full, a look-up of the globals that a script made fail); the code then moves over.
+    lua_State* made = nullptr;
+    int loadStatus = 0;
+    const int status = protectedCall(mainState, [&](lua_State* L) {
+        made = lua_newthread(L);
+        m_threadReference = luaL_ref(L, LUA_REGISTRYINDEX);  // keeps the thread while the record lives
+        if (functionName.size() > 1) {
+            lua_getfield(L, LUA_GLOBALSINDEX, functionName.c_str());
+        } else if (!sourceText.empty()) {
+            loadStatus = luaL_loadbuffer(L, sourceText.data(), sourceText.size(), nullptr);
+            // A text that did not load leaves its message, which the first resume fails on.
+            if (loadStatus != 0) {
+                lua_pushvalue(L, -1);
+                host->FormatError(L);
+            }
+        } else {
+            return 0;
+        }
+        lua_xmove(L, made, 1);
+        return 0;
+    });
+    if (status != 0) {
+        // The record has no thread, and cannot run: its callers drop it.
+        host->FormatError(mainState);
+        host->OutputError(chunkName.c_str(), "Runtime Error InitObject()");
+        return status;
+    }
+    thread = made;
     if (functionName.size() > 1) {
-        lua_getfield(thread, LUA_GLOBALSINDEX, functionName.c_str());
         state = SCRIPT_ENDED;
         return 0;
     }
-    if (sourceText.empty()) return 0;
-    const int status = luaL_loadbuffer(thread, sourceText.data(), sourceText.size(), nullptr);
-    if (status != 0) {
-        auto* host = CScriptManager::GetInstance();
-        lua_pushvalue(thread, -1);
-        host->FormatError(thread);
-        host->OutputError(chunkName.c_str(), "Runtime Error InitObject()");
-    }
-    return status;
+    if (loadStatus != 0) host->OutputError(chunkName.c_str(), "Runtime Error InitObject()");
+    return loadStatus;
 }
 
 int CLuaObj::ResumeScript(int argumentCount) {
     auto* host = CScriptManager::GetInstance();
+    if (!thread) return LUA_ERRRUN;
+    // A script may have resumed the thread itself, to its end or its failure, or be running it. Lua refuses such a
+    // resume with a message that it makes outside any protected call, which a full heap would turn into the end of
+    // the process: the refusal is made here.
+    lua_Debug frame;
+    const int threadStatus = lua_status(thread);
+    if (threadStatus != LUA_YIELD && (threadStatus != 0 || lua_getstack(thread, 0, &frame))) {
+        std::snprintf(host->m_lastError, sizeof host->m_lastError, "%s", "cannot resume non-suspended coroutine");
+        host->reportCallError(chunkName.c_str(), functionName.c_str());
+        return LUA_ERRRUN;
+    }
     state = SCRIPT_RUNNING;
     CLuaObj* const outer = host->m_currentScript;  // a resume can happen inside another script's resume
     host->m_currentScript = this;
     resuming = true;
     ++host->m_resumeDepth;
+    // lua: cannot raise (a thread that is not suspended was refused above)
     const int status = lua_resume(thread, argumentCount);
     --host->m_resumeDepth;
     resuming = false;
@@ -143,24 +223,38 @@ CScriptManager::~CScriptManager() {
 void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* generalLibrary) {
     m_scriptFolder = scriptFolder;
     if (m_luaState) CleanUp();
-    m_luaState = luaL_newstate();
-    lua_State* const L = m_luaState;
-
-    // The base library brings the coroutines; no io, os, debug or package.
-    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math};
-    for (lua_CFunction open : openers) {
-        lua_pushcfunction(L, open);
-        lua_call(L, 0, 0);
-    }
-    if (generalLibrary) {
-        luaL_openlib(L, "VQ", generalLibrary, 0);
-        lua_settop(L, 0);
-    }
-    if (s_tutorialLibrary) {
-        luaL_openlib(L, "TT", s_tutorialLibrary, 0);
-        lua_settop(L, 0);
-    }
     m_battleLibraryRegistered = false;
+    m_luaState = luaL_newstate();
+    if (!m_luaState) {
+        std::snprintf(m_lastError, sizeof m_lastError, "%s", "not enough memory");
+        OutputError(nullptr, "Runtime Error luaL_newstate()");
+        return;
+    }
+    const int status = protectedCall(m_luaState, [generalLibrary](lua_State* L) {
+        // The base library brings the coroutines; no io, os, debug or package.
+        const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math};
+        for (lua_CFunction open : openers) {
+            lua_pushcfunction(L, open);
+            lua_call(L, 0, 0);
+        }
+        if (generalLibrary) {
+            luaL_openlib(L, "VQ", generalLibrary, 0);
+            lua_settop(L, 0);
+        }
+        if (s_tutorialLibrary) {
+            luaL_openlib(L, "TT", s_tutorialLibrary, 0);
+            lua_settop(L, 0);
+        }
+        return 0;
+    });
+    if (status != 0) {
+        // A state without its libraries would fail every script: the game goes on without any.
+        FormatError(m_luaState);
+        OutputError(nullptr, "Runtime Error Create()");
+        lua_close(m_luaState);
+        m_luaState = nullptr;
+        return;
+    }
     runStartupScripts();
 }
 
@@ -186,7 +280,16 @@ void CScriptManager::BattleInit() {
     // The battle table is registered once, however many battles start.
     if (!m_luaState || !s_battleLibrary || m_battleLibraryRegistered) return;
     StackGuard guard(m_luaState);
-    luaL_openlib(m_luaState, "BL", s_battleLibrary, 0);
+    const int status = protectedCall(m_luaState, [](lua_State* L) {
+        luaL_openlib(L, "BL", s_battleLibrary, 0);
+        return 0;
+    });
+    if (status != 0) {
+        // The next battle tries again.
+        FormatError(m_luaState);
+        OutputError(nullptr, "Runtime Error BattleInit()");
+        return;
+    }
     m_battleLibraryRegistered = true;
 }
 
@@ -209,7 +312,16 @@ void CScriptManager::ReFreshState() {
     deleteAllRecords();
     if (busy()) return;
     lua_settop(m_luaState, 0);
-    lua_gc(m_luaState, LUA_GCCOLLECT, 0);
+    // A collection runs the finalizers that scripts gave their values, which may fail.
+    const int status = protectedCall(m_luaState, [](lua_State* L) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    if (status != 0) {
+        FormatError(m_luaState);
+        OutputError(nullptr, "Runtime Error ReFreshState()");
+        lua_settop(m_luaState, 0);
+    }
 }
 
 // --- Records -------------------------------------------------------------------------------------------------------
@@ -332,6 +444,11 @@ void CScriptManager::drainPendingStarts(std::size_t base) {
         if (record->stopped || record->resuming) continue;
         if (record->state == SCRIPT_SUBROUTINE_NEW) {
             record->InitObject(m_luaState);
+            if (!record->thread) {
+                // Reported; the parent goes on as after a sub-routine that ended at once.
+                deleteRecord(record);
+                continue;
+            }
             m_byThread[record->thread] = record;
         }
         const int status = record->ResumeScript(0);
@@ -418,8 +535,11 @@ ScriptHandle CScriptManager::CallString(const char* text, const char* chunkName,
     StackGuard guard(m_luaState);
 
     if (!asCoroutine) {
-        const int status =
-            luaL_loadbuffer(m_luaState, source, std::strlen(source), nullptr) || lua_pcall(m_luaState, 0, 0, 0);
+        const int status = protectedCall(m_luaState, [source](lua_State* L) {
+            if (luaL_loadbuffer(L, source, std::strlen(source), nullptr) != 0) lua_error(L);
+            lua_call(L, 0, 0);
+            return 0;
+        });
         if (status != 0) {
             FormatError(m_luaState);
             reportCallError(chunkName, source);
@@ -435,6 +555,7 @@ ScriptHandle CScriptManager::CallString(const char* text, const char* chunkName,
         record->sourceText = std::move(*buffer);
     }
     record->InitObject(m_luaState);
+    if (!record->thread) return 0;  // reported
     record->state = SCRIPT_ENDED;
     CLuaObj* const raw = enterRunning(std::move(record));
     if (holdScripts) {
@@ -530,31 +651,50 @@ ScriptHandle CScriptManager::callGlobal(const char* name, bool asCoroutine, cons
     StackGuard guard(m_luaState);
 
     if (!asCoroutine) {
-        lua_getfield(m_luaState, LUA_GLOBALSINDEX, name);
-        const int count = pushArguments(m_luaState, signature, *arguments.list);
-        if (count < 0) {
+        // The look-up, the arguments and the call itself, in one protected call.
+        int count = 0;
+        const int status = protectedCall(m_luaState, [&](lua_State* L) {
+            lua_getfield(L, LUA_GLOBALSINDEX, name);
+            count = pushArguments(L, signature, *arguments.list);
+            if (count < 0) return 0;
+            lua_call(L, count, result ? 1 : 0);
+            if (result) *result = static_cast<float>(lua_tonumber(L, -1));
+            return 0;
+        });
+        if (status != 0) {
+            FormatError(m_luaState);
+            reportCallError(nullptr, name);
+        } else if (count < 0) {
             std::snprintf(m_lastError, sizeof m_lastError, "%s",
                           count == -1 ? "invalid signature" : "too many arguments");
             reportCallError(nullptr, name);
-            return 0;
         }
-        if (lua_pcall(m_luaState, count, result ? 1 : 0, 0) != 0) {
-            FormatError(m_luaState);
-            reportCallError(nullptr, name);
-            return 0;
-        }
-        if (result) *result = static_cast<float>(lua_tonumber(m_luaState, -1));
         return 0;
     }
 
     auto record = makeRecord();
     record->functionName = name;
     record->InitObject(m_luaState);
+    if (!record->thread) return 0;  // reported
     record->state = SCRIPT_ENDED;
     CLuaObj* const raw = enterRunning(std::move(record));
-    const int count = pushArguments(raw->thread, signature, *arguments.list);
-    if (count < 0) {
-        std::snprintf(m_lastError, sizeof m_lastError, "%s", count == -1 ? "invalid signature" : "too many arguments");
+    // The arguments go onto the new thread's stack above its function: pushed there, under the thread's own protected
+    // call, as that call's results.
+    int count = 0;
+    const int pushed = protectedCall(
+        raw->thread,
+        [&](lua_State* T) {
+            count = pushArguments(T, signature, *arguments.list);
+            return count < 0 ? 0 : count;
+        },
+        LUA_MULTRET);
+    if (pushed != 0 || count < 0) {
+        if (pushed != 0) {
+            FormatError(raw->thread);
+        } else {
+            std::snprintf(m_lastError, sizeof m_lastError, "%s",
+                          count == -1 ? "invalid signature" : "too many arguments");
+        }
         reportCallError(nullptr, name);
         if (!raw->resuming) stopRecord(raw);
         return 0;
@@ -588,8 +728,15 @@ void CScriptManager::RegisterModule(const char* fileName) {
 // --- Errors --------------------------------------------------------------------------------------------------------
 
 void CScriptManager::FormatError(lua_State* state) {
-    const char* message = lua_isstring(state, -1) ? lua_tostring(state, -1) : nullptr;
-    std::snprintf(m_lastError, sizeof m_lastError, "%s", message ? message : "(error with no message)");
+    // An error may mean that the heap is full: a number is written out here, since Lua's own conversion to text
+    // takes memory.
+    switch (lua_type(state, -1)) {
+    case LUA_TSTRING:
+        std::snprintf(m_lastError, sizeof m_lastError, "%s", lua_tostring(state, -1));  // lua: cannot raise (a string)
+        break;
+    case LUA_TNUMBER: std::snprintf(m_lastError, sizeof m_lastError, LUA_NUMBER_FMT, lua_tonumber(state, -1)); break;
+    default: std::snprintf(m_lastError, sizeof m_lastError, "%s", "(error with no message)"); break;
+    }
     lua_pop(state, 1);
 }
 

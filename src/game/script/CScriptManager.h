@@ -51,7 +51,9 @@ public:
 
     /// Makes the record's thread from the main state and puts the code to run on it: the global `functionName` when
     /// that name is longer than one character, else `sourceText`. The load status of the text; a record whose text did
-    /// not load fails at its first resume.
+    /// not load fails at its first resume. When the thread cannot be made or the function cannot be looked up (the Lua
+    /// heap is full, a script's look-up of the globals fails), the failure is reported, its status returned and
+    /// `thread` stays null: such a record never runs, and its callers drop it.
     int InitObject(lua_State* mainState);
     /// Resumes the thread; the Lua status: 0 ended, 1 yielded, 2 and above failed (reported).
     int ResumeScript(int argumentCount);

@@ -8,6 +8,7 @@
 #include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
+#include "game/items/StoredEquipment.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/LuaGlue.h"
@@ -28,24 +29,14 @@ ILevelObjects& level() {
     return ports::get<ILevelObjects>();
 }
 
-/// Weapons are the items whose id, modulo this, lies in the range below.
-constexpr std::uint32_t kItemKindModulus = 10000;
-constexpr std::uint32_t kFirstWeapon = 2000;
-constexpr std::uint32_t kLastWeapon = 2999;
-
 /// An NPC that stands for a roster character carries the weapon that the character last wore, sheathed.
 void carryRosterWeapon(const GameState& game, CCharNPC& npc, const std::string& resourceName) {
     const int index = CPartySystem::GetCharIndex(resourceName);
     if (index < 0) return;
-    const auto slot = static_cast<std::size_t>(index);
-    if (game.progress().saveHeader.party[slot].level == 0) return;  // the record is not in use
-    for (const _SaveItem& item : game.progress().storedEquipment[slot]) {
-        const std::uint32_t kind = item.id % kItemKindModulus;
-        if (kind < kFirstWeapon || kind > kLastWeapon) continue;
-        npc.SetWeaponName(CItemManager::GetInstance()->GetItemName(item.id).c_str());
-        npc.SetWeapon(resourceName.c_str(), false, "");
-        return;
-    }
+    const std::uint32_t weapon = storedWeapon(game.progress(), static_cast<std::size_t>(index));
+    if (weapon == 0) return;
+    npc.SetWeaponName(CItemManager::GetInstance()->GetItemName(weapon).c_str());
+    npc.SetWeapon(resourceName.c_str(), false, "");
 }
 
 int AddNPC(lua_State* L) {

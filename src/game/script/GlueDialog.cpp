@@ -7,6 +7,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
@@ -21,6 +22,8 @@ namespace {
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
 using LuaGlue::checkUInt;
+using LuaGlue::checkWhole;
+using LuaGlue::checkWholeUInt;
 
 /// The dialogue modes of the dialog box.
 constexpr int kPlainDialog = 0;
@@ -70,8 +73,8 @@ int SetDialog(lua_State* L) {
 }
 
 int SetDialog_voice(lua_State* L) {
-    const std::int32_t speakerId = checkInt(L, 1);
-    const std::int32_t lineId = checkInt(L, 2);
+    const std::int32_t speakerId = checkWhole(L, 1);
+    const std::int32_t lineId = checkWhole(L, 2);
     GameState& state = game();
     state.SetDialogNameText(textOrNull(speakerId));
     if (skipping()) return 0;
@@ -89,17 +92,17 @@ int SetDialog_voice(lua_State* L) {
 }
 
 int GetStr(lua_State* L) {
-    lua_pushstring(L, textOrNull(checkInt(L, 1)));
+    lua_pushstring(L, textOrNull(checkWhole(L, 1)));
     return 1;
 }
 
 int GetText(lua_State* L) {
-    lua_pushstring(L, CTextManager::GetInstance()->GetText(checkInt(L, 1)));
+    lua_pushstring(L, CTextManager::GetInstance()->GetText(checkWhole(L, 1)));
     return 1;
 }
 
 int ShowMapTitle(lua_State* L) {
-    const std::int32_t title = checkInt(L, 1);
+    const std::int32_t title = checkWhole(L, 1);
     calls().ShowMapTitle(title);
     return 0;
 }
@@ -125,8 +128,8 @@ int SetPopUpDialog(lua_State* L) {
 }
 
 int SetPopUpDialog_voice(lua_State* L) {
-    const char* first = CTextManager::GetInstance()->GetStr(checkInt(L, 1));
-    const char* second = CTextManager::GetInstance()->GetStr(checkInt(L, 2));
+    const char* first = CTextManager::GetInstance()->GetStr(checkWhole(L, 1));
+    const char* second = CTextManager::GetInstance()->GetStr(checkWhole(L, 2));
     // A text that is missing makes both "Null".
     if (!first || !*first || !second || !*second) first = second = "Null";
     showPopup(first, second);
@@ -140,7 +143,7 @@ int ShowGetItemText(lua_State* L) {
 }
 
 int SetCallBackPopup(lua_State* L) {
-    const std::int64_t textId = checkInt(L, 1);
+    const std::int64_t textId = checkWhole(L, 1);
     game().showScriptPopup(checkInt(L, 2));
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
@@ -153,7 +156,10 @@ int SetCallBackPopup(lua_State* L) {
 }
 
 int ShowChapterMove(lua_State* L) {
-    const std::uint32_t chapter = checkUInt(L, 1);
+    // The chapter names the pair of texts that its screen shows; the story has no chapter after its last.
+    const std::uint32_t chapter = checkWholeUInt(L, 1);
+    if (chapter > static_cast<std::uint32_t>(CQuestProc::LastChapter))
+        return luaL_argerror(L, 1, lua_pushfstring(L, "a chapter up to %d expected", int{CQuestProc::LastChapter}));
     calls().ShowChapterResult(static_cast<int>(chapter));
     ports::get<ISceneControl>().SetPauseByButton(true, true);
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayMusicName(kChapterMusic, true, false);
@@ -184,8 +190,8 @@ int SetNormalTalkList(lua_State* L) {
     // Pairs up to the closing pair of zeros, all read before the list changes.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (int argument = 2;; argument += 2) {
-        const std::uint32_t speaker = checkUInt(L, argument);
-        const std::uint32_t line = checkUInt(L, argument + 1);
+        const std::uint32_t speaker = checkWholeUInt(L, argument);
+        const std::uint32_t line = checkWholeUInt(L, argument + 1);
         if (speaker == 0 && line == 0) break;
         pairs.emplace_back(speaker, line);
     }

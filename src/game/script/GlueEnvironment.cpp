@@ -14,6 +14,8 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
+#include <cmath>
+
 namespace {
 
 using LuaGlue::checkColor;
@@ -74,11 +76,17 @@ int SetFade(lua_State* L) {
 
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
+    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
+    kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr;
+    // A far plane at or before the near one draws nothing and makes the projection degenerate.
+    const float nearest = camera ? camera->getNearValue() : 0.0f;
+    if (!std::isfinite(distance) || !(distance > nearest))
+        return luaL_argerror(L, 1,
+                             lua_pushfstring(L, "a distance beyond the near plane (%f) expected, got %f",
+                                             static_cast<double>(nearest), static_cast<double>(distance)));
     game().setFarClip(distance);
     if (CWorldMapManager* world = ports::get<ILevelObjects>().WorldMap()) world->UpdateCameraClip(distance);
-    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
-    if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
-        camera->setFarValue(distance);
+    if (camera) camera->setFarValue(distance);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
@@ -178,11 +179,11 @@ int LearnSkill(lua_State* L) {
     }
     IWorldServices& services = WorldServices();
     const int rosterIndex = std::max(CPartySystem::GetCharIndex(name), 0);
-    const std::string who = services.Text(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
+    const std::string who = gameText(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
     const auto skill = battle.SkillInfo().find(id->second);
     const std::string what = skill == battle.SkillInfo().end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
-    services.SinglePopup(formatText(services.Text(kTextSkillLearnt), {who, what}), services.Text(button_texts::Ok),
+    services.SinglePopup(formatText(gameText(kTextSkillLearnt), {who, what}), gameText(button_texts::Ok),
                          &CPlayer::PopupSkillProcess);
     lua_pushinteger(L, 1);
     return 1;

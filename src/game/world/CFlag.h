@@ -6,6 +6,7 @@
 class CFlag : public CMapObject {
 public:
     CFlag() { SetKind(GOBJ_FLAG, Stepped | Pushable); }
-    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override { ReportToApplication(event); }
+    /// Its animation's events reach no script.
+    void EventsCallback(const kelvor::collada::STriggeredEvent&) override {}
     int m_flagNumber = 1;
 };

@@ -72,11 +72,6 @@ void CMapObject::OnLoop() {
     EventsCallback(end);
 }
 
-void CMapObject::ReportToApplication(const kelvor::collada::STriggeredEvent& event) {
-    WorldServices().OnAniEvent(event, this, static_cast<std::uint32_t>(GetObjectType()));
-}
-
 void CMapObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    ReportToApplication(event);
     WorldServices().ScriptAniEvent(*this, event.name ? event.name : "");
 }

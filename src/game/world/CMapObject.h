@@ -31,6 +31,4 @@ public:
 
 protected:
     void SetKind(GAME_OBJECT_TYPE type, std::uint32_t clearedFlags);
-    /// To the application only, not to waiting scripts.
-    void ReportToApplication(const kelvor::collada::STriggeredEvent& event);
 };

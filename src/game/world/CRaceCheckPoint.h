@@ -6,6 +6,7 @@
 class CRaceCheckPoint : public CMapObject {
 public:
     CRaceCheckPoint() { SetKind(GOBJ_RACECHECKPOINT, Stepped | Pushable); }
-    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override { ReportToApplication(event); }
+    /// Its animation's events reach no script.
+    void EventsCallback(const kelvor::collada::STriggeredEvent&) override {}
     int m_role = 0;  ///< 0 start, 1 finish.
 };

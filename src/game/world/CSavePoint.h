@@ -7,6 +7,7 @@ class CSavePoint : public CMapObject {
 public:
     CSavePoint() { SetKind(GOBJ_SAVEPOINT, Stepped | Pushable); }
     void Update(int dt) override { CMapObject::Update(dt); }
-    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override { ReportToApplication(event); }
+    /// Its animation's events reach no script.
+    void EventsCallback(const kelvor::collada::STriggeredEvent&) override {}
     float m_effectSize = 1.0f;
 };

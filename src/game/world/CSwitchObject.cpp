@@ -48,5 +48,4 @@ void CSwitchObject::EventsCallback(const kelvor::collada::STriggeredEvent& event
         m_currentState = m_pendingState;
         m_pendingState = 0;
     }
-    ReportToApplication(event);
 }

@@ -12,7 +12,8 @@ public:
     /// Also widens the body by 70 on each side.
     void Create(const char* file, kelvor::video::IVideoDriver* driver,
                 kelvor::collada::CColladaFactory* factory) override;
-    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override { ReportToApplication(event); }
+    /// Its animation's events reach no script.
+    void EventsCallback(const kelvor::collada::STriggeredEvent&) override {}
 
     std::string m_itemName;
     std::uint32_t m_itemCount = 1;

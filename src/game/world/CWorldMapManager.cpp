@@ -4,6 +4,7 @@
 #include "game/data/Angles.h"
 #include "game/data/AppSession.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/data/WorldServices.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr float kNear = 10;
 
 ISceneNode* sceneRoot() {
-    kelvor::scene::CSceneManager* manager = WorldServices().SceneManager();
+    kelvor::scene::CSceneManager* manager = IAppBase::getApp()->getSceneMgr();
     return manager ? manager->getRootSceneNode() : nullptr;
 }
 
@@ -76,10 +77,10 @@ void CWorldMapManager::CalculateArea(ISceneNode* node, kelvor::core::aabbox3df& 
 void CWorldMapManager::SetWorldMap(const char* sceneFile, const char* gridName) {
     if (!sceneFile) return;
     m_propertyNodes.clear();
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     const SceneAssets& builders = SceneAssetBuilders();
-    m_root =
-        builders.constructScene ? builders.constructScene(services.Driver(), sceneFile, services.Factory()) : nullptr;
+    m_root = builders.constructScene ? builders.constructScene(app.getDriver(), sceneFile, app.getColladaFactory())
+                                     : nullptr;
     if (gridName) m_grid.CreateSGM((platform::dataFolder() + "data/sgm/" + gridName + ".sgm").c_str());
     if (m_root) {
         if (ISceneNode* root = sceneRoot()) root->addChild(m_root.get());
@@ -200,9 +201,9 @@ void CWorldMapManager::AddMapObject(CMapObject* object) {
 }
 
 CMapObject* CWorldMapManager::AddMapObject(const char* file) {
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     auto* object = new CMapObject();
-    object->Create(file, services.Driver(), services.Factory());
+    object->Create(file, app.getDriver(), app.getColladaFactory());
     if (!object->GetMeshNode()) {
         object->drop();
         return nullptr;
@@ -218,10 +219,10 @@ CMapObject* CWorldMapManager::AddMapObject(const char* file, int kind, const cha
         existing && existing->GetObjectType() == GOBJ_ANIMATIONHELPER) {
         return dynamic_cast<CAnimationHelper*>(existing);
     }
-    IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     auto* helper = new CAnimationHelper();
     helper->SetRegistBaseName(name ? name : "");
-    helper->Create(file, services.Driver(), services.Factory());
+    helper->Create(file, app.getDriver(), app.getColladaFactory());
     AddMapObject(helper);
     if (ISceneNode* mesh = helper->GetMeshNode()) {
         mesh->setRotation(kelvor::core::quaternion(mesh->getAbsoluteTransformation()));
@@ -310,14 +311,15 @@ void CWorldMapManager::ClearWorld(bool keepScene) {
 void CWorldMapManager::UpdatePVS() {
     if (m_rooms.empty()) return;
     IWorldServices& services = WorldServices();
+    const IAppBase& app = *IAppBase::getApp();
     const CCustomCamera* camera = services.CurrentCamera();
     if (!camera) return;
     float fov = angles::Pi / 2.5f;
-    if (kelvor::scene::CSceneManager* manager = services.SceneManager(); manager && manager->getActiveCamera()) {
+    if (kelvor::scene::CSceneManager* manager = app.getSceneMgr(); manager && manager->getActiveCamera()) {
         fov = manager->getActiveCamera()->getFOV();
     }
     float aspect = 1.5f;
-    if (kelvor::video::IVideoDriver* driver = services.Driver()) {
+    if (kelvor::video::IVideoDriver* driver = app.getDriver()) {
         const auto viewport = driver->getViewport();
         const float w = static_cast<float>(viewport.getWidth()), h = static_cast<float>(viewport.getHeight());
         if (w > 0 && h > 0) aspect = std::max(w, h) / std::min(w, h);

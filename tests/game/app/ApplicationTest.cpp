@@ -8,13 +8,17 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "platform/Log.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 // An application is made and ended by its owner, and what its game held goes with it: the next one made in the
 // process starts as the first did, though nothing set it back by hand.
@@ -69,6 +73,30 @@ TEST(Application, ItsStartSavesNothingOfTheServicesThatItHides) {
     EXPECT_TRUE(std::filesystem::exists(GameOption::filePath())) << "its own options are saved as it ends";
     app.Release();
     GameOption::GetInstance()->resetToDefaults();
+}
+
+// A command that a screen's movie sends and no screen takes is written in the game's log, by the application that
+// runs, and by none after it ends.
+TEST(Application, ACommandThatNoScreenTakesIsWrittenInTheLog) {
+    const support::TempSaveFolder saves;
+    std::vector<std::string> lines;
+    const platform::LogSink before =
+        platform::setLogSink([&](platform::LogPriority priority, std::string_view, std::string_view text) {
+            if (priority == platform::LogPriority::Warning) lines.emplace_back(text);
+        });
+    IMenuBase screen;
+    {
+        Application app;
+        app.Create();
+        screen.OnFSCommand("sellAll", "3");
+        app.Destroy();
+        app.Release();
+    }
+    screen.OnFSCommand("afterTheEnd", "");
+    platform::setLogSink(before);
+    GameOption::GetInstance()->resetToDefaults();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"sellAll\" (\"3\")"), std::string::npos) << lines[0];
 }
 
 // The flow is the game state of the application that answered with it, and of no services made after it ends: there

@@ -34,12 +34,10 @@ public:
     kelvor::video::IVideoDriver* getDriver() const override;
     kelvor::scene::CSceneManager* getSceneMgr() const override;
     CPhysicalWorld* Physics() const override { return &m_world; }
-    CCharacter* FieldCharacter() const override { return fieldCharacter; }
     CCustomCamera* CurrentCamera() const override { return currentCamera; }
     void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
 
     int actionsEnded = 0;
-    CCharacter* fieldCharacter = nullptr;
     CCustomCamera* currentCamera = nullptr;
 
 private:
@@ -47,8 +45,8 @@ private:
     CPhysicalWorld& m_world;
 };
 
-/// The world as an arena answers it, for a test that answers more of its questions: the floor, the current camera
-/// and the field character stay the arena's. Installed while it lives, and the arena's own answers after.
+/// The world as an arena answers it, for a test that answers more of its questions: the floor and the current camera
+/// stay the arena's. Installed while it lives, and the arena's own answers after.
 class ArenaWorld : public IWorldServices {
 public:
     explicit ArenaWorld(ArenaApp& app) : m_app(app) { SetWorldServices(this); }
@@ -56,7 +54,6 @@ public:
     ArenaWorld(const ArenaWorld&) = delete;
     ArenaWorld& operator=(const ArenaWorld&) = delete;
     CPhysicalWorld* Physics() const override { return m_app.Physics(); }
-    CCharacter* FieldCharacter() const override { return m_app.FieldCharacter(); }
     CCustomCamera* CurrentCamera() const override { return m_app.CurrentCamera(); }
 
 private:

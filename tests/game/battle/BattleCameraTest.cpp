@@ -14,6 +14,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "platform/Clock.h"
+#include "support/LentEngine.h"
 #include "tests/game/battle/BattleArena.h"
 #include "tools/sample/Models.h"
 #include "tools/scenefile/Scene.h"
@@ -302,12 +303,8 @@ namespace {
 /// The game state as the cinematic camera asks it: in a battle, so that the camera's end reaches the battle.
 class BattleServices : public ArenaWorld {
 public:
-    explicit BattleServices(Arena& arena) : ArenaWorld(arena.app), m_battle(arena.Battle()) {}
+    explicit BattleServices(Arena& arena) : ArenaWorld(arena.app) {}
     bool IsBattleState() const override { return true; }
-    CBattleManager* Battle() const override { return &m_battle; }
-
-private:
-    CBattleManager& m_battle;
 };
 
 }  // namespace
@@ -465,12 +462,11 @@ namespace {
 
 class LevelServices : public ArenaWorld {
 public:
-    explicit LevelServices(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
-    kelvor::scene::CSceneManager* SceneManager() const override { return &m_device.sceneManager(); }
+    explicit LevelServices(Arena& arena)
+        : ArenaWorld(arena.app), m_engine(&arena.device.driver(), &arena.device.sceneManager()) {}
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 }  // namespace

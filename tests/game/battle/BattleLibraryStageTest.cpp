@@ -12,6 +12,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "platform/Clock.h"
+#include "support/LentEngine.h"
 #include "tests/game/battle/BattleArena.h"
 #include "tests/game/script/BadArguments.h"
 
@@ -69,11 +70,10 @@ struct PopupHud : IBattleHud {
 
 class Services : public ArenaWorld {
 public:
-    explicit Services(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    explicit Services(Arena& arena) : ArenaWorld(arena.app), m_engine(&arena.device.driver()) {}
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 }  // namespace

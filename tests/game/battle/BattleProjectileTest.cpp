@@ -8,6 +8,7 @@
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
+#include "support/LentEngine.h"
 #include "tests/game/battle/BattleArena.h"
 #include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Scene.h"
@@ -44,11 +45,10 @@ void WriteEffect(support::TempDataFolder& data, const std::string& file, int len
 
 class EffectServices : public ArenaWorld {
 public:
-    explicit EffectServices(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    explicit EffectServices(Arena& arena) : ArenaWorld(arena.app), m_engine(&arena.device.driver()) {}
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 /// A started battle whose combatants stand still; projectiles are launched and stepped by hand.

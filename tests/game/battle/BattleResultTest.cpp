@@ -61,7 +61,6 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
         player->Ability().exp = 7;
         player->Ability().nextLevelExp = 1000000;
     }
-    arena.app.fieldCharacter = &leader;
     arena.Start();
     CBattleManager& battle = arena.Battle();
     ResultLog screen;

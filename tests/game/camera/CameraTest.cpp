@@ -96,19 +96,47 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
-TEST(FollowCamera, AWallRightBehindTheLeaderHasTheEyeRiseOverHimAtItsShortestDistance) {
+TEST(FollowCamera, AWallRightBehindTheLeaderHasTheEyeRiseOverHimClearOfHisBody) {
     CPhysicalWorld world;
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-80));
     CBoundCamera camera = followCamera(800);
     for (int step = 0; step < 200; ++step) camera.Update(&world);
-    // The wall leaves 30 - 10 of the way back; the eye stands 150 from the followed point all the same, above it,
-    // on the near side of the wall, and looks at it.
+    // The wall leaves 30 - 10 of the way back; the eye stands clear of the leader's body all the same, above him, on
+    // the near side of the wall, and looks down at him: never straight down, so he stands within 10 degrees of the
+    // middle of the view.
     const vector3df eye = camera.GetPos();
-    EXPECT_NEAR(eye.getLength(), CBoundCamera::MinDistance, 3) << "less its step of 10 off the wall";
+    EXPECT_GE(eye.getLength(), CBoundCamera::BodyClearance - 0.5f);
     EXPECT_GT(eye.x, -80);
-    EXPECT_GT(eye.z, 100);
+    EXPECT_GT(eye.z, 200);
     const vector3df towards = (vector3df() - eye).normalize();
-    EXPECT_NEAR(camera.GetFrontVec().dotProduct(towards), 1, 1e-4f);
+    EXPECT_GT(camera.GetFrontVec().dotProduct(towards), std::cos(10 * std::numbers::pi_v<float> / 180));
+}
+
+// The view follows a point 120 beside the leader; a post between the leader and the eye, which the rays from that
+// point pass by, once left the player looking at the post while the leader stood behind it.
+TEST(FollowCamera, APostBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfIt) {
+    // A post 50 wide at x = -400, facing the leader, across the line from him to where the eye settles.
+    CPhysicalWorld world;
+    const float h = 5000;
+    const std::vector<Triangle> post = {{{-400, -10, -h}, {-400, -10, h}, {-400, 40, -h}, 0},
+                                        {{-400, 40, h}, {-400, 40, -h}, {-400, -10, h}, 0}};
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, post);
+    // The followed point lies 120 to the -y side of a leader at y 60, where the rays back from it miss the post.
+    CBoundCamera camera = followCamera(800);
+    camera.SetFollowTargetOffset({120, 0, 0});
+    camera.SetTargetPos_Immediate({0, 60, 0});
+    camera.SetPos({-5000, 0, 0});
+    // Settled with its point beside him before the post comes into it, as when the leader walks past a corner.
+    for (int step = 0; step < 200; ++step) {
+        camera.OnChanged();
+        camera.Update(step < 190 ? nullptr : &world);
+    }
+    vector3df hit;
+    const vector3df leader{0, 60, 0};
+    const vector3df eye = camera.GetPos();
+    const vector3df way = (eye - leader).normalize();
+    EXPECT_FALSE(world.GetRayCollisionResult(leader, way, hit, (eye - leader).getLength()))
+        << "the post stands between the leader and the eye at " << eye.x << ", " << eye.y << ", " << eye.z;
 }
 
 TEST(FollowCamera, AWallJustBehindTheFollowedPointPullsItAcrossTheLeader) {

@@ -1,4 +1,7 @@
 #include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "kelvor/core/math/quaternion.h"
@@ -13,16 +16,20 @@ using kelvor::core::vector3df;
 
 namespace {
 
-/// The game as an NPC sees it: a field character, and a physical world that moves the bodies.
+/// The game as an NPC sees it: a party led by a field character, and a physical world that moves the bodies.
 class NpcWorld : public IWorldServices {
 public:
     NpcWorld() {
         SetWorldServices(this);
-        leader = kelvor::makeRef<CCharacter>();
+        leader = kelvor::makeRef<CPlayer>();
+        party.AddPartyMembers("leader", leader);
+        ApplicationServices::SetCurrent(&party);
     }
-    ~NpcWorld() override { SetWorldServices(nullptr); }
+    ~NpcWorld() override {
+        ApplicationServices::SetCurrent<CPartySystem>(nullptr);
+        SetWorldServices(nullptr);
+    }
 
-    CCharacter* FieldCharacter() const override { return leader.get(); }
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }
 
     boost::intrusive_ptr<CCharNPC> addNpc(const vector3df& home) {
@@ -42,8 +49,10 @@ public:
         world.UpdateWorld(dt);
     }
 
+    const ApplicationServices services;
     CPhysicalWorld world;
-    boost::intrusive_ptr<CCharacter> leader;
+    CPartySystem party;
+    boost::intrusive_ptr<CPlayer> leader;
 };
 
 /// The way the mesh faces: its models look along -y at rest.
@@ -154,4 +163,24 @@ TEST(Npc, AStandingNpcTurnsToTheLeaderAndBackUnlessAnotherIsTalking) {
     EXPECT_EQ(npc->CMovement::GetGoalDir(), vector3df(0, -1, 0));
     game.world.RemovePhysicsObj(npc.get());
     game.world.RemovePhysicsObj(someone.get());
+}
+
+// A standing NPC goes back to the clip that it was set at each activity: a name of the table plays its clip, any
+// other the idle one, and a name changed later is followed.
+TEST(Npc, AStandingNpcStandsInTheClipItWasSet) {
+    using namespace CharacterDefine;
+    NpcWorld game;
+    auto npc = game.addNpc({0, 0, 0});
+    npc->m_kind = CCharNPC::Stands;
+    const std::pair<const char*, std::uint32_t> cases[] = {{"battle_idle", ANI_BATTLE_IDLE},
+                                                           {"sit_on_a_bench", ANI_NORMAL_IDLE},
+                                                           {"talk", ANI_TALK},
+                                                           {"", ANI_NORMAL_IDLE}};
+    for (const auto& [name, clip] : cases) {
+        npc->m_setAnimation = name;
+        game.step(*npc, 60000);
+        EXPECT_EQ(npc->BaseAnimation(), name);
+        EXPECT_EQ(npc->m_wantedAnimation, clip) << name;
+    }
+    game.world.RemovePhysicsObj(npc.get());
 }

@@ -2,9 +2,11 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/PercentStats.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CItemEquipment.h"
+#include "game/items/CItemShard.h"
 #include "game/items/ItemKinds.h"
 
 #include <gtest/gtest.h>
@@ -155,18 +157,15 @@ TEST_F(PlayerEquipment, LevelsRiseByThresholdsAndStopAtFifty) {
 }
 
 TEST_F(PlayerEquipment, TableTextsAreFilledNotUsedAsFormats) {
-    struct Texts : IWorldServices {
-        std::string Text(std::uint32_t id) const override { return id == 2192 ? "%s cannot ride %n%n" : "Name %d"; }
-        void SinglePopup(const std::string& text, const std::string&, PopupButton) override { shown.push_back(text); }
-        std::vector<std::string> shown;
-    } texts;
-    SetWorldServices(&texts);
+    std::map<int, std::string> texts;
+    for (int id = 0; id < 2192; ++id) texts[id] = "Name %d";
+    texts[2192] = "%s cannot ride %n%n";
+    useTexts(texts);
     CPlayer other;
     other.SetName("dudod");
     other.Zedire_Ride(true);
-    SetWorldServices(nullptr);
-    ASSERT_EQ(texts.shown.size(), 1u);
-    EXPECT_EQ(texts.shown[0], "Name %d cannot ride %n%n");
+    ASSERT_EQ(world.popups.size(), 1u);
+    EXPECT_EQ(world.popups[0], "Name %d cannot ride %n%n");
     EXPECT_FALSE(other.IsMounted());
 }
 
@@ -182,7 +181,10 @@ protected:
             "13, 22001, Tonic,  10, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0, All, 0, 0, 0, npt, 80, 0\n"
             "14, 24001, Remedy, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 63, npt, 81, 0\n"
             "15, 24002, Salve,  10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 3, npt, 82, 0\n"
-            "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n";
+            "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n"
+            "17, 23001, Bomb,   10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 0, npt, 84, 0\n"
+            "18, 27001, Letter, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 0, npt, 85, 0\n"
+            "19, 28001, Locket, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 0, npt, 86, 0\n";
         writeTable("data/odsbinary/ITEM_VALUE.she", table.c_str());
         testing::internal::CaptureStdout();
         ASSERT_TRUE(items.Set("data/odsbinary/ITEM_VALUE.she"));
@@ -212,6 +214,18 @@ TEST_F(PlayerItems, RestoresCuresAndRevivesByTheItemsClass) {
     player.Ability().hp = 0.5f;                                  // but a half point of HP counts as none for the revive
     ASSERT_TRUE(player.UseItemConsume(items.GetItem(25002u)));
     EXPECT_FLOAT_EQ(player.GetAbility().hp, 40);
+}
+
+TEST_F(PlayerItems, BattleItemsSpecialItemsAndKeepsakesAreNotUsedFromTheBagAndTheFallenAreNotCured) {
+    player.SetHP(50);
+    for (const std::uint32_t id : {23001u, 27001u, 28001u}) {
+        ASSERT_EQ(items.GetItem(id).m_id, id);
+        EXPECT_FALSE(player.UseItemConsume(items.GetItem(id))) << id;
+    }
+    player.SetDeBuff("Poison", true);
+    player.Ability().hp = 0;
+    EXPECT_FALSE(player.UseItemConsume(items.GetItem(24001u)));
+    EXPECT_TRUE(player.IsDeBuff("Poison"));
 }
 
 TEST_F(PlayerEquipment, ShardsMountIntoBagPiecesWithoutActingAndComeOutOnlyWhereThereIsRoom) {
@@ -289,18 +303,14 @@ TEST_F(PlayerItems, ItemUsePopupsNameTheItemByItsDisplayName) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(items.SetLanguage(0));
     testing::internal::GetCapturedStdout();
-    struct Texts : IWorldServices {
-        std::string Text(std::uint32_t id) const override {
-            return id == 2200 ? "%s used %s" : id == 2201 ? "%s could not use %s" : "Hero";
-        }
-        void SinglePopup(const std::string& text, const std::string&, PopupButton) override { shown.push_back(text); }
-        std::vector<std::string> shown;
-    } texts;
-    SetWorldServices(&texts);
+    std::map<int, std::string> texts;
+    for (int id = 0; id < 2200; ++id) texts[id] = "Hero";
+    texts[2200] = "%s used %s";
+    texts[2201] = "%s could not use %s";
+    useTexts(texts);
     player.ShowUseItemPopUp(21001, true);
     player.ShowUseItemPopUp(21001, false);
-    SetWorldServices(nullptr);
-    EXPECT_EQ(texts.shown,
+    EXPECT_EQ(world.popups,
               (std::vector<std::string>{"Hero used Healing draught", "Hero could not use Healing draught"}));
 }
 
@@ -339,4 +349,55 @@ TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecor
     battle.MutableCharacterInfo() = records;
     battle.MutableSkillInfo() = skills;
     battle.MutableSkillID() = ids;
+}
+
+TEST(PercentStats, EachOfTheNineTakesItsShareOfItsOwnBaseTruncated) {
+    GameCommon::SCharStat base;
+    base.maxHP = 1000;
+    base.maxMP = 300;
+    base.hp = base.mp = 7;  // the current HP and MP are not the base of a percentage
+    base.attack = 50;
+    base.defence = 60;
+    base.accuracy = 70;
+    base.evade = 80;
+    base.critical = 90;
+    base.magicAttack = 110;
+    base.magicDefence = 130;
+    GameCommon::SCharStat columns;
+    columns.hp = 10.7f;  // counts whole: 10
+    columns.mp = 20;
+    columns.attack = 10;
+    columns.defence = 15;
+    columns.accuracy = 3;
+    columns.evade = 25;
+    columns.critical = 33;
+    columns.magicAttack = 7;
+    columns.magicDefence = 50;
+    const PercentBonus b = percentOfBase(base, percentsOf(columns));
+    const std::pair<std::int64_t, std::int64_t> shares[] = {{b.hp, 100},      {b.mp, 60},         {b.attack, 5},
+                                                            {b.defence, 9},   {b.accuracy, 2},    {b.evade, 20},
+                                                            {b.critical, 29}, {b.magicAttack, 7}, {b.magicDefence, 65}};
+    for (std::size_t i = 0; i < std::size(shares); ++i) EXPECT_EQ(shares[i].first, shares[i].second) << "stat " << i;
+
+    // Worn, HP and MP raise the maxima; shown on a screen, they raise the columns or stand in their place.
+    const GameCommon::SCharStat raise = b.raise();
+    EXPECT_EQ(raise.maxHP, 100u);
+    EXPECT_EQ(raise.maxMP, 60u);
+    EXPECT_EQ(raise.hp, 0);
+    GameCommon::SCharStat shown = columns;
+    b.addTo(shown);
+    EXPECT_FLOAT_EQ(shown.hp, 110.7f);
+    EXPECT_EQ(shown.magicDefence, 115);
+    b.replace(columns);
+    EXPECT_FLOAT_EQ(columns.hp, 100);
+    EXPECT_EQ(columns.attack, 5);
+    EXPECT_EQ(columns.magicDefence, 65);
+
+    ItemShard shard;
+    shard.mp = 50;
+    shard.critical = 100;
+    const PercentBonus fromShard = percentOfBase(base, percentsOf(shard));
+    EXPECT_EQ(fromShard.mp, 150);
+    EXPECT_EQ(fromShard.critical, 90);
+    EXPECT_EQ(fromShard.hp, 0);
 }

@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/quest/QuestSystem.h"
 #include "qbswf/timeline/root.h"
@@ -33,7 +34,7 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
     ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
     if (arrival.quest != 0) {
         CQuestProc::GetInstance()->AddQuest(arrival.quest);
-        state().mutableLevel().name = arrival.level;
+        state().setUp().levelName(arrival.level);
         state().Set_Child_State(GAME_LEVEL_LOADING);
         game.frame();
         ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
@@ -47,7 +48,7 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
     ASSERT_TRUE(menus.isEnabled(MENU_MAP_TITLE)) << "the banner shows";
     IMenuBase& screen = *menus.getScreen(MENU_MAP_TITLE);
     ASSERT_NE(screen.GetRoot(), nullptr);
-    EXPECT_STREQ(screen.GetRoot()->get_variable("banner.title"), arrival.title);
+    EXPECT_STREQ(screen.GetRoot()->get_variable("banner.title").c_str(), arrival.title);
 
     int shown = 0;
     for (; menus.isEnabled(MENU_MAP_TITLE) && shown < 600; ++shown) game.frame();

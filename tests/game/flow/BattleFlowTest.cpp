@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 
 #include "support/TempFolder.h"
 
@@ -28,10 +29,7 @@ protected:
 };
 
 TEST_F(BattleFlow, AScriptedBattleWithoutABattleAreaEndsAsAScriptedBattleDoes) {
-    game.mutableEncounter().scripted = true;
-    game.mutableEncounter().scriptedName = "pier_fight";
-    game.mutableEncounter().scriptedParty = {"vuvodud"};
-    game.mutableEncounter().scriptedEnemies = {"gull"};
+    game.setUp().scriptedBattle("pier_fight", {"vuvodud"}, {"gull"});
     loadingFrame();
     EXPECT_FALSE(printed.empty()) << "the reason is printed";
     // The script goes on from its wait, and the next battle starts from nothing.
@@ -45,7 +43,7 @@ TEST_F(BattleFlow, AScriptedBattleWithoutABattleAreaEndsAsAScriptedBattleDoes) {
 TEST_F(BattleFlow, AnEncounterThatCannotBeFoughtLetsGoOfItsMonster) {
     auto* monster = new CCharacter();
     game.mutableCharacters().push_back(boost::intrusive_ptr<CCharacter>(monster, false));
-    game.mutableEncounter().npc = monster;
+    game.setUp().encounterMonster(monster);
     loadingFrame();
     EXPECT_EQ(game.machine().pending, GAME_FIELD_SCENE);
     EXPECT_EQ(game.encounter().npc, nullptr);
@@ -57,17 +55,14 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     support::TempSaveFolder saves;
     CTutorialManager& tutorials = *CTutorialManager::GetInstance();
     tutorials.InitTutorials();
-    game.mutableMachine().current = GAME_BATTLE;
-    game.mutableProgress().counters.battlesStarted = 1;
+    game.setUp().currentState(GAME_BATTLE);
+    game.setUp().battlesStarted(1);
     tutorials.DoNextActiveTutorial();
     ASSERT_EQ(tutorials.GetCurrent(), 1);
     game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
     game.battle()->SetBattleResult(1);
-    game.mutableEncounter().scripted = true;
-    game.mutableEncounter().scriptedName = "pier_fight";
-    game.mutableEncounter().scriptedParty = {"vuvodud"};
-    game.mutableEncounter().scriptedEnemies = {"gull"};
-    game.mutableEncounter().joiningAfterBattle = {"zirid"};
+    game.setUp().scriptedBattle("pier_fight", {"vuvodud"}, {"gull"});
+    game.setUp().joiningAfterBattle({"zirid"});
     game.application().setStateTime(0);
     game.Update_BattleScene_End();
     EXPECT_EQ(game.machine().pending, GAME_OVER);
@@ -81,7 +76,7 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
 }
 
 TEST_F(BattleFlow, TheContinueQuestionIsAnsweredOnceAndWithoutASlotLeadsToTheMainMenu) {
-    game.mutableGameOver().step = flow::GameOver::Step::Asking;
+    game.setUp().gameOverStep(flow::GameOver::Step::Asking);
     GameState::PopupCallback_GameContinue(true);
     GameState::PopupCallback_GameContinue(false);
     EXPECT_EQ(game.gameOver().step, flow::GameOver::Step::Answered);

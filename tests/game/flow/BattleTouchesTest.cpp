@@ -8,10 +8,12 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
@@ -78,7 +80,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     Hands hands(game);
     ASSERT_TRUE(game.toTitle());
     // The plain, as a new game's party arrives there, with two potions in the bag and the battle tutorials behind it.
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -132,7 +134,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     ASSERT_TRUE(hands.heroIdle(hero));
 
     // The limit break, its gauge filled: its button comes last, and its target is a tap on the goblin itself.
-    hero.MutableInfo().m_nLimitBreak = static_cast<std::int32_t>(hero.Info().m_nLimitBreakMax);
+    hero.ModifyLimitBreakGage(static_cast<int>(hero.Info().m_nLimitBreakMax));
     ASSERT_TRUE(hands.pick("cmd1", "pick2"));
     // The foe stands low on HP now, so that the limit break ends the battle.
     goblin.SetHP(std::min(goblin.Info().m_Stat.hp, 5.0f));
@@ -185,7 +187,7 @@ TEST(BattleTouches, AVictoryThatPassesTheNextLevelRaisesTheLevelAndTheResultSays
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(game.toTitle());
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -223,9 +225,10 @@ TEST(BattleTouches, AVictoryThatPassesTheNextLevelRaisesTheLevelAndTheResultSays
     EXPECT_EQ(leader->GetAbility().hp, 180.0f) << "a new level fills the HP";
 }
 
-/// A new game by touches: a save in town, then a brigand on the plain whose battle is lost; the game over offers to
-/// go on, and yes brings back the town as it was saved, from where the party walks out and wins an encounter.
-TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
+/// A new game by touches: a save in town, then the plain, whose arrival saves again, and a brigand there whose battle
+/// is lost; the game over offers to go on from the last save, and yes brings back the plain as the party arrived,
+/// from where it wins an encounter.
+TEST(BattleTouches, AScriptedBattleLostContinuesFromTheLastSaveAndAnEncounterIsWonAfter) {
     RunningGame game;
     Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
@@ -239,7 +242,6 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
-    const vector3df savedAt = state().getLeader()->CMovement::GetPos();
     const std::uint32_t savedGold = CInventory::GetInstance()->GetGold();
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
@@ -249,6 +251,8 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(hands.walkInto("to_plain1"));
     ASSERT_TRUE(hands.enterLevel("plain1"));
     ASSERT_TRUE(hands.settle());
+    EXPECT_EQ(state().progress().continueSlot, 0) << "the arrival's own save is the last";
+    const vector3df arrivedAt = state().getLeader()->CMovement::GetPos();
     const vector3df brigand = Hands::positionOf("brigand");
     ASSERT_NE(brigand, vector3df{}) << "the plain's script placed him";
     ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
@@ -283,27 +287,23 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     game.runFrames(5);
     support::keepPicture("touches-8-continue", game.picture());
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-    ASSERT_TRUE(hands.enterLevel("city1")) << "state " << int(state().getState());
+    ASSERT_TRUE(hands.enterLevel("plain1")) << "state " << int(state().getState());
     ASSERT_TRUE(hands.settle());
     game.runFrames(30);
     support::keepPicture("touches-9-continued", game.picture());
     const CPlayer* leader = state().getLeader();
     ASSERT_NE(leader, nullptr);
-    EXPECT_NEAR(leader->CMovement::GetPos().x, savedAt.x, 1);
-    EXPECT_NEAR(leader->CMovement::GetPos().y, savedAt.y, 1);
+    EXPECT_NEAR(leader->CMovement::GetPos().x, arrivedAt.x, 1);
+    EXPECT_NEAR(leader->CMovement::GetPos().y, arrivedAt.y, 1);
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u) << "the bag is the save's";
     ASSERT_NE(leader->GetMeshNode(), nullptr);
-    EXPECT_TRUE(leader->GetMeshNode()->isVisible()) << "the leader stands in the town again";
+    EXPECT_TRUE(leader->GetMeshNode()->isVisible()) << "the leader stands on the plain again";
     EXPECT_TRUE(menus().Get_Joystic()->isShown());
     EXPECT_FALSE(menus().isEnabled(MENU_BATTLE));
 
-    // Out again, and a goblin of the plain is met and beaten.
+    // A goblin of the plain is met and beaten.
     const std::int32_t exp = leader->GetAbility().exp;
-    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
-    ASSERT_TRUE(hands.walkInto("to_plain1"));
-    ASSERT_TRUE(hands.enterLevel("plain1"));
-    ASSERT_TRUE(hands.settle());
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
     EXPECT_FALSE(state().encounter().scripted);
@@ -327,9 +327,25 @@ std::string questionText() {
     return text.to_string();
 }
 
-/// A new player who never saved and loses a battle is asked whether to continue; with no save of his own, yes goes to
-/// the title, and the question says so before he answers.
-TEST(BattleTouches, ABattleLostBeforeAnySaveAsksAQuestionThatSaysYesGoesToTheTitle) {
+/// Where a battle lost leads, by its question: what it says, and where its yes goes on from.
+void loseToTheBrigand(RunningGame& game, Hands& hands, const char* where) {
+    SCOPED_TRACE(where);
+    const vector3df brigand = Hands::positionOf("brigand");
+    ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
+    hands.face(brigand);
+    ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 200));
+    game.runFrames(5);
+    const std::string question = questionText();
+    EXPECT_NE(question.find("lost"), std::string::npos) << "the question says that the battle was lost: " << question;
+}
+
+/// A new player who never saved by hand loses a battle: the automatic save of his arrival on the plain is his last
+/// save, and yes goes on from it, there. So it does after the title's Continue brought that save back: the question
+/// goes on from whatever save the game last went on from.
+TEST(BattleTouches, ABattleLostWithOnlyTheArrivalsSaveGoesOnFromItAsAfterTheTitlesContinue) {
     RunningGame game;
     Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
@@ -337,21 +353,37 @@ TEST(BattleTouches, ABattleLostBeforeAnySaveAsksAQuestionThatSaysYesGoesToTheTit
     ASSERT_TRUE(hands.walkInto("to_plain1"));
     ASSERT_TRUE(hands.enterLevel("plain1"));
     ASSERT_TRUE(hands.settle());
-    const vector3df brigand = Hands::positionOf("brigand");
-    ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
-    hands.face(brigand);
-    ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
-    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
-    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
-    ASSERT_LT(state().progress().continueSlot, 0) << "nothing saved: the arrival's own save is no continue slot";
+    const vector3df arrival = state().getLeader()->CMovement::GetPos();
 
-    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 200));
-    game.runFrames(5);
-    support::keepPicture("touches-continue-without-a-save", game.picture());
-    const std::string question = questionText();
-    EXPECT_NE(question.find("title"), std::string::npos) << "the question says where yes leads: " << question;
+    ASSERT_NO_FATAL_FAILURE(loseToTheBrigand(game, hands, "a new game"));
+    support::keepPicture("touches-continue-from-the-arrival", game.picture());
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300)) << "state " << int(state().getState());
+    ASSERT_TRUE(hands.enterLevel("plain1")) << "the plain's own save; state " << int(state().getState());
+    ASSERT_TRUE(hands.settle());
+    EXPECT_NEAR(state().getLeader()->CMovement::GetPos().x, arrival.x, 1);
+    EXPECT_NEAR(state().getLeader()->CMovement::GetPos().y, arrival.y, 1);
+
+    // The brigand fights again at once: the script of the battle lost is not still waiting for it.
+    ASSERT_NO_FATAL_FAILURE(loseToTheBrigand(game, hands, "after going on"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+
+    // To the title by the in-game menu, and back by its Continue.
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause", 300)) << "the field's pause button";
+    ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_quit"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue", 300));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot0"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+
+    ASSERT_NO_FATAL_FAILURE(loseToTheBrigand(game, hands, "after the title's Continue"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_TRUE(hands.enterLevel("plain1")) << "state " << int(state().getState());
 }
 
 }  // namespace

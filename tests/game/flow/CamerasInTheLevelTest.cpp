@@ -125,4 +125,35 @@ TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut
     EXPECT_TRUE(leader.GetMeshNode()->isVisible()) << "the player sees the leader he steers";
 }
 
+/// A short push of the stick turns the leader to face where it points, as when he steps up to the cave's lever; the
+/// camera stays as the player left it, whichever way he turns. A push once swung the view half-way round, so that
+/// reaching a lever one step away took minutes.
+TEST(FieldCameraInTheLevel, AShortPushOfTheStickTurnsTheLeaderNotTheCamera) {
+    RunningGame game;
+    Hands hands(game);
+    // Before the hall's monsters see him.
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    const vector3df lever = Hands::positionOf("gate_switch");
+    const float z = leader.CMovement::m_position.z;
+    leader.SetPos({lever.x, lever.y - 300, z});
+    game.runFrames(60);
+    for (const vector3df& way : {vector3df(0, 1, 0), vector3df(1, 0, 0), vector3df(0, -1, 0), vector3df(-1, 0, 0)}) {
+        const vector3df before = follow.GetGoalDirection();
+        const vector3df at = leader.CMovement::GetPos();
+        hands.face(at + way * 100);
+        game.runFrames(30);
+        EXPECT_LT((follow.GetGoalDirection() - before).getLength(), 1e-3f)
+            << "facing (" << way.x << ", " << way.y << ") turned the camera from (" << before.x << ", " << before.y
+            << ", " << before.z << ")";
+        vector3df facing = leader.CMovement::GetDir();
+        facing.z = 0;
+        EXPECT_GT(facing.normalize().dotProduct(way), 0.9f) << "the leader faces (" << way.x << ", " << way.y << ")";
+    }
+}
+
 }  // namespace

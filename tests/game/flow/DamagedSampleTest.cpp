@@ -1,5 +1,6 @@
 #include "ScriptedPlay.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Log.h"
 #include "support/Hands.h"
@@ -127,7 +128,7 @@ Sight boot(const fs::path& data) {
     if (!watched) return stop("the opening");
     look("the town's field");
     // On to the plain as its portal would take the party, and into the goblin.
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel("plain1")) return stop("the plain");

@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/MrtManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
@@ -113,15 +114,14 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     kelvor::video::IVideoDriver* driver = Application::running()->getDriver();
     auto& globals = *driver->getGlobalMaterialParameterManager();
-    state().mutableEnvironment().fog.color = {50, 90, 150, 255};
-    state().mutableEnvironment().fog.start = 2000;
-    state().mutableEnvironment().fog.end = 15000;
+    state().setFogColor({50, 90, 150, 255});
+    state().setFogRange(2000, 15000);
 
-    state().mutableDisplay().fogUsable = false;
+    state().setUp().fogUsable(false);
     state().SetFogEnable(true);
     EXPECT_FALSE(state().environment().fog.enabled);
 
-    state().mutableDisplay().fogUsable = true;
+    state().setUp().fogUsable(true);
     state().SetFogEnable(true);
     EXPECT_TRUE(state().environment().fog.enabled);
     kelvor::video::SColor color;

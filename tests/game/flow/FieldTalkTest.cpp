@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CResourceDic.h"
@@ -106,8 +107,8 @@ namespace {
 
 TEST(Environment, ARandomEffectFiresOnItsFirstStepAndThenWithinItsInterval) {
     GameFlow& game = GameFlow::instance();
-    game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
-    game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 500, 500, 0, 0});
+    game.setUp().randomEffect({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
+    game.setUp().randomEffect({"data/3d/effect/none.zozi", 500, 500, 0, 0});
     game.Update_EnvEffect(16);
     for (const auto& entry : game.environment().randomEffects) EXPECT_EQ(entry.elapsed, 0u);
     const auto& spread = game.environment().randomEffects[0];

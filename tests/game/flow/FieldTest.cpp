@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/flow/FieldCamera.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -39,8 +40,8 @@ protected:
         leader->CMovement::m_position = {0, 0, 0};
         leader->CMovement::m_facing = {0, 1, 0};
         leader->m_radii = {50, 50, 90};
-        game.mutableMachine().current = GAME_FIELD_SCENE;
-        game.mutableLevel().ready = true;
+        game.setUp().currentState(GAME_FIELD_SCENE);
+        game.setUp().levelReady();
         CQuestProc::GetInstance()->ClearAll();
     }
     ~Field() override {
@@ -165,7 +166,7 @@ TEST_F(Field, APortalToAnotherLevelLeavesAndOneOfASingleCharacterStaysInTheLevel
     auto* door = put(new CPotal(), "door", {0, 60, 0});
     door->m_targetName = "plain";
     door->m_exitName = "from_town";
-    game.mutableLoading().slotToLoad = 2;
+    game.setUp().slotToLoad(2);
     pass();
     EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
     EXPECT_EQ(game.level().name, "plain");
@@ -190,7 +191,7 @@ TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) 
     follower->m_flags = kEnabled;
     CCharNPC* baker = npc("baker", {500, 500, 0});
     leader->m_resting = true;
-    game.mutableInput().drag = {3, true, 4, 5};
+    game.setUp().drag({3, true, 4, 5});
     Application::running()->setStateTime(0);
     game.Update_Field();
     EXPECT_EQ(follower->m_flags, 0u);
@@ -202,7 +203,7 @@ TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) 
 }
 
 TEST_F(Field, LeavingALevelTakesLongerThanASecond) {
-    game.mutableMachine().current = GAME_LEVEL_LEAVING;
+    game.setUp().currentState(GAME_LEVEL_LEAVING);
     Application::running()->setStateTime(1000);
     game.Update_Level_Leaving();
     EXPECT_FALSE(game.isStateChangePending());
@@ -216,14 +217,14 @@ TEST_F(Field, OutsideTheFieldThePhysicsStepStopsTheLeader) {
     leader->m_impulse = {4, 5, 6};
     game.UpdatePhysics(16);
     EXPECT_EQ(leader->CPhysicsObject::m_velocity, (vector3df{1, 2, 3})) << "the field keeps it";
-    game.mutableMachine().current = GAME_BATTLE;
+    game.setUp().currentState(GAME_BATTLE);
     game.UpdatePhysics(16);
     EXPECT_EQ(leader->CPhysicsObject::m_velocity, vector3df{});
     EXPECT_EQ(leader->m_impulse, vector3df{});
 }
 
 TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
-    game.mutableCameras().current = game.mutableCameraSet().plain.get();
+    game.setUp().currentCamera(game.mutableCameraSet().plain.get());
     game.cameras().current->SetDir({0, 1, -1});  // looking down: the push stays level
     game.cameras().current->SetRight({1, 0, 0});
     struct Case {
@@ -239,7 +240,7 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         {{.left = true, .right = true}, 0.5f, {-1.5f, 0, 0}},  // left wins; steep ground pushes less
     };
     for (const Case& c : cases) {
-        game.mutableInput().keys = c.keys;
+        game.setUp().keys(c.keys);
         leader->m_contactNormal = {0, 0, c.groundZ};
         leader->m_push = {};
         Application::running()->UpdateInput();
@@ -247,7 +248,7 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         EXPECT_NEAR(leader->m_push.y, c.push.y, 1e-4f);
         EXPECT_NEAR(leader->m_push.z, c.push.z, 1e-4f);
     }
-    game.mutableInput().keys = {};
+    game.setUp().keys({});
     leader->m_push = {};
     Application::running()->UpdateInput();
     EXPECT_EQ(leader->m_push, vector3df{}) << "no key, no push";
@@ -257,7 +258,7 @@ TEST_F(Field, AFrameLetsGoOfCombinationAnimationsThatHaveEnded) {
     CAnimationHelper running;
     CAnimationHelper ended;
     ended.m_finished = true;
-    game.mutableLevel().combinationAnimations = {&running, &ended};
+    game.setUp().combinationAnimations({&running, &ended});
     game.Update();
     EXPECT_EQ(game.level().combinationAnimations, std::vector<CAnimationHelper*>{&running});
 }
@@ -273,17 +274,17 @@ TEST_F(Field, ControlAreasAreOpenQuartersOfTheLowerHalfAndTheHandButtonNeedsAFoc
     const int height = Application::running()->getHeight();
     ASSERT_GT(width, height);
     GameOption::GetInstance()->setCustomizeJoystic(0);
-    EXPECT_TRUE(game.IsInJoystickArea(width / 8, height * 3 / 4));
-    EXPECT_FALSE(game.IsInJoystickArea(width / 4, height * 3 / 4)) << "a boundary is outside";
-    EXPECT_FALSE(game.IsInJoystickArea(width / 8, height / 2));
+    EXPECT_TRUE(game.fieldControls().IsInJoystickArea(width / 8, height * 3 / 4));
+    EXPECT_FALSE(game.fieldControls().IsInJoystickArea(width / 4, height * 3 / 4)) << "a boundary is outside";
+    EXPECT_FALSE(game.fieldControls().IsInJoystickArea(width / 8, height / 2));
     EXPECT_FALSE(game.IsInHandButtonArea(width * 7 / 8, height * 3 / 4)) << "no focus, no button";
     CTreasureBox box;
-    game.mutableFocus().object = &box;
+    game.setUp().focusObject(&box);
     EXPECT_TRUE(game.IsInHandButtonArea(width * 7 / 8, height * 3 / 4));
     GameOption::GetInstance()->setCustomizeJoystic(1);
-    EXPECT_TRUE(game.IsInJoystickArea(width * 7 / 8, height * 3 / 4));
+    EXPECT_TRUE(game.fieldControls().IsInJoystickArea(width * 7 / 8, height * 3 / 4));
     EXPECT_TRUE(game.IsInHandButtonArea(width / 8, height * 3 / 4));
-    game.mutableFocus().object = nullptr;
+    game.setUp().focusObject(nullptr);
     GameOption::GetInstance()->setCustomizeJoystic(0);
 }
 

@@ -1,5 +1,6 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
@@ -78,7 +79,7 @@ TEST(FirstFrames, TheBattlesCommandsShowTheirCaptionsInTheFrameTheyFirstShow) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(game.toTitle());
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));

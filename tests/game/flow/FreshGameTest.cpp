@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
@@ -92,8 +93,7 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     const vector3df plainCamera = state().cameraSet().follow->GetFollowTargetOffset();
     EXPECT_EQ(plainCamera, vector3df(11, 0, 22)) << "the script's offset took effect in its own game";
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
-    state().mutableEncounter().joiningAfterBattle.push_back(
-        "dudod");                              // as a battle script names one who joins when the battle ends
+    state().setUp().joinAfterBattle("dudod");  // as a battle script names one who joins when the battle ends
     runScript("VQ.SetCurBattleDir(1, 0, 0)");  // for a battle that does not come in this game
     for (int press = 0; press < 3 && state().getState() != GAME_MAIN_MENU; ++press) {
         game.back();  // the pause into the in-game menu, its question to quit, and yes
@@ -144,8 +144,7 @@ TEST(FreshGame, AGameLoadedFromTheTitleTakesNothingOfTheScriptsOfTheGameBefore) 
     runScript(
         "VQ.SetCamDefaultDist(333) VQ.SetCamDefaultOffset(11, 22) TT.SetBattleIdle(1) "
         "VQ.SetRideImpossibleMap('plain1', 5, 6) VQ.SetCurBattleDir(1, 0, 0)");
-    state().mutableEncounter().joiningAfterBattle.push_back(
-        "dudod");  // as a battle script names one who joins when the battle ends
+    state().setUp().joinAfterBattle("dudod");  // as a battle script names one who joins when the battle ends
     ASSERT_TRUE(openTheMenu(game, hands));
     ASSERT_TRUE(press(game, hands, MENU_IN_GAME_MENU, "btn_quit"));
     ASSERT_TRUE(press(game, hands, MENU_GET_ITEM, "yesNo.btn_yes"));
@@ -159,7 +158,7 @@ TEST(FreshGame, AGameLoadedFromTheTitleTakesNothingOfTheScriptsOfTheGameBefore) 
             ASSERT_TRUE(press(game, hands, MENU_MAIN_MENU, "btn_continue"));
         } else {
             runScript("VQ.SetCamDefaultDist(444) TT.SetBattleIdle(1)");
-            state().mutableEncounter().joiningAfterBattle.push_back("dudod");
+            state().setUp().joinAfterBattle("dudod");
             ASSERT_TRUE(openTheMenu(game, hands));
             ASSERT_TRUE(press(game, hands, MENU_IN_GAME_MENU, "btn_load"));
         }

@@ -1,16 +1,20 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CCharacter.h"
 #include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/MenuPorts.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -32,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -140,9 +145,34 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
 TEST(StateMachine, ARequestForLevelLoadingStartsItsStepsAgain) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    machine().mutableLoading().step = 7;
+    machine().setUp().loadingStep(7);
     machine().Set_Child_State(GAME_LEVEL_LOADING);
     EXPECT_EQ(machine().loading().step, 0u);
+}
+
+TEST(StateMachine, EachPortOfTheFloorsBelowIsAnsweredByItsRoleOfTheRunningFlow) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    GameFlow& flow = machine();
+    EXPECT_EQ(&ports::get<IDialogue>(), &flow.dialogue());
+    EXPECT_EQ(&ports::get<ISceneControl>(), &flow.scene());
+    EXPECT_EQ(&ports::get<ILevelObjects>(), &flow.levelObjects());
+    EXPECT_EQ(&ports::get<ILevelLook>(), &flow.levelLook());
+    EXPECT_EQ(&ports::get<IPartyRoster>(), &flow.roster());
+    EXPECT_EQ(&ports::get<IFieldControls>(), &flow.fieldControls());
+    EXPECT_EQ(&ports::get<ITravel>(), &flow.travel());
+
+    // What a script keeps through the level objects' port is the level's, once, until it is released.
+    // A character is born with its one reference, which this pointer takes over.
+    const boost::intrusive_ptr<CCharacter> kept(new CCharacter(), false);
+    ILevelObjects& objects = ports::get<ILevelObjects>();
+    objects.KeepCharacter(*kept);
+    objects.KeepCharacter(*kept);
+    EXPECT_TRUE(objects.HoldsCharacter(kept.get()));
+    EXPECT_EQ(std::count(flow.characters().begin(), flow.characters().end(), kept), 1);
+    objects.ReleaseCharacter(kept.get());
+    EXPECT_FALSE(objects.HoldsCharacter(kept.get()));
+    EXPECT_TRUE(flow.characters().empty());
 }
 
 TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSeconds) {
@@ -154,7 +184,7 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
 
     // Scripts end the game from a level, which leaves no automatic save behind.
     ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
-    machine().mutableLevel().ready = true;
+    machine().setUp().levelReady();
     machine().Set_Child_State(GAME_CLOSE);
     game.frame();
     _VQSaveHeader header{};
@@ -242,8 +272,8 @@ TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
 TEST(StartUp, TheBagAnswersToTheRunningGame) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    ItemHost& host = ItemHost::current();
-    EXPECT_EQ(host.getText(0), "New Game") << "texts come from the game's text table";
+    ItemHost& host = ports::get<ItemHost>();
+    EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game") << "texts come from the game's text table";
     EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
     EXPECT_FALSE(host.isLeaderRiding());
     host.playTradeSound();

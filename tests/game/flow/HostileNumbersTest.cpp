@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
@@ -104,16 +105,26 @@ struct Sweep {
 /// took the game elsewhere (a level, a battle, a state) is followed by a new entry. The rows that left are returned.
 std::vector<std::string> sweep(Sweep& s, int frames) {
     std::vector<std::string> left;
-    const std::vector<std::string> lists = s.lists.empty() ? argumentLists(s.designators) : s.lists;
+    const std::vector<std::string> all = s.lists.empty() ? argumentLists(s.designators) : s.lists;
+    // The rows that show the text they are given as it stands take no designator: given one, they would show an
+    // object's name inside the data, which a text rule rightly refuses and no number of the sweep's brings about.
+    const std::vector<std::string> texts = s.lists.empty() ? argumentLists({""}) : s.lists;
+    const std::vector<std::string> shownAsWritten = {"SetDialog", "SetDialogNameText", "SetDialogText",
+                                                     "ShowGetItemText", "ShowPopUpDialog"};
     Bystander bystander;
     for (const std::string& row : s.rows) {
         SCOPED_TRACE(std::string(s.table) + "." + row);
         const double before = bystander.steps();
+        const bool text = std::find(shownAsWritten.begin(), shownAsWritten.end(), row) != shownAsWritten.end();
         ::testing::internal::CaptureStdout();
-        for (const std::string& arguments : lists) {
+        for (const std::string& arguments : text ? texts : all) {
             const std::string call = std::string(s.table) + "." + row + arguments;
             CScriptManager::GetInstance()->CallString(call.c_str(), row.c_str(), true);
         }
+        // A whole number beyond every table (1e300 saturated) asks for a text that no table has, and the row answers
+        // as for any text missing; those asks are the sweep's own. What the game asks for in the frames after, for
+        // a screen or a notice that the row opened, is still the rules'.
+        CTextManager::GetInstance()->takeUnwritten();
         s.game->runFrames(frames);
         ::testing::internal::GetCapturedStdout();
         if (!s.inPlace()) {
@@ -148,7 +159,7 @@ TEST(HostileNumbers, TheGeneralRowsInTheField) {
         CTutorialManager::GetInstance()->SetAllDone();
         return true;
     };
-    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && state().mutableLevel().name == "plain1"; };
+    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && state().level().name == "plain1"; };
     ASSERT_TRUE(s.enter());
     for (const std::string& row : rowsOf("VQ")) {
         // The race's own rows run in a race, below; the waits park the calling script and no more.

@@ -1,6 +1,7 @@
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
@@ -30,16 +31,16 @@ protected:
 };
 
 TEST_F(MenuEvents, ANewGameKeepsNothingOfThePreviousOne) {
-    game.mutableMachine().current = GAME_MAIN_MENU;
+    game.setUp().currentState(GAME_MAIN_MENU);
     // Where the start-up scripts begin the game; the last game's scripts had moved it.
-    game.mutableStartUpValues().story.startLevel = "city1";
-    game.mutableStory().startLevel = "cave1";
-    game.mutableProgress().storedEquipment[3].push_back(_SaveItem{});
-    game.mutableProgress().worldMapStates["plain"] = 2;
-    game.mutableProgress().raceBestTimes["course1"] = 81000;
-    game.mutableProgress().continueSlot = 2;
-    game.mutableProgress().openedBoxes["city1_boxes"] = {1};
-    game.mutableProgress().counters.battlesWon = 4;
+    game.setUp().startUpStartLevel("city1");
+    game.setStartLevel("cave1");
+    game.storeEquipment(3, _SaveItem{});
+    game.SetWorldMapState("plain", 2);
+    game.setRaceBestTime("course1", 81000);
+    game.setUp().continueSlot(2);
+    game.NoticeBoxOpened("city1_boxes", 1);
+    game.setUp().battlesWon(4);
     CItem piece;
     piece.m_serial = 77;
     CItemShardManager::GetInstance()->AddItem(piece);
@@ -60,15 +61,15 @@ TEST_F(MenuEvents, ANewGameKeepsNothingOfThePreviousOne) {
 }
 
 TEST_F(MenuEvents, ANewGameOutsideTheTitleIsIgnored) {
-    game.mutableMachine().current = GAME_FIELD_SCENE;
-    game.mutableProgress().continueSlot = 2;
+    game.setUp().currentState(GAME_FIELD_SCENE);
+    game.setUp().continueSlot(2);
     post(MenuEventId::NewGame);
     EXPECT_FALSE(game.isStateChangePending());
     EXPECT_EQ(game.progress().continueSlot, 2);
 }
 
 TEST_F(MenuEvents, AFailedSaveKeepsTheOldSlotAndTheSlotToContinueFrom) {
-    game.mutableLevel().name = "city1";
+    game.setUp().levelName("city1");
     post(MenuEventId::SaveSlotChosen, 1);
     ASSERT_TRUE(save::VQ_IsSaveSlotUsed(1));
     EXPECT_EQ(game.progress().continueSlot, 1);
@@ -77,7 +78,7 @@ TEST_F(MenuEvents, AFailedSaveKeepsTheOldSlotAndTheSlotToContinueFrom) {
     // A temporary file that cannot be made: the write fails.
     std::filesystem::create_directory(saves / "VQSave_2.sav.tmp");
     saves.write("VQSave_2.sav.tmp/keep", "x");
-    game.mutableLevel().name = "cave";
+    game.setUp().levelName("cave");
     post(MenuEventId::SaveSlotChosen, 2);
     EXPECT_FALSE(save::VQ_IsSaveSlotUsed(2));
     EXPECT_EQ(game.progress().continueSlot, 1);
@@ -88,8 +89,8 @@ TEST_F(MenuEvents, AFailedSaveKeepsTheOldSlotAndTheSlotToContinueFrom) {
 }
 
 TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
-    game.mutableMachine().current = GAME_FIELD_SCENE;
-    game.mutableProgress().continueSlot = 0;
+    game.setUp().currentState(GAME_FIELD_SCENE);
+    game.setUp().continueSlot(0);
     saves.write("VQSave_3.sav", std::string(100, '\x01'));
     post(MenuEventId::LoadSlotChosen, 3);
     EXPECT_FALSE(game.isStateChangePending());
@@ -99,7 +100,7 @@ TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
     // A slot whose level is none of the game's is refused here, before the bag or the party go.
     CInventory& bag = *CInventory::GetInstance();
     bag.SetGold(321);
-    game.mutableLevel().name = "atlantis";
+    game.setUp().levelName("atlantis");
     post(MenuEventId::SaveSlotChosen, 2);
     ASSERT_TRUE(save::VQ_IsSaveSlotUsed(2));
     post(MenuEventId::LoadSlotChosen, 2);
@@ -108,7 +109,7 @@ TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
     EXPECT_EQ(bag.GetGold(), 321u);
 
     CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
-    game.mutableLevel().name = "city1";
+    game.setUp().levelName("city1");
     post(MenuEventId::SaveSlotChosen, 1);
     post(MenuEventId::LoadSlotChosen, 1);
     EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
@@ -117,7 +118,7 @@ TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
 }
 
 TEST_F(MenuEvents, LevelSelectOutsideTheTableDoesNothing) {
-    game.mutableMachine().current = GAME_MAIN_MENU;
+    game.setUp().currentState(GAME_MAIN_MENU);
     game.OnSelectLevel(10042);
     game.OnSelectLevel(9999);
     EXPECT_FALSE(game.isStateChangePending());

@@ -2,12 +2,14 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_MiniMap.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +27,16 @@ using support::RunningGame;
 using support::state;
 using namespace scripted;
 
-// The map screen's layout: its picture starts at (40, 90) and is 360 along its longer side; a mark's clip stands 6
-// up and left of the point it marks.
+// The map screen's layout: its picture starts at (40, 90) and is 360 along its longer side.
 constexpr float kPictureLeft = 40;
 constexpr float kPictureTop = 90;
 constexpr float kPictureSide = 360;
-constexpr float kMarkOffset = 6;
 
 struct Place {
     const char* level;
     vector3df at;
     const char* where;
+    vector3df facing = {0, 1, 0};
 };
 
 // From the levels' texts: the far corners of the ground that a leader can walk on, and the places where the mark
@@ -47,6 +48,9 @@ const Place kPlaces[] = {
     {"city1", {3400, -1400, 0}, "the grass south of the road's end"},
     {"city1", {2650, 420, 0}, "the road east, past the gate"},
     {"city1", {-1800, -650, 0}, "by the west chest"},
+    // The mark once turned about its corner: facing south by the north wall, it was drawn beyond the wall.
+    {"city1", {0, 2300, 0}, "by the north wall, facing south", {0, -1, 0}},
+    {"city1", {-2300, 0, 0}, "by the west wall, facing east", {1, 0, 0}},
     {"cave1", {0, 7900, 0}, "the back of the boss's chamber"},
     {"cave1", {-2400, -2400, 0}, "the hall's south-west corner"},
     {"plain1", {5900, 5900, 0}, "the plain's north-east corner"},
@@ -60,7 +64,7 @@ TEST(MiniMap, TheLeadersMarkLiesOnThePictureWhereverHeStands) {
         if (loaded != place.level) {
             ASSERT_TRUE(loaded.empty()
                             ? intoLevel(game, hands, place.level)
-                            : (state().mutableLevel().name = place.level, state().Set_Child_State(GAME_LEVEL_LOADING),
+                            : (state().setUp().levelName(place.level), state().Set_Child_State(GAME_LEVEL_LOADING),
                                game.frame(), hands.enterLevel(place.level)))
                 << place.level;
             CTutorialManager::GetInstance()->SetAllDone();
@@ -69,6 +73,7 @@ TEST(MiniMap, TheLeadersMarkLiesOnThePictureWhereverHeStands) {
             loaded = place.level;
         }
         state().getLeader()->SetPos(place.at + vector3df{0, 0, 200});
+        state().getLeader()->SetDir(place.facing);
         game.runFrames(20);
         ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause")) << place.where;
         ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60)) << place.where;
@@ -81,14 +86,25 @@ TEST(MiniMap, TheLeadersMarkLiesOnThePictureWhereverHeStands) {
         const float scale = kPictureSide / static_cast<float>(std::max(map.getImageWidth(), map.getImageHeight()));
         const float right = kPictureLeft + static_cast<float>(map.getImageWidth()) * scale;
         const float bottom = kPictureTop + static_cast<float>(map.getImageHeight()) * scale;
-        qbswf::character* mark = map.Find("hero");
-        ASSERT_NE(mark, nullptr);
-        const qbswf::point origin = mark->get_world_matrix().transform({0, 0});
-        const float x = origin.x / 20 + kMarkOffset;
-        const float y = origin.y / 20 + kMarkOffset;
+        // Where the player sees the mark: the middle of what it draws, turned as it is.
+        const std::vector<support::ShownElement> shown = support::shownElements({MENU_MINI_MAP});
+        const auto mark = std::find_if(shown.begin(), shown.end(), [](const auto& e) { return e.path == "hero"; });
+        ASSERT_NE(mark, shown.end()) << place.where;
+        const float x = (mark->left + mark->right) / 2.0f;
+        const float y = (mark->top + mark->bottom) / 2.0f;
         EXPECT_TRUE(x >= kPictureLeft && x <= right && y >= kPictureTop && y <= bottom)
             << place.where << ": the mark at (" << x << ", " << y << "), the picture from (" << kPictureLeft << ", "
             << kPictureTop << ") to (" << right << ", " << bottom << ")";
+        // And where the leader stands on it: the picture's point of his place, as the picture's frame shows the map.
+        const vector3df at = state().getLeader()->CMovement::GetPos();
+        const auto [width, height] = UI_MiniMap::PictureSize(place.level);
+        const UI_MiniMap::Rectangle square = map.getRectangle();
+        const kelvor::core::vector2df on =
+            UI_MiniMap::GetImagePos(static_cast<float>(height), static_cast<float>(width),
+                                    static_cast<float>(square.minX), static_cast<float>(square.minY),
+                                    static_cast<float>(square.maxX), static_cast<float>(square.maxY), at.x, at.y);
+        EXPECT_NEAR(x, kPictureLeft + on.x * scale, 2) << place.where;
+        EXPECT_NEAR(y, kPictureTop + on.y * scale, 2) << place.where;
 
         hands.game.back();
         ASSERT_TRUE(game.stepUntil([&] { return !map.isOpen(); }, 60)) << place.where;

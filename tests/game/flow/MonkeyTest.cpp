@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
@@ -44,7 +45,7 @@ bool toTitle(RunningGame& game) {
 /// A level loaded from the title and entered by the loading screen's button, as the player goes on.
 bool toField(RunningGame& game, const char* level) {
     if (!toTitle(game)) return false;
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     if (!game.stepUntil([] { return state().loading().step == 10; }, 200)) return false;
     for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
@@ -72,7 +73,7 @@ bool toBattle(RunningGame& game) {
 /// The offered race, answered yes.
 bool toRace(RunningGame& game) {
     if (!toField(game, "plain1")) return false;
-    state().mutableRace().popupKind = 2;
+    state().setUp().racePopupKind(2);
     GameState::PopupCallback(true);
     return game.stepUntilState(GAME_RACE, 200);
 }
@@ -97,7 +98,7 @@ const Place kPlaces[] = {
     {"loading",
      [](RunningGame& game) {
          if (!toTitle(game)) return false;
-         state().mutableLevel().name = "cave1";
+         state().setUp().levelName("cave1");
          state().Set_Child_State(GAME_LEVEL_LOADING);
          return game.stepUntilState(GAME_LEVEL_LOADING, 3);
      }},

@@ -2,6 +2,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -67,17 +69,20 @@ std::vector<std::byte> optionFile(const std::array<std::int32_t, 9>& values) {
     return bytes;
 }
 
+/// The languages that the sample's data has texts of its own for, English and French: the only ones offered.
+constexpr std::int32_t kSampleLanguages[] = {0, 1};
+
 /// What the game should make of a stored value: the nearest in range; for a switch, on for anything but 0; a language
-/// that the game lacks keeps the one in force.
+/// that the game lacks, or that the data has no texts for, keeps the one in force.
 std::int32_t expectedHeld(std::size_t index, std::int32_t stored) {
     const Setting& setting = kSettings[index];
     if (setting.high == 1) return stored != 0 ? 1 : 0;
-    if (index == 7) return stored >= 0 && stored <= 8 ? stored : kDefaults[index];
+    if (index == 7) return std::ranges::count(kSampleLanguages, stored) ? stored : kDefaults[index];
     return std::clamp(stored, setting.low, setting.high);
 }
 
 std::string shown(const char* variable) {
-    return std::string(menus().getOption()->GetRoot()->get_variable(variable));
+    return std::string(menus().getOption()->GetRoot()->get_variable(variable).c_str());
 }
 
 /// One stored value, or every value at its lowest or highest in range.
@@ -159,7 +164,7 @@ TEST_P(OptionFiles, AreHeldToWhatTheScreenShowsAndTheBattleStillTurns) {
     game.frame();
 
     // A battle in which the hero strikes the goblin and the goblin strikes back.
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));

@@ -303,7 +303,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
 
     // The quests: the elder's errand, followed; the town's map then marks the elder.
     ASSERT_TRUE(player.openMenu());
-    EXPECT_EQ(std::string(menus().Get_InGameMenu()->GetRoot()->get_variable("member0.name")), "Vuvodud")
+    EXPECT_EQ(std::string(menus().Get_InGameMenu()->GetRoot()->get_variable("member0.name").c_str()), "Vuvodud")
         << "the party's cards are named in the field as in a battle";
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_quests"));
     UI_SubQuest& quests = *menus().getSubQuest();
@@ -338,8 +338,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
         EXPECT_TRUE(mark->get_visible());
         const qbswf::point origin = mark->get_world_matrix().transform({0, 0});
         const float scale = 360.0f / 658;
-        EXPECT_NEAR(origin.x / 20 + 6, 40 + platform::toInt(at.x) * scale, 6) << "the mark covers the place";
-        EXPECT_NEAR(origin.y / 20 + 6, 90 + platform::toInt(at.y) * scale, 6);
+        // The mark's clip stands at its middle.
+        EXPECT_NEAR(origin.x / 20, 40 + platform::toInt(at.x) * scale, 6) << "the mark covers the place";
+        EXPECT_NEAR(origin.y / 20, 90 + platform::toInt(at.y) * scale, 6);
     }
     player.shoot("touches-mini-map");
     player.back();
@@ -392,6 +393,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
         ASSERT_TRUE(player.tap(MENU_VENDER, ("pick" + number).c_str()));
         ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
         ASSERT_TRUE(player.answer(true));
+        // The purchase is told (and a trophy that it wins after it), each notice closed before the next touch.
+        EXPECT_GE(player.closeNotices(), 1) << listed;
         money -= price;
         EXPECT_EQ(bag().GetGold(), money) << listed;
         EXPECT_EQ(bag().GetItemIDCount(item), held + 1) << listed;
@@ -409,6 +412,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
     ASSERT_TRUE(player.answer(true));
+    EXPECT_EQ(player.closeNotices(), 1) << "the sale is told";
     money += kPotionPrice / 2;
     potions -= 1;
     EXPECT_EQ(bag().GetGold(), money);
@@ -471,6 +475,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
               std::string::npos)
         << Player::line(MENU_INVEN, "power");
     player.shoot("touches-inventory");
+    // The piece put on is told; its notice takes BACK first, so it is read before the screen is left.
+    EXPECT_GE(player.closeNotices(), 1);
     player.back();
     EXPECT_FALSE(inven.checkVisible());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
@@ -611,10 +617,15 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
                                          << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
     player.shoot(("touches-tutorial-attack-" + std::to_string(GetParam().width)).c_str());
     // While a tutorial waits, its popup takes every touch, the tap on the Attack that it points at too, so its words
-    // tell the player to answer it first.
+    // tell the player to answer it first. The battle's Pause under it does nothing either, for longer than a
+    // button's answer may take: the battle stays held by the tutorial, with no menu over it.
     ASSERT_TRUE(player.tap(MENU_BATTLE, "cmd0"));
     game.runFrames(10);
+    ASSERT_TRUE(player.tap(MENU_BATTLE, "cmd4"));
+    game.runFrames(150);
     EXPECT_TRUE(popupShown()) << "the popup still waits for its OK";
+    EXPECT_FALSE(menus().isEnabled(MENU_IN_GAME_MENU)) << "the Pause under the popup opened the menu";
+    EXPECT_TRUE(battle.IsPaused()) << "the tutorial holds the battle";
     qbswf::as_value words;
     overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
     const std::string said = words.to_string();

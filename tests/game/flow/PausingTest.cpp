@@ -2,6 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/data/AppSession.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.toTitle(3));
         game.frame();
-        state().mutableLevel().name = "city1";
+        state().setUp().levelName("city1");
         state().Set_Child_State(GAME_LEVEL_LOADING);
         ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 200));
         for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {

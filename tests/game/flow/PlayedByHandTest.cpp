@@ -141,9 +141,11 @@ protected:
         EXPECT_TRUE(titleNamesTheGame()) << "the title says whose it is";
         EXPECT_TRUE(shownClip(MENU_MAIN_MENU, "btn_continue")) << "a game is saved: Continue is there to tap";
         EXPECT_FALSE(shownClip(MENU_MAIN_MENU, "btn_continue_off"));
-        for (const int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_INVEN, MENU_SHARD, MENU_VENDER, MENU_IN_GAME_MENU,
-                             MENU_LEADER_CHANGE, MENU_MINI_MAP, MENU_SUB_QUEST, MENU_SAVE_LOAD, MENU_WORLD_MAP})
-            EXPECT_FALSE(menus().isEnabled(id)) << "screen " << id << " over the title";
+        for (int id = 0; id < MENU_COUNT; ++id) {
+            if (id == MENU_JOYSTICK || MenuMgr::isGameScreen(id)) {
+                EXPECT_FALSE(menus().isEnabled(id)) << "screen " << id << " over the title";
+            }
+        }
         game.back();
         game.runFrames(MenuMgr::kCloseFrames + 3);
         EXPECT_TRUE(questionShown()) << "BACK on the title asks whether to quit";
@@ -275,7 +277,10 @@ TEST_F(PlayedByHand, EveryWayBackToTheTitleShowsItWholeWithContinueAndItsQuestio
     ASSERT_TRUE(game.stepUntil([] { return menus().getWorldMap()->isOpen(); }, 60));
     game.back();
     game.runFrames(MenuMgr::kCloseFrames + 3);
-    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen()) << "BACK on the world page leads to the in-game menu";
+    EXPECT_TRUE(menus().getMiniMap()->isOpen()) << "BACK on the world page leads to the map it was opened from";
+    game.back();
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen()) << "BACK on the map leads to the in-game menu";
     EXPECT_FALSE(menus().isEnabled(MENU_MAIN_MENU)) << "and shows nothing of the title";
     game.back();
     game.runFrames(MenuMgr::kCloseFrames + 3);
@@ -326,8 +331,13 @@ TEST_F(PlayedByHand, TheSmithSellsAWareChosenAndThenBought) {
     ASSERT_TRUE(press(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntil([] { return CInventory::GetInstance()->GetItemIDCount(kBlade) == 1; }, 60));
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), gold - kBladePrice);
+    // The purchase is told, and the trophy that the first blade wins after it; each notice is closed by its OK.
+    EXPECT_EQ(noticeText(), "You bought the Harbour Blade.");
+    ASSERT_TRUE(press(MENU_GET_ITEM, "single.btn_ok"));
+    hands.tap(MENU_GET_ITEM, "info.btn_ok", 120);
     // OK with nothing chosen says what it waits for.
     ASSERT_TRUE(press(MENU_VENDER, "tab4"));
+    game.runFrames(10);
     ASSERT_TRUE(press(MENU_VENDER, "btn_ok"));
     EXPECT_FALSE(questionShown());
     const std::vector<ShownElement> shown = support::shownElements({MENU_VENDER});

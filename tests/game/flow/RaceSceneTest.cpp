@@ -2,8 +2,10 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/ItemHost.h"
 #include "game/race/CZedireRaceManager.h"
@@ -56,11 +58,10 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
         {2, true, GAME_BATTLE_END, false},  {2, true, GAME_OVER, false},        {2, true, GAME_RACE, false}};
     for (const Offer& offer : offers) {
         SCOPED_TRACE(testing::Message() << offer.kind << offer.yes << " in state " << int(offer.state));
-        game.mutableMachine().current = offer.state;
-        game.mutableMachine().pending = GAME_NO_REQUEST;
-        game.mutableRace() = {};
-        game.mutableRace().popupKind = offer.kind;
-        game.mutableDialog().shown = true;
+        game.setUp().currentState(offer.state);
+        game.setUp().noStateRequest();
+        game.setUp().noRace();
+        game.showScriptPopup(offer.kind);
         GameState::PopupCallback(offer.yes);
         EXPECT_EQ(game.machine().pending, offer.starts ? GAME_RACE_LOADING : GAME_NO_REQUEST);
         EXPECT_EQ(game.race().course, offer.starts ? "plain1" : "");
@@ -68,16 +69,15 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
         EXPECT_FALSE(game.dialog().shown) << "the popup is gone in every case";
     }
     // The field that is being left for a battle starts none either.
-    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.setUp().currentState(GAME_FIELD_SCENE);
     game.Set_Child_State(GAME_BATTLE_LOADING);
-    game.mutableRace().popupKind = 2;
+    game.setUp().racePopupKind(2);
     GameState::PopupCallback(true);
     EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
 }
 
 TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {
-    game.mutableRace().kind = 1;
-    game.mutableRace().course = "plain1";
+    game.setRaceCourse(1, "plain1");
     game.Update_ZedireScene_Loading();
     EXPECT_EQ(game.machine().pending, GAME_RACE);
     EXPECT_EQ(races.leaderName, "dazev");
@@ -106,7 +106,7 @@ TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {
 
 TEST_F(RaceScene, AnUnknownCourseStartsFromTheOriginAndEndsAtOnce) {
     game.party()->SetLeader("vuvodud", true);
-    game.mutableRace().course = "nowhere";
+    game.setRaceCourse(game.race().kind, "nowhere");
     game.Update_ZedireScene_Loading();
     EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(game.getLeader()->GetPos(), vector3df(0, 0, 0));
@@ -128,9 +128,9 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     InstallGameWorldServices();
     const IWorldServices& world = WorldServices();
     races.race.curState = RACE_RACING;
-    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.setUp().currentState(GAME_FIELD_SCENE);
     EXPECT_FALSE(world.IsRacing()) << "outside the race state";
-    game.mutableMachine().current = GAME_RACE;
+    game.setUp().currentState(GAME_RACE);
     EXPECT_TRUE(world.IsRacing());
     races.SetPause(true);
     EXPECT_FALSE(world.IsRacing()) << "paused";
@@ -138,12 +138,12 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     races.race.curState = RACE_FINISH;
     EXPECT_FALSE(world.IsRacing()) << "past the goal";
     SetWorldServices(nullptr);
-    ItemHost::install(nullptr);
+    ports::clear<ItemHost>();
 }
 
 TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
     InstallGameWorldServices();
-    ItemHost& host = ItemHost::current();
+    ItemHost& host = ports::get<ItemHost>();
     EXPECT_FALSE(host.isLeaderRiding());
     game.party()->GetPartyMember("vuvodud")->m_mounted = true;
     EXPECT_FALSE(host.isLeaderRiding()) << "only the leader's mount counts";
@@ -158,7 +158,7 @@ TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
     for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     skills.erase("ward");
     SetWorldServices(nullptr);
-    ItemHost::install(nullptr);
+    ports::clear<ItemHost>();
 }
 
 }  // namespace

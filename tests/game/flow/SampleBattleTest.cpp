@@ -13,6 +13,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/MenuMgr.h"
@@ -61,7 +62,7 @@ protected:
         battle().LendHud(menus->Get_UIBattle());
         battle().LendResultScreen(menus->GetBattleResult());
         // The battle state without a level: nothing of the field runs, and the scene is drawn.
-        state.mutableMachine().current = GAME_BATTLE;
+        state.setUp().currentState(GAME_BATTLE);
         kelvor::scene::CSceneManager* scene = Application::running()->getSceneMgr();
         camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(900, -250, 380),
                                                                   kelvor::core::vector3df(0, 0, 60));
@@ -156,7 +157,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     ASSERT_TRUE(idleAgain());
 
     // The limit break, once its gauge is full: its button shows, and the target is picked by a tap on the ogre.
-    hero.MutableInfo().m_nLimitBreak = 100;
+    hero.ModifyLimitBreakGage(100);
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
     frame();
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick2")) << "the limit break comes last";
@@ -210,7 +211,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     } forget;
     GameFlow& state = GameFlow::instance();
     ASSERT_TRUE(game.skipToTitle());
-    state.mutableLevel().name = "plain1";
+    state.setUp().levelName("plain1");
     state.Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(game.stepUntil([&] { return state.loading().step == 10; }, 60));
@@ -294,11 +295,8 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
 /// and the answer yes reloads the continue slot, whose bag the level loading puts in place once it accepts the slot.
 TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
     GameFlow& state = GameFlow::instance();
-    state.mutableEncounter().scripted = true;
-    state.mutableEncounter().scriptedName = "pier_ambush";
-    state.mutableEncounter().scriptedParty = {"vuvodud", "dudod", "zirid"};
-    state.mutableEncounter().scriptedEnemies = {"ogre", "ogre"};
-    state.mutableProgress().continueSlot = 0;
+    state.setUp().scriptedBattle("pier_ambush", {"vuvodud", "dudod", "zirid"}, {"ogre", "ogre"});
+    state.setUp().continueSlot(0);
     CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
     battle().Init(3, state.encounter().scriptedParty, 2, state.encounter().scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
                   false, GameCommon::ENCOUNT_NORMAL);
@@ -323,7 +321,7 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
         run(GAME_BATTLE_END, &GameFlow::Update_BattleScene_End, [&] { return state.machine().pending == GAME_OVER; }));
     EXPECT_FALSE(state.encounter().scripted);
     EXPECT_TRUE(state.encounter().scriptedParty.empty());
-    state.mutableMachine().pending = GAME_NO_REQUEST;
+    state.setUp().noStateRequest();
     ASSERT_TRUE(run(GAME_OVER, &GameFlow::Update_GameOver,
                     [&] { return state.gameOver().step == flow::GameOver::Step::Asking; }));
     EXPECT_GT(Application::running()->getStateTime(), 2000u);
@@ -354,9 +352,9 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isOpen()) << "over the battle";
     ASSERT_NE(menu->GetRoot(), nullptr);
-    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.hpText")), "1234 / 3000")
+    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.hpText").c_str()), "1234 / 3000")
         << "the fighters as they stand";
-    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.name")), MenuMgr::getCharUIName("vuvodud"));
+    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.name").c_str()), MenuMgr::getCharUIName("vuvodud"));
     EXPECT_EQ(KiruSoundManager::instance()->GetCurrentMusicName(), "bgm_ingame_menu");
 
     appKeyReleased(82);

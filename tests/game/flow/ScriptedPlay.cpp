@@ -1,4 +1,5 @@
 #include "ScriptedPlay.h"
+#include "game/flow/GameSetUp.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -32,7 +33,7 @@ CCharacterLogic* combatant(int slot) {
 
 bool intoLevel(support::RunningGame& game, support::Hands& hands, const char* level, int settleFrames) {
     if (!game.toTitle()) return false;
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel(level)) return false;

@@ -198,6 +198,8 @@ void buyABlade(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes")) << "the shop asks before it sells";
     ASSERT_TRUE(tour.game.stepUntil([] { return bag().GetItemIDCount(kBlade) == 1; }, 30));
     EXPECT_EQ(bag().GetGold(), 300u - kBladePrice);
+    // The shop says what was bought, in a notice closed by its OK.
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "single.btn_ok")) << "the purchase's notice";
     // The blade is a trophy: its notice comes a little later, over the shop, and holds the touch until it is closed.
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the trophy's notice";
     EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
@@ -212,6 +214,7 @@ void buyABlade(Tour& tour) {
         ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_ok"));
         ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
         ASSERT_TRUE(tour.game.stepUntil([&] { return bag().GetItemIDCount(kPotion) == potions + bought; }, 30));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "single.btn_ok")) << "the purchase's notice";
     }
     EXPECT_EQ(bag().GetGold(), 300u - kBladePrice - kPotionsBought * kPotionPrice);
     support::keepPicture("walkthrough_shop_potions", tour.game.picture());

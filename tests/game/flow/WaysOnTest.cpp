@@ -1,10 +1,13 @@
 #include "ScriptedPlay.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
+#include "game/menus/MenuMgr.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +56,8 @@ constexpr int kWalkFrames = 900;
 
 /// Loads a level as a portal would, arriving at a named place, and waits for the player to have the field.
 bool arrive(RunningGame& game, Hands& hands, const Passage& passage) {
-    state().mutableLevel().name = passage.level;
-    state().mutableLevel().portalExitName = passage.arrival;
+    state().setUp().levelName(passage.level);
+    state().setUp().portalExitName(passage.arrival);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel(passage.level)) return false;
@@ -99,6 +102,39 @@ TEST(WaysOn, AWalkDownEachPassageAtAnyOffsetLeadsOnToTheNextLevel) {
             EXPECT_EQ(state().level().name, passage.leadsTo) << walk;
             ASSERT_TRUE(hands.enterLevel(passage.leadsTo)) << walk << ": " << Hands::where();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+bool placeNameShows(const char* name) {
+    for (const support::ShownElement& element : support::shownElements({MENU_MAP_TITLE}))
+        if (element.text.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// The name that a level shows as the player arrives is that level's: a player who turns straight back through the
+// way he came by does not find it over the next.
+TEST(WaysOn, APlacesNameShownOnArrivalGoesWithItsLevel) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    // The elder's errand sends the hero out onto the plain.
+    ASSERT_TRUE(hands.pressHand(2));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    // The hero's first words there, then the plain's name.
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(placeNameShows("Plain")) << "the plain's name shows as the party arrives";
+    ASSERT_TRUE(hands.walkInto("to_city1"));
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    for (int frame = 0; frame < 90; ++frame) {
+        ASSERT_FALSE(placeNameShows("Plain")) << "the plain's name over the town, frame " << frame;
+        game.frame();
     }
 }
 

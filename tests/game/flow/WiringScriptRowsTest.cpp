@@ -10,6 +10,7 @@
 #include "game/data/Lua.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -338,7 +339,7 @@ TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     ASSERT_TRUE(hands.settle());
     ASSERT_TRUE(hands.walkInto("to_plain1")) << "out of the cave; " << Hands::where();
     ASSERT_TRUE(hands.enterLevel("plain1"));
-    state().mutableLevel().name = "cave1";
+    state().setUp().levelName("cave1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("cave1")) << "and in again";

@@ -191,6 +191,16 @@ TEST(ScriptValues, TheFarClipSetByAScriptIsTheDrawnFarPlaneUntilTheNextLevel) {
             EXPECT_NEAR(sky->getScale().x * state().worldMap()->SkyRadius(), distance - 5000, 1.0f) << distance;
         }
     }
+    // A far plane at or before the near one would draw nothing, the leader least of all: the script is told, and
+    // the view keeps its depth.
+    for (const char* refused : {"0.5", "30", "-100", "0/0", "1/0", "1e-40"}) {
+        EXPECT_EQ(scriptNumber(std::string("far_taken = pcall(VQ.SetCameraFarClip, ") + refused + ") and 1 or 0",
+                               "far_taken"),
+                  0.0)
+            << refused;
+        game.frame();
+        EXPECT_NEAR(drawnFarPlane(), 35000.0f, 35000.0f * 1e-4f) << refused;
+    }
     ASSERT_TRUE(jumpToThePlain(hands));
     game.frame();
     EXPECT_NEAR(drawnFarPlane(), levelFar, levelFar * 1e-4f) << "the level load's own far plane";
@@ -516,8 +526,7 @@ TEST(ScriptValues, ABattleDirectionWithoutADirectionIsTheLeadersAndAnyOtherIsIts
 /// The race screen's speed bar and steering mark, as its movie placed them.
 double raceHudNumber(const char* path) {
     IMenuBase* screen = support::menus().getScreen(MENU_RACE);
-    const char* text = screen ? screen->GetRoot()->get_variable(path) : nullptr;
-    return text ? std::strtod(text, nullptr) : -999.0;
+    return screen ? std::strtod(screen->GetRoot()->get_variable(path).c_str(), nullptr) : -999.0;
 }
 
 /// From the plain into a race whose pace the script has just set, past its tutorial, to the moment the mount runs.
@@ -718,7 +727,7 @@ TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeS
     IMenuBase* screen = support::menus().getScreen(MENU_BATTLE);
     ASSERT_NE(screen, nullptr);
     const std::string line = "hero" + std::to_string(hero->Slot()) + ".text";
-    const auto shown = [&] { return std::string(screen->GetRoot()->get_variable(line.c_str())); };
+    const auto shown = [&] { return std::string(screen->GetRoot()->get_variable(line.c_str()).c_str()); };
     const auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
@@ -780,8 +789,42 @@ TEST(ScriptValues, TheWorldMapOffersThePlacesWhoseStateAScriptSet) {
         ASSERT_NE(button, nullptr) << place;
         EXPECT_EQ(button->get_visible(), offered) << place;
     }
-    const std::string here = map->GetRoot()->get_variable("place0.caption");
+    const std::string here = map->GetRoot()->get_variable("place0.caption").c_str();
     EXPECT_EQ(here.rfind("* ", 0), 0u) << "the town, where the party stands: " << here;
+}
+
+/// A number that names a text (a line, a speaker, a title, a chapter) is whole, or the script is told at its line: cut
+/// toward zero, a fraction would name the table's first text, "New Game". A chapter after the story's last has no
+/// texts to show. Whole, each row shows its text; the chapters of the sample's story have theirs.
+TEST(ScriptValues, ATextOrAChapterIsNamedByAWholeNumber) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    for (const char* call :
+         {"VQ.GetStr(0.5)", "VQ.GetStr(0/0)", "VQ.ShowMapTitle(-0.5)", "VQ.ShowPopUpDialog_voice(0.5, 2194)",
+          "VQ.SetDialog_voice(5014, 1e-40)", "VQ.SetCallBackPopup(0.5, 1)", "VQ.ShowChapterMove(0.5)",
+          "VQ.ShowChapterMove(7)", "VQ.SetNormalTalkList(1, 5014, 0.5, 0, 0)"}) {
+        EXPECT_EQ(scriptNumber(std::string("text_taken = pcall(function() ") + call + " end) and 1 or 0", "text_taken"),
+                  0.0)
+            << call;
+    }
+    runScript("text_read = VQ.GetStr(2194)");
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    lua_getglobal(L, "text_read");
+    EXPECT_STREQ(lua_tostring(L, -1), "Riding is impossible here.");
+    lua_pop(L, 1);
+    game.runFrames(2);
+    for (const auto& [chapter, title] :
+         {std::pair{0, "Prologue"}, std::pair{1, "The Harbour"}, std::pair{2, "The Plain"}, std::pair{6, "The End"}}) {
+        runScript("VQ.ShowChapterMove(" + std::to_string(chapter) + ")");
+        game.runFrames(3);
+        IMenuBase* result = support::menus().getScreen(MENU_CHAPTER_RESULT);
+        ASSERT_NE(result, nullptr) << chapter;
+        EXPECT_EQ(std::string(result->GetRoot()->get_variable("line1.text").c_str()), title) << chapter;
+        ASSERT_TRUE(hands.tap(MENU_CHAPTER_RESULT, "done")) << chapter;
+        game.runFrames(3);
+    }
 }
 
 /// "SetRideImpossibleMap" from a field script: a mounted leader who comes to the plain from ground of a group that the
@@ -818,7 +861,7 @@ TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
             "ground group " + std::to_string(group) + ", forbidden " + std::to_string(group + offset);
         EXPECT_EQ(popup->get_visible(), told) << what;
         if (told) {
-            EXPECT_EQ(std::string(hud->GetRoot()->get_variable("single.text")),
+            EXPECT_EQ(std::string(hud->GetRoot()->get_variable("single.text").c_str()),
                       CTextManager::GetInstance()->GetStr(2194))
                 << what;
         }

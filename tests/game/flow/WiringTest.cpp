@@ -11,6 +11,7 @@
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
@@ -167,7 +168,7 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     game.frame();
 
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -247,7 +248,7 @@ TEST(Wiring, ABattleTutorialSwitchesPartyControlOffInTheRunningBattle) {
     game.frame();
     ASSERT_TRUE(state().options().fullPartyControl);
 
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -299,7 +300,7 @@ TEST(Wiring, AnArrivalShowsOnlyTheLeaderAndTheTeardownClearsTheLevel) {
     ASSERT_NE(other, nullptr);
     state().party()->SetLeader("vuvodud", true);
     state().SetCharEnable(other, true);
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     // Right after the arrival, while the loading screen waits for its button.
@@ -398,7 +399,7 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
     game.runFrames(2);
     if (!game.tapCharacter(MENU_OPTION, "btn_back")) return nullptr;
     game.frame();
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel("plain1")) return nullptr;

@@ -17,16 +17,16 @@ TEST_F(ItemTest, EquipmentCountsHelmetArmorAndWeaponButNotTheAccessory) {
     EXPECT_EQ(worn.GetEquipmentItem(item::AccessoryTab).m_id, 13001u);
     EXPECT_EQ(worn.GetEquipmentSerial_UI(item::ConsumableTab), 0u);
     EXPECT_TRUE(worn.GetPiece(9).IsEmpty());
-    EXPECT_TRUE(host.popups.empty());
+    EXPECT_TRUE(world.popups.empty());
 }
 
 TEST_F(ItemTest, EquipPopupsFillTheirTextsAndNeverReadThemAsFormats) {
     host.announcing = true;
-    host.texts = {{2315, "%s is now your %s. %n%x%d"}, {2316 + item::Weapon, "weapon"}};
+    useTexts({{2315, "%s is now your %s. %n%x%d"}, {2316 + item::Weapon, "weapon"}});
     CItemEquipment worn;
     worn.Add_Equipment(item::Weapon, items.GetItem(12001));
-    ASSERT_EQ(host.popups.size(), 1u);
-    EXPECT_EQ(host.popups[0], "Short sword is now your weapon. %n%x%d");
+    ASSERT_EQ(world.popups.size(), 1u);
+    EXPECT_EQ(world.popups[0], "Short sword is now your weapon. %n%x%d");
 }
 
 TEST_F(ItemTest, ShardsMountIntoTheSlotsThatAPieceHas) {
@@ -90,12 +90,12 @@ TEST_F(ItemTest, BuyingChargesOnlyWhatThePurseHolds) {
     vendor.SetStoreItem(0, "Ether");
     vendor.SetSPItemSize(1);
     vendor.SetSPItem(0, "Ether");
-    host.texts = {{2314, "Not enough gold"}};
+    useTexts({{2314, "Not enough gold"}});
     bag.SetGold(35);
     EXPECT_EQ(vendor.BuyItem(item::ConsumableTab, 0, 3), 0u);
-    EXPECT_TRUE(host.popups.empty());
+    EXPECT_TRUE(world.popups.empty());
     EXPECT_EQ(vendor.BuyItem(item::SpecialTab, 0, 3), 0u);
-    EXPECT_EQ(host.popups, std::vector<std::string>{"Not enough gold"});
+    EXPECT_EQ(world.popups, std::vector<std::string>{"Not enough gold"});
     bag.SetGold(36);
     EXPECT_EQ(vendor.BuyItem(item::ConsumableTab, 0, 3), 3u);
     EXPECT_EQ(bag.GetGold(), 0u);

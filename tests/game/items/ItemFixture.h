@@ -1,11 +1,15 @@
 #pragma once
 
+#include "game/data/CTextManager.h"
+#include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemHost.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableText.h"
+#include "tools/tables/TableWriter.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -42,22 +46,23 @@ class RecordingHost : public ItemHost {
 public:
     void onItemPlaced(uint32_t id) override { placed.push_back(id); }
     void playTradeSound() override { ++tradeSounds; }
-    std::string getText(int textID) const override {
-        const auto found = texts.find(textID);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void showPopup(const std::string& text) override { popups.push_back(text); }
     bool announcesEquipment() const override { return announcing; }
     bool isLeaderRiding() const override { return riding; }
     void setPartySkill(const std::string& skill, bool known) override { skills[skill] = known; }
 
     std::vector<uint32_t> placed;
     int tradeSounds = 0;
-    std::map<int, std::string> texts;
-    std::vector<std::string> popups;
     bool announcing = false;
     bool riding = false;
     std::map<std::string, bool> skills;
+};
+
+/// Records the popups that the items showed in the world.
+class RecordingWorld : public IWorldServices {
+public:
+    void SinglePopup(const std::string& text, const std::string&, PopupButton) override { popups.push_back(text); }
+
+    std::vector<std::string> popups;
 };
 
 /// A loaded item table, an empty bag and purse, and the recording host.
@@ -73,9 +78,27 @@ protected:
         testing::internal::GetCapturedStdout();
         bag.Clear_All();
         CItemShardManager::GetInstance()->Clear();
-        ItemHost::install(&host);
+        ports::lend<ItemHost>(host);
+        ports::lend<IWorldServices>(world);
     }
-    void TearDown() override { ItemHost::install(nullptr); }
+    void TearDown() override {
+        ports::clear<ItemHost>();
+        ports::clear<IWorldServices>();
+        CTextManager::GetInstance()->Clear();
+    }
+
+    /// The text table of the current language, with the given texts by id and no others.
+    void useTexts(const std::map<int, std::string>& texts) {
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
+        table.strings.assign(static_cast<std::size_t>(texts.rbegin()->first + 1), {"k", "x", ""});
+        for (const auto& [id, text] : texts) table.strings[static_cast<std::size_t>(id)][2] = text;
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        folder.write("data/odsbinary/TEXT_VALUE.she", written.bytes);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+    }
 
     void writeTable(const char* path, const char* text) {
         const auto parsed = tables::parseTableText(text, tables::Separator::Comma, path);
@@ -92,6 +115,7 @@ protected:
     CItemManager& items = *CItemManager::GetInstance();
     CInventory& bag = *CInventory::GetInstance();
     RecordingHost host;
+    RecordingWorld world;
 };
 
 }  // namespace gametest

@@ -1,4 +1,5 @@
 #include "game/data/DataFormats.h"
+#include "game/items/ItemKinds.h"
 #include "tests/game/items/ItemFixture.h"
 
 using gametest::ItemTest;
@@ -36,6 +37,22 @@ TEST_F(ItemTest, TableRowsBecomeDefinitionsAndLookUpsThatMissSaySo) {
 }
 
 TEST(ItemKinds, FollowTheDigitsOfTheId) {
+    // Category, class and option, from the ten thousands, thousands and hundreds.
+    const struct {
+        uint32_t id, category, klass, option;
+    } digits[] = {{12001, item::Equipment, item::Weapon, 0},
+                  {13150, item::Equipment, item::Accessory, 1},
+                  {13499, item::Equipment, item::Accessory, 4},
+                  {25120, item::Consumable, item::SkillItem, 1},
+                  {30000, item::Shard, 0, 0},
+                  {37201, item::Shard, item::RewardShard, item::ExperienceUp},
+                  {39999, item::Shard, 9, 9},
+                  {9999, 0, 9, 9}};
+    for (const auto& d : digits) {
+        EXPECT_EQ(item::categoryOf(d.id), d.category) << d.id;
+        EXPECT_EQ(item::classOf(d.id), d.klass) << d.id;
+        EXPECT_EQ(item::optionOf(d.id), d.option) << d.id;
+    }
     const std::pair<uint32_t, uint32_t> stacks[] = {{19999, 1}, {20000, 99}, {29999, 99}, {30000, 1}};
     for (const auto& [id, maxStack] : stacks) {
         CItem item;

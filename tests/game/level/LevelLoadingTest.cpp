@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/flow/GameSetUp.h"
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -32,7 +33,7 @@ using support::state;
 /// ready event; false when the loading does not reach its last step.
 bool load(RunningGame& game, const std::string& level) {
     if (!game.skipToTitle()) return false;
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (game.state() != GAME_LEVEL_LOADING || !state().loading().screenShown) return false;
@@ -129,8 +130,8 @@ bool loadAgain(RunningGame& game) {
 TEST(LevelLoading, APortalsExitNamesWhereTheLeaderArrives) {
     RunningGame game;
     ASSERT_TRUE(load(game, "plain1"));
-    state().mutableLevel().name = "city1";
-    state().mutableLevel().portalExitName = "from_plain1";
+    state().setUp().levelName("city1");
+    state().setUp().portalExitName("from_plain1");
     ASSERT_TRUE(loadAgain(game));
     const vector3df at = state().getLeader()->GetPos();
     EXPECT_NEAR(at.x, 2900, 1);
@@ -146,9 +147,9 @@ TEST(LevelLoading, ASavedSlotBringsBackItsLevelAndPlaceAndADamagedOneIsRefused) 
     ASSERT_TRUE(save::VQ_DoSave(2, &state().progress().saveHeader));
 
     // Somewhere else, the slot is chosen: its level, and the leader where it stood.
-    state().mutableLevel().name = "city1";
+    state().setUp().levelName("city1");
     ASSERT_TRUE(loadAgain(game));
-    state().mutableLoading().slotToLoad = 2;
+    state().setUp().slotToLoad(2);
     ASSERT_TRUE(loadAgain(game));
     EXPECT_EQ(state().level().name, "plain1");
     const vector3df at = state().getLeader()->GetPos();
@@ -160,7 +161,7 @@ TEST(LevelLoading, ASavedSlotBringsBackItsLevelAndPlaceAndADamagedOneIsRefused) 
     // A damaged slot: the title, with the level and slot 0 as they were.
     const std::string autosave = game.saves.read("VQSave_0.sav");
     game.saves.write("VQSave_3.sav", std::string_view("not a slot"));
-    state().mutableLoading().slotToLoad = 3;
+    state().setUp().slotToLoad(3);
     EXPECT_FALSE(loadAgain(game));
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
     EXPECT_EQ(state().level().name, "plain1");

@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -20,7 +21,7 @@ using support::state;
 /// Loads the level from the title, as a new game does, and enters the field through the loading screen's button.
 bool enter(RunningGame& game, const std::string& level) {
     if (!game.skipToTitle()) return false;
-    state().mutableLevel().name = level;
+    state().setUp().levelName(level);
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;

@@ -1,6 +1,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/WorldMapState.h"
 
@@ -43,7 +44,7 @@ TEST_F(LevelMemory, OpenedBoxesAreKeptPerPropertyScene) {
 
 TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
     const boost::intrusive_ptr<CPlayer> rider = kelvor::makeRef<CPlayer>();
-    game.mutableLevel().name = "plain";
+    game.setUp().levelName("plain");
     rider->m_groundTag = 3;
     EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));  // no restrictions at all
     game.SetRideImpossibleArea("plain", 3);
@@ -51,14 +52,14 @@ TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
     EXPECT_FALSE(game.rideAllowedOn(rider->m_groundTag));
     rider->m_groundTag = 4;
     EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));
-    game.mutableLevel().name = "city1";
+    game.setUp().levelName("city1");
     EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));
 }
 
 TEST_F(LevelMemory, AMoveOnTheWorldMapLeavesForTheLevelsArrivalPoint) {
-    game.mutableNavigation().arrowShown = true;
-    game.mutableLoading().resetParty = true;
-    game.OnMapMove("cave");
+    game.setUp().arrowShown();
+    game.setUp().resetPartyAtLoading();
+    game.travel().OnMapMove("cave");
     EXPECT_EQ(game.level().name, "cave");
     EXPECT_EQ(game.level().portalExitName, "ap");
     EXPECT_FALSE(game.navigation().arrowShown);

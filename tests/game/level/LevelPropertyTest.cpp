@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegister) {
-    game.mutableLevel().propertyFile = "boxes_a";
+    game.setUp().propertyFile("boxes_a");
     game.NoticeBoxOpened("boxes_a", 2);
     marker("type=treasurebox\nname=box1\nresource=chest\nitem=Potion\ncount=3");
     marker("type=treasurebox\nname=box2\nresource=chest\nitem=Cap");
@@ -265,15 +266,15 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     add();
     auto* npc = dynamic_cast<CCharNPC*>(game.characters().at(0).get());
     ASSERT_NE(npc, nullptr);
-    game.mutableFocus().object = npc;
-    game.mutableFocus().talkTarget = npc;
-    game.mutableFocus().touchedNow = {npc->GetObjectID()};
-    game.mutableDialog().partner = npc;
-    game.mutableDialog().pendingVendor = npc->InitVendor(4);
-    game.mutableEncounter().npc = npc;
-    game.mutableLevel().portalExit = CBaseObjectIndex::GetInstance()->FindByName("door");
-    game.mutableDialog().talkList.push_back({1, 2});
-    game.mutableLevel().ready = true;
+    game.setUp().focusObject(npc);
+    game.setUp().talkTarget(npc);
+    game.setUp().touchedNow({npc->GetObjectID()});
+    game.setUp().talkPartner(npc);
+    game.setUp().pendingVendor(npc->InitVendor(4));
+    game.setUp().encounterMonster(npc);
+    game.setUp().portalExit(CBaseObjectIndex::GetInstance()->FindByName("door"));
+    game.Set_TalkList(1, 2);
+    game.setUp().levelReady();
     ASSERT_NE(game.level().entry, nullptr);
 
     game.ClearLevel(false);

@@ -483,7 +483,8 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     EXPECT_EQ(takeLog(slots),
               "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
               "setSaveLoadButton(false,3);");
-    EXPECT_EQ(std::string(slots.GetRoot()->get_variable("shown")), "Town of city1/Chapter 3 %n%s%d/3:04:05/12/3")
+    EXPECT_EQ(std::string(slots.GetRoot()->get_variable("shown").c_str()),
+              "Town of city1/Chapter 3 %n%s%d/3:04:05/12/3")
         << "the map's display name, and the label with only its one text filled";
 }
 

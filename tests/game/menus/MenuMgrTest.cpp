@@ -310,7 +310,7 @@ TEST(MenuAmounts, GroupsDigitsByThreeAbove9999) {
         {123456, true, true, "123&nbsp;456&nbsp;$"},
     };
     for (const auto& [amount, html, currency, text] : cases)
-        EXPECT_STREQ(MenuMgr::formatAmount(amount, html, currency), text) << amount;
+        EXPECT_EQ(MenuMgr::formatAmount(amount, html, currency), text) << amount;
 }
 
 }  // namespace

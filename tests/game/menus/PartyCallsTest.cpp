@@ -7,6 +7,7 @@
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
@@ -124,7 +125,7 @@ protected:
     std::string calls(int id) {
         IMenuBase& screen = *menus->getScreen(id);
         if (!screen.GetRoot()) return "(no movie)";
-        const std::string log = screen.GetRoot()->get_variable("log");
+        const std::string log = screen.GetRoot()->get_variable("log").c_str();
         screen.GetRoot()->set_variable("log", "");
         return log;
     }
@@ -352,10 +353,10 @@ TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     EXPECT_NE(calls(MENU_VENDER).find("initVender(1,true)"), std::string::npos) << "the rider leads";
-    GameFlow::instance().mutableLevel().name = "city1";
+    GameFlow::instance().setUp().levelName("city1");
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "no riding in the city";
-    GameFlow::instance().mutableLevel().name = "plain";
+    GameFlow::instance().setUp().levelName("plain");
     items.OnFSCommand("11", "4|0");
     EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
     answer(false);
@@ -426,7 +427,7 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     ASSERT_TRUE(game.physics()->GetLevelExtent(extent.min, extent.max));
     ASSERT_LE(extent.min.x, 0);
     ASSERT_GE(extent.max.y, 1000);
-    game.mutableLevel().name = "plain";
+    game.setUp().levelName("plain");
     const struct {
         kelvor::core::vector3df facing;
         int angle;
@@ -499,7 +500,7 @@ TEST_F(PartyCalls, TheWorldMapMarksWhereThePartyIsAndKeepsTheMapsDisplayNames) {
         const char* airship;
     } cases[] = {{"plain", "initAirShip(4)"}, {"city2", "initAirShip(-1)"}};
     for (const auto& [here, airship] : cases) {
-        game.mutableLevel().name = here;
+        game.setUp().levelName(here);
         world.init();
         const std::string log = calls(MENU_WORLD_MAP);
         EXPECT_NE(log.find(airship), std::string::npos) << log;

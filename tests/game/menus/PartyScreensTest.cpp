@@ -5,6 +5,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
@@ -135,6 +136,8 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "btn_ok");
     answer(true);
+    // Each trade is told in a notice, which holds the touch until its OK.
+    closeNotice();
     EXPECT_EQ(bag().GetGold(), 1000u - kBladePrice);
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 1u);
     EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 880");
@@ -149,6 +152,7 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "btn_ok");
     answer(true);
+    closeNotice();
     EXPECT_EQ(bag().GetGold(), 1000u - kBladePrice + kBladePrice / 2);
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
     EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 940");
@@ -239,6 +243,9 @@ TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
     // A member that is not there, or a place that is none, uses nothing.
     for (const char* arguments : {"4|0|5", "4|0|-1", "4|9|0", "9|0|0", "4|0"}) items.OnFSCommand("6", arguments);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), 2u);
+    // The potion's notice takes BACK first; the next one leaves the screen.
+    pressBack();
+    settle();
     pressBack();
     EXPECT_FALSE(items.isItemUseOpen());
 }
@@ -274,7 +281,7 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
 
 TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
     GameFlow& state = GameFlow::instance();
-    state.mutableLevel().name = "plain";
+    state.setUp().levelName("plain");
     state.SetWorldMapState("desert", 2);
     state.SetWorldMapState("city1", 2);
 
@@ -311,13 +318,14 @@ TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
     EXPECT_FALSE(world.isOpen());
 }
 
-TEST_F(PartyScreens, AWorldMapOpenedFromTheMiniMapClosesBackToTheInGameMenu) {
+TEST_F(PartyScreens, AWorldMapOpenedFromTheMiniMapClosesBackToTheMiniMap) {
     menus->getMiniMap()->init(0, 0, 1000, 1000);
     menus->getMiniMap()->OnFSCommand("2", "");
     menus->Get_InGameMenu()->clearOpenFlags();
     pressBack();
     EXPECT_FALSE(menus->getWorldMap()->isOpen());
-    EXPECT_TRUE(menus->Get_InGameMenu()->isOpen());
+    EXPECT_TRUE(menus->isEnabled(MENU_MINI_MAP)) << "one step back, to the map it came from";
+    EXPECT_FALSE(menus->Get_InGameMenu()->isOpen());
 }
 
 TEST_F(PartyScreens, EveryPlaceOfTheWorldMapIsNamedOnOneRowOfItsButtonEvenWhereThePartyIs) {
@@ -380,10 +388,10 @@ TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQ
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
     GameFlow& state = GameFlow::instance();
     UI_MiniMap& mini = *menus->getMiniMap();
-    state.mutableLevel().name = "desert_temple";
+    state.setUp().levelName("desert_temple");
     mini.init(0, 0, 1000, 1000);
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(422, 1024));
-    state.mutableLevel().name = "city2";
+    state.setUp().levelName("city2");
     mini.init(0, 0, 1000, 1000);
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(480, 480));
 }
@@ -435,6 +443,38 @@ TEST_F(PartyScreens, BackLeavesEveryScreen) {
         for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
         EXPECT_FALSE(menus->isEnabled(screen)) << screen;
     }
+}
+
+TEST_F(PartyScreens, MenuIsHeldByTheScreensWithTheirOwnWayOutWhileTheyAreUp) {
+    const struct {
+        const char* screen;
+        std::function<void()> open;
+        bool holds;
+    } cases[] = {
+        {"inventory", [&] { menus->Get_Inven()->initInven(0); }, true},
+        {"shards",
+         [&] {
+             menus->setUIProcessEnable(MENU_SHARD, true);
+             menus->Get_Shard()->initShard();
+         },
+         true},
+        {"item use", [&] { menus->Get_Vender()->InitInven(); }, true},
+        {"shop", [&] { menus->Get_Vender()->initVender(&vendor); }, false},
+        {"party order", [&] { menus->Get_LeaderChange()->init(); }, true},
+        {"map", [&] { menus->getMiniMap()->init(0, 0, 100, 100); }, true},
+        {"quests", [&] { menus->getSubQuest()->init(); }, true},
+        {"world map", [&] { menus->getWorldMap()->init(); }, false},
+        {"level select", [&] { menus->getCheat()->init(); }, false},
+    };
+    for (const auto& [screen, open, holds] : cases) {
+        ASSERT_FALSE(menus->holdsMenuKey()) << "before " << screen;
+        open();
+        settle();
+        EXPECT_EQ(menus->holdsMenuKey(), holds) << screen;
+        pressBack();
+        for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    }
+    EXPECT_FALSE(menus->holdsMenuKey());
 }
 
 TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsByPage) {

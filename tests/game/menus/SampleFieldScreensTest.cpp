@@ -316,7 +316,11 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
-    menus().SetLocalization(0, false);
+    // Back to English the same way, so that the title shows English again as it comes back.
+    menus().getOption()->init(UI_Option::FromMainMenu);
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0);
     GameOption::GetInstance()->setMusicVolume(3);
     close(MENU_OPTION);
     close(MENU_MAIN_MENU);

@@ -119,19 +119,28 @@ TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
 }
 
 TEST_F(Screens, OptionsKeepTheLanguageUntilConfirmed) {
+    // The data has texts in English and in French alone.
+    support::TempDataFolder data;
+    useTexts({{0, "New Game"}}, data);
+    data.write("TEXT_VALUE_FR.she", data.read("TEXT_VALUE.she"));
+    // Read loose from that folder, as the game reads an unpacked data folder.
+    GameCommon::setPackedMode(false);
     UI_Option& options = *menus->getOption();
     options.init(UI_Option::FromMainMenu);
     EXPECT_TRUE(menus->isEnabled(MENU_OPTION));
     EXPECT_EQ(takeLog(options), "setStr,init,");
+    // German has no texts in the sample: it is not offered, and choosing it keeps the language chosen before.
+    options.OnFSCommand("9", "1");
     options.OnFSCommand("9", "2");
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "not before the confirmation";
 
     options.OnFSCommand("1", "");
-    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 2);
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
     EXPECT_EQ(state.events, std::vector<int>{22});
     EXPECT_FALSE(options.isOpen());
     EXPECT_EQ(takeLog(*menus->Get_MainMenu()), "setStr,setHelpStr,setAboutStr,init,enableMQP,enableMQP,")
         << "the title opens again";
+    GameCommon::setPackedMode(true);
 }
 
 TEST_F(Screens, OptionsPostTheVolumeEventBeforeTheValueChanges) {

@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
@@ -67,17 +68,17 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
 TEST(GamesWithinAGame, TheInnerGameGivesBackTheAnswersOfTheGameThatItHid) {
     InstallGameWorldServices();
     IWorldServices* const outer = &WorldServices();
-    ItemHost* const outerItems = &ItemHost::current();
+    ItemHost* const outerItems = &ports::get<ItemHost>();
     {
         ApplicationServices inner;
         InstallGameWorldServices();
         EXPECT_NE(&WorldServices(), outer);
-        EXPECT_NE(&ItemHost::current(), outerItems);
+        EXPECT_NE(&ports::get<ItemHost>(), outerItems);
     }
     EXPECT_EQ(&WorldServices(), outer);
-    EXPECT_EQ(&ItemHost::current(), outerItems);
+    EXPECT_EQ(&ports::get<ItemHost>(), outerItems);
     SetWorldServices(nullptr);
-    ItemHost::install(nullptr);
+    ports::clear<ItemHost>();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
@@ -80,7 +81,7 @@ TEST_F(Trophies, AnItemPlacedInTheBagOfTheGameCountsForItsTrophy) {
     EXPECT_TRUE(CInventory::GetInstance()->Add(potion, 0));
     EXPECT_THAT(trophies().popupQueue, ElementsAre(6u));
     CInventory::GetInstance()->Clear_All();
-    ItemHost::install(nullptr);
+    ports::clear<ItemHost>();
     SetWorldServices(nullptr);
 }
 

@@ -6,7 +6,9 @@
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
+#include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Race.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -18,6 +20,7 @@
 #include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "qbswf/timeline/character.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -44,7 +47,7 @@ CZedireRaceManager& races() {
 bool enterPlain(RunningGame& game) {
     if (!game.skipToTitle()) return false;
     state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
-    state().mutableLevel().name = "plain1";
+    state().setUp().levelName("plain1");
     game.frame();
     if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;
     if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
@@ -149,7 +152,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     game.frame();
     EXPECT_FALSE(trophyNoticeShown());
     leave();
-    EXPECT_EQ(state().mutableProgress().raceBestTimes["plain1"], kQuickLimit);
+    EXPECT_EQ(state().progress().raceBestTimes.at("plain1"), kQuickLimit);
     EXPECT_EQ(state().progress().counters.racesWon, 0u);
     EXPECT_EQ(potions(), before);
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
@@ -170,7 +173,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     leave();
     EXPECT_EQ(potions(), before + 1) << "the first win pays";
     EXPECT_EQ(state().progress().counters.racesWon, 1u);
-    EXPECT_LT(state().mutableProgress().raceBestTimes["plain1"], kQuickLimit);
+    EXPECT_LT(state().progress().raceBestTimes.at("plain1"), kQuickLimit);
 
     // The third, won again: nothing more is paid.
     startRace(kQuickDifficulty);
@@ -247,6 +250,14 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     EXPECT_GT(turnedSide, 0);
     hostWords().tilt = 0;
 
+    // Mounting for the race won a trophy, whose notice takes the first BACK, and that alone; the next pauses.
+    IMenuBase* hud = state().application().getMenuMgr()->getScreen(MENU_GET_ITEM);
+    const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
+    ASSERT_TRUE(notice && notice->get_visible()) << "mounting wins a trophy";
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_FALSE(notice->get_visible());
+    EXPECT_FALSE(races().IsPaused()) << "one key acts once";
     appKeyReleased(4);
     game.frame();
     EXPECT_TRUE(races().IsPaused());

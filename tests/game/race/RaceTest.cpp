@@ -159,7 +159,7 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     EXPECT_EQ(races.race.timeLeft, 0);
     EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,false,0,10,0,0,0,-1,0,10,0);")
         << "used all the time, no best before, out of time, nothing paid";
-    EXPECT_EQ(game.mutableProgress().raceBestTimes["plain1"], kLimit) << "a time-out is stored as the limit";
+    EXPECT_EQ(game.progress().raceBestTimes.at("plain1"), kLimit) << "a time-out is stored as the limit";
     EXPECT_EQ(game.progress().counters.racesWon, 0u);
     EXPECT_EQ(bagCount(kRewardA), 0u);
 
@@ -173,7 +173,7 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
         << "the first win after a time-out pays both items and shows the last";
     EXPECT_EQ(bagCount(kRewardA), 1u);
     EXPECT_EQ(bagCount(kRewardB), 1u);
-    EXPECT_EQ(game.mutableProgress().raceBestTimes["plain1"], used);
+    EXPECT_EQ(game.progress().raceBestTimes.at("plain1"), used);
     EXPECT_EQ(game.progress().counters.racesWon, 1u);
 
     races.UnInit();
@@ -221,7 +221,7 @@ TEST_F(Race, FlagsAreTakenOnceInAnyOrderAndTheArrowPointsAtTheLowestLeft) {
 
 TEST_F(Race, TheSpeedButtonStepsUpToAboutTheLimitAndRacingPullsItBack) {
     startRacing();
-    float& speed = game.mutableRace().speed;
+    const float& speed = game.race().speed;
     EXPECT_FLOAT_EQ(speed, 5) << "the cruising speed at the start";
     const float expected[] = {8, 11, 10, 10};
     for (float after : expected) {

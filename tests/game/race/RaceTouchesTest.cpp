@@ -131,7 +131,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     CPlayer* leader = state().getLeader();
     EXPECT_EQ(leader->GetName(), leaderName);
     EXPECT_LT(leader->CMovement::GetPos().getDistanceFrom(stoodAt), 1) << "back where the talk was";
-    EXPECT_EQ(state().mutableProgress().raceBestTimes["plain1"], kLimit) << "a time-out is kept as the limit";
+    EXPECT_EQ(state().progress().raceBestTimes.at("plain1"), kLimit) << "a time-out is kept as the limit";
     EXPECT_EQ(state().progress().counters.racesWon, 0u);
     EXPECT_EQ(count(kPotion), potions);
     game.runFrames(30);
@@ -162,7 +162,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(count(kPotion), potions + 1) << "the first win pays";
     EXPECT_EQ(count(kEther), ethers + 1);
     EXPECT_EQ(state().progress().counters.racesWon, 1u);
-    EXPECT_EQ(state().mutableProgress().raceBestTimes["plain1"], time);
+    EXPECT_EQ(state().progress().raceBestTimes.at("plain1"), time);
     EXPECT_LT(state().getLeader()->CMovement::GetPos().getDistanceFrom(secondTalk), 1);
 
     // The third, won again: it counts, and pays nothing more.

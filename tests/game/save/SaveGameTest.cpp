@@ -5,6 +5,7 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/GameOption.h"
@@ -64,11 +65,11 @@ protected:
         hero->SetMP(4);
         ASSERT_TRUE(bag.AddItemID(kPotion, CInventory::AnySlot, 4));
         bag.SetGold(250);
-        game.mutableLevel().name = "city1";
-        game.mutableProgress().gameSerial = 4242;
-        game.mutableProgress().playTime = 5000;
-        game.mutableProgress().counters.battlesWon = 3;
-        game.mutableProgress().raceBestTimes["course1"] = 81000;
+        game.setUp().levelName("city1");
+        game.setUp().gameSerial(4242);
+        game.setUp().playTime(5000);
+        game.setUp().battlesWon(3);
+        game.setRaceBestTime("course1", 81000);
         game.NoticeBoxOpened("city1_boxes", 2);
         game.SetWorldMapState("plain", 1);
     }
@@ -108,8 +109,8 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     EXPECT_TRUE(game.loading().loadedFromSave);
     EXPECT_STREQ(game.progress().saveHeader.levelName.data(), "city1");
 
-    game.mutableLevel().name = "city1";
-    game.mutableProgress().playTime += 60000;
+    game.setUp().levelName("city1");
+    game.setUp().playTime(game.progress().playTime + 60000);
     ASSERT_TRUE(save::VQ_DoSave(1, &game.progress().saveHeader));
     const auto second = save::encodeSlot(*save::readSlot(1));
     EXPECT_NE(first, second);
@@ -232,7 +233,7 @@ std::optional<std::uint32_t> goldIn(int slot) {
 [[noreturn]] void saveForever(std::uint32_t fromGold) {
     for (std::uint32_t gold = fromGold;; ++gold) {
         CInventory::GetInstance()->SetGold(gold);
-        GameFlow::instance().mutableProgress().playTime = gold;
+        GameFlow::instance().setUp().playTime(gold);
         (void)save::VQ_DoSave(static_cast<int>(gold % save::kSlotCount), nullptr);
         GameOption::GetInstance()->setBattleSpeed(static_cast<int>(gold % 6));
         (void)GameOption::GetInstance()->DoSaveOption();
@@ -442,35 +443,35 @@ TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
     const auto slotZero = [&] { return std::filesystem::exists(saves / "VQSave_0.sav"); };
 
     // Without quests in progress nothing is written and the flags stay.
-    game.mutableLoading().loadedFromSave = true;
-    EXPECT_FALSE(level::saveOnArrival(game));
+    game.setLoadedFromSave(true);
+    EXPECT_FALSE(game.saveOnArrival());
     EXPECT_TRUE(game.loading().loadedFromSave);
 
     quests.currentQuests.emplace(40, CQuest{});
     // Right after a load: no save, and the flag is spent.
-    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.saveOnArrival());
     EXPECT_FALSE(game.loading().loadedFromSave);
     EXPECT_FALSE(slotZero());
 
     for (const char* never : {"chamber", "arena_inside", "training_room"}) {
-        game.mutableLevel().name = never;
-        EXPECT_FALSE(level::saveOnArrival(game)) << never;
+        game.setUp().levelName(never);
+        EXPECT_FALSE(game.saveOnArrival()) << never;
     }
     EXPECT_FALSE(slotZero());
 
-    game.mutableLevel().name = "forest";
-    EXPECT_TRUE(level::saveOnArrival(game));
+    game.setUp().levelName("forest");
+    EXPECT_TRUE(game.saveOnArrival());
     EXPECT_EQ(save::readSlot(0)->header.levelName.data(), std::string("forest"));
     std::filesystem::remove(saves / "VQSave_0.sav");
     quests.doneQuests.emplace(level::kForestSaveEndQuest, CQuest{});
-    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.saveOnArrival());
     EXPECT_FALSE(slotZero());
 
-    game.mutableLevel().name = "city1";
-    game.mutableLoading().secondArrival = true;
-    EXPECT_FALSE(level::saveOnArrival(game));
+    game.setUp().levelName("city1");
+    game.setUp().secondArrival();
+    EXPECT_FALSE(game.saveOnArrival());
     EXPECT_FALSE(game.loading().secondArrival);
-    EXPECT_TRUE(level::saveOnArrival(game));
+    EXPECT_TRUE(game.saveOnArrival());
     EXPECT_TRUE(slotZero());
 }
 

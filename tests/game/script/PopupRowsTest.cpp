@@ -2,6 +2,7 @@
 
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -51,7 +52,7 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
 
 TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
     GameFlow& game = GameFlow::instance();
-    game.mutableMachine().current = GAME_FIELD_SCENE;  // where the hostler asks
+    game.setUp().currentState(GAME_FIELD_SCENE);  // where the hostler asks
     const struct {
         int choice;
         const char* answer;

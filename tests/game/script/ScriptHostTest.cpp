@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <functional>
+#include <string_view>
 
 namespace scripttest {
 namespace {
@@ -368,30 +370,153 @@ TEST_F(ScriptHost, AStepOverAThousandParkedScriptsAndUnwatchedEventsAllocateNoth
     EXPECT_EQ(allocations.count(), 0u);
 }
 
+/// While it lives, every request of a Lua state for more memory fails, as on a device whose memory has run out.
+class RefusedGrowth {
+public:
+    explicit RefusedGrowth(lua_State* state) : m_state(state) {
+        m_real = lua_getallocf(state, &m_data);
+        lua_setallocf(
+            state,
+            [](void* data, void* block, size_t before, size_t after) -> void* {
+                const auto& own = *static_cast<const RefusedGrowth*>(data);
+                return after > before ? nullptr : own.m_real(own.m_data, block, before, after);
+            },
+            this);
+    }
+    ~RefusedGrowth() { lua_setallocf(m_state, m_real, m_data); }
+    RefusedGrowth(const RefusedGrowth&) = delete;
+    RefusedGrowth& operator=(const RefusedGrowth&) = delete;
+
+private:
+    lua_State* m_state;
+    lua_Alloc m_real = nullptr;
+    void* m_data = nullptr;
+};
+
 TEST_F(ScriptHost, ARecordThatGoesWhileTheLuaHeapRefusesToGrowLeavesTheGameRunning) {
     start("VQ.WaitTime(0)");
     frame();
     ASSERT_EQ(host().scripts().size(), 1u);
-    // From now on every request for more memory fails, as on a device whose memory has run out.
-    lua_State* L = host().luaState();
-    struct Refusing {
-        lua_Alloc real;
-        void* data;
-    } refusing{};
-    refusing.real = lua_getallocf(L, &refusing.data);
-    lua_setallocf(
-        L,
-        [](void* data, void* block, size_t before, size_t after) -> void* {
-            const auto& own = *static_cast<const Refusing*>(data);
-            return after > before ? nullptr : own.real(own.data, block, before, after);
-        },
-        &refusing);
-    // The record goes as its script ends; letting go of its thread may need memory, and is refused.
-    host().ReFreshState();
-    lua_setallocf(L, refusing.real, refusing.data);
+    {
+        RefusedGrowth refused(L());
+        // The record goes as its script ends; letting go of its thread may need memory, and is refused.
+        host().ReFreshState();
+    }
     EXPECT_THAT(host().scripts(), IsEmpty());
     start("VQ.Trace('after')");
     frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("after"));
+}
+
+/// Each way in which the game calls into the scripts by the name of a global function; `text` is the argument of
+/// those that pass a string.
+struct CallByName {
+    const char* how;
+    std::function<ScriptHandle(CScriptManager&)> call;
+};
+
+std::vector<CallByName> callsByName(const char* name, const char* text) {
+    return {
+        {"CallFunction, direct", [=](CScriptManager& host) { return host.CallFunction(name, false); }},
+        {"CallFunction, coroutine", [=](CScriptManager& host) { return host.CallFunction(name, true); }},
+        {"CallFunction_va, direct",
+         [=](CScriptManager& host) { return host.CallFunction_va(name, false, "isd>", 1, text, 0.5); }},
+        {"CallFunction_va, coroutine",
+         [=](CScriptManager& host) { return host.CallFunction_va(name, true, "is", 1, text); }},
+        {"call_va",
+         [=](CScriptManager& host) {
+             host.call_va(name, "s", text);
+             return ScriptHandle{0};
+         }},
+        {"CallFunction_Return_va",
+         [=](CScriptManager& host) { return ScriptHandle(host.CallFunction_Return_va(name, false, "s", text)); }},
+        // The battle's and the race's calls, through the application's interface.
+        {"IScriptCalls::CallFunction_va, coroutine",
+         [=](CScriptManager& host) { return static_cast<IScriptCalls&>(host).CallFunction_va(name, true, "s", text); }},
+        {"IScriptCalls::CallFunction_Return_va",
+         [=](CScriptManager& host) {
+             return ScriptHandle(static_cast<IScriptCalls&>(host).CallFunction_Return_va(name, false, "s", text));
+         }},
+    };
+}
+
+TEST_F(ScriptHost, AGlobalLookUpThatAScriptMakesFailIsReportedAndTheGameGoesOn) {
+    // A script may give the globals a look-up of its own; the host's look-up of a function by name runs it.
+    run("setmetatable(_G, {__index = function(_, name) error('no global named ' .. name, 0) end})");
+    for (const CallByName& call : callsByName("NoSuchFunction", "an argument")) {
+        EXPECT_EQ(call.call(host()), 0u) << call.how;
+        EXPECT_STREQ(host().lastError(), "no global named NoSuchFunction") << call.how;
+        run("VQ.Trace('still running')");
+        EXPECT_THAT(takeTrace(), ElementsAre("still running")) << call.how;
+    }
+    EXPECT_THAT(host().scripts(), IsEmpty());
+}
+
+TEST_F(ScriptHost, CallsThatNeedMoreOfAHeapThatRefusesToGrowFailAsReportedAndTheGameGoesOn) {
+    run("function Named() VQ.Trace('called') end");
+    // A string that the heap does not hold yet: passing it needs memory, as does a coroutine's thread.
+    const std::string text(4096, 'x');
+    std::vector<CallByName> calls;
+    for (CallByName& call : callsByName("Named", text.c_str())) {
+        if (std::string_view(call.how) != "CallFunction, direct") calls.push_back(std::move(call));
+    }
+    calls.push_back({"CallString, coroutine",
+                     [](CScriptManager& host) { return host.CallString("VQ.Trace('called')", "test", true); }});
+    for (const CallByName& call : calls) {
+        lua_gc(L(), LUA_GCCOLLECT, 0);  // so that no room is left over from the case before
+        {
+            RefusedGrowth refused(L());
+            EXPECT_EQ(call.call(host()), 0u) << call.how;
+        }
+        EXPECT_STREQ(host().lastError(), "not enough memory") << call.how;
+        EXPECT_THAT(takeTrace(), IsEmpty()) << call.how;
+        EXPECT_THAT(host().scripts(), IsEmpty()) << call.how;
+        // Once the heap grows again, the same call goes through.
+        call.call(host());
+        EXPECT_THAT(takeTrace(), ElementsAre("called")) << call.how;
+        frame();
+    }
+}
+
+TEST_F(ScriptHost, AScriptsErrorThatIsANumberIsReportedWhenTheHeapIsFull) {
+    // Reporting the error turns the number into text, which needs memory that a full heap refuses.
+    start("VQ.WaitTime(0) error(42, 0)");
+    frame();
+    {
+        RefusedGrowth refused(L());
+        host().Update(16);
+    }
+    EXPECT_STREQ(host().lastError(), "42");
+    frame();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    run("VQ.Trace('after')");
+    EXPECT_THAT(takeTrace(), ElementsAre("after"));
+}
+
+TEST_F(ScriptHost, ARecordWhoseThreadAnotherScriptRanToAFailureEndsAsReportedWhenTheHeapIsFull) {
+    // A script may resume another's thread itself; that one fails there, and its record is still parked.
+    start("stolen = coroutine.running() VQ.WaitTime(0) error('failed where the host did not run it', 0)");
+    run("VQ.Trace(tostring(coroutine.resume(stolen)))");
+    EXPECT_THAT(takeTrace(), ElementsAre("false"));
+    frame();  // the wait is over: the record is resumed at the next step
+    {
+        // Lua's own refusal to resume such a thread is a message that needs memory.
+        RefusedGrowth refused(L());
+        host().Update(16);
+    }
+    EXPECT_STREQ(host().lastError(), "cannot resume non-suspended coroutine");
+    frame();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    run("VQ.Trace('after')");
+    EXPECT_THAT(takeTrace(), ElementsAre("after"));
+}
+
+TEST_F(ScriptHost, AFinalizerThatFailsAsALevelIsLoadedIsReportedAndTheGameGoesOn) {
+    // The level loading's collection runs what a script left to be done when a value goes.
+    run("local proxy = newproxy(true) getmetatable(proxy).__gc = function() error('a finalizer fails', 0) end");
+    host().ReFreshState();
+    EXPECT_STREQ(host().lastError(), "a finalizer fails");
+    run("VQ.Trace('after')");
     EXPECT_THAT(takeTrace(), ElementsAre("after"));
 }
 
@@ -409,6 +534,21 @@ TEST_F(ScriptHost, RegistersTheBattleTableOnceWhateverTheBattles) {
     run("VQ.Trace(BL.Ping())");
     CScriptManager::SetBattleLibrary(nullptr);
     EXPECT_THAT(takeTrace(), ElementsAre("pong", "scripted"));
+}
+
+TEST_F(ScriptHost, ABattleTableThatAFullHeapRefusesIsRegisteredByTheNextBattle) {
+    static const luaL_Reg battle[] = {{"Ping", Ping}, {nullptr, nullptr}};
+    CScriptManager::SetBattleLibrary(battle);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    {
+        RefusedGrowth refused(L());
+        host().BattleInit();
+    }
+    EXPECT_STREQ(host().lastError(), "not enough memory");
+    host().BattleInit();
+    run("VQ.Trace(BL.Ping())");
+    CScriptManager::SetBattleLibrary(nullptr);
+    EXPECT_THAT(takeTrace(), ElementsAre("pong"));
 }
 
 TEST_F(ScriptHost, RestKeepsTheSignOfTheDividendAndSurvivesEveryDivisor) {

@@ -7,6 +7,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
@@ -92,7 +93,7 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     EXPECT_FALSE(state().dialog().shown);
 
     // Talking to him now gives the errand, its purse and a potion, and sends the hero west.
-    state().mutableFocus().talkTarget = dynamic_cast<CCharacter*>(LuaGlue::GetBaseObject(std::string_view("elder")));
+    state().setUp().talkTarget(dynamic_cast<CCharacter*>(LuaGlue::GetBaseObject(std::string_view("elder"))));
     post(MenuEventId::Talk);
     EXPECT_EQ(nextLine(game),
               "Elder Maro: Something stirs in the old cave beyond the plain. The herds will not graze near it.");
@@ -105,13 +106,16 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 300u);
     EXPECT_TRUE(CInventory::GetInstance()->IsFindItem(21001));
 
-    // The town's own script ran too: the smith keeps a shop, Florin has her lines.
+    // The town's own script ran too: the smith keeps a shop. Florin had the elder's call among her lines; now that
+    // his errand is given, she speaks of the road alone.
     const auto* smith = dynamic_cast<const CCharNPC*>(LuaGlue::GetBaseObject(std::string_view("smith")));
     ASSERT_NE(smith, nullptr);
     EXPECT_NE(smith->GetVendor(), nullptr);
     const auto* florin = LuaGlue::GetBaseObject(std::string_view("florin"));
     ASSERT_NE(florin, nullptr);
-    EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()) - state().GetNpcTalkStart(florin->GetObjectID()), 1u);
+    const std::uint32_t first = state().GetNpcTalkStart(florin->GetObjectID());
+    EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()), first);
+    EXPECT_EQ(state().Get_TalkList_Text(first), 5015u);
 
     // East out of town onto the plain, and north into the cave, where the next quest begins behind a shut gate.
     ASSERT_TRUE(travel(game, "plain1", "from_city1"));

@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
@@ -30,7 +31,7 @@ protected:
         tutorials.InitTutorials();
         CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
         createHost({LuaGlue::WaitRows()});
-        game().mutableProgress().gameSerial = kSerial;
+        game().setUp().gameSerial(kSerial);
     }
     void TearDown() override {
         tutorials.InitTutorials();
@@ -46,8 +47,8 @@ protected:
         data.write(std::filesystem::path(CTutorialManager::ScriptFile(tutorial)).filename(), text);
     }
     void in(StateCode state, std::uint32_t battles = 0) {
-        game().mutableMachine().current = state;
-        game().mutableProgress().counters.battlesStarted = battles;
+        game().setUp().currentState(state);
+        game().setUp().battlesStarted(battles);
     }
     /// A game-state update: the scripts, then the tutorials.
     void update(int frames = 1) {
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(Tutorials, ABattleTutorialRunsToItsEndTakingTheTouchesAndIsRememberedForItsGame) {
     script(1, "VQ.Trace('shown') VQ.WaitTime(100) TT.CompleteTutorial() VQ.Trace('done')");
-    game().mutableOptions().fullPartyControl = true;
+    game().setFullPartyControl(true);
     in(GAME_BATTLE, 1);
     update();
     EXPECT_EQ(tutorials.GetCurrent(), 1);

@@ -6,8 +6,10 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameSetUp.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CAnimationHelper.h"
@@ -16,6 +18,7 @@
 #include "game/world/CResourceDic.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
+#include "tools/tables/TableWriter.h"
 
 #include <gmock/gmock.h>
 
@@ -29,17 +32,13 @@ using ::testing::IsEmpty;
 using vector3df = kelvor::core::vector3df;
 
 /// Keeps what the world asks of the game: the popups and the quest triggers. The physical world is the level's, as
-/// the game's own services answer it.
+/// the game's own services answer it. The texts are the text table's: "text" and its id, but for the skill learnt.
 struct RecordingServices final : IWorldServices {
     std::vector<std::string> popups;
     std::vector<std::string> triggers;
 
     CPhysicalWorld* Physics() const override { return GameFlow::instance().physics(); }
 
-    std::string Text(std::uint32_t id) const override {
-        if (id == 2199) return "%s has learnt %s!";
-        return "text" + std::to_string(id);
-    }
     void SinglePopup(const std::string& text, const std::string& button, PopupButton) override {
         popups.push_back(text + " [" + button + "]");
     }
@@ -53,6 +52,15 @@ class WorldRows : public LevelScriptTest {
 protected:
     void SetUp() override {
         LevelScriptTest::SetUp();
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
+        for (int id = 0; id < 2200; ++id) table.strings.push_back({"k", "x", "text" + std::to_string(id)});
+        table.strings[2199][2] = "%s has learnt %s!";
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", written.bytes);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
         SetWorldServices(&services);
         game.AddPartyMember("vuvodud", "vuvodud", 1);
         game.AddPartyMember("dudod", "dudod", 1);
@@ -64,6 +72,7 @@ protected:
         obstacle.reset();
         LevelScriptTest::TearDown();
         SetWorldServices(nullptr);
+        CTextManager::GetInstance()->Clear();
     }
 
     CPlayer& member(const char* name) { return *game.party()->GetPartyMember(std::string_view(name)); }
@@ -143,7 +152,7 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(second.getReferenceCount(), references + 1);
     EXPECT_EQ(game.characters().size(), 2u);
 
-    game.mutableDialog().partner = baker;
+    game.setUp().talkPartner(baker);
     member("vuvodud").m_overlaps = {baker, &second};
     run("VQ.DeleteNPC('baker') VQ.DeleteNPC('dudod') VQ.DeleteNPC('nobody')");
     EXPECT_EQ(game.dialog().partner, nullptr);
@@ -192,7 +201,7 @@ TEST_F(WorldRows, DeleteObjectTakesMapObjectsOutAndLeavesCharactersAlone) {
     CSwitchObject* lever = addSwitch("lever");
     CSwitchObject* other = addSwitch("other");
     CPlayer& hero = member("vuvodud");
-    game.mutableFocus().object = lever;
+    game.setUp().focusObject(lever);
     hero.m_overlaps = {lever, other};
     run("VQ.DeleteObject('char') VQ.DeleteObject('other')");
     EXPECT_THAT(hero.m_overlaps, ElementsAre(lever, nullptr));
@@ -241,11 +250,11 @@ TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsDat
 
     run("VQ.AddSkill('dudod', 2) VQ.AddSkill('dudod', 3) VQ.AddSkill('nobody', 3)");
     EXPECT_THAT(battle.MutableCharacterInfo()["dudod"].m_listSkill, ElementsAre(2, 3));
-    game.mutableMachine().current = GAME_MAIN_MENU;
+    game.setUp().currentState(GAME_MAIN_MENU);
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // learnt, not announced here
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // known already
     battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
-    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.setUp().currentState(GAME_FIELD_SCENE);
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "1 nil nil");
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Unknown', 1)"), "0 nil nil");
     EXPECT_THAT(services.popups, ElementsAre("text1874 has learnt Flame %n! [text1082]"));
@@ -282,8 +291,7 @@ TEST_F(WorldRows, ScriptedBattlesTakeTheirHeroesByNameFromTheFirstSlotsOrFromThe
     EXPECT_THAT(game.encounter().scriptedEnemies, ElementsAre("wolf", "ogre"));
 
     // The memorized line-up stays what it was when the slots change; the first slots follow the party.
-    game.mutableEncounter().scriptedParty.clear();
-    game.mutableEncounter().scriptedEnemies.clear();
+    game.setUp().noScriptedFighters();
     run("VQ.MemorizeEntry()");
     EXPECT_EQ(ask("VQ.GetMemorizedMember()"), "vuvodud dudod ");
     game.party()->SetLeader("dudod", true);

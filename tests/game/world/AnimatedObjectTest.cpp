@@ -7,6 +7,7 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ITimelineController.h"
+#include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Animations.h"
@@ -141,16 +142,10 @@ TEST_F(AnimatedObject, TakesAnotherMeshAndItsClipsAndGoesInAndOutOfTheScene) {
     object.UpdateAnim(300);
     EXPECT_NEAR(object.x(), walkX(300), 0.05f) << "the new mesh plays the file's clips";
 
-    struct Scene : IWorldServices {
-        kelvor::scene::CSceneManager* manager = nullptr;
-        kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
-    } scene;
-    scene.manager = &device.sceneManager();
-    SetWorldServices(&scene);
+    const support::LentEngine scene(nullptr, &device.sceneManager());
     object.AddToScene();
     EXPECT_EQ(object.GetMeshNode()->getParent(), device.sceneManager().getRootSceneNode());
     object.RemoveFromScene();
     EXPECT_EQ(object.GetMeshNode()->getParent(), nullptr);
     EXPECT_EQ(object.GetMeshNode(), other.get()) << "the object keeps its mesh";
-    SetWorldServices(nullptr);
 }

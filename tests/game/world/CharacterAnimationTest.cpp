@@ -8,6 +8,7 @@
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/sample/Models.h"
@@ -23,14 +24,11 @@ using kelvor::core::vector3df;
 
 class Field : public IWorldServices {
 public:
-    explicit Field(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
+    explicit Field(support::NullDevice& device) : engine(&device.driver()) { SetWorldServices(this); }
     ~Field() override { SetWorldServices(nullptr); }
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
     bool IsBattleState() const override { return battle; }
     bool battle = false;
-
-private:
-    support::NullDevice& m_device;
+    support::LentEngine engine;
 };
 
 /// The sample's figure, with every field and battle clip.
@@ -152,12 +150,8 @@ TEST(CharacterDefine, NamesAndLoops) {
 TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     support::NullDevice device;
     support::TempDataFolder data;
-    struct Scene : Field {
-        using Field::Field;
-        kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
-        kelvor::scene::CSceneManager* manager = nullptr;
-    } world(device);
-    world.manager = &device.sceneManager();
+    Field world(device);
+    world.engine.m_scene = &device.sceneManager();
     // The mount counts as an item used, for the trophy that asks for it and for no other item's.
     constexpr std::uint32_t kMount = 26001;  // the mount's item id
     CTrophyProc& trophies = *CTrophyProc::GetInstance();

@@ -3,6 +3,7 @@
 #include "game/world/CAnimationHelper.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Animations.h"
@@ -33,14 +34,13 @@ scenefile::Scene combination() {
 
 class Ground : public IWorldServices {
 public:
-    explicit Ground(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
+    explicit Ground(support::NullDevice& device) : m_engine(&device.driver()) { SetWorldServices(this); }
     ~Ground() override { SetWorldServices(nullptr); }
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
     /// The ground is at 500 everywhere.
     vector3df SafeZPos(const vector3df& p) const override { return {p.x, p.y, 500}; }
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 }  // namespace

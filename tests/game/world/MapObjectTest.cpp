@@ -11,6 +11,7 @@
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Animations.h"
@@ -111,14 +112,13 @@ void writeSpark(support::TempDataFolder& data) {
     ASSERT_TRUE(error.empty()) << error;
 }
 
-class EffectWorld : public IWorldServices {
+/// The engine that effects are made with.
+class EffectWorld {
 public:
-    explicit EffectWorld(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
-    ~EffectWorld() override { SetWorldServices(nullptr); }
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    explicit EffectWorld(support::NullDevice& device) : m_engine(&device.driver()) {}
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Scene.h"
@@ -59,15 +60,13 @@ scenefile::Scene threeRooms() {
     return scene;
 }
 
-class Services : public IWorldServices {
+/// The engine that the level's world is built with.
+class Services {
 public:
-    explicit Services(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
-    ~Services() override { SetWorldServices(nullptr); }
-    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
-    kelvor::scene::CSceneManager* SceneManager() const override { return &m_device.sceneManager(); }
+    explicit Services(support::NullDevice& device) : m_engine(&device.driver(), &device.sceneManager()) {}
 
 private:
-    support::NullDevice& m_device;
+    support::LentEngine m_engine;
 };
 
 class Visibility : public testing::Test {

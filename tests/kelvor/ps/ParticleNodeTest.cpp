@@ -76,6 +76,29 @@ TEST(ParticleNodes, ShareOneBillboardTemplateAndGrowItsIndicesForTheLargestSyste
     EXPECT_TRUE(shared.BillboardMeshBuffer);
 }
 
+TEST(ParticleNodes, EachGivesABoxOfItsOwnThatTheNextNodesBoxLeavesAsItWas) {
+    support::NullDevice device;
+    RecordArena arena;
+    const collada::CColladaDatabase none;
+    collada::CColladaFactory& factory = collada::CColladaDatabase::DefaultFactory;
+    const auto make = [&] {
+        return factory.createParticleSystem(none, &device.driver(), billboardEmitter(arena, 10), nullptr, nullptr);
+    };
+    const auto east = make();
+    const auto west = make();
+    east->setPosition({100, 0, 0});
+    west->setPosition({-50, 0, 0});
+    east->updateAbsolutePosition();
+    west->updateAbsolutePosition();
+    const core::aabbox3df eastAlone = east->getBoundingBox();
+    const core::aabbox3df westAlone = west->getBoundingBox();
+    ASSERT_NE(eastAlone.maxEdge.x, westAlone.maxEdge.x);
+    const core::aabbox3df& eastBox = east->getBoundingBox();
+    const core::aabbox3df& westBox = west->getBoundingBox();
+    EXPECT_EQ(eastBox.maxEdge.x, eastAlone.maxEdge.x) << "the second node's box took the first one's place";
+    EXPECT_EQ(westBox.maxEdge.x, westAlone.maxEdge.x);
+}
+
 TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     support::NullDevice device;
     RecordArena arena;

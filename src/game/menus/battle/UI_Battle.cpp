@@ -189,7 +189,10 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     case TogglePartyControl: sendCommand(BATTLE_COMMAND::BC_PARTY_CONTROL, {}); break;
     case WinNow:
         if (CBattleManager* manager = battle()) {
-            if (manager->IsPaused()) manager->SetPause(false, false);
+            if (manager->IsPaused()) {
+                manager->SetPlayerPause(false);
+                manager->SetPause(false, false);
+            }
             manager->SetBattleWin();
         }
         break;
@@ -243,10 +246,8 @@ void UI_Battle::getMonsterList(int listType) {
     const auto team = [&](TEAM_TYPE side, bool wantFallen) {
         const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
-            const CCharacterLogic* member = manager.GetCharacterLogic(i, side);
-            // The registry bounds a side's index by both sides together: keep to this side's members.
-            if (!member || member->Team() != side) continue;
-            if (fallen(*member) == wantFallen) entries.push_back({member->Slot(), member->Info().m_nCharID});
+            const CCharacterLogic* member = manager.TeamMember(i, side);
+            if (member && fallen(*member) == wantFallen) entries.push_back({member->Slot(), member->Info().m_nCharID});
         }
     };
     switch (listType) {
@@ -320,12 +321,13 @@ void UI_Battle::setRunAwayVisible(bool visible) {
 
 void UI_Battle::setPause(bool on) {
     CBattleManager* manager = battle();
+    // The player's own pause: it holds the battle while the in-game menu it opens is up, whatever the scripts do.
     if (on) {
-        if (manager) manager->SetPause(true, false);
+        if (manager) manager->SetPlayerPause(true);
         AppSession::current().menuRequest = InGameMenuRequest::Battle;
         setPauseAni(true);
     } else {
-        if (manager) manager->SetPause(false, false);
+        if (manager) manager->SetPlayerPause(false);
         call(*this, "setPauseAni", {false});
     }
 }
@@ -374,7 +376,7 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
     SetAction(page);
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
-        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        const CCharacterLogic* hero = manager.TeamMember(i, TEAM_PLAYER);
         if (!hero) continue;
         const int slot = static_cast<int>(i);
         const CCharacterInfo& info = hero->Info();

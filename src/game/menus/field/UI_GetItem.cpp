@@ -14,6 +14,7 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/ScriptPorts.h"
+#include "qbswf/timeline/character.h"
 
 namespace {
 
@@ -103,6 +104,52 @@ void UI_GetItem::setItemInfoPopup(bool shown, const char* text) {
     if (shown) enable(MENU_GET_ITEM, true);
     const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(button_texts::Ok)};
     InvokeASCallback(kRoot, "setInfoPopup", values, 3);
+}
+
+namespace {
+
+/// The movie's popups, each a clip that shows while it waits for its answer.
+constexpr const char* kQuestionClip = "yesNo";
+constexpr const char* kNoticeClip = "single";
+constexpr const char* kInformationClip = "info";
+
+}  // namespace
+
+bool UI_GetItem::popupShown() {
+    if (m_yesNo || m_single) return true;
+    const MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus || !menus->isEnabled(MENU_GET_ITEM)) return false;
+    for (const char* clip : {kQuestionClip, kNoticeClip, kInformationClip}) {
+        if (const qbswf::character* popup = Find(clip); popup && popup->get_visible()) return true;
+    }
+    return false;
+}
+
+bool UI_GetItem::answerWithBack(bool yes) {
+    if (!popupShown()) return false;
+    const auto shows = [this](const char* clip) {
+        const qbswf::character* popup = Find(clip);
+        return popup && popup->get_visible();
+    };
+    if (m_yesNo || shows(kQuestionClip)) {
+        // Hidden first: an answer that asks again shows its own question.
+        hideMultiPopupKeeping();
+        OnFSCommand(yes ? "8" : "9", "");
+    } else if (m_single || shows(kNoticeClip)) {
+        hideSinglePopupKeeping();
+        OnFSCommand("10", "");
+    } else {
+        setItemInfoPopup(false, "");
+    }
+    return true;
+}
+
+void UI_GetItem::hideMultiPopupKeeping() {
+    InvokeASCallback(kRoot, "hidePopup");
+}
+
+void UI_GetItem::hideSinglePopupKeeping() {
+    InvokeASCallback(kRoot, "hideSinglePopup");
 }
 
 void UI_GetItem::OnFSCommand(const char* command, const char* arguments) {

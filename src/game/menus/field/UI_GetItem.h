@@ -41,11 +41,21 @@ public:
     bool isPauseButtonShown() const { return m_pauseButton; }
     bool hasYesNoCallback() const { return m_yesNo != nullptr; }
     bool hasSingleCallback() const { return m_single != nullptr; }
+    /// Whether one of the popups shows, or waits for the one that shows: a question, a notice (with an answer or
+    /// none) or the information popup. Until it is answered it takes every key.
+    bool popupShown();
+    /// BACK on the popup that shows: a question is answered with `yes`, a notice or the information popup closed as
+    /// its button closes it. False when none shows.
+    bool answerWithBack(bool yes);
 
     void OnEvent(Event&) override {}
     void OnFSCommand(const char* command, const char* arguments) override;
 
 private:
+    /// The movie's popup closed, its answer still to be given.
+    void hideMultiPopupKeeping();
+    void hideSinglePopupKeeping();
+
     YesNoCallback m_yesNo = nullptr;
     SingleCallback m_single = nullptr;
     bool m_pauseButton = false;

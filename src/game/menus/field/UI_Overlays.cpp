@@ -70,6 +70,11 @@ void UI_MapTitle::showMapTitle(std::int64_t textId) {
     InvokeASCallback("_root", "setMaptitle", &title, 1);
 }
 
+void UI_MapTitle::endOfLevel() {
+    if (m_oldEffect) setOldEffect(false);
+    enable(MENU_MAP_TITLE, false);
+}
+
 void UI_MapTitle::setOldEffect(bool on) {
     m_oldEffect = on ? 1 : 0;
     if (on) enable(MENU_MAP_TITLE, true);

@@ -39,6 +39,9 @@ public:
     using IMenuBase::IMenuBase;
 
     void showMapTitle(std::int64_t textId);
+    /// The place's name and the film look go with their level, as the level's post effects do: the screen is off
+    /// until the next level shows its own.
+    void endOfLevel();
     /// Switching the effect off leaves the screen on.
     void setOldEffect(bool on);
     void setChapterTitle(const char* text);

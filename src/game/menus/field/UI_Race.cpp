@@ -150,6 +150,8 @@ void UI_Race::setHandle(float steering) {
 }
 
 void UI_Race::setPause(bool paused) {
+    // The player's pause lets go as the scripts' does: whoever pauses the race again does it after this.
+    CZedireRaceManager::GetInstance()->SetPlayerPause(false);
     CZedireRaceManager::GetInstance()->SetPause(false);
     const qbswf::as_value flag = qbswf::as_value(paused);
     InvokeASCallback("_root", "setPause", &flag, 1);
@@ -176,7 +178,7 @@ void UI_Race::OnFSCommand(const char* command, const char* arguments) {
         return;
     case RaceCommand::Leave: races.race.StateStart(RACE_EXIT); return;
     case RaceCommand::Pause:
-        races.SetPause(true);
+        races.SetPlayerPause(true);
         if (MenuMgr* all = menus()) {
             if (!all->getScreen(MENU_IN_GAME_MENU)) all->LoadSwf(MENU_IN_GAME_MENU);
             if (UI_InGameMenu* menu = all->Get_InGameMenu()) menu->initFromRace();

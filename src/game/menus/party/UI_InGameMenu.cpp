@@ -170,6 +170,7 @@ void UI_InGameMenu::quitRacePopup(bool yes) {
     set3DRendering(true);
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.race.StateStart(RACE_EXIT);
+    races.SetPlayerPause(false);
     races.SetPause(false);
 }
 

@@ -15,9 +15,18 @@
 #include "platform/Numbers.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 using namespace screen_calls;
+
+namespace {
+
+/// Told when a slot's list has nothing that the member could wear.
+constexpr int kNothingFits = 2602;
+
+}  // namespace
 using qbswf::as_value;
 
 namespace {
@@ -41,6 +50,27 @@ constexpr int kSkillCommandBase = 200;
 constexpr int kNoComparison = -999999;
 /// What the movie's two spare columns of an item button show.
 constexpr int kSpareColumn = 10;
+
+/// The stat columns of an item button, in the movie's order, each with its change against what the slot wears:
+/// HP and MP count whole, and the two spare columns show `kSpareColumn` and no change.
+struct StatColumn {
+    float GameCommon::SCharStat::*real;
+    std::int16_t GameCommon::SCharStat::*whole;
+};
+constexpr StatColumn kStatColumns[] = {
+    {&GameCommon::SCharStat::hp, nullptr},
+    {&GameCommon::SCharStat::mp, nullptr},
+    {nullptr, &GameCommon::SCharStat::attack},
+    {nullptr, &GameCommon::SCharStat::defence},
+    {nullptr, &GameCommon::SCharStat::magicAttack},
+    {nullptr, &GameCommon::SCharStat::magicDefence},
+    {nullptr, &GameCommon::SCharStat::critical},
+    {nullptr, &GameCommon::SCharStat::criticalDamage},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, &GameCommon::SCharStat::evade},
+};
+static_assert(std::size(kStatColumns) == UI_Inven::kChangeCount);
 
 constexpr int kEmptySlotName = 1028;
 constexpr int kEmptySlotDescription = 1029;
@@ -67,6 +97,16 @@ int hpOf(float value) {
     return platform::toInt(std::trunc(value));
 }
 
+int shownIn(const StatColumn& column, const GameCommon::SCharStat& a) {
+    if (column.real) return hpOf(a.*column.real);
+    return column.whole ? a.*column.whole : kSpareColumn;
+}
+
+int changeIn(const StatColumn& column, const GameCommon::SCharStat& a, const GameCommon::SCharStat& b) {
+    if (column.real) return platform::toInt(std::trunc(a.*column.real) - b.*column.real);
+    return column.whole ? a.*column.whole - b.*column.whole : 0;
+}
+
 UI_Inven* screen() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->Get_Inven() : nullptr;
@@ -85,9 +125,13 @@ void UI_Inven::initInven(int page) {
     none.fill(kNoComparison);
     setCharInvenStateIncDec(none);
     if (page == 0) {
+        // The status page opens on no list: the first one is asked for by the player's tab.
+        m_listsAsked = 1;
         setWearItemVal();
         call(*this, "initInven");
     } else if (page == 1) {
+        // The page asks for the weapons' list as it opens: that one is shown as it comes, even empty.
+        m_listsAsked = 0;
         call(*this, "initInven", {1});
     }
 }
@@ -173,15 +217,7 @@ UI_Inven::Changes UI_Inven::GetIncDecItemValue(int slot, const CItem& item) cons
     }
     const GameCommon::SCharStat& a = item.m_ability;
     const GameCommon::SCharStat& b = worn.m_ability;
-    out[0] = platform::toInt(std::trunc(a.hp) - b.hp);
-    out[1] = platform::toInt(std::trunc(a.mp) - b.mp);
-    out[2] = a.attack - b.attack;
-    out[3] = a.defence - b.defence;
-    out[4] = a.magicAttack - b.magicAttack;
-    out[5] = a.magicDefence - b.magicDefence;
-    out[6] = a.critical - b.critical;
-    out[7] = a.criticalDamage - b.criticalDamage;
-    out[10] = a.evade - b.evade;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = changeIn(kStatColumns[i], a, b);
     return out;
 }
 
@@ -190,6 +226,9 @@ void UI_Inven::setItemList(int slot) {
     if (!member || slot < 0 || slot >= kSlotCount) return;
     const CItemManager& items = *CItemManager::GetInstance();
     const std::vector<CItem> list = member->GetItemEquipList_Inven(static_cast<std::uint32_t>(slot));
+    // A slot that the player chose and that has nothing to wear would leave the page as it was: he is told that
+    // nothing in the bag fits there. The list that the page opens on asks nothing of him and is shown as it is.
+    if (list.empty() && m_listsAsked++ > 0) tell(nullptr, text(kNothingFits), button_texts::Ok);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const CItem copy = member->SetStatPercentItem(list[i].m_id, list[i].m_serial);
         const Changes changes = GetIncDecItemValue(slot, copy);
@@ -197,22 +236,9 @@ void UI_Inven::setItemList(int slot) {
         const std::string description = items.GetItemUIDescription(copy.m_id);
         const GameCommon::SCharStat& a = copy.m_ability;
         const int position = static_cast<int>(i);
-        std::vector<as_value> values{number(copy.m_id),
-                                     position,
-                                     name.c_str(),
-                                     description.c_str(),
-                                     position + kEquipCommandBase,
-                                     hpOf(a.hp),
-                                     hpOf(a.mp),
-                                     a.attack,
-                                     a.defence,
-                                     a.magicAttack,
-                                     a.magicDefence,
-                                     a.critical,
-                                     a.criticalDamage,
-                                     kSpareColumn,
-                                     kSpareColumn,
-                                     a.evade};
+        std::vector<as_value> values{number(copy.m_id), position, name.c_str(), description.c_str(),
+                                     position + kEquipCommandBase};
+        for (const StatColumn& column : kStatColumns) values.emplace_back(shownIn(column, a));
         for (const int change : changes) values.emplace_back(change);
         InvokeASCallback("_root", "setItemButton", values.data(), static_cast<int>(values.size()));
     }

@@ -51,4 +51,6 @@ private:
     std::int32_t m_count = 0;
     std::int32_t m_current = 0;
     std::int32_t m_page = 0;
+    /// The slot lists asked for since the page opened.
+    int m_listsAsked = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameLog.h"
 #include "game/items/CInventory.h"
@@ -35,6 +36,9 @@ enum Command : int {
 
 constexpr int kPieceCommandBase = 20;
 constexpr int kDisplayNames = 1873;
+/// Told when Mount has no shard to set, and when a slot to empty holds none.
+constexpr int kChooseAShard = 2603;
+constexpr int kNothingSet = 2604;
 
 /// A shard's description for its panel: with a line break, or nothing for the word that stands for none.
 std::string infoText(std::uint32_t id) {
@@ -306,11 +310,16 @@ void UI_Shard::mountOrRemove(const char* arguments) {
     const int equipmentSlot = v[5];
     if (shardSlot < 0 || shardSlot >= static_cast<int>(CItemShard::MaxSlots)) return;
     if (mountSerial == -1 && mode == 0) {
+        // Nothing set in the slot leaves nothing to take out: said, rather than nothing happening.
+        if (currentShard == -1) tell(nullptr, text(kNothingSet), button_texts::Ok);
         RemoveShardItemEquip(equipmentSlot, shardSlot, currentShard, m_selectedSerial);
     } else if (mountSerial > 0) {
         AddShardItemEquip(equipmentSlot, shardSlot, m_selectedSerial, static_cast<std::uint32_t>(mountSerial));
     } else if (mountSerial == 0 && mode != 0 && mode != -1) {
         gamePrint("Not Find ShardSerial = 0 \n");
+    } else if (mode != 0) {
+        // Mount with no shard of the bag chosen.
+        tell(nullptr, text(kChooseAShard), button_texts::Ok);
     }
 }
 

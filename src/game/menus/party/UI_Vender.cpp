@@ -10,6 +10,7 @@
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CNpcVendor.h"
+#include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
@@ -59,6 +60,11 @@ constexpr int kRideQuestion = 2195;
 constexpr int kOnlyTheLeaderRides = 2193;
 constexpr int kAirshipQuestion = 2512;
 constexpr int kEmptyMember = 2277;
+constexpr int kTooLittleGold = 2314;
+constexpr int kBought = 2600;
+constexpr int kSold = 2601;
+constexpr int kNoRoom = 2207;
+constexpr int kNoRidingHere = 2605;
 constexpr char kRider[] = "vuvodud";
 
 UI_Vender* screen() {
@@ -127,7 +133,7 @@ void UI_Vender::setStr() {
 
 void UI_Vender::setMyMoney() {
     const std::uint32_t gold = CInventory::GetInstance()->GetGold();
-    call(*this, "setMyMoney", {number(gold), MenuMgr::formatAmount(gold, false, false)});
+    call(*this, "setMyMoney", {number(gold), MenuMgr::formatAmount(gold, false, false).c_str()});
 }
 
 void UI_Vender::setScrollButton(bool shown, int position, std::uint32_t itemId, const char* name,
@@ -254,13 +260,29 @@ int UI_Vender::getVendorTabID(int tab) const {
 
 void UI_Vender::setVenderScrollBuy(const Choice& choice) {
     if (!m_vendor) return;
-    m_vendor->BuyItem(static_cast<std::uint32_t>(choice.tab), static_cast<std::uint32_t>(choice.position),
-                      static_cast<std::uint32_t>(choice.count));
+    const auto tab = static_cast<std::uint32_t>(choice.tab);
+    const auto position = static_cast<std::uint32_t>(choice.position);
+    const std::string name = m_vendor->GetBuyItemName(tab, position);
+    const std::uint32_t goldBefore = CInventory::GetInstance()->GetGold();
+    const std::uint32_t bought = m_vendor->BuyItem(tab, position, static_cast<std::uint32_t>(choice.count));
     setVenderScroll(choice.tab);
     setMyMoney();
+    // Every answer says what came of it. The special wares tell of too little gold themselves; for the others the
+    // gold left unspent says why nothing was bought: too little of it, else no room in the bag.
+    if (bought > 0) {
+        tell(nullptr, formatText(text(kBought), {name}), button_texts::Ok);
+    } else if (tab != item::SpecialTab) {
+        const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
+        const bool affordable =
+            position < list.size() &&
+            std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
+        tell(nullptr, text(affordable ? kNoRoom : kTooLittleGold), button_texts::Ok);
+    }
 }
 
 void UI_Vender::setVenderScrollSell(const Choice& choice) {
+    const std::string name = CInventory::GetInstance()->GetSellItemName(static_cast<std::uint32_t>(choice.tab),
+                                                                        static_cast<std::uint32_t>(choice.position));
     const bool sold = CInventory::GetInstance()->SellItem(static_cast<std::uint32_t>(choice.tab),
                                                           static_cast<std::uint32_t>(choice.position),
                                                           static_cast<std::uint32_t>(choice.count));
@@ -270,6 +292,7 @@ void UI_Vender::setVenderScrollSell(const Choice& choice) {
     }
     setInvenScroll(choice.tab);
     setMyMoney();
+    tell(nullptr, formatText(text(kSold), {name}), button_texts::Ok);
 }
 
 void UI_Vender::selectItemBuy(bool yes) {
@@ -341,7 +364,12 @@ void UI_Vender::useMount(const char* arguments) {
     if (!values) return;
     m_choice = {(*values)[0], (*values)[1], 0};
     CPlayer* rider = leader();
-    if (!rider || !rider->CheckZedireUseMap(false)) return;
+    if (!rider) return;
+    if (!rider->CheckZedireUseMap(false)) {
+        // Ride where the mount cannot come: said, rather than nothing happening.
+        tell(nullptr, text(kNoRidingHere), button_texts::Ok);
+        return;
+    }
     if (rider->GetName() == kRider) {
         askYesNo(useZedirePoup, text(kRideQuestion), button_texts::Yes, button_texts::No);
     } else {

@@ -144,8 +144,11 @@ void UI_WorldMap::selectPopupProcess(bool yes) {
 void UI_WorldMap::close() {
     enable(MENU_WORLD_MAP, false);
     if (m_origin == FromMiniMap) {
-        // No shop is open behind a map reached from the mini map: the in-game menu is where the player came from.
-        reopenInGameMenu();
+        // No shop is open behind a map reached from the mini map: the player goes back one step, to that map, filled
+        // again as the in-game menu's Map fills it; its own Back then leads to the menu.
+        enable(MENU_MINI_MAP, true);
+        m_menuEvent = {MenuEventId::MiniMapOpened, 0, 0};
+        postMenuEvent();
     } else if (MenuMgr* menus = MenuMgr::getInstance()) {
         if (UI_Vender* shop = menus->Get_Vender()) shop->setVisibleMainWindow(true);
     }

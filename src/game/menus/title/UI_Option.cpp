@@ -46,13 +46,6 @@ bool takesValue(int code) {
     }
 }
 
-template <std::size_t Count>
-std::vector<qbswf::as_value> textsOf(const std::array<int, Count>& ids) {
-    std::vector<qbswf::as_value> texts;
-    for (int id : ids) texts.emplace_back(screen_calls::text(id));
-    return texts;
-}
-
 }  // namespace
 
 void UI_Option::init(int mode) {
@@ -61,8 +54,17 @@ void UI_Option::init(int mode) {
     m_mode = mode;
     m_open = 1;
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_OPTION, true);
+    showPage();
+}
+
+void UI_Option::showPage() {
+    GameOption& options = *GameOption::GetInstance();
     screen_calls::callTexts(*this, "setStr", kLabels);
-    const auto names = textsOf(kLanguageNames);
+    // A language that the data has no texts for is not offered: its name comes empty, and the movie leaves it out.
+    std::vector<qbswf::as_value> names;
+    for (std::size_t language = 0; language < kLanguageNames.size(); ++language)
+        names.emplace_back(
+            MenuMgr::offersLanguage(static_cast<int>(language)) ? screen_calls::text(kLanguageNames[language]) : "");
     InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
     const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
                                       options.getFullPartyControl(), options.getLanguage(), m_mode,
@@ -88,6 +90,8 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
     case Confirm:
         if (menus) menus->SetLocalization(m_selectedLanguage, false);
         options.setLanguage(m_selectedLanguage);
+        // The page speaks the language chosen for as long as it still shows, while it closes.
+        showPage();
         if (m_mode == FromInGameMenu || m_mode == FromMainMenu) {
             if (menus) menus->setUIProcessEnable(MENU_OPTION, false);
             // The screen that opened the options shows again.
@@ -115,7 +119,9 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
     case PartyControl: options.setFullPartyControl(value); break;
     case BattleSpeed: options.setBattleSpeed(value); break;
     case JoystickSensitivity: options.setJoystickSens(value); break;
-    case Language: m_selectedLanguage = value; break;
+    case Language:
+        if (MenuMgr::offersLanguage(value)) m_selectedLanguage = value;
+        break;
     case JoystickSide: options.setCustomizeJoystic(value); break;
     default: reportUnhandled(command, arguments); break;
     }

@@ -20,6 +20,8 @@ public:
 
 private:
     void post(MenuEventId id);
+    /// The page's labels, the names of the languages offered and the values, in the current language.
+    void showPage();
 
     std::uint8_t m_open = 0;
     std::int32_t m_mode = FromMainMenu;

@@ -58,6 +58,20 @@ std::string slotName(int slot, const std::string& shown) {
     return slot == save::kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
 }
 
+/// What a slot calls its level: the map's display name, which the world map keeps. A level of a map that the
+/// table does not list by the level's own name is named as its map, the name without the number of the part ("plain1"
+/// of the plain); one of no map the table knows is left unnamed, never shown by the level's file name.
+std::string mapNameOf(const std::string& levelName) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
+    if (!map) return {};
+    if (const char* shown = map->getUiMapName(levelName)) return shown;
+    std::string region = levelName;
+    while (!region.empty() && region.back() >= '0' && region.back() <= '9') region.pop_back();
+    const char* shown = region.empty() ? nullptr : map->getUiMapName(region);
+    return shown ? shown : std::string();
+}
+
 void tellLoadFailed() {
     screen_calls::tell(nullptr, text(kLoadFailedNotice), button_texts::Ok);
 }
@@ -128,14 +142,10 @@ void UI_SaveLoad::SetSaveUISetting() {
                     .c_str(),
                 nullptr, nullptr, 0, 0);
             break;
-        case save::SlotState::Saved: {
-            MenuMgr* menus = MenuMgr::getInstance();
-            const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
-            const char* shown = map ? map->getUiMapName(summary.levelName) : nullptr;
-            setSaveLoadButton(true, slot, slotName(slot, shown ? shown : summary.levelName).c_str(), summary.chapter,
+        case save::SlotState::Saved:
+            setSaveLoadButton(true, slot, slotName(slot, mapNameOf(summary.levelName)).c_str(), summary.chapter,
                               summary.playTime.c_str(), summary.level);
             break;
-        }
         }
     }
 }
@@ -207,6 +217,9 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
     const int number = commandNumber(command);
     if (number == Close) {
+        // The list goes away whichever way it was left, its own Back or the host's: from the title its screen stays
+        // on, and a list still drawn over the title would take the touches meant for it.
+        hideSaveLoad();
         switch (m_entry) {
         case FromInGameMenu:
             enable(MENU_SAVE_LOAD, false);

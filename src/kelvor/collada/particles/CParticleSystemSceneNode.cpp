@@ -306,11 +306,10 @@ const core::aabbox3df& CParticleSystemSceneNodeBase<P>::getTransformedBoundingBo
 
 template <class P>
 const core::aabbox3df& CParticleSystemSceneNodeBase<P>::getBoundingBox() const {
-    static core::aabbox3df box;
     const core::vector3df at = getAbsoluteTransformation().getTranslation();
     const core::aabbox3df& world = getTransformedBoundingBox();
-    box = core::aabbox3df(world.minEdge - at, world.maxEdge - at);
-    return box;
+    m_localBox = core::aabbox3df(world.minEdge - at, world.maxEdge - at);
+    return m_localBox;
 }
 
 template class CParticleSystemSceneNodeBase<ps::SParticle>;

@@ -74,6 +74,8 @@ protected:
     std::uint32_t m_lastTime = 0;
     core::matrix4* m_viewMatrix = nullptr;
     core::aabbox3df* m_box = nullptr;
+    /// The world box about the node's position, as getBoundingBox last gave it.
+    mutable core::aabbox3df m_localBox;
     res::vector<res::String>* m_forces;
     CRootSceneNode* m_root;
     std::vector<boost::intrusive_ptr<video::CMaterial>> m_materials;

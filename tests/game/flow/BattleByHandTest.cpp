@@ -1,0 +1,350 @@
+#include "ScriptedPlay.h"
+#include "game/flow/GameSetUp.h"
+
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/GameState.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_Option.h"
+#include "game/quest/QuestSystem.h"
+#include "game/race/CZedireRaceManager.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
+#include "support/Hands.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A party of two fights on the plain as a player fights there: every pause of the battle, the cards of the menu it
+// opens, and what the battle screen shows of the hero under orders.
+
+namespace {
+
+using scripted::combatant;
+using support::Hands;
+using support::menus;
+using support::RunningGame;
+using support::state;
+
+/// A value of a movie's variable, as its text shows it.
+std::string shownText(IMenuBase& screen, const char* path) {
+    return std::string(screen.GetRoot()->get_variable(path).c_str());
+}
+
+bool shownClip(IMenuBase& screen, const char* path) {
+    const qbswf::character* clip = screen.Find(path);
+    return clip && clip->get_visible();
+}
+
+/// What a battle shows of every combatant that could change while it stands still.
+struct Standing {
+    float hp = 0;
+    float gauge = 0;
+    int state = 0;
+    friend bool operator==(const Standing&, const Standing&) = default;
+};
+
+std::vector<Standing> standings() {
+    std::vector<Standing> all;
+    for (int slot = 0; slot < CCharacterManager::GetInstance()->GetTotalNum(); ++slot) {
+        const CCharacterLogic* fighter = combatant(slot);
+        if (fighter)
+            all.push_back({fighter->Info().m_Stat.hp, fighter->Info().m_fGauge, static_cast<int>(fighter->State())});
+    }
+    return all;
+}
+
+/// The plain, its battle tutorials done, with the elder's grandson in the party: two heroes against the goblins.
+CBattleManager* intoBattleOfTwo(RunningGame& game, Hands& hands) {
+    if (!scripted::intoLevel(game, hands, "plain1")) return nullptr;
+    CTutorialManager::GetInstance()->SetAllDone();
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    game.runFrames(10);
+    return scripted::intoBattle(game, hands);
+}
+
+/// Each way a player pauses a battle opens the in-game menu on the party's two cards alone, and the battle stands still
+/// under it: no gauge fills, no blow lands, nobody moves, until the menu's Back lets it go on.
+TEST(BattleByHand, EveryPauseOfABattleStopsItAndItsMenuListsTheHeroesAlone) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    ASSERT_EQ(fighters.PlayerNum(), 2);
+    ASSERT_GE(fighters.EnemyNum(), 1);
+
+    struct Way {
+        const char* name;
+        std::function<bool()> pause;
+    };
+    const Way ways[] = {
+        {"BACK", [&] { return game.back(), true; }},
+        {"MENU", [&] { return game.menu(), true; }},
+        {"the Pause button", [&] { return hands.tapShown("cmd4"); }},
+    };
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The foes are let go at the party for a while, so that a battle that went on would show it.
+        game.runFrames(90);
+        ASSERT_TRUE(way.pause());
+        ASSERT_TRUE(game.stepUntil([&] { return menu.isOpen(); }, 60)) << "the in-game menu opens";
+        game.runFrames(2);
+        EXPECT_EQ(shownText(menu, "member0.name"), "Vuvodud");
+        EXPECT_EQ(shownText(menu, "member1.name"), "Dudod");
+        EXPECT_FALSE(shownClip(menu, "member2")) << "a third card, " << shownText(menu, "member2.name");
+        EXPECT_TRUE(battle->IsPaused());
+
+        const std::vector<Standing> before = standings();
+        game.runFrames(120);
+        // The scripts free the battle meanwhile, as a tutorial that ends under the menu does: it stands still yet.
+        for (const char* freeing : {"TT.SetBattleFreeze(1) TT.SetBattleFreeze(0)", "BL.BattleResume()"})
+            scripted::runScript(freeing);
+        game.runFrames(120);
+        EXPECT_TRUE(standings() == before) << "the battle went on under its pause";
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntil([&] { return !menu.isOpen() && !battle->IsPaused(); }, 60));
+        EXPECT_TRUE(game.stepUntil([&] { return !(standings() == before); }, 240)) << "and goes on once let go";
+        ASSERT_EQ(battle->GetGameState(), GS_PLAY) << "the party stands";
+    }
+}
+
+/// A number the battle screen shows: where it stands in screen pixels, and what it says.
+struct ShownNumber {
+    bool shown = false;
+    double x = 0, y = 0;
+    std::string text;
+};
+
+ShownNumber shownNumber(IMenuBase& hud, int slot) {
+    const std::string pop = "pop" + std::to_string(slot);
+    const qbswf::character* clip = hud.Find(pop.c_str());
+    if (!clip || !clip->get_visible()) return {};
+    return {true, std::atof(shownText(hud, (pop + "._x").c_str()).c_str()),
+            std::atof(shownText(hud, (pop + "._y").c_str()).c_str()), shownText(hud, (pop + ".text").c_str())};
+}
+
+/// At 854 x 480, a party of two takes the goblins' blows: every number that comes up as a hero's HP drops says what he
+/// lost and stands nearer his head on screen than any other combatant's.
+TEST(BattleByHand, EveryDamageNumberStandsByTheHeroWhoseHPDropped) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    // The foes are made to stand long, so that many blows land on both heroes.
+    for (int slot = 2; slot < fighters.GetTotalNum(); ++slot) {
+        combatant(slot)->MutableInfo().m_Stat.maxHP = 5000;
+        combatant(slot)->MutableInfo().m_Stat.hp = 5000;
+    }
+    std::vector<float> hp = {combatant(0)->Info().m_Stat.hp, combatant(1)->Info().m_Stat.hp};
+    int checked = 0;
+    for (int frame = 0; frame < 60 * 90 && checked < 6 && battle->GetGameState() == GS_PLAY; ++frame) {
+        game.frame();
+        for (int slot = 0; slot < 2; ++slot) {
+            CCharacterLogic& hero = *combatant(slot);
+            const float now = hero.Info().m_Stat.hp;
+            if (now >= hp[static_cast<std::size_t>(slot)]) {
+                hp[static_cast<std::size_t>(slot)] = now;
+                continue;
+            }
+            const int lost = static_cast<int>(hp[static_cast<std::size_t>(slot)] - now);
+            hp[static_cast<std::size_t>(slot)] = now;
+            const ShownNumber number = shownNumber(hud, slot);
+            SCOPED_TRACE(hero.Info().m_strName + " lost " + std::to_string(lost));
+            ASSERT_TRUE(number.shown) << "no number came up";
+            EXPECT_EQ(number.text, std::to_string(lost));
+            // The middle of the number's line, 150 x 30 pixels, its text centred.
+            const double cx = number.x + 75, cy = number.y + 15;
+            int nearest = -1;
+            double best = 1e18;
+            for (int other = 0; other < fighters.GetTotalNum(); ++other) {
+                const CCharacterLogic* fighter = combatant(other);
+                if (!fighter) continue;
+                const auto [x, y] = fighter->ScreenPoint(fighter->GetHeadPos());
+                const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d < best) best = d, nearest = other;
+            }
+            EXPECT_EQ(nearest, slot) << "the number stands at " << cx << "," << cy;
+            if (checked == 0 || nearest != slot)
+                support::keepPicture(nearest == slot ? "battle-by-hand-number" : "battle-by-hand-number-astray",
+                                     game.picture());
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 4) << "too few blows landed to judge";
+}
+
+/// The captions of the battle's skill list as it stands open.
+std::vector<std::string> skillList(IMenuBase& hud) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < 6; ++i) {
+        const std::string pick = "pick" + std::to_string(i);
+        if (shownClip(hud, pick.c_str())) captions.push_back(shownText(hud, (pick + ".caption").c_str()));
+    }
+    return captions;
+}
+
+/// With Party Control On, as the title's Settings set it, the battle screen marks the hero under orders and draws his
+/// gauge; its Change button passes the orders on, and each hero's Skill list is his own, his limit break in it once his
+/// own limit gauge is full.
+TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsAndLimitBreak) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(game.toTitle());
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_options"));
+    ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_party"));
+    ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_back"));
+    ASSERT_TRUE(game.stepUntil([] { return !menus().getOption()->isOpen(); }, 60));
+    ASSERT_TRUE(state().options().fullPartyControl) << "the setting took";
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    game.runFrames(60);
+    support::keepPicture("battle-by-hand-party-control", game.picture());
+
+    struct Turn {
+        const char* hero;
+        std::vector<std::string> skills;
+        std::string limitBreak;
+    };
+    const Turn turns[] = {{"Vuvodud", {"Rally", "Blast"}, "Dawn Edge"},
+                          {"Dudod", {"Flare", "Ray", "Tide Bolt", "Call Agir"}, "Star Fall"}};
+    for (int slot = 0; slot < 2; ++slot) {
+        const Turn& turn = turns[slot];
+        SCOPED_TRACE(turn.hero);
+        const std::string line = "hero" + std::to_string(slot) + ".text";
+        EXPECT_EQ(shownText(hud, line.c_str()).rfind(std::string("> ") + turn.hero, 0), 0u)
+            << "his panel is marked: " << shownText(hud, line.c_str());
+        EXPECT_TRUE(shownClip(hud, "gauge")) << "his time gauge is drawn";
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_EQ(skillList(hud), turn.skills);
+        // His limit gauge filled as blows fill it: the next list offers his limit break last.
+        combatant(slot)->ModifyLimitBreakGage(static_cast<int>(combatant(slot)->Info().m_nLimitBreakMax));
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        std::vector<std::string> withLimitBreak = turn.skills;
+        withLimitBreak.push_back(turn.limitBreak);
+        EXPECT_EQ(skillList(hud), withLimitBreak);
+        if (slot == 0) {
+            ASSERT_TRUE(hands.tapShown("cmd5")) << "the Change button, with the whole party under orders";
+            game.runFrames(2);
+        }
+    }
+}
+
+/// The race as the battle: paused by the player, it stands still under the in-game menu, though a script lets it go
+/// meanwhile, until the menu's Back does.
+TEST(RaceByHand, APauseOfTheRaceHoldsItUntilItsMenuLetsGo) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.askForARace()) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 600));
+    // Mounting for the race won a trophy, whose notice would take the BACK below: the player closes it first.
+    ASSERT_TRUE(game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
+    game.runFrames(30);
+
+    game.back();
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    ASSERT_TRUE(game.stepUntil([&] { return menu.isOpen(); }, 60));
+    const auto timeLeft = races.race.timeLeft;
+    scripted::runScript("TT.SetPauseRace(1) TT.SetPauseRace(0)");
+    game.runFrames(120);
+    EXPECT_EQ(races.race.timeLeft, timeLeft) << "the race's clock ran under its pause";
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+    EXPECT_TRUE(game.stepUntil([&] { return races.race.timeLeft != timeLeft; }, 120)) << "and runs once let go";
+}
+
+/// The cave's lever thrown and the way through its gate walked, the leader is steered straight at the boss, as a
+/// player walks at any monster: the boss's words and his battle follow.
+void walkIntoTheBoss(RunningGame& game, Hands& hands) {
+    ASSERT_TRUE(hands.use("gate_switch", {-170, 0, 0}, 1)) << "the lever; " << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkTo({0, 4000, 0}, 80)) << "through the opened gate; " << Hands::where();
+    const kelvor::core::vector3df boss = Hands::positionOf("cave_boss");
+    ASSERT_NE(boss, kelvor::core::vector3df()) << "the boss waits in his chamber";
+    hands.steer([&] { return boss; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 600);
+    // The leader, pushed back by the boss's body, touches him again while his words run, as a player's does.
+    CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_NEAR, "cave_boss"));
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; }))
+        << "walking into the boss starts his battle; " << Hands::where();
+    EXPECT_TRUE(state().encounter().scripted);
+    EXPECT_EQ(state().encounter().scriptedName, "cave_boss");
+    ASSERT_TRUE(game.stepUntil([] { return state().battle()->GetGameState() == GS_PLAY; }, 900));
+    EXPECT_EQ(CCharacterManager::GetInstance()->EnemyNum(), 2) << "the ogre and his skeleton, once";
+    EXPECT_EQ(CCharacterManager::GetInstance()->PlayerNum(), 1) << "the party, once";
+}
+
+/// The cave as its quest stands on a first arrival: the hall's skeletons gone and the keeper's quest begun.
+bool intoTheKeepersCave(RunningGame& game, Hands& hands) {
+    if (!scripted::intoLevel(game, hands, "cave1", 0)) return false;
+    scripted::runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");
+    CTutorialManager::GetInstance()->SetAllDone();
+    return hands.settle();
+}
+
+/// The boss is a monster and is fought as the README says every monster is: by walking into him.
+TEST(BattleByHand, WalkingIntoTheCavesBossStartsHisBattle) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoTheKeepersCave(game, hands));
+    ASSERT_NO_FATAL_FAILURE(walkIntoTheBoss(game, hands));
+}
+
+/// So he is after the cave's own automatic save is loaded from the title's Continue.
+TEST(BattleByHand, WalkingIntoTheCavesBossStartsHisBattleAfterTheCavesAutosaveIsLoaded) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoTheKeepersCave(game, hands));
+    // Into the cave again with the keeper's quest begun, as a level jump brings the party: its arrival saves.
+    state().setUp().levelName("cave1");
+    state().Set_Child_State(GAME_LEVEL_LEAVING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    scripted::runScript("VQ.DeleteNPC('cave_skeleton')");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_EQ(state().progress().continueSlot, 0) << "the cave's arrival saved";
+
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause", 300)) << "the field's pause button";
+    ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_quit"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue", 300));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot0"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's own save";
+    scripted::runScript("VQ.DeleteNPC('cave_skeleton')");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_NO_FATAL_FAILURE(walkIntoTheBoss(game, hands));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "game/data/GameState.h"
+#include "support/PlayRules.h"
+#include "support/Replay.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The plays by hand that the host keeps (tests/host/play), played in this process, so that the rules that every play
+// keeps are checked on each of their frames as on the walkthrough's. The host's own test compares their pictures.
+
+namespace {
+
+using support::RunningGame;
+
+std::vector<std::filesystem::path> keptPlays() {
+    std::vector<std::filesystem::path> plays;
+    for (const auto& entry : std::filesystem::directory_iterator(SOLLERAND_KEPT_PLAYS))
+        if (entry.path().extension() == ".replay") plays.push_back(entry.path());
+    std::sort(plays.begin(), plays.end());
+    return plays;
+}
+
+class KeptPlay : public ::testing::TestWithParam<std::filesystem::path> {};
+
+// Every frame of each play keeps the rules, and each play goes on to the ending and quits from the title after it.
+// A play kept on a game that has since been mended may part from its route where a mend changes what its inputs meet
+// (a floor that no longer sinks him, a camera that faces another way): then it must be played again.
+TEST_P(KeptPlay, KeepsEveryRuleOnEveryFrameToTheEnding) {
+    const std::filesystem::path& play = GetParam();
+    RunningGame::Settings settings;
+    ASSERT_EQ(std::sscanf(play.stem().c_str(), "%dx%d", &settings.width, &settings.height), 2) << play;
+    RunningGame game(settings);
+    bool ending = false;
+    game.afterFrame = [&] { ending = ending || game.state() == GAME_ENDING; };
+    EXPECT_EQ(support::playReplay(game, play), "");
+    std::printf("%s: %lld frames, ending in state %d%s\n", play.filename().c_str(), game.frames(),
+                static_cast<int>(game.state()), game.host.exits > 0 ? ", quit from the title" : "");
+    EXPECT_TRUE(ending) << "the play reaches the ending";
+    EXPECT_EQ(game.host.exits, 1) << "and quits from the title";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, KeptPlay, ::testing::ValuesIn(keptPlays()), [](const auto& info) {
+    return "play" + info.param.stem().string().substr(0, info.param.stem().string().find('x'));
+});
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kelvor::scene {
+class ISceneNode;
+}
+namespace kelvor::core {
+template <class T>
+struct aabbox3d;
+}
+
+namespace support {
+
+class RunningGame;
+
+/// What a node and its shown children draw, in the world: the box about all their meshes, each turned as it stands;
+/// false when none of them draws anything.
+bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3d<float>& box);
+
+/// What the player gave the game before a frame, as the running game passed it on.
+struct PlayInput {
+    enum Kind { Press, Move, Release, Back, Menu };
+    Kind kind = Press;
+    int x = 0;
+    int y = 0;
+    int pointer = 0;
+};
+
+struct RuleSight;
+
+/// One rule that a player relies on wherever he goes: it looks at the running game's own state after a frame and
+/// says what it saw when the rule does not hold, or nothing when it does. A rule may remember what it saw in the
+/// frames before.
+class PlayRule {
+public:
+    virtual ~PlayRule() = default;
+    virtual std::string check(const RuleSight& sight) = 0;
+};
+
+/// A rule of the table: its name, as a failure gives it, and how to make one for a game.
+struct PlayRuleRow {
+    const char* name;
+    std::unique_ptr<PlayRule> (*make)();
+};
+
+/// Every rule, one row each.
+std::span<const PlayRuleRow> playRuleRows();
+
+/// The rules over one running game, checked after each of its frames. A broken rule is a failure of the test that
+/// names the frame, the rule and what it saw; each rule is told once a game, with the count of the frames on which
+/// it broke again.
+class PlayRules {
+public:
+    explicit PlayRules(RunningGame& game);
+    ~PlayRules();
+    PlayRules(const PlayRules&) = delete;
+    PlayRules& operator=(const PlayRules&) = delete;
+
+    /// An input given before the next frame.
+    void given(const PlayInput& input);
+    /// The rules after a frame; what broke is reported as a failure of the test.
+    void afterFrame(long long frame);
+    /// The breaks found so far, "frame N: rule: what it saw", one for each rule that broke, the first of each.
+    const std::vector<std::string>& breaks() const { return m_breaks; }
+
+private:
+    struct Row {
+        const PlayRuleRow* row;
+        std::unique_ptr<PlayRule> rule;
+        long long breaks = 0;
+        /// The first break, repeated at the end: a test that captures the output while it plays hides its report.
+        std::string first;
+    };
+
+    RunningGame& m_game;
+    std::vector<Row> m_rows;
+    std::vector<PlayInput> m_inputs;
+    std::vector<std::string> m_breaks;
+};
+
+}  // namespace support
