@@ -1,0 +1,356 @@
+#include "support/PlayRuleSight.h"
+
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMapObject.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/SViewFrustum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace support::rules {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// The camera in the field.
+
+class LeaderInView final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        if (!m_steady.update()) return "";
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
+        if (!frustum) return "";
+        const vector3df centre = centreOf(*fieldLeader());
+        for (const auto& plane : frustum->planes) {
+            if (plane.getDistanceTo(centre) > 0)
+                return "in " + levelName() + " the leader at " + text(centre) + " is out of the view from " +
+                       text(camera->getAbsolutePosition()) + " towards " + text(camera->getTarget());
+        }
+        return "";
+    }
+
+private:
+    Steady m_steady;
+};
+
+class CameraClearOfLeader final : public PlayRule {
+public:
+    /// The eye keeps this far outside the leader's body, or the player sees the inside of his head.
+    static constexpr float kClearance = 60;
+
+    std::string check(const RuleSight&) override {
+        if (!m_steady.update()) return "";
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!camera) return "";
+        const CPlayer& leader = *fieldLeader();
+        const vector3df eye = camera->getAbsolutePosition();
+        const vector3df off = eye - centreOf(leader);
+        const vector3df reach = leader.m_radii + vector3df(kClearance, kClearance, kClearance);
+        const float x = off.x / reach.x, y = off.y / reach.y, z = off.z / reach.z;
+        if (x * x + y * y + z * z >= 1) return "";
+        return "in " + levelName() + " the eye at " + text(eye) + " stands " + text(off) +
+               " from the leader's middle, inside his body or within " + std::to_string(int(kClearance)) + " of it";
+    }
+
+private:
+    Steady m_steady;
+};
+
+class NoWallBeforeLeader final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        if (!m_steady.update()) return "";
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!camera) return "";
+        const vector3df eye = camera->getAbsolutePosition();
+        const vector3df centre = centreOf(*fieldLeader());
+        vector3df hit;
+        // Both ways, so that a wall whose back the ray meets counts as well.
+        if (!rayHits(eye, centre, hit) && !rayHits(centre, eye, hit)) return "";
+        return "in " + levelName() + " the level at " + text(hit) + " stands between the eye at " + text(eye) +
+               " and the leader at " + text(centre);
+    }
+
+private:
+    Steady m_steady;
+};
+
+/// Where each finger that is down went down, and whether that was on something that a screen draws.
+class Fingers {
+public:
+    void update(const RuleSight& sight) {
+        for (auto it = m_released.begin(); it != m_released.end();) it = m_released.erase(it);
+        for (const PlayInput& input : sight.inputs) {
+            if (input.kind == PlayInput::Press) m_down[input.pointer] = onControl(sight, input.x, input.y);
+            if (input.kind == PlayInput::Release && m_down.count(input.pointer)) {
+                m_released[input.pointer] = m_down[input.pointer];
+                m_down.erase(input.pointer);
+            }
+        }
+    }
+    /// Some finger that is down, or was lifted before this frame, went down off every control.
+    bool anyOffControls() const {
+        for (const auto& [pointer, control] : m_down)
+            if (!control) return true;
+        for (const auto& [pointer, control] : m_released)
+            if (!control) return true;
+        return false;
+    }
+    bool anyDown() const { return !m_down.empty() || !m_released.empty(); }
+
+private:
+    static bool onControl(const RuleSight& sight, int x, int y) {
+        for (const ShownElement& element : sight.shown())
+            if (x >= element.left && x <= element.right && y >= element.top && y <= element.bottom) return true;
+        return false;
+    }
+    std::map<int, bool> m_down;
+    std::map<int, bool> m_released;
+};
+
+class CameraTurnsByDragOnly final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        // The fingers are read from what the last frame drew, where the player saw the controls.
+        m_fingers.update(sight);
+        const bool steady = m_steady.update();
+        GameFlow* game = flowOf();
+        const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
+        if (!follow || !steady) {
+            m_last.reset();
+            m_lastAcross.reset();
+            m_lastEye.reset();
+            return "";
+        }
+        if (std::string seen = shownViewTurns(); !seen.empty()) return seen;
+        const vector3df now = follow->GetGoalDirection();
+        const std::optional<vector3df> before = std::exchange(m_last, now);
+        if (!before || (now - *before).getLength() < 1e-4f || m_fingers.anyOffControls()) return "";
+        const float degrees = std::acos(std::clamp(now.dotProduct(*before), -1.0f, 1.0f)) * 57.29578f;
+        return "in " + levelName() + " the camera turned by " + std::to_string(int(std::lround(degrees))) +
+               " degrees, from " + text(*before * 100) + " to " + text(now * 100) + ", with " +
+               (m_fingers.anyDown() ? "every finger on a control" : "no finger down");
+    }
+
+private:
+    /// A view looking nearly straight down has no way across the ground for the stick to push along.
+    static constexpr float kLeastAcross = 0.15f;
+    /// The most that the view turns across the ground in one frame as it follows the leader.
+    static constexpr float kMostTurn = 45;
+    /// An eye that moves further than this in one frame cuts to another view.
+    static constexpr float kCut = 60;
+
+    /// The view that the player sees faces a way across the ground, and keeps it from one frame to the next unless
+    /// he drags it round.
+    std::string shownViewTurns() {
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!camera) return "";
+        vector3df front = camera->getTarget() - camera->getAbsolutePosition();
+        front.normalize();
+        vector3df across{front.x, front.y, 0};
+        const float length = across.getLength();
+        if (length < kLeastAcross) {
+            m_lastAcross.reset();
+            m_lastEye.reset();
+            return "in " + levelName() + " the view from " + text(camera->getAbsolutePosition()) +
+                   " looks straight down, " + text(front * 100) + ", with no way across the ground for the stick";
+        }
+        across /= length;
+        const std::optional<vector3df> before = std::exchange(m_lastAcross, across);
+        // An eye put in front of a wall at once is a cut to another view, not a turn of this one.
+        const vector3df eye = camera->getAbsolutePosition();
+        const bool cut = m_lastEye && (eye - *m_lastEye).getLength() > kCut;
+        m_lastEye = eye;
+        if (!before || cut || m_fingers.anyOffControls()) return "";
+        const float degrees = std::acos(std::clamp(across.dotProduct(*before), -1.0f, 1.0f)) * 57.29578f;
+        if (degrees <= kMostTurn) return "";
+        return "in " + levelName() + " the view turned across the ground by " + std::to_string(int(degrees)) +
+               " degrees in one frame, from " + text(*before * 100) + " to " + text(across * 100) +
+               ", with no finger dragging it";
+    }
+
+    Steady m_steady;
+    Fingers m_fingers;
+    std::optional<vector3df> m_last;
+    std::optional<vector3df> m_lastAcross;
+    std::optional<vector3df> m_lastEye;
+};
+
+class BattleCameraClearOfCombatants final : public PlayRule {
+public:
+    /// The eye keeps this far outside a combatant's drawn box.
+    static constexpr float kClearance = 30;
+
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!game || !camera || game->getState() != GAME_BATTLE || !game->battle()) return "";
+        const vector3df eye = camera->getAbsolutePosition();
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+            CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
+            kelvor::scene::ISceneNode* mesh = fighter ? fighter->GetMeshNode() : nullptr;
+            if (!mesh || !mesh->isVisible()) continue;
+            kelvor::core::aabbox3df box = mesh->getTransformedBoundingBox();
+            box.minEdge -= vector3df(kClearance, kClearance, kClearance);
+            box.maxEdge += vector3df(kClearance, kClearance, kClearance);
+            if (box.isPointInside(eye))
+                return "the battle's eye at " + text(eye) + " stands inside " + fighter->Info().m_strName +
+                       "'s drawn box " + text(box.minEdge) + " to " + text(box.maxEdge);
+        }
+        return "";
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The ground.
+
+class LeaderOnGround final : public PlayRule {
+public:
+    /// How far under his feet the ground may lie, as on a step down or a slope.
+    static constexpr float kFootReach = 60;
+    /// The steepest ground that one walks on: its normal's upward part.
+    static constexpr float kWalkable = 0.5f;
+    /// Frames off the ground, as in a drop from a step, before he counts as fallen.
+    static constexpr int kAirborne = 30;
+
+    std::string check(const RuleSight&) override {
+        CPlayer* leader = m_steady.update() ? fieldLeader() : nullptr;
+        if (!leader || leader->IsMounted()) {
+            m_off = 0;
+            return "";
+        }
+        GameFlow& game = *flowOf();
+        // While the game is paused (a chapter's close, a screen over the field) nothing falls: a leader that a script
+        // put in the air meanwhile comes down when the pause ends, and the frames of the pause are not counted.
+        if (game.pause().any()) return "";
+        const vector3df centre = centreOf(*leader);
+        const vector3df down{0, 0, -1};
+        vector3df hit, normal;
+        const float reach = leader->m_radii.z + kFootReach;
+        const bool ground = game.physics()->GetRayCollisionResult(centre, down, hit, reach, &normal) != 0;
+        if (ground && normal.z >= kWalkable) {
+            m_off = 0;
+            return "";
+        }
+        if (++m_off < kAirborne) return "";
+        return "in " + levelName() + " the leader's feet at " + text(leader->CMovement::m_position) + " have had " +
+               (ground ? "ground too steep to walk on, normal " + text(normal * 100) + "," : "no ground") +
+               " under them for " + std::to_string(m_off) + " frames";
+    }
+
+private:
+    Steady m_steady;
+    int m_off = 0;
+};
+
+class LeaderInsideNothingSolid final : public PlayRule {
+public:
+    /// What is drawn of him reaches half as far from his middle as his body does in the world; nearer than that to
+    /// what is drawn of a thing, he stands in it.
+    static constexpr float kDrawnShare = 0.5f;
+    /// What rises no higher than this over his feet he steps over.
+    static constexpr float kKnee = 50;
+
+    std::string check(const RuleSight&) override {
+        CPlayer* leader = m_steady.update() ? fieldLeader() : nullptr;
+        if (!leader) return "";
+        const vector3df centre = centreOf(*leader);
+        const float feet = leader->CMovement::m_position.z;
+        for (const auto& body : flowOf()->physics()->GetBodies()) {
+            if (!body || dynamic_cast<CCharacter*>(body.get())) continue;
+            auto* thing = dynamic_cast<CMapObject*>(body.get());
+            kelvor::scene::ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
+            kelvor::core::aabbox3df drawing;
+            // A thing drawn flat on the ground, as a way on, is walked over.
+            const bool standing = mesh && drawnBox(*mesh, drawing) && drawing.maxEdge.z > feet + kKnee;
+            // What the player sees of a thing standing in the level, or the box that the world keeps for a solid body
+            // that draws nothing.
+            std::vector<kelvor::core::aabbox3df> boxes;
+            if (standing)
+                boxes.push_back(drawing);
+            else if (!mesh && body->HasFlags(CPhysicsObject::Solid))
+                boxes.emplace_back(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
+            for (const auto& box : boxes) {
+                if (centre.z + leader->m_radii.z < box.minEdge.z || centre.z - leader->m_radii.z > box.maxEdge.z)
+                    continue;
+                const float outX = std::max({box.minEdge.x - centre.x, centre.x - box.maxEdge.x, 0.0f});
+                const float outY = std::max({box.minEdge.y - centre.y, centre.y - box.maxEdge.y, 0.0f});
+                const float reach = leader->m_radii.x * kDrawnShare;
+                if (std::hypot(outX, outY) >= reach) continue;
+                return "in " + levelName() + " the leader, his middle at " + text(centre) + ", stands " +
+                       std::to_string(int(reach - std::hypot(outX, outY))) + " into " +
+                       (thing ? thing->GetBaseName() : std::string("a body")) + ", " + text(box.minEdge) + " to " +
+                       text(box.maxEdge);
+            }
+        }
+        return "";
+    }
+
+private:
+    Steady m_steady;
+};
+
+
+class MarkerOnTheMap final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        MenuMgr* menus = menusOf();
+        if (!menus || !menus->isEnabled(MENU_MINI_MAP)) return "";
+        // The map marks a leader who stands in a level; opened where none stands (a screen's own test at the title),
+        // it has no one to mark.
+        const GameFlow* game = flowOf();
+        if (!game || game->getState() != GAME_FIELD_SCENE || !game->level().ready) return "";
+        const ShownElement* hero = shownAt(sight, MENU_MINI_MAP, "hero");
+        const ShownElement* plan = shownAt(sight, MENU_MINI_MAP, "plans");
+        if (!hero || !plan) return "";
+        const int x = (hero->left + hero->right) / 2, y = (hero->top + hero->bottom) / 2;
+        if (x >= plan->left && x <= plan->right && y >= plan->top && y <= plan->bottom) return "";
+        return "the map of " + levelName() + " draws the leader's mark at " + std::to_string(x) + ", " +
+               std::to_string(y) + ", off its plan from " + std::to_string(plan->left) + ", " +
+               std::to_string(plan->top) + " to " + std::to_string(plan->right) + ", " + std::to_string(plan->bottom);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PlayRule> leaderInView() {
+    return std::make_unique<LeaderInView>();
+}
+
+std::unique_ptr<PlayRule> cameraClearOfLeader() {
+    return std::make_unique<CameraClearOfLeader>();
+}
+
+std::unique_ptr<PlayRule> noWallBeforeLeader() {
+    return std::make_unique<NoWallBeforeLeader>();
+}
+
+std::unique_ptr<PlayRule> cameraTurnsByDragOnly() {
+    return std::make_unique<CameraTurnsByDragOnly>();
+}
+
+std::unique_ptr<PlayRule> battleCameraClearOfCombatants() {
+    return std::make_unique<BattleCameraClearOfCombatants>();
+}
+
+std::unique_ptr<PlayRule> leaderOnGround() {
+    return std::make_unique<LeaderOnGround>();
+}
+
+std::unique_ptr<PlayRule> leaderInsideNothingSolid() {
+    return std::make_unique<LeaderInsideNothingSolid>();
+}
+
+std::unique_ptr<PlayRule> markerOnTheMap() {
+    return std::make_unique<MarkerOnTheMap>();
+}
+
+}  // namespace support::rules

@@ -1,0 +1,260 @@
+#include "support/PlayRuleSight.h"
+
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/menus/IMenuBase.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/field/UI_Tutorial.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
+
+#include <algorithm>
+
+namespace support::rules {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// What the player's inputs do.
+
+/// What an input may change that the player sees: the state, the screens that are on, the popups, and what the
+/// screens draw.
+struct Situation {
+    int state = -1;
+    std::vector<int> screens;
+    bool question = false, notice = false, dialog = false;
+    std::string drawn;
+
+    bool operator==(const Situation&) const = default;
+
+    static Situation of(const RuleSight& sight) {
+        Situation now;
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus) return now;
+        now.state = game->getState();
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (menus->isEnabled(id) && !comesAndGoes(id)) now.screens.push_back(id);
+        const UI_GetItem* popups = menus->Get_GetItem();
+        now.question = popups && popups->hasYesNoCallback();
+        now.notice = popups && popups->hasSingleCallback();
+        now.dialog = game->dialog().shown;
+        for (const ShownElement& element : sight.shown())
+            if (!comesAndGoes(element.screen))
+                now.drawn += std::to_string(element.screen) + element.path + "=" + element.text + ";";
+        // What a battle shows in its view of the heroes, who act on the player's orders: what each is doing.
+        if (now.state == GAME_BATTLE) {
+            const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+            for (unsigned short index = 0; index < fighters.PlayerNum(); ++index)
+                if (const CCharacterLogic* hero = fighters.GetCharacterLogic(index, TEAM_PLAYER))
+                    now.drawn += "|" + std::to_string(hero->StateType());
+        }
+        return now;
+    }
+    bool popup() const { return question || notice || dialog; }
+    /// The screens that come and go by themselves.
+    static bool comesAndGoes(int screen) { return screen == MENU_MAP_TITLE || screen == MENU_TRANSITION; }
+};
+
+
+bool buttonEnabled(const ShownElement& button) {
+    MenuMgr* menus = menusOf();
+    IMenuBase* menu = menus ? menus->getScreen(button.screen) : nullptr;
+    qbswf::character* clip = menu ? menu->Find(button.path.c_str()) : nullptr;
+    if (!clip) return false;
+    qbswf::as_value enabled;
+    if (clip->get_member(qbswf::qb_string("enabled"), &enabled) && enabled.is_bool() && !enabled.to_bool())
+        return false;
+    qbswf::character* grey = menu->Find((button.path + ".disabled").c_str());
+    return !(grey && grey->get_visible());
+}
+
+/// The tutorial's layer shows its words or its pointing hand: while the tutorial runs, it alone takes the touches.
+bool tutorialAsks(MenuMgr& menus) {
+    UI_Tutorial* overlay = menus.getTutorial();
+    if (!overlay || !menus.isEnabled(MENU_TUTORIAL)) return false;
+    const qbswf::character* popup = overlay->Find("popup");
+    return (popup && popup->get_visible()) || overlay->getVisibleFlag(UI_Tutorial::CursorShown);
+}
+
+/// A button of another screen under the field HUD's popup, or under the tutorial's layer while it holds every touch:
+/// the popup takes its touch (the next rules' business).
+bool underAPopup(const ShownElement& button) {
+    MenuMgr* menus = menusOf();
+    if (!menus) return false;
+    if (menus->isModal() && button.screen != MENU_TUTORIAL && tutorialAsks(*menus)) return true;
+    UI_GetItem* popups = menus->Get_GetItem();
+    return button.screen != MENU_GET_ITEM && popups && popups->popupShown();
+}
+
+class ButtonsAct final : public PlayRule {
+public:
+    /// A button's answer may take a screen's fade; after this many frames nothing will come of it.
+    static constexpr int kAnswerFrames = 120;
+
+    std::string check(const RuleSight& sight) override {
+        std::string broken;
+        for (const PlayInput& input : sight.inputs) {
+            if (input.kind == PlayInput::Press && input.pointer == 0) {
+                const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                m_pressed.reset();
+                if (button && buttonEnabled(*button) && !underAPopup(*button))
+                    m_pressed = Pending{*button, m_last, sight.frame};
+            } else if (input.kind == PlayInput::Release && input.pointer == 0 && m_pressed) {
+                const ShownElement& b = m_pressed->button;
+                if (input.x >= b.left && input.x <= b.right && input.y >= b.top && input.y <= b.bottom)
+                    m_tapped.push_back(*m_pressed);
+                m_pressed.reset();
+            } else if (input.kind != PlayInput::Move) {
+                m_pressed.reset();
+            }
+        }
+        const Situation now = Situation::of(sight);
+        for (auto it = m_tapped.begin(); it != m_tapped.end();) {
+            if (!(now == it->before)) {
+                it = m_tapped.erase(it);
+            } else if (sight.frame - it->frame > kAnswerFrames) {
+                broken = "the button " + it->button.path + " (\"" + it->button.text + "\") of screen " +
+                         std::to_string(it->button.screen) + ", drawn enabled and tapped on frame " +
+                         std::to_string(it->frame) + ", changed nothing: state " + std::to_string(now.state);
+                it = m_tapped.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_last = now;
+        m_lastShown = sight.shown();
+        return broken;
+    }
+
+private:
+    struct Pending {
+        ShownElement button;
+        Situation before;
+        long long frame;
+    };
+    Situation m_last;
+    std::vector<ShownElement> m_lastShown;
+    std::optional<Pending> m_pressed;
+    std::vector<Pending> m_tapped;
+};
+
+/// A popup shown takes every touch that is not on one of its buttons: no screen opens and the state stays. A key may
+/// answer it, as the back key answers a question; what a key does besides is the next rule's.
+class PopupTakesEverything final : public PlayRule {
+public:
+    /// An input's effect shows within these frames; what changes later may have other causes.
+    static constexpr int kEffectFrames = 3;
+
+    std::string check(const RuleSight& sight) override {
+        const Situation now = Situation::of(sight);
+        std::string broken;
+        if (m_watch && (!sight.inputs.empty() || sight.frame > m_watch->frame + kEffectFrames)) m_watch.reset();
+        if (m_watch) {
+            const Situation& before = m_watch->before;
+            const bool stateMoved = now.state != before.state;
+            std::vector<int> opened;
+            for (int screen : now.screens)
+                if (std::find(before.screens.begin(), before.screens.end(), screen) == before.screens.end())
+                    opened.push_back(screen);
+            if (stateMoved || !opened.empty()) {
+                broken = std::string("with a ") +
+                         (before.question ? "question"
+                          : before.notice ? "notice"
+                                          : "conversation") +
+                         " shown, " + m_watch->what + " on frame " + std::to_string(m_watch->frame) + " " +
+                         (stateMoved ? "moved the state from " + std::to_string(before.state) + " to " +
+                                           std::to_string(now.state)
+                                     : "opened screen " + std::to_string(opened.front()));
+                m_watch.reset();
+            }
+        }
+        if (m_last.popup()) {
+            // A key may answer a popup as its buttons do; what else it does is the next rule's.
+            for (const PlayInput& input : sight.inputs) {
+                if (input.kind != PlayInput::Press || onPopupButton(input.x, input.y)) continue;
+                m_watch = Watch{m_last, sight.frame - 1,
+                                "a touch at " + std::to_string(input.x) + ", " + std::to_string(input.y)};
+            }
+        }
+        m_last = now;
+        m_lastShown = sight.shown();
+        return broken;
+    }
+
+private:
+    /// The popups' own buttons: the question's, the notices', and the conversation box's; not the pause button
+    /// that shares the popups' screen.
+    bool onPopupButton(int x, int y) const {
+        const ShownElement* button = buttonAt(m_lastShown, x, y);
+        if (!button) return false;
+        if (button->screen == MENU_DIALOG) return true;
+        if (button->screen != MENU_GET_ITEM) return false;
+        for (const char* popup : {"yesNo", "single", "info", "popup"})
+            if (button->path.starts_with(popup)) return true;
+        return false;
+    }
+    struct Watch {
+        Situation before;
+        long long frame;
+        std::string what;
+    };
+    Situation m_last;
+    std::vector<ShownElement> m_lastShown;
+    std::optional<Watch> m_watch;
+};
+
+/// A key does one thing: it answers a popup, or goes back a screen, or opens the menu, never two of them at once.
+class OneKeyActsOnce final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        const Situation now = Situation::of(sight);
+        std::string broken;
+        if (m_key && sight.inputs.empty() && sight.frame <= m_key->frame + 3) {
+            const Situation& before = m_key->before;
+            std::vector<int> opened;
+            for (int screen : now.screens)
+                if (std::find(before.screens.begin(), before.screens.end(), screen) == before.screens.end())
+                    opened.push_back(screen);
+            const bool answered = (before.question && !now.question) || (before.notice && !now.notice);
+            // What the answer leads to, as the quit question's yes to the title, is the answer's; a screen opened
+            // where the game stays is the key's second act.
+            if (answered && !opened.empty() && now.state == before.state) {
+                broken = "the " + m_key->name + " key on frame " + std::to_string(m_key->frame) +
+                         " both answered a popup and opened screen " + std::to_string(opened.front());
+                m_key.reset();
+            }
+        } else {
+            m_key.reset();
+        }
+        for (const PlayInput& input : sight.inputs)
+            if (input.kind == PlayInput::Back || input.kind == PlayInput::Menu)
+                m_key = Key{m_last, sight.frame - 1, input.kind == PlayInput::Back ? "back" : "menu"};
+        m_last = now;
+        return broken;
+    }
+
+private:
+    struct Key {
+        Situation before;
+        long long frame;
+        std::string name;
+    };
+    Situation m_last;
+    std::optional<Key> m_key;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayRule> buttonsAct() {
+    return std::make_unique<ButtonsAct>();
+}
+
+std::unique_ptr<PlayRule> popupTakesEverything() {
+    return std::make_unique<PopupTakesEverything>();
+}
+
+std::unique_ptr<PlayRule> oneKeyActsOnce() {
+    return std::make_unique<OneKeyActsOnce>();
+}
+
+}  // namespace support::rules

@@ -1,0 +1,102 @@
+#include "support/PlayRuleSight.h"
+
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/save/SaveSlots.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace support::rules {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pauses and the end of a lost game.
+
+class PausedBattleStops final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        std::map<int, float> hp;
+        bool paused = false;
+        if (game && menus && game->getState() == GAME_BATTLE && game->battle()) {
+            paused = game->battle()->IsPaused() || game->pause().any() || menus->isEnabled(MENU_IN_GAME_MENU);
+            const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+            for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+                if (const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
+                    hp[slot] = fighter->Info().m_Stat.hp;
+        }
+        std::string broken;
+        if (paused && m_paused) {
+            for (const auto& [slot, now] : hp) {
+                const auto before = m_hp.find(slot);
+                if (before == m_hp.end() || before->second == now) continue;
+                const CCharacterLogic* fighter =
+                    CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+                broken = "the battle is paused (" +
+                         std::string(menus->isEnabled(MENU_IN_GAME_MENU) ? "the menu is open" : "paused") + "), yet " +
+                         (fighter ? fighter->Info().m_strName : "slot " + std::to_string(slot)) +
+                         "'s hit points went from " + std::to_string(int(before->second)) + " to " +
+                         std::to_string(int(now));
+                break;
+            }
+        }
+        m_paused = paused;
+        m_hp = std::move(hp);
+        return broken;
+    }
+
+private:
+    bool m_paused = false;
+    std::map<int, float> m_hp;
+};
+
+class GameOverYesLoadsTheSave final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        const int state = game ? game->getState() : -1;
+        if (state == GAME_OVER) {
+            for (const PlayInput& input : sight.inputs) {
+                if (input.kind != PlayInput::Press) continue;
+                const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                if (button) m_answer = button->path;
+            }
+            if (m_lastState != GAME_OVER) {
+                std::array<bool, save::kSlotCount> used{};
+                save::VQ_GetSaveFileLen(used);
+                m_saved = std::find(used.begin(), used.end(), true) != used.end();
+                m_answer.clear();
+            }
+        }
+        std::string broken;
+        if (m_lastState == GAME_OVER && state == GAME_MAIN_MENU && m_saved && m_answer.ends_with("btn_yes"))
+            broken =
+                "the game over's question was answered yes with a save in the player's folder, and the game went "
+                "to the title";
+        m_lastState = state;
+        m_lastShown = state == GAME_OVER ? sight.shown() : std::vector<ShownElement>{};
+        return broken;
+    }
+
+private:
+    int m_lastState = -1;
+    bool m_saved = false;
+    std::string m_answer;
+    std::vector<ShownElement> m_lastShown;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayRule> pausedBattleStops() {
+    return std::make_unique<PausedBattleStops>();
+}
+
+std::unique_ptr<PlayRule> gameOverYesLoadsTheSave() {
+    return std::make_unique<GameOverYesLoadsTheSave>();
+}
+
+}  // namespace support::rules

@@ -1,0 +1,117 @@
+#pragma once
+
+// What the rules of a play share: the sight of the game after a frame and the readings of it that several rules take.
+// Each kind of rule lives in a file of its own (the field's camera and ground, whom the screens show, what the inputs
+// do, pauses and the lost game's end, the texts); PlayRules.cpp holds their table.
+
+#include "game/app/Application.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameFlow.h"
+#include "game/menus/MenuMgr.h"
+#include "support/PlayRules.h"
+#include "support/ScreenLayout.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kelvor::scene {
+class ICameraSceneNode;
+}
+
+namespace support {
+
+using kelvor::core::vector3df;
+
+/// What the rules look at after a frame: the running game, the frame's number, the inputs given before it, and,
+/// worked out once for all the rules that ask, what the enabled screens show.
+struct RuleSight {
+    RuleSight(RunningGame& game, long long frame, std::span<const PlayInput> inputs)
+        : game(game), frame(frame), inputs(inputs) {}
+
+    RunningGame& game;
+    long long frame;
+    std::span<const PlayInput> inputs;
+
+    const std::vector<ShownElement>& shown() const {
+        if (!m_shown && !(Application::running() && Application::running()->getMenuMgr())) m_shown.emplace();
+        if (!m_shown) {
+            std::vector<int> screens;
+            for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+            m_shown = shownElements(screens);
+        }
+        return *m_shown;
+    }
+
+private:
+    mutable std::optional<std::vector<ShownElement>> m_shown;
+};
+
+namespace rules {
+
+// What the rules read of the game.
+GameFlow* flowOf();
+MenuMgr* menusOf();
+kelvor::scene::ICameraSceneNode* sceneCamera();
+std::string text(const vector3df& v);
+std::string levelName();
+/// The leader walking the field through the follow camera: the rules of the field hold then.
+CPlayer* fieldLeader();
+/// The body's centre, where the camera looks.
+vector3df centreOf(const CPlayer& leader);
+bool rayHits(const vector3df& from, const vector3df& to, vector3df& hit);
+/// What an enabled screen drew at a path in the last frame, if it did.
+const ShownElement* shownAt(const RuleSight& sight, int screen, const std::string& path);
+/// The button of an enabled screen under a point, as the last frame drew it; the last one drawn when several are.
+const ShownElement* buttonAt(const std::vector<ShownElement>& shown, int x, int y);
+
+/// Counts the frames that the field has run steadily: since it was entered, or since the leader was put somewhere
+/// else at once (a portal, a script, a loaded game), after which the camera eases to him.
+class Steady {
+public:
+    /// The frames after which the camera has caught up with its leader.
+    static constexpr int kFrames = 45;
+    /// A step longer than this in one frame is a leader put elsewhere.
+    static constexpr float kJump = 120;
+
+    bool update() {
+        CPlayer* leader = fieldLeader();
+        if (!leader) {
+            m_frames = 0;
+            m_last.reset();
+            return false;
+        }
+        const vector3df now = centreOf(*leader);
+        if (m_last && (now - *m_last).getLength() > kJump) m_frames = 0;
+        m_last = now;
+        return ++m_frames > kFrames;
+    }
+
+private:
+    int m_frames = 0;
+    std::optional<vector3df> m_last;
+};
+
+// The rules, each made where its kind is checked.
+std::unique_ptr<PlayRule> leaderInView();
+std::unique_ptr<PlayRule> cameraClearOfLeader();
+std::unique_ptr<PlayRule> noWallBeforeLeader();
+std::unique_ptr<PlayRule> cameraTurnsByDragOnly();
+std::unique_ptr<PlayRule> battleCameraClearOfCombatants();
+std::unique_ptr<PlayRule> leaderOnGround();
+std::unique_ptr<PlayRule> leaderInsideNothingSolid();
+std::unique_ptr<PlayRule> markerOnTheMap();
+std::unique_ptr<PlayRule> cardsHoldPartyMembers();
+std::unique_ptr<PlayRule> damageNumberByItsCombatant();
+std::unique_ptr<PlayRule> buttonsAct();
+std::unique_ptr<PlayRule> textsOfTheLanguage();
+std::unique_ptr<PlayRule> textsAskedForAreWritten();
+std::unique_ptr<PlayRule> popupTakesEverything();
+std::unique_ptr<PlayRule> oneKeyActsOnce();
+std::unique_ptr<PlayRule> pausedBattleStops();
+std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
+
+}  // namespace rules
+}  // namespace support

@@ -1,0 +1,178 @@
+#include "support/PlayRuleSight.h"
+
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/characters/CPartySystem.h"
+#include "game/menus/IMenuBase.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace support::rules {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Whom the screens show.
+
+std::string memberText(IMenuBase& menu, const std::string& path, const char* member) {
+    qbswf::character* clip = menu.Find(path.c_str());
+    if (!clip || !clip->get_visible()) return {};
+    qbswf::as_value value;
+    if (!clip->get_member(qbswf::qb_string(member), &value)) return {};
+    return value.to_string();
+}
+
+class CardsHoldPartyMembers final : public PlayRule {
+public:
+    static constexpr int kCards = 3;
+
+    std::string check(const RuleSight&) override {
+        MenuMgr* menus = menusOf();
+        GameFlow* game = flowOf();
+        IMenuBase* menu = menus ? menus->getScreen(MENU_IN_GAME_MENU) : nullptr;
+        if (!menu || !game || !game->party() || !menus->isEnabled(MENU_IN_GAME_MENU)) return "";
+        std::set<std::string> names;
+        for (const auto& [name, member] : game->party()->GetMembers())
+            if (const char* shown = MenuMgr::getCharUIName(name.c_str())) names.insert(shown);
+        // A battle that a script or a test starts with no party has only its own heroes to show.
+        if (names.empty()) return "";
+        for (int card = 0; card < kCards; ++card) {
+            const std::string path = "member" + std::to_string(card);
+            const std::string name = memberText(*menu, path, "name");
+            if (name.empty() || names.count(name)) continue;
+            std::string party;
+            for (const std::string& member : names) party += (party.empty() ? "" : ", ") + member;
+            return "the in-game menu's card " + std::to_string(card) + " shows \"" + name +
+                   "\", who is not of the party (" + party + ")";
+        }
+        return "";
+    }
+};
+
+/// Where a point of the world lies on the screen, from the camera that drew the frame.
+bool screenPoint(const vector3df& point, float& x, float& y) {
+    kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+    if (!camera) return false;
+    const kelvor::core::matrix4 view = camera->getProjectionMatrix() * camera->getViewMatrix();
+    const float* m = view.pointer();
+    const float cx = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
+    const float cy = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
+    const float cw = m[3] * point.x + m[7] * point.y + m[11] * point.z + m[15];
+    if (cw <= 0) return false;
+    const float width = static_cast<float>(Application::running()->getWidth());
+    const float height = static_cast<float>(Application::running()->getHeight());
+    x = (cx / cw + 1) / 2 * width;
+    y = (1 - cy / cw) / 2 * height;
+    return true;
+}
+
+class DamageNumberByItsCombatant final : public PlayRule {
+public:
+    static constexpr int kSlots = 6;
+    /// A number shows at the blow, which may come a few frames before the hit points are counted down.
+    static constexpr int kFramesAround = 4;
+    /// How far from its combatant's head a number may be moved to keep clear of the others, in screen pixels.
+    static constexpr float kNear = 120;
+
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !menus->isEnabled(MENU_BATTLE)) {
+            m_hp.clear();
+            m_pops.fill({});
+            return "";
+        }
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < fighters.GetTotalNum() && slot < kSlots; ++slot) {
+            const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
+            if (!fighter) continue;
+            const float hp = fighter->Info().m_Stat.hp;
+            auto& seen = m_hp[slot];
+            if (seen.first != hp) seen = {hp, sight.frame};
+        }
+        std::string broken;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const ShownElement* pop = shownAt(sight, MENU_BATTLE, "pop" + std::to_string(slot));
+            const std::string now =
+                pop ? pop->text + "@" + std::to_string(pop->left) + "," + std::to_string(pop->top) : "";
+            const bool fresh = !now.empty() && now != m_pops[slot];
+            m_pops[slot] = now;
+            if (!fresh) continue;
+            m_waiting[slot] = whereItStands(slot, sight.frame, pop->text, (pop->left + pop->right) / 2.0f,
+                                            (pop->top + pop->bottom) / 2.0f);
+        }
+        for (int slot = 0; slot < kSlots; ++slot) {
+            Waiting& waiting = m_waiting[slot];
+            if (waiting.frame < 0 || sight.frame < waiting.frame + kFramesAround) continue;
+            const Waiting number = std::exchange(waiting, {});
+            // Whose hit points changed about the time that the number came up.
+            std::vector<int> changed;
+            for (const auto& [who, seen] : m_hp)
+                if (seen.second > 0 && std::abs(seen.second - number.frame) <= kFramesAround) changed.push_back(who);
+            if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
+            const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
+            const int nearest = number.nearest;
+            const bool nearOwn = number.ownDistance >= 0 && (number.ownDistance <= kNear || nearest == slot);
+            if (own && (nearOwn || number.ownDistance < 0)) continue;
+            std::string whose;
+            for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
+            broken = "the number \"" + number.text + "\" of slot " + std::to_string(slot) + " (" + nameOf(slot) +
+                     ") shows nearest to " + (nearest >= 0 ? nameOf(nearest) : std::string("nobody")) +
+                     ", while the hit points of " + whose + " changed";
+        }
+        return broken;
+    }
+
+private:
+    struct Waiting {
+        long long frame = -1;
+        std::string text;
+        /// How far the number stood from its own combatant's head, and who stood nearest, in the frame that first
+        /// drew it: the number keeps its place on the screen while the view moves on, so the heads are read there.
+        float ownDistance = -1;
+        int nearest = -1;
+    };
+    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, near it: never
+    /// nearer to another whose hit points stayed.
+    static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
+        Waiting number{frame, text};
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        float best = 0;
+        for (int who = 0; who < fighters.GetTotalNum() && who < kSlots; ++who) {
+            const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(who));
+            float headX = 0, headY = 0;
+            if (!fighter || !screenPoint(fighter->GetHeadPos(), headX, headY)) continue;
+            const float d = std::hypot(headX - x, headY - y);
+            if (who == slot) number.ownDistance = d;
+            if (number.nearest < 0 || d < best) number.nearest = who, best = d;
+        }
+        return number;
+    }
+    static std::string nameOf(int slot) {
+        const CCharacterLogic* fighter = CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+        return fighter ? fighter->Info().m_strName + " (slot " + std::to_string(slot) + ")"
+                       : "slot " + std::to_string(slot);
+    }
+    std::map<int, std::pair<float, long long>> m_hp;
+    std::array<std::string, kSlots> m_pops;
+    std::array<Waiting, kSlots> m_waiting;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
+    return std::make_unique<CardsHoldPartyMembers>();
+}
+
+std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
+    return std::make_unique<DamageNumberByItsCombatant>();
+}
+
+}  // namespace support::rules

@@ -1,0 +1,201 @@
+#include "support/PlayRuleSight.h"
+
+#include "game/data/CTextManager.h"
+#include "game/menus/GameOption.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace support::rules {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// The texts.
+
+/// The sample's tables as the rules know them: each language's texts, the keys of the text table, and the names
+/// inside the data that no player is meant to read.
+struct Tables {
+    std::map<int, std::set<std::string>> languages;  ///< by the options' language number
+    std::set<std::string> keys;
+    std::set<std::string> internalNames;
+
+    static const Tables& sample() {
+        static const Tables tables = read(SOLLERAND_SAMPLE_SOURCE);
+        return tables;
+    }
+
+private:
+    static std::vector<std::string> cells(const std::string& line) {
+        std::vector<std::string> out;
+        std::string cell;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                out.push_back(trimmed(cell));
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        out.push_back(trimmed(cell));
+        return out;
+    }
+    static std::string trimmed(const std::string& s) {
+        const auto first = s.find_first_not_of(' ');
+        if (first == std::string::npos) return "";
+        return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    }
+    /// The rows of a table, past its comments and its heading.
+    static std::vector<std::vector<std::string>> rows(const std::filesystem::path& file) {
+        std::vector<std::vector<std::string>> out;
+        std::ifstream in(file);
+        bool heading = true;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            if (std::exchange(heading, false)) continue;
+            out.push_back(cells(line));
+        }
+        return out;
+    }
+    static bool isName(const std::string& s) {
+        if (s.size() < 3) return false;
+        bool letter = false;
+        for (char c : s) {
+            if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+                  c == '_'))
+                return false;
+            letter = letter || std::isalpha(static_cast<unsigned char>(c));
+        }
+        return letter;
+    }
+
+    static Tables read(const std::filesystem::path& sample) {
+        Tables tables;
+        static constexpr const char* kSuffixes[] = {"", "_FR", "_DE", "_IT", "_SP", "_JP", "_KR", "_CH", "_BR"};
+        for (int language = 0; language < static_cast<int>(std::size(kSuffixes)); ++language) {
+            const auto file = sample / "texts" / (std::string("TEXT_VALUE") + kSuffixes[language] + ".csv");
+            if (!std::filesystem::exists(file)) continue;
+            std::set<std::string>& texts = tables.languages[language];
+            for (const auto& row : rows(file)) {
+                if (row.size() < 4) continue;
+                if (isName(row[2])) tables.keys.insert(row[2]);
+                texts.insert(row[3]);
+            }
+        }
+        // The tables' own names of things: every word of a table that is not one of the screens' texts.
+        for (const auto& entry : std::filesystem::directory_iterator(sample / "tables")) {
+            const std::string stem = entry.path().stem().string();
+            if (stem == "ITEM_TEXT" || stem == "SKILL_NAME") continue;
+            for (const auto& row : rows(entry.path()))
+                for (const std::string& cell : row)
+                    if (isName(cell)) tables.internalNames.insert(cell);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(sample / "levels"))
+            tables.internalNames.insert(entry.path().stem().string());
+        return tables;
+    }
+};
+
+/// The words of a text, split where a letter, digit or underscore ends.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+class TextsOfTheLanguage final : public PlayRule {
+public:
+    /// Shorter texts (a number, "OK", a mark) are shared by the languages.
+    static constexpr std::size_t kShortest = 4;
+
+    std::string check(const RuleSight& sight) override {
+        if (!GameOption::exists()) return "";
+        const Tables& tables = Tables::sample();
+        const int language = GameOption::GetInstance()->getLanguage();
+        const auto own = tables.languages.find(language);
+        for (const ShownElement& element : sight.shown()) {
+            // The developer's hidden level select names the levels by their files, as it must to reach them.
+            if (element.screen == MENU_CHEAT) continue;
+            std::vector<std::string> texts;
+            std::string rest = element.text;
+            for (std::size_t cut; (cut = rest.find(" | ")) != std::string::npos; rest = rest.substr(cut + 3))
+                texts.push_back(rest.substr(0, cut));
+            texts.push_back(rest);
+            for (const std::string& shown : texts) {
+                if (shown.empty()) continue;
+                const std::string where = " on screen " + std::to_string(element.screen) + " (" + element.path + ")";
+                if (tables.keys.count(shown) || tables.internalNames.count(shown))
+                    return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
+                for (const std::string& word : wordsOf(shown)) {
+                    const bool coined = word.find('_') != std::string::npos ||
+                                        std::any_of(word.begin(), word.end(),
+                                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                    if (coined && tables.internalNames.count(word))
+                        return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
+                }
+                if (shown.size() < kShortest) continue;
+                if (own != tables.languages.end() && own->second.count(shown)) continue;
+                for (const auto& [other, texts] : tables.languages) {
+                    if (other == language || !texts.count(shown)) continue;
+                    return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
+                           ", while the game speaks language " + std::to_string(language);
+                }
+            }
+        }
+        return "";
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The texts asked for.
+
+/// The title's texts that the sample's title movie is given and never shows: the labels of pages it does not have,
+/// the help's pages past the first and the about page, which it leaves out.
+bool unshownByTheTitle(std::int64_t id) {
+    constexpr std::int64_t kFirstHelpTitle = 2231, kFirstHelpText = 2257, kHelpPages = 13;
+    const bool help =
+        id >= kFirstHelpTitle && id < kFirstHelpText + kHelpPages && id != kFirstHelpTitle && id != kFirstHelpText;
+    return help || id == 2229 || id == 2230 || id == 2376 || (id >= 2404 && id <= 2450);
+}
+
+/// Every text that the game asks its table for is in the table of the language: none is shown empty, or as the
+/// tables' placeholder, for a row that the table leaves out.
+class TextsAskedForAreWritten final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        std::string ids;
+        for (const std::int64_t id : CTextManager::GetInstance()->takeUnwritten())
+            if (!unshownByTheTitle(id)) ids += " " + std::to_string(id);
+        if (ids.empty()) return "";
+        const int language = GameOption::exists() ? GameOption::GetInstance()->getLanguage() : 0;
+        return "the texts" + ids + " are asked for and missing from the table of language " + std::to_string(language);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PlayRule> textsOfTheLanguage() {
+    return std::make_unique<TextsOfTheLanguage>();
+}
+
+std::unique_ptr<PlayRule> textsAskedForAreWritten() {
+    return std::make_unique<TextsAskedForAreWritten>();
+}
+
+}  // namespace support::rules
