@@ -311,8 +311,7 @@ void Application::Update() {
         m_stateTime += m_frameTime;
         if (m_state) m_state->Render();
         if (m_state && inSplashFrameState(m_state->getState())) drawSplashFrame();
-        if (m_state && m_menuManager && m_state->areMenusVisible() && m_state->getState() != GAME_GLOBAL_LOADING)
-            m_menuManager->Render();
+        if (menusShown()) m_menuManager->Render();
     }
     m_driver->swapBuffers(0);
 }
@@ -343,6 +342,11 @@ bool Application::onEvent(const kelvor::SEvent& event) {
     return true;
 }
 
+bool Application::menusShown() const {
+    // The start-up loads the screens behind the splash: they are drawn from the title on.
+    return m_state && m_menuManager && m_state->areMenusVisible() && m_state->getState() != GAME_GLOBAL_LOADING;
+}
+
 void Application::routeEvent(const kelvor::SEvent& event) {
     const StateCode state = m_state ? m_state->getState() : GAME_NO_REQUEST;
     if (state == GAME_SPLASH) {
@@ -351,8 +355,9 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         return;
     }
 
+    // A screen that is not drawn has no button to touch.
     bool taken = false;
-    if (m_menuManager) {
+    if (menusShown()) {
         constexpr int kTallDisplay = 960;
         constexpr int kTallDisplayOffset = 320;
         if (m_height == kTallDisplay && event.kind == kelvor::EEK_MOUSE) {

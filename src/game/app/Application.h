@@ -111,6 +111,8 @@ private:
     void handlePendingKey();
     void openRequestedMenu();
     void drawSplashFrame();
+    /// Whether this frame draws the screens: only then do their buttons take touches.
+    bool menusShown() const;
     void routeEvent(const kelvor::SEvent& event);
 
     // In Keys.cpp.

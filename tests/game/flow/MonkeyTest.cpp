@@ -16,6 +16,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -140,6 +141,8 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         while (glGetError() != GL_NO_ERROR) {
         }
         Monkey monkey(game, seed + round);
+        // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
+        SCOPED_TRACE(std::string(place.name) + ", seed " + std::to_string(seed + round));
         const long long length = std::min<long long>(kRound, frames - played);
         while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
             const auto start = std::chrono::steady_clock::now();
@@ -236,5 +239,31 @@ INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(kPlaces), [](cons
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 });
+
+// Rounds that the long runs found breaking a rule, played again from their place with their seed (the place and the
+// seed are the ones the failure names) for as long as they took.
+struct FoundRound {
+    const char* place;
+    std::uint32_t seed;
+    long long frames;
+    const char* what;
+};
+
+constexpr FoundRound kFoundRounds[] = {
+    // The title's screen, loaded behind the splash and not drawn, took a finger put down during the loading and
+    // lifted where its Quit would stand: its question opened over the splash and stayed there into the title.
+    {"start-up", 77, 40, "a touch on the title's screen before it is shown"},
+};
+
+TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
+    for (const FoundRound& found : kFoundRounds) {
+        const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces), [&](const Place& candidate) {
+            return candidate.name == std::string(found.place);
+        });
+        ASSERT_NE(place, std::end(kPlaces)) << found.place;
+        SCOPED_TRACE(found.what);
+        playFrom(*place, found.frames, found.seed);
+    }
+}
 
 }  // namespace
