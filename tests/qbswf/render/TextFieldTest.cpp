@@ -103,7 +103,7 @@ protected:
         for (const auto& record : f.get_records()) {
             if (out.empty() || record.y_offset != y) out.emplace_back();
             y = record.y_offset;
-            for (const auto& g : record.glyphs) out.back() += static_cast<char>(g.code);
+            for (const auto& g : record.glyphs) out.back() += static_cast<char>(record.look_of(g).code);
         }
         return out;
     }
@@ -163,7 +163,7 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
     EXPECT_EQ(lines(*f), (std::vector<std::string>{"one", "two big a b"}));
     bool found = false;
     for (const auto& record : records) {
-        if (!record.glyphs.empty() && record.glyphs[0].code == 'b' && record.glyphs.size() == 3) {
+        if (!record.glyphs.empty() && record.look_of(record.glyphs[0]).code == 'b' && record.glyphs.size() == 3) {
             found = true;
             EXPECT_EQ(record.color, (qbswf::rgba{0, 15, 0, 255}));
             EXPECT_EQ(record.text_height, kSize * 20 + 40);
