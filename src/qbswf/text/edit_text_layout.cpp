@@ -294,8 +294,8 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             look = m_looks->intern(asked);
             if (has) found_glyphs.keep(code16, found_advance, look);
         }
-        const placed_glyph& g = record.glyphs.emplace_back(
-            placed_glyph{(found_advance + m_letter_spacing) * width_factor * k, look});
+        const placed_glyph& g =
+            record.glyphs.emplace_back(placed_glyph{(found_advance + m_letter_spacing) * width_factor * k, look});
         x += g.advance;
 
         if (x >= limit) {
