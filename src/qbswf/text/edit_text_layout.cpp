@@ -34,7 +34,8 @@ int s_log_count = 0;
 /// The glyphs that one run of text has found so far, by code: each one's advance and its look among the field's. A
 /// font gives the same glyph for a code and size every time it is asked, and asking costs a look-up of the face and
 /// of the glyph in it, which a long text would pay for every character. Only what the font found is kept: a glyph it
-/// lacks is asked for again, as it was. A short run asks the font for each glyph and keeps nothing.
+/// lacks is asked for again, as it was, and only the place of its look is kept, to be compared with what the font
+/// answers next time rather than searched for. A short run asks the font for each glyph and keeps nothing.
 class glyph_memo {
 public:
     struct found {
@@ -58,6 +59,12 @@ public:
         slot.code = code;
         slot.value = {advance, look};
     }
+    /// The look last given to a code that the font lacks, or null.
+    const std::uint32_t* find_missing(std::uint16_t code) const {
+        const missing_entry& slot = m_missing[code % MISSING_SLOTS];
+        return slot.filled && slot.code == code ? &slot.look : nullptr;
+    }
+    void keep_missing(std::uint16_t code, std::uint32_t look) { m_missing[code % MISSING_SLOTS] = {true, code, look}; }
 
 private:
     static constexpr int SLOTS = 256;
@@ -67,7 +74,14 @@ private:
         std::uint16_t code = 0;
         found value;
     };
+    static constexpr int MISSING_SLOTS = 16;
+    struct missing_entry {
+        bool filled = false;
+        std::uint16_t code = 0;
+        std::uint32_t look = 0;
+    };
     std::unique_ptr<std::array<entry, SLOTS>> m_entries;
+    std::array<missing_entry, MISSING_SLOTS> m_missing{};
     int m_asked = 0;
 };
 
@@ -291,8 +305,16 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             asked.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
             asked.code = code16;
             found_advance = asked.advance;
-            look = m_looks->intern(asked);
-            if (has) found_glyphs.keep(code16, found_advance, look);
+            if (has) {
+                look = m_looks->intern(asked);
+                found_glyphs.keep(code16, found_advance, look);
+            } else if (const std::uint32_t* before = found_glyphs.find_missing(code16);
+                       before && m_looks->looks_like(*before, asked)) {
+                look = *before;
+            } else {
+                look = m_looks->intern(asked);
+                found_glyphs.keep_missing(code16, look);
+            }
         }
         const placed_glyph& g =
             record.glyphs.emplace_back(placed_glyph{(found_advance + m_letter_spacing) * width_factor * k, look});

@@ -7,6 +7,7 @@
 #include "qbswf/swf/geometry.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace qbswf {
@@ -39,6 +40,8 @@ public:
     /// The place of `g`'s look (all of it but the advance), the same place for every glyph that looks the same.
     std::uint32_t intern(const glyph& g);
     const glyph& operator[](std::uint32_t place) const { return m_looks[static_cast<int>(place)]; }
+    /// Whether `g` looks as the look at `place` does, without a search.
+    bool looks_like(std::uint32_t place, const glyph& g) const { return key_of((*this)[place]) == key_of(g); }
     int size() const { return m_looks.size(); }
 
 private:
@@ -55,6 +58,11 @@ private:
     struct key_hash {
         std::size_t operator()(const key& k) const;
     };
+    static key key_of(const glyph& g) {
+        key k{g.image.get_ptr(), g.entity, {}, g.size, g.code, g.index, g.kind};
+        std::memcpy(k.bounds, &g.bounds, sizeof k.bounds);
+        return k;
+    }
 
     array<glyph> m_looks;
     std::unordered_map<key, std::uint32_t, key_hash> m_places;

@@ -50,9 +50,7 @@ std::size_t glyph_looks::key_hash::operator()(const key& k) const {
 }
 
 std::uint32_t glyph_looks::intern(const glyph& g) {
-    key k{g.image.get_ptr(), g.entity, {}, g.size, g.code, g.index, g.kind};
-    std::memcpy(k.bounds, &g.bounds, sizeof k.bounds);
-    const auto [place, added] = m_places.try_emplace(k, static_cast<std::uint32_t>(m_looks.size()));
+    const auto [place, added] = m_places.try_emplace(key_of(g), static_cast<std::uint32_t>(m_looks.size()));
     if (added) {
         glyph& look = m_looks.emplace_back(g);
         look.advance = 0;
