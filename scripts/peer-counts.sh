@@ -23,9 +23,9 @@ build release script_bench >/dev/null
 # here, so that the table never leaves one out.
 mapfile -t listed < <("$bin/script_bench" --benchmark_list_tests --benchmark_filter='^ActionScript/' |
     sed 's|^ActionScript/||' | sort)
-known=$(for row in "${programs[@]}"; do echo "${row%%|*}"; done | sort)
-if [[ $(printf '%s\n' "${listed[@]}") != "$known" ]]; then
-    echo "script_bench runs the programs: ${listed[*]}; this script counts: $(echo $known)" >&2
+mapfile -t known < <(for row in "${programs[@]}"; do echo "${row%%|*}"; done | sort)
+if [[ "${listed[*]}" != "${known[*]}" ]]; then
+    echo "script_bench runs the programs: ${listed[*]}; this script counts: ${known[*]}" >&2
     exit 1
 fi
 work=$(mktemp -d)
