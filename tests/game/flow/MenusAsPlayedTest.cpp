@@ -349,6 +349,16 @@ TEST_F(MenusAsPlayed, ThePeopleSpeakAsTheStoryStands) {
     const std::string after = villagerSays() + villagerSays();
     EXPECT_EQ(after.find("asking for you"), std::string::npos) << after;
     EXPECT_NE(after.find("walk out to the plain"), std::string::npos) << after;
+    // And when the town is entered again, from the plain, the town's own script says the same.
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    ASSERT_TRUE(hands.settle());
+    const std::string back = villagerSays() + villagerSays();
+    EXPECT_EQ(back.find("asking for you"), std::string::npos) << back;
+    EXPECT_NE(back.find("walk out to the plain"), std::string::npos) << back;
 }
 
 // Every screen of the in-game menu and of the title is left by its own Back button as by BACK: the screen draws
