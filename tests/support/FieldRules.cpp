@@ -298,7 +298,6 @@ private:
     Steady m_steady;
 };
 
-
 class MarkerOnTheMap final : public PlayRule {
 public:
     std::string check(const RuleSight& sight) override {

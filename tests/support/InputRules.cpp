@@ -55,7 +55,6 @@ struct Situation {
     static bool comesAndGoes(int screen) { return screen == MENU_MAP_TITLE || screen == MENU_TRANSITION; }
 };
 
-
 bool buttonEnabled(const ShownElement& button) {
     MenuMgr* menus = menusOf();
     IMenuBase* menu = menus ? menus->getScreen(button.screen) : nullptr;

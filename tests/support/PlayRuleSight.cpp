@@ -1,7 +1,7 @@
 #include "support/PlayRuleSight.h"
 
-#include "game/data/ApplicationServices.h"
 #include "game/camera/CBoundCamera.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "kelvor/scene/CSceneManager.h"

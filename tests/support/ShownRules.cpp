@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
