@@ -11,6 +11,7 @@
 #include "kelvor/scene/SceneWalk.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -327,8 +328,9 @@ void CSceneManager::renderShadowVolumes(video::IVideoDriver& driver) {
     driver.setColorMask(true, true, true, true);
     if (!stencilled) return;
 
-    const auto& material = IShadowVolumeSceneNode::Material;
-    if (material) material->setTechnique(IShadowVolumeSceneNode::TechniqueDraw);
+    const video::SShadowVolumeMaterial& shared = *driver.getShadowVolumeMaterial();
+    const boost::intrusive_ptr<video::CMaterial>& material = shared.material;
+    if (material) material->setTechnique(shared.draw);
     driver.setMaterial(material);
     driver.drawFullScreenQuad(m_shadowColors.data());
 }

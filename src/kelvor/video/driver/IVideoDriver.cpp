@@ -9,6 +9,7 @@
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "kelvor/video/material/shader/IShaderManager.h"
 #include "kelvor/video/mesh/CAppendMeshBuffer.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -46,6 +47,7 @@ const char* findDimensionFault(const STextureDesc& texture, const IVideoDriver& 
 IVideoDriver::IVideoDriver(IDevice* device, std::unique_ptr<IShaderManager> shaderManager, const IVideoDriver* sharing)
     : m_device(device), m_shaderManager(std::move(shaderManager)) {
     m_shaderManager->init(this, true);
+    m_shadowVolumeMaterial = sharing ? sharing->m_shadowVolumeMaterial : std::make_shared<SShadowVolumeMaterial>();
     if (sharing) {
         m_defaultLight = sharing->m_defaultLight;
         m_rendererManager = sharing->m_rendererManager;
