@@ -11,7 +11,7 @@ class IReadFile;
 namespace kelvor::video {
 class CMaterialRenderer;
 struct SShadowVolumeMaterial;
-}
+}  // namespace kelvor::video
 
 namespace kelvor::scene {
 

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/heapsort.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/IShadowReceiverTarget.h"
@@ -92,8 +92,12 @@ void mirrorProjectionInX(ICameraSceneNode& camera) {
 
 }  // namespace
 
+ITimer* CSceneManager::getTimer() const {
+    return m_videoDriver->getTimer();
+}
+
 void CSceneManager::update(float elapsedMs, bool clocksOnly) {
-    m_timeMs = elapsedMs == UseEngineTimer ? static_cast<float>(os::Timer::getTime()) : m_timeMs + elapsedMs;
+    m_timeMs = elapsedMs == UseEngineTimer ? static_cast<float>(getTimer()->getTime()) : m_timeMs + elapsedMs;
     const auto now = platform::toInt<std::uint32_t>(m_timeMs);
     if (clocksOnly)
         m_root->onUpdateTime(now);

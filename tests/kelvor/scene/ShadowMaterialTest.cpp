@@ -36,8 +36,7 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
     EXPECT_EQ(shared.material, loaded);
     EXPECT_EQ(shared.users, 2);
 
-    const std::uint8_t techniques[] = {shared.zPass[0], shared.zPass[1], shared.zFail[0], shared.zFail[1],
-                                       shared.draw};
+    const std::uint8_t techniques[] = {shared.zPass[0], shared.zPass[1], shared.zFail[0], shared.zFail[1], shared.draw};
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(techniques[i], i);
 
     first = nullptr;

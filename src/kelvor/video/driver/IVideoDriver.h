@@ -2,6 +2,7 @@
 
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/core/math/triangle3d.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
@@ -98,6 +99,8 @@ public:
     bool hasFeature(std::uint32_t features) const { return (m_features & features) == features; }
 
     IDevice* getDevice() const { return m_device; }
+    /// The clock of the driver's device; a driver made without a device keeps one of its own. Never null.
+    ITimer* getTimer() const;
     /// The stencil shadows' shared material; a driver that shares another's resources shares it too.
     const std::shared_ptr<SShadowVolumeMaterial>& getShadowVolumeMaterial() const { return m_shadowVolumeMaterial; }
     io::IFileSystem* getFileSystem() const;
@@ -422,6 +425,7 @@ private:
 
     boost::intrusive_ptr<CLight> m_defaultLight;
     std::shared_ptr<SShadowVolumeMaterial> m_shadowVolumeMaterial;
+    boost::intrusive_ptr<ITimer> m_ownTimer;
     std::uint16_t m_dynamicLightCount = 0;
     std::uint16_t m_maxDynamicLights = 0;
     std::uint16_t m_maxHardwareLights = 0;
