@@ -285,3 +285,38 @@ TEST_F(HostBridge, TakesTouchesAndPausesFromAnotherThreadBetweenFrames) {
 }
 
 }  // namespace
+
+// The UI thread goes on sending touches and asking what the game takes while the rendering thread ends the
+// application and the host's next surface makes another: each touch reaches the application of the frame that takes
+// it, or none, and no call reaches an application that is gone.
+TEST_F(HostBridge, TakesTouchesFromAnotherThreadWhileTheHostMakesANewApplication) {
+    start();
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        for (int i = 0; !done; ++i) {
+            appOnTouch(static_cast<int>(HostTouch::Move), i % 800, i % 480, 0);
+            EXPECT_GE(getState(static_cast<int>(HostKey::Back)), 1);
+            EXPECT_LE(isOrientationChange(), 1);
+            appSetOrientation(1);
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        frame();
+        appDestroy();
+        appSurfaceCreated(0);
+        ASSERT_EQ(hostWords().appAlive, 1);
+        Application::running()->installStateMachine(&state);
+        Application::running()->Init_Followup(5);
+        frame();
+    }
+    done = true;
+    ui.join();
+    frame();
+    EXPECT_FALSE(state.touches.empty()) << "the touches sent reached the applications";
+    state.touches.clear();
+    appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
+    frame();
+    ASSERT_EQ(state.touches.size(), 1u) << "the touch sent last reaches the application that runs now";
+    EXPECT_EQ(state.touches[0].x, 10);
+}
