@@ -142,8 +142,9 @@ struct ScreenRow {
     MenuMgr::ScreenMaker maker;
     bool ofTheGame;          ///< Closed when the player leaves a game for the title.
     ShownTest holdsMenuKey;  ///< While this holds MENU does nothing: the screen has its own way out.
-    /// Where the screen lies among those with a way out of their own, 1 on top: the first that is up takes BACK.
-    /// 0 for a screen that BACK leaves to its game state (the title, the in-game menu, the HUD's pause).
+    /// Where the screen lies among those with a way out of their own, 1 on top: the first that is up takes BACK (the
+    /// world map lies over the shop that opened it, so it comes before the shop). 0 for a screen that BACK leaves to
+    /// its game state (the title, the in-game menu, the HUD's pause).
     int backPlace = 0;
     BackWay leaveWithBack = nullptr;
 };
