@@ -19,6 +19,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
@@ -272,7 +273,7 @@ void run(const uint8_t* data, size_t size) {
     (void)host.CallFunction_Return_va("fuzzed", false, "i>", 3);
     host.call_va("fuzzed", "ds>", 0.25, "switch1");
     // As the battle asks the scripts, through the calls that the application lends.
-    IScriptCalls& calls = *IAppBase::getApp()->getScripts();
+    IScriptCalls& calls = ports::get<IScriptCalls>();
     (void)calls.CallFunction_Return_va("fuzzed", false, "iiiiiii>", 0, 1, 1, 0, 7, 1, 2);
     calls.call_va("fuzzed", "ii>", 1, 0);
     frames(host, 2);

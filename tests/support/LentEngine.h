@@ -32,8 +32,6 @@ public:
     kelvor::IDevice* getDevice() const override { return m_before->getDevice(); }
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_before->getTextureMgr(); }
     MenuMgr* getMenuMgr() const override { return m_before->getMenuMgr(); }
-    IScriptCalls* getScripts() const override { return m_before->getScripts(); }
-    IGameCalls* getGameCalls() const override { return m_before->getGameCalls(); }
     void setUIProcessEnable(int screen, bool on) override { m_before->setUIProcessEnable(screen, on); }
     void onQzMenuEvent(const _QzMenuEvent& event) override { m_before->onQzMenuEvent(event); }
 

@@ -54,14 +54,6 @@
 #include <cstdlib>
 #include <string_view>
 
-IScriptCalls* Application::getScripts() const {
-    return CScriptManager::GetInstance();
-}
-
-IGameCalls* Application::getGameCalls() const {
-    return &flow::gameCalls();
-}
-
 void Application::setUIProcessEnable(int screen, bool on) {
     if (m_menuManager) m_menuManager->setUIProcessEnable(screen, on);
 }

@@ -71,8 +71,6 @@ public:
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_textureManager; }
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
     MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
-    IScriptCalls* getScripts() const override;
-    IGameCalls* getGameCalls() const override;
     void setUIProcessEnable(int screen, bool on) override;
 
     /// Milliseconds, from 1 to kMaxFrameTime: the step of everything in this frame.

@@ -41,6 +41,8 @@ std::unique_ptr<Application>& hostApplication() {
     return hostProcess().application;
 }
 
+/// The host's application's state; its caller holds the frame lock, since the rendering thread may be making or
+/// ending the application.
 StateCode currentState() {
     const Application* app = hostApplication().get();
     const M_State* state = app ? app->getState() : nullptr;
@@ -74,6 +76,18 @@ unsigned openGlVersion() {
     return major * 100 + minor;
 }
 
+/// On the rendering thread, inside the frame lock: the touches that the UI thread sent go to the running
+/// application's device, in their order, for its next tick; without a device they are dropped.
+void handTouchesOn(const Application* app) {
+    const std::vector<HostTouchEvent> touches = hostWords().touches.take();
+    kelvor::IDevice* device = app ? app->getDevice() : nullptr;
+    if (!device) return;
+    for (const HostTouchEvent& sent : touches) {
+        const kelvor::SEvent::SMouseInput touch{sent.pointerId, sent.x, sent.y, 0, mouseKindOf(sent.action)};
+        device->postMouseEventFromUser(kelvor::SEvent(touch), true);
+    }
+}
+
 void destroyAndExit() {
     appDestroy();
     Host::current().exit();
@@ -102,6 +116,8 @@ int appInit() {
     // A host that made its activity again without the teardown left the last application's menus and device, which
     // go first, in their order; its services, if it was never destroyed, go with them.
     releaseHostApplication();
+    // Touches sent to the last application are not the new one's.
+    hostWords().touches.clear();
     std::unique_ptr<Application>& app = hostApplication();
     app = std::make_unique<Application>();
     app->Create();
@@ -116,11 +132,12 @@ int appUpdate() {
         std::lock_guard lock(frameMutex());
         // A destroy from the UI thread may have come while this frame waited for the lock.
         if (!hostWords().appAlive) return 0;
+        Application* app = hostApplication().get();
+        handTouchesOn(app);
         if (hostWords().framesToSkip > 0) {
             if (--hostWords().framesToSkip == 0) InitGL();
             return 1;
         }
-        Application* app = Application::running();
         hostWords().frameDone = 0;
         kelvor::IDevice* device = app ? app->getDevice() : nullptr;
         if (device && device->run() && !app->IsClosed()) {
@@ -135,14 +152,12 @@ int appUpdate() {
 
 void appOnTouch(int action, int x, int y, int pointerId) {
     if (hostWords().contextLost) return;
-    kelvor::IDevice* device = IAppBase::getApp()->getDevice();
-    if (!device) return;
-    kelvor::SEvent::SMouseInput touch{pointerId, x, y, 0, mouseKindOf(action)};
+    HostTouchEvent touch{action, x, y, pointerId};
     if (hostWords().orientation == -1) {
         touch.x = hostWords().screenWidth - x;
         touch.y = hostWords().screenHeight - y;
     }
-    device->postMouseEventFromUser(kelvor::SEvent(touch), true);
+    hostWords().touches.add(touch);
 }
 
 void appKeyReleased(int keyCode) {
@@ -163,7 +178,7 @@ void appResume() {
 
 void appDestroy() {
     std::lock_guard lock(frameMutex());
-    IAppBase::getApp()->Destroy();
+    if (Application* app = hostApplication().get()) app->Destroy();
     hostWords().forgetApplication();
     // The save folder is another copy's to take from now on.
     platform::releaseFolder();
@@ -187,11 +202,13 @@ void SetFinalOrientation(int orientation) {
 }
 
 int isOrientationChange() {
+    std::lock_guard lock(frameMutex());
     return currentState() == GAME_MAIN_MENU ? 1 : 0;
 }
 
 int getState(int keyCode) {
     if (keyCode == static_cast<int>(HostKey::Back)) {
+        std::lock_guard lock(frameMutex());
         switch (currentState()) {
         case GAME_LOGO:
         case GAME_SPLASH: return 2;
@@ -204,12 +221,10 @@ int getState(int keyCode) {
 }
 
 void appSetOrientation(int orientation) {
-    if (!isOrientationChange()) return;
+    std::lock_guard lock(frameMutex());
+    if (currentState() != GAME_MAIN_MENU) return;
     if (orientation == hostWords().orientation) return;
-    {
-        std::lock_guard lock(frameMutex());
-        SetFinalOrientation(orientation);
-    }
+    SetFinalOrientation(orientation);
     hostWords().orientation = orientation;
 }
 

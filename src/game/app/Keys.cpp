@@ -4,21 +4,10 @@
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
-#include "game/menus/field/UI_Tutorial.h"
 #include "game/menus/party/UI_InGameMenu.h"
-#include "game/menus/party/UI_Inven.h"
-#include "game/menus/party/UI_LeaderChange.h"
-#include "game/menus/party/UI_MiniMap.h"
-#include "game/menus/party/UI_Shard.h"
-#include "game/menus/party/UI_SubQuest.h"
-#include "game/menus/party/UI_Vender.h"
-#include "game/menus/party/UI_WorldMap.h"
 #include "game/menus/title/UI_MainMenu.h"
-#include "game/menus/title/UI_Option.h"
-#include "game/menus/title/UI_SaveLoad.h"
 #include "game/race/CZedireRaceManager.h"
 
 // BACK and MENU, one of them a frame, first match wins.
@@ -29,78 +18,6 @@ namespace {
 void send(IMenuBase* screen, const char* command) {
     if (screen) screen->OnFSCommand(command, "");
 }
-
-/// While a tutorial's prompt is up, BACK skips the tutorial in place of leaving the screen under it.
-bool skipTutorialPrompt(MenuMgr& menus) {
-    UI_Tutorial* overlay = menus.getTutorial();
-    // A tutorial that has ended leaves its parts' flags as they were; with the overlay gone, no prompt is up.
-    if (!overlay || !menus.isEnabled(MENU_TUTORIAL)) return false;
-    bool prompt = false;
-    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
-        prompt = prompt || overlay->getVisibleFlag(part);
-    if (!prompt) return false;
-    overlay->FSCommand("7", "");
-    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
-        overlay->setVisibleFlag(part, false);
-    return true;
-}
-
-/// The screens of the party, the save and load list and the developer's screen, top first; true when one of them
-/// took BACK. The world map lies over the shop that opened it, so it goes before the shop, and each screen leaves the
-/// way its own back button does.
-bool leavePartyScreen(MenuMgr& menus) {
-    if (UI_Cheat* cheat = menus.getCheat(); cheat && cheat->isOpen()) {
-        send(cheat, "5");
-        return true;
-    }
-    if (UI_WorldMap* map = menus.getWorldMap(); map && map->isOpen()) {
-        send(map, "1");
-        return true;
-    }
-    if (UI_Vender* shop = menus.Get_Vender()) {
-        if (shop->isItemUseOpen()) {
-            if (skipTutorialPrompt(menus)) return true;
-            send(shop, "7");
-            return true;
-        }
-        if (shop->isShopOpen()) {
-            send(shop, "1");
-            return true;
-        }
-    }
-    if (UI_LeaderChange* order = menus.Get_LeaderChange(); order && order->isOpen()) {
-        send(order, "1");
-        return true;
-    }
-    if (UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) {
-        send(slots, "1");
-        return true;
-    }
-    IMenuBase* maps[] = {menus.getSubQuest() && menus.getSubQuest()->isOpen() ? menus.getSubQuest() : nullptr,
-                         menus.getMiniMap() && menus.getMiniMap()->isOpen() ? menus.getMiniMap() : nullptr};
-    for (IMenuBase* screen : maps) {
-        if (!screen) continue;
-        screen->FSCommand("1", "");
-        return true;
-    }
-    if (UI_Shard* shards = menus.Get_Shard(); shards && shards->isOpen()) {
-        if (skipTutorialPrompt(menus)) return true;
-        shards->InvokeASCallback("_root", "hideShardInfoWindow");
-        send(shards, "0");
-        return true;
-    }
-    if (UI_Inven* inven = menus.Get_Inven(); inven && inven->checkVisible()) {
-        if (skipTutorialPrompt(menus)) return true;
-        inven->InvokeASCallback("_root", "back.onRelease");
-        send(inven, "0");
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-namespace {
 
 /// The conversation box is busy with a conversation or its popup box: BACK waits for it.
 bool conversationBusy(const MenuMgr& menus) {
@@ -139,7 +56,7 @@ bool leaveHelpOfInGameMenu(MenuMgr& menus, void (UI_InGameMenu::*reopen)()) {
 void leaveInGameMenu(MenuMgr& menus) {
     UI_InGameMenu* menu = menus.Get_InGameMenu();
     if (!shown(menu)) return;
-    if (skipTutorialPrompt(menus)) return;
+    if (menus.skipTutorialWithBack()) return;
     send(menu, "20");
 }
 
@@ -157,11 +74,7 @@ void Application::BackKeyUpdate() {
     if (!menus) return;
     if (conversationBusy(*menus)) return;
     if (answerHudPopup(*menus)) return;
-    if (leavePartyScreen(*menus)) return;
-    if (UI_Option* options = menus->getOption(); options && options->isOpen()) {
-        send(options, "1");
-        return;
-    }
+    if (menus->leaveTopScreenWithBack()) return;
     // The state is being left: its own ways back (the title's question, the in-game menu) are not there any more.
     if (m_state->isStateChangePending()) return;
     switch (state) {

@@ -8,6 +8,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/AppSession.h"
 #include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 
 #include "game/camera/CCinematicCamera.h"
@@ -324,7 +325,7 @@ void CBattleManager::CameraAngleUpdated() {
     }
     live->SetDestination(scratchCamera.GetPos());
     live->SetTargetPos(scratchCamera.GetLookTarget());
-    IAppBase::getApp()->getScripts()->CallFunction("RollBackCameraSetting", false, 0);
+    ports::get<IScriptCalls>().CallFunction("RollBackCameraSetting", false, 0);
     cameraComputed = true;
 }
 
@@ -373,7 +374,7 @@ void CBattleManager::ResultUpdate(uint32_t) {
 namespace {
 
 void Transition() {
-    IAppBase::getApp()->getGameCalls()->ShowTransition(false, 1, true);
+    ports::get<IGameCalls>().ShowTransition(false, 1, true);
 }
 
 }  // namespace

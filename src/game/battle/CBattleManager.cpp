@@ -1,6 +1,7 @@
 // The battle's life cycle: set-up, the phases, the frame step, the formation and the end.
 
 #include "game/battle/CBattleManager.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 
 #include "game/battle/BattleHud.h"
@@ -97,7 +98,7 @@ CBattleManager::~CBattleManager() {
 }
 
 void CBattleManager::ScriptInit() {
-    IScriptCalls* scripts = IAppBase::getApp()->getScripts();
+    IScriptCalls* scripts = &ports::get<IScriptCalls>();
     scripts->BattleInit(BattleGlue::Library());
     for (const char* file : BattleScripts) scripts->CallFile(file, false);
 }
@@ -236,7 +237,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     sweepDirection = 1;
     currentPitch = 0;
     currentYaw = 0;
-    IAppBase::getApp()->getScripts()->CallFunction("CameraAngleInitialize", false, 0);
+    ports::get<IScriptCalls>().CallFunction("CameraAngleInitialize", false, 0);
     if (app) {
         cinematicCamera->LoadCameraAnim(CameraFile, app->getSceneMgr(), app->getDriver(), app->getColladaFactory());
     }
@@ -673,5 +674,5 @@ void CBattleManager::SetCheatSkill(bool on) {
         }
         if (CPlayer* player = PartyCharacter(name)) player->RefreshSkill();
     }
-    if (on) IAppBase::getApp()->getScripts()->CallFile("data/script/battlescript/setcheatskill.lua", true);
+    if (on) ports::get<IScriptCalls>().CallFile("data/script/battlescript/setcheatskill.lua", true);
 }

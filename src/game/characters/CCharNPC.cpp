@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CNpcVendor.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -20,7 +21,7 @@ namespace {
 
 /// The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
 IScriptCalls& scripts() {
-    return *IAppBase::getApp()->getScripts();
+    return ports::get<IScriptCalls>();
 }
 
 constexpr std::int32_t kBlend = 250;

@@ -35,7 +35,7 @@ namespace {
 
 /// The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
 IScriptCalls& scripts() {
-    return *IAppBase::getApp()->getScripts();
+    return ports::get<IScriptCalls>();
 }
 
 }  // namespace
@@ -279,7 +279,7 @@ void CPlayer::Zedire_Ride(bool ride) {
     }
     const _CResourceElement* resource =
         CResourceDic::GetInstance()->GetResource(ride ? std::string("vuvodud_zedire") : m_name);
-    if (ride) app.getGameCalls()->TrophyTrigger(kTrophyItemUsed, kMountTrophy);
+    if (ride) ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, kMountTrophy);
     if (!resource) return;
     kelvor::core::matrix4 transformation;
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) transformation = mesh->getAbsoluteTransformation();

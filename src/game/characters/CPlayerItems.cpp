@@ -1,5 +1,6 @@
 #include "game/characters/CPlayer.h"
 #include "game/characters/PlayerShared.h"
+#include "game/data/Ports.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/CTextManager.h"
@@ -82,7 +83,7 @@ const CPlayer::ConsumableUse* CPlayer::consumableUseOf(std::uint32_t id) {
 }
 
 bool CPlayer::UseItemConsume(const CItem& used) {
-    IAppBase::getApp()->getGameCalls()->TrophyTrigger(kTrophyItemUsed, used.m_id);
+    ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, used.m_id);
     const ConsumableUse* row = consumableUseOf(used.m_id);
     if (!row || !row->use) return false;
     if (row->needsLife && !(m_ability.hp > 0)) return false;
@@ -129,7 +130,7 @@ bool CPlayer::UseMount(const CItem&) {
         m_useMountRequest = false;
     } else if (m_mounted) {
         PlayerPopUp(gameText(kTextRideWithdrawn));
-        IAppBase::getApp()->getScripts()->CallFunction("VuvodudGetoffZedire", false, 0);
+        ports::get<IScriptCalls>().CallFunction("VuvodudGetoffZedire", false, 0);
     } else {
         ZedirePopUp(gameText(kTextRideRequested));
         m_useMountRequest = true;

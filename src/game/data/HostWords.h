@@ -2,6 +2,43 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
+
+/// A touch as the host's UI thread sent it, already mirrored for a reversed display.
+struct HostTouchEvent {
+    int action = 0;
+    int x = 0;
+    int y = 0;
+    int pointerId = 0;
+};
+
+/// The touches that the host's UI thread has sent and the rendering thread has not yet taken. The UI thread only
+/// adds to it; the rendering thread takes them all at the start of a frame and hands them to the running
+/// application's device, so that no touch asks the UI thread's way to an application that the rendering thread may
+/// be making or ending.
+class HostTouches {
+public:
+    void add(const HostTouchEvent& touch) {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(touch);
+    }
+    /// Every touch sent since the last take, in the order sent.
+    std::vector<HostTouchEvent> take() {
+        std::vector<HostTouchEvent> taken;
+        std::lock_guard lock(m_mutex);
+        taken.swap(m_pending);
+        return taken;
+    }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        m_pending.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<HostTouchEvent> m_pending;
+};
 
 /// Where the host's threads meet the rendering thread. The host's rendering thread makes the frames; its UI thread
 /// sends touches, keys, sizes, pause and resume; its sensor thread sends the tilt. Each word that crosses threads is
@@ -33,6 +70,8 @@ struct HostWords {
     std::atomic<std::uint8_t> skipsWideLogo{0};
     /// A quit asked for inside a frame, carried out when the frame has ended.
     std::atomic<bool> exitAfterFrame{false};
+    /// The touches on their way to the next frame.
+    HostTouches touches;
 
     /// As before the first surface: the host's next surface makes a new application, which the words of the last
     /// one's frames, keys, tilt and turned display must not reach. The surface's size and the device class stay.
@@ -46,6 +85,7 @@ struct HostWords {
         orientation = 1;
         tilt = 0;
         exitAfterFrame = false;
+        touches.clear();
     }
 };
 

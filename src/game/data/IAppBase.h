@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class IGameCalls;
-class IScriptCalls;
 class MenuMgr;
 struct _QzMenuEvent;
 
@@ -23,8 +21,7 @@ class IVideoDriver;
 }  // namespace kelvor::video
 
 /// What every part of the game may ask of the application. The engine's services are lent, and null until start-up
-/// makes them; the game's calls (`getScripts`, `getGameCalls`) are never null: without an application they are
-/// answered by objects that do nothing.
+/// makes them. The game's script host and its screens' calls are ports (`IScriptCalls`, `IGameCalls`).
 class IAppBase {
 public:
     /// The one application, which installs itself when it is made; never null. Until then, and in a program that
@@ -68,11 +65,6 @@ public:
     virtual kelvor::video::CTextureManager* getTextureMgr() const { return nullptr; }
     virtual kelvor::collada::CColladaFactory* getColladaFactory() const { return nullptr; }
     virtual MenuMgr* getMenuMgr() const { return nullptr; }
-    /// The game's script host, made at its first use. Without one, calls that run nothing and answer 0.
-    virtual IScriptCalls* getScripts() const;
-    /// What the floors below the menus ask of the screens, the tutorials and the trophies. Without them, calls that do
-    /// nothing and report no menus.
-    virtual IGameCalls* getGameCalls() const;
     /// Turns a screen's processing on or off, when the menus are made.
     virtual void setUIProcessEnable(int /*screen*/, bool /*on*/) {}
 

@@ -6,15 +6,16 @@
 struct luaL_Reg;
 
 /// What the battle and the race ask of the game's script host: direct calls and coroutines by file or by the name of a
-/// global function. The host is the application's (`IAppBase::getScripts`); game thread only. The calls behave as the
-/// host's own of the same names.
+/// global function: a port (Ports.h, `ports::get<IScriptCalls>()`), which the application answers with its script
+/// host; game thread only. The calls behave as the host's own of the same names. The neutral answer, in a program
+/// without a script host, runs nothing and answers 0.
 class IScriptCalls {
 public:
     /// A script's handle; 0 is no script.
     using Handle = std::uint32_t;
 
-    virtual Handle CallFile(const char* fileName, bool asCoroutine) = 0;
-    virtual Handle CallFunction(const char* name, bool asCoroutine, int argumentCount = 0) = 0;
+    virtual Handle CallFile(const char* /*fileName*/, bool /*asCoroutine*/) { return 0; }
+    virtual Handle CallFunction(const char* /*name*/, bool /*asCoroutine*/, int /*argumentCount*/ = 0) { return 0; }
     /// Arguments described by `signature`: 'i' an int, 'd' a double, 's' a C string, 'b' a bool passed as int, read
     /// until '>'.
     Handle CallFunction_va(const char* name, bool asCoroutine, const char* signature, ...) {
@@ -40,10 +41,13 @@ public:
     }
 
     /// Registers the battle library "BL" from `rows` (ended by a row of two nulls); a second call does nothing.
-    virtual void BattleInit(const luaL_Reg* rows) = 0;
+    virtual void BattleInit(const luaL_Reg* /*rows*/) {}
+
+    virtual ~IScriptCalls() = default;
 
 protected:
-    ~IScriptCalls() = default;
-    virtual Handle callWith(const char* name, bool asCoroutine, const char* signature, va_list list) = 0;
-    virtual float callReturningWith(const char* name, const char* signature, va_list list) = 0;
+    virtual Handle callWith(const char* /*name*/, bool /*asCoroutine*/, const char* /*signature*/, va_list /*list*/) {
+        return 0;
+    }
+    virtual float callReturningWith(const char* /*name*/, const char* /*signature*/, va_list /*list*/) { return 0; }
 };

@@ -13,6 +13,7 @@
 #include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameCalls.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -84,6 +85,11 @@ Port& roleOf() {
     return neutral;
 }
 
+/// The running application's script host, made at its first call.
+IScriptCalls& scriptHost() {
+    return *CScriptManager::GetInstance();
+}
+
 }  // namespace
 
 void GameFlow::answerPorts() {
@@ -95,6 +101,8 @@ void GameFlow::answerPorts() {
     ports::answer<IPartyRoster, &roleOf<IPartyRoster, &GameFlow::roster>>();
     ports::answer<IFieldControls, &roleOf<IFieldControls, &GameFlow::fieldControls>>();
     ports::answer<ITravel, &roleOf<ITravel, &GameFlow::travel>>();
+    ports::answer<IScriptCalls, &scriptHost>();
+    ports::answer<IGameCalls, &flow::gameCalls>();
 }
 
 GameFlow& GameFlow::instance() {

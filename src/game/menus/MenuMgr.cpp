@@ -64,6 +64,76 @@ bool shownWhile(IMenuBase& screen) {
     return own && (own->*shown)();
 }
 
+/// What BACK does to a screen of its own class: leaves it the way its own back button does and is true, or is false
+/// when the screen is not up and BACK goes on to the screens under it.
+using BackWay = bool (*)(IMenuBase& screen, MenuMgr& menus);
+
+/// What a movie would send: a command with no arguments.
+template <class Screen, auto shown, char command>
+bool sendWhile(IMenuBase& screen, MenuMgr&) {
+    auto* own = dynamic_cast<Screen*>(&screen);
+    if (!own || !(own->*shown)()) return false;
+    const char text[] = {command, '\0'};
+    own->OnFSCommand(text, "");
+    return true;
+}
+
+/// As `sendWhile`, through the screen's own handler of the command, as the maps' back buttons go.
+template <class Screen, auto shown, char command>
+bool commandWhile(IMenuBase& screen, MenuMgr&) {
+    auto* own = dynamic_cast<Screen*>(&screen);
+    if (!own || !(own->*shown)()) return false;
+    const char text[] = {command, '\0'};
+    own->FSCommand(text, "");
+    return true;
+}
+
+/// While a tutorial's prompt is up, BACK skips the tutorial in place of leaving the screen under it.
+bool skipTutorialPrompt(MenuMgr& menus) {
+    UI_Tutorial* overlay = menus.getTutorial();
+    // A tutorial that has ended leaves its parts' flags as they were; with the overlay gone, no prompt is up.
+    if (!overlay || !menus.isEnabled(MENU_TUTORIAL)) return false;
+    bool prompt = false;
+    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
+        prompt = prompt || overlay->getVisibleFlag(part);
+    if (!prompt) return false;
+    overlay->FSCommand("7", "");
+    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
+        overlay->setVisibleFlag(part, false);
+    return true;
+}
+
+/// The shop: its item use (which a tutorial's prompt may lie over) before the shop's list.
+bool leaveShop(IMenuBase& screen, MenuMgr& menus) {
+    auto* shop = dynamic_cast<UI_Vender*>(&screen);
+    if (!shop) return false;
+    if (shop->isItemUseOpen()) {
+        if (!skipTutorialPrompt(menus)) shop->OnFSCommand("7", "");
+        return true;
+    }
+    if (!shop->isShopOpen()) return false;
+    shop->OnFSCommand("1", "");
+    return true;
+}
+
+bool leaveShards(IMenuBase& screen, MenuMgr& menus) {
+    auto* shards = dynamic_cast<UI_Shard*>(&screen);
+    if (!shards || !shards->isOpen()) return false;
+    if (skipTutorialPrompt(menus)) return true;
+    shards->InvokeASCallback("_root", "hideShardInfoWindow");
+    shards->OnFSCommand("0", "");
+    return true;
+}
+
+bool leaveInventory(IMenuBase& screen, MenuMgr& menus) {
+    auto* inven = dynamic_cast<UI_Inven*>(&screen);
+    if (!inven || !inven->checkVisible()) return false;
+    if (skipTutorialPrompt(menus)) return true;
+    inven->InvokeASCallback("_root", "back.onRelease");
+    inven->OnFSCommand("0", "");
+    return true;
+}
+
 /// One row per screen, in the order of their ids.
 struct ScreenRow {
     MenuScreen id;
@@ -72,6 +142,11 @@ struct ScreenRow {
     MenuMgr::ScreenMaker maker;
     bool ofTheGame;          ///< Closed when the player leaves a game for the title.
     ShownTest holdsMenuKey;  ///< While this holds MENU does nothing: the screen has its own way out.
+    /// Where the screen lies among those with a way out of their own, 1 on top: the first that is up takes BACK (the
+    /// world map lies over the shop that opened it, so it comes before the shop). 0 for a screen that BACK leaves to
+    /// its game state (the title, the in-game menu, the HUD's pause).
+    int backPlace = 0;
+    BackWay leaveWithBack = nullptr;
 };
 
 constexpr ScreenRow kScreens[] = {
@@ -82,23 +157,31 @@ constexpr ScreenRow kScreens[] = {
     {MENU_TRANSITION, "transition", false, make<UI_Transition>, false, nullptr},
     {MENU_DIALOG, "dialog", false, make<UI_Dialog>, true, nullptr},
     {MENU_DIALOG_DEBUG, "dialog_debug", false, make<DebugDialog>, false, nullptr},
-    {MENU_INVEN, "inven", false, make<UI_Inven>, true, shownWhile<UI_Inven, &UI_Inven::checkVisible>},
-    {MENU_SHARD, "shard", true, make<UI_Shard>, true, shownWhile<UI_Shard, &UI_Shard::isOpen>},
-    {MENU_VENDER, "vender", true, make<UI_Vender>, true, shownWhile<UI_Vender, &UI_Vender::isItemUseOpen>},
+    {MENU_INVEN, "inven", false, make<UI_Inven>, true, shownWhile<UI_Inven, &UI_Inven::checkVisible>, 9,
+     leaveInventory},
+    {MENU_SHARD, "shard", true, make<UI_Shard>, true, shownWhile<UI_Shard, &UI_Shard::isOpen>, 8, leaveShards},
+    {MENU_VENDER, "vender", true, make<UI_Vender>, true, shownWhile<UI_Vender, &UI_Vender::isItemUseOpen>, 3,
+     leaveShop},
     {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>, true, nullptr},
     {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>, false, nullptr},
     {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>, true,
-     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>},
-    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>},
-    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>},
-    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>},
-    {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>},
-    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr},
+     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, 4,
+     sendWhile<UI_LeaderChange, &UI_LeaderChange::isOpen, '1'>},
+    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>, 7,
+     commandWhile<UI_MiniMap, &UI_MiniMap::isOpen, '1'>},
+    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>, 6,
+     commandWhile<UI_SubQuest, &UI_SubQuest::isOpen, '1'>},
+    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>, 5,
+     sendWhile<UI_SaveLoad, &UI_SaveLoad::isOpen, '1'>},
+    {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>, 10,
+     sendWhile<UI_Option, &UI_Option::isOpen, '1'>},
+    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr, 2,
+     sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
     {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>, false, nullptr},
     {MENU_LOADING, "loading", false, make<UI_Loading>, false, nullptr},
     {MENU_RACE, "race", true, make<UI_Race>, false, nullptr},
     {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>, false, shownWhile<UI_GetItem, &UI_GetItem::popupShown>},
-    {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr},
+    {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr, 1, sendWhile<UI_Cheat, &UI_Cheat::isOpen, '5'>},
     {MENU_SPLASH, "splash", false, make<UI_Splash>, false, nullptr},
     {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>, false, nullptr},
     {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>, false, nullptr},
@@ -114,6 +197,28 @@ constexpr bool screenRowsInIdOrder() {
     return true;
 }
 static_assert(screenRowsInIdOrder());
+
+/// The highest place that a row gives.
+constexpr int lastBackPlace() {
+    int last = 0;
+    for (const ScreenRow& row : kScreens) last = std::max(last, row.backPlace);
+    return last;
+}
+
+/// The screens with a way out of their own lie in one order: each place from 1 to the last is one row's, and a row
+/// has a place exactly when it has a way.
+constexpr bool backPlacesInOneOrder() {
+    for (int place = 1; place <= lastBackPlace(); ++place) {
+        int rows = 0;
+        for (const ScreenRow& row : kScreens) rows += row.backPlace == place ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    for (const ScreenRow& row : kScreens) {
+        if ((row.backPlace > 0) != (row.leaveWithBack != nullptr)) return false;
+    }
+    return true;
+}
+static_assert(backPlacesInOneOrder());
 
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
@@ -340,6 +445,21 @@ void MenuMgr::closeGameScreens() {
 
 bool MenuMgr::isGameScreen(int id) {
     return validId(id) && kScreens[static_cast<std::size_t>(id)].ofTheGame;
+}
+
+bool MenuMgr::leaveTopScreenWithBack() {
+    for (int place = 1; place <= lastBackPlace(); ++place) {
+        for (const ScreenRow& row : kScreens) {
+            if (row.backPlace != place) continue;
+            IMenuBase* screen = getScreen(row.id);
+            if (screen && row.leaveWithBack(*screen, *this)) return true;
+        }
+    }
+    return false;
+}
+
+bool MenuMgr::skipTutorialWithBack() {
+    return skipTutorialPrompt(*this);
 }
 
 bool MenuMgr::holdsMenuKey() const {

@@ -122,6 +122,11 @@ public:
     static bool isGameScreen(int id);
     /// Whether a screen that is up has its own way out, so that MENU does nothing: each screen's row says when.
     bool holdsMenuKey() const;
+    /// BACK, as the back button of the screen on top that has a way out of its own (each screen's row gives its place
+    /// and its way); true when one took it.
+    bool leaveTopScreenWithBack();
+    /// While a tutorial's prompt is up, BACK skips the tutorial: true when it did.
+    bool skipTutorialWithBack();
 
     // The screens by class, in the order of their ids; null before LoadSwf, or when another class was registered
     // for the screen.

@@ -1,5 +1,6 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/Ports.h"
 
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -50,11 +51,11 @@ void playSound(const char* name) {
 }
 
 void callLua(const char* name) {
-    IAppBase::getApp()->getScripts()->CallFunction(name, false);
+    ports::get<IScriptCalls>().CallFunction(name, false);
 }
 
 IGameCalls& hud() {
-    return *IAppBase::getApp()->getGameCalls();
+    return ports::get<IGameCalls>();
 }
 
 GameState* game() {
@@ -270,7 +271,7 @@ void CZedireRace::result() {
 
     if (elapsed < timeLimit && state) {
         const std::uint32_t won = state->countRaceWon();
-        IAppBase::getApp()->getGameCalls()->TrophyTrigger(TT_RACES_WON, won);
+        ports::get<IGameCalls>().TrophyTrigger(TT_RACES_WON, won);
     }
 }
 

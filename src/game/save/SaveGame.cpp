@@ -1,6 +1,6 @@
 #include "game/save/SaveGame.h"
-#include "game/data/Ports.h"
 
+#include "game/data/Ports.h"
 #include "game/quest/TrophySystem.h"
 
 #include "game/battle/CCharacterManager.h"
@@ -173,7 +173,7 @@ void applyBag(const SlotContents& contents) {
 void applyTutorialProgress(std::uint32_t serial) {
     _TutorialInfo record{};
     GetTutorialState(serial, record);
-    IAppBase::getApp()->getGameCalls()->ApplyTutorialProgress(record.serial != 0, record.flags);
+    ports::get<IGameCalls>().ApplyTutorialProgress(record.serial != 0, record.flags);
 }
 
 }  // namespace

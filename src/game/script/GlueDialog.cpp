@@ -40,7 +40,7 @@ GameState& game() {
 }
 
 IGameCalls& calls() {
-    return *IAppBase::getApp()->getGameCalls();
+    return ports::get<IGameCalls>();
 }
 bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();

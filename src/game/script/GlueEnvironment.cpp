@@ -70,7 +70,7 @@ int SetFade(lua_State* L) {
     const std::int32_t mode = checkInt(L, 2);
     const bool force = checkInt(L, 3) != 0;
     if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
-    IAppBase::getApp()->getGameCalls()->ShowTransition(show, mode, force);
+    ports::get<IGameCalls>().ShowTransition(show, mode, force);
     return 0;
 }
 

@@ -103,7 +103,7 @@ int SetZedireCamera(lua_State* L) {
 template <void (IGameCalls::*Set)(float)>
 int setHudFactor(lua_State* L) {
     const float value = checkFloat(L, 1);
-    (IAppBase::getApp()->getGameCalls()->*Set)(value);
+    (ports::get<IGameCalls>().*Set)(value);
     return 0;
 }
 

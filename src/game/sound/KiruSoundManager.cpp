@@ -2,6 +2,7 @@
 
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
@@ -108,7 +109,7 @@ KiruSoundManager::~KiruSoundManager() {
 // The table of names.
 
 bool KiruSoundManager::SetSoundMapTable() {
-    return IAppBase::getApp()->getScripts()->CallFile(kSoundInfoScript, true) != 0;
+    return ports::get<IScriptCalls>().CallFile(kSoundInfoScript, true) != 0;
 }
 
 void KiruSoundManager::SetSoundMap(const std::string& name, const std::string& alias, const std::string& file) {

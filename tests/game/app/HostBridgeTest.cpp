@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -285,3 +286,55 @@ TEST_F(HostBridge, TakesTouchesAndPausesFromAnotherThreadBetweenFrames) {
 }
 
 }  // namespace
+
+// The UI thread goes on sending touches and asking what the game takes while the rendering thread ends the
+// application and the host's next surface makes another: each touch reaches the application of the frame that takes
+// it, or none, and no call reaches an application that is gone.
+TEST_F(HostBridge, TakesTouchesFromAnotherThreadWhileTheHostMakesANewApplication) {
+    start();
+    std::atomic<bool> done{false};
+    std::atomic<int> sent{0};
+    std::thread ui([&] {
+        for (int i = 0; !done; ++i) {
+            appOnTouch(static_cast<int>(HostTouch::Move), i % 800, i % 480, 0);
+            ++sent;
+            EXPECT_GE(getState(static_cast<int>(HostKey::Back)), 1);
+            EXPECT_LE(isOrientationChange(), 1);
+            appSetOrientation(1);
+            std::this_thread::yield();
+        }
+    });
+    // The rendering thread goes on once the UI thread has sent some touches more, so that each application has some.
+    const auto afterMoreTouches = [&] {
+        const int before = sent;
+        for (int spins = 0; sent < before + 5 && spins < 1'000'000; ++spins) std::this_thread::yield();
+    };
+    std::size_t taken = 0;
+    for (int round = 0; round < 3; ++round) {
+        afterMoreTouches();
+        frame();
+        appDestroy();
+        appSurfaceCreated(0);
+        if (hostWords().appAlive != 1) break;
+        {
+            // As the rendering thread's own work on the application, inside the frame lock.
+            std::lock_guard lock(frameMutex());
+            Application::running()->installStateMachine(&state);
+            Application::running()->Init_Followup(5);
+        }
+        afterMoreTouches();
+        const std::size_t before = state.touches.size();
+        frame();
+        taken += state.touches.size() > before ? 1 : 0;
+    }
+    done = true;
+    ui.join();
+    EXPECT_EQ(hostWords().appAlive, 1) << "each new surface made a new application";
+    EXPECT_EQ(taken, 3u) << "each new application took the touches sent after it was made";
+    frame();
+    state.touches.clear();
+    appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
+    frame();
+    ASSERT_EQ(state.touches.size(), 1u) << "the touch sent last reaches the application that runs now";
+    EXPECT_EQ(state.touches[0].x, 10);
+}

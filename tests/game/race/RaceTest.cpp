@@ -4,6 +4,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -130,13 +131,13 @@ protected:
 TEST_F(Race, ARaceWithoutTheApplicationAsksNothingOfItAndStillPays) {
     IAppBase* const application = IAppBase::getApp();
     IAppBase::setApp(nullptr);
-    IAppBase& neutral = *IAppBase::getApp();
-    ASSERT_NE(&neutral, application);
-    ASSERT_NE(neutral.getScripts(), nullptr);
-    ASSERT_NE(neutral.getGameCalls(), nullptr);
-    EXPECT_EQ(neutral.getScripts()->CallFunction("VuvodudRideZedire", false), 0u) << "no script runs";
-    EXPECT_EQ(neutral.getScripts()->CallFunction_Return_va("CalculateDamage", false, "ii>", 1, 2), 0.0f);
-    EXPECT_FALSE(neutral.getGameCalls()->HasMenus());
+    ASSERT_NE(IAppBase::getApp(), application);
+    ports::clear<IScriptCalls>();
+    ports::clear<IGameCalls>();
+    IScriptCalls& scripts = ports::get<IScriptCalls>();
+    EXPECT_EQ(scripts.CallFunction("VuvodudRideZedire", false), 0u) << "no script runs";
+    EXPECT_EQ(scripts.CallFunction_Return_va("CalculateDamage", false, "ii>", 1, 2), 0.0f);
+    EXPECT_FALSE(ports::get<IGameCalls>().HasMenus());
     riderAt({0, 0, 0});
     races.Init(nullptr, 1, "plain1");
     frames(100);
@@ -144,6 +145,7 @@ TEST_F(Race, ARaceWithoutTheApplicationAsksNothingOfItAndStillPays) {
     takeEveryFlagAndTheGoal();
     frames(300);
     IAppBase::setApp(application);
+    GameFlow::answerPorts();
     EXPECT_EQ(races.race.curState, RACE_EXIT);
     EXPECT_EQ(bagCount(kRewardA), 1u);
     EXPECT_EQ(game.progress().counters.racesWon, 1u);

@@ -10,6 +10,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "platform/Numbers.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
     if (hits == 0) hits = 1;
     const auto found = manager.SkillID().find(skill.strName);
     const int skillID = found == manager.SkillID().end() ? 0 : found->second;
-    const float damage = IAppBase::getApp()->getScripts()->CallFunction_Return_va(
+    const float damage = ports::get<IScriptCalls>().CallFunction_Return_va(
         "CalculateDamage", false, "iiiiiii>", static_cast<int>(user->m_eTeam), user->GetTeamIndex(),
         static_cast<int>(victim->m_eTeam), victim->GetTeamIndex(), skillID, platform::toInt(critical), hits);
     if (critical > NoCritical && showCritical) {
@@ -53,15 +54,15 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
 
 float CCharacterLogic::CalculateCritical() {
     if ((m_State & 0xFFFF0000u) == SummonAttack) return NoCritical;
-    return IAppBase::getApp()->getScripts()->CallFunction_Return_va("CalculateCritical", false, "ii>",
-                                                                    static_cast<int>(m_eTeam), GetTeamIndex());
+    return ports::get<IScriptCalls>().CallFunction_Return_va("CalculateCritical", false, "ii>",
+                                                             static_cast<int>(m_eTeam), GetTeamIndex());
 }
 
 bool CCharacterLogic::CalculateEvade(int skillID, int16_t target) {
     if (StateType() == CS_LIMIT_BREAK) return false;
     const CCharacterLogic* victim = CCharacterManager::GetInstance()->GetCharacterLogic(target);
     if (!victim) return false;
-    return IAppBase::getApp()->getScripts()->CallFunction_Return_va(
+    return ports::get<IScriptCalls>().CallFunction_Return_va(
                "CalculateEvade", false, "iiiii>", static_cast<int>(m_eTeam), GetTeamIndex(),
                static_cast<int>(victim->m_eTeam), victim->GetTeamIndex(), skillID) != 0;
 }

@@ -11,6 +11,7 @@
 #include "game/data/DataFormats.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -270,8 +271,7 @@ void CCharacterLogic::EventHitSound(SClipEvent& event) {
 /// The level's script chooses the step's sound.
 void CCharacterLogic::EventStepSound(SClipEvent& event) {
     const std::string level = WorldServices().LevelName();
-    IAppBase::getApp()->getScripts()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(),
-                                                      event.name.c_str());
+    ports::get<IScriptCalls>().CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), event.name.c_str());
 }
 
 void CCharacterLogic::EventSoundAlias(SClipEvent& event) {

@@ -11,6 +11,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/M_State.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
@@ -37,7 +38,7 @@ constexpr float HomeReach = 10.0f;
 constexpr int FullSynergySkill = 100;
 
 void CallScript(const char* name) {
-    IAppBase::getApp()->getScripts()->CallFunction(name, false, 0);
+    ports::get<IScriptCalls>().CallFunction(name, false, 0);
 }
 
 /// The combatant's own sound of a moment: its dash, its hurt cry, its death.

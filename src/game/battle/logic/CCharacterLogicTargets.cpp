@@ -9,6 +9,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -219,7 +220,7 @@ std::list<int> CCharacterLogic::GetTotalSkillList() const {
 }
 
 SSKILL_USE CCharacterLogic::GetAIAction() {
-    IAppBase::getApp()->getScripts()->call_va("GetAIAction", "ii>", static_cast<int>(m_eTeam), GetTeamIndex());
+    ports::get<IScriptCalls>().call_va("GetAIAction", "ii>", static_cast<int>(m_eTeam), GetTeamIndex());
     SSKILL_USE result;
     if (m_NextAIAction.skillId != 0) {
         result = m_NextAIAction;

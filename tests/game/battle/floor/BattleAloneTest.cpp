@@ -68,7 +68,7 @@ public:
         app.driver = &device.driver();
         app.scene = &device.sceneManager();
         places.world = &world;
-        app.scripts = scripts;
+        app.lend(scripts);
 
         sample::models::Description figure{.kind = "figure", .name = "fighter"};
         scenefile::Scene scene;

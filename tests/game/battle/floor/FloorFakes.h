@@ -3,6 +3,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 
 #include <cstdint>
@@ -83,15 +84,34 @@ public:
 /// battle.
 class FloorApp final : public IAppBase {
 public:
+    FloorApp() = default;
+    ~FloorApp() override {
+        if (m_scripts) ports::takeBack<IScriptCalls>(*m_scripts);
+        if (m_screens) ports::takeBack<IGameCalls>(*m_screens);
+    }
+    FloorApp(const FloorApp&) = delete;
+    FloorApp& operator=(const FloorApp&) = delete;
+
     kelvor::video::IVideoDriver* getDriver() const override { return driver; }
     kelvor::scene::CSceneManager* getSceneMgr() const override { return scene; }
-    IScriptCalls* getScripts() const override { return scripts ? scripts : IAppBase::getScripts(); }
-    IGameCalls* getGameCalls() const override { return screens ? screens : IAppBase::getGameCalls(); }
+
+    /// From now until the application ends, the floor's script host (none: the neutral one) and its screens answer
+    /// their ports; each outlives the application.
+    void lend(ScriptedAnswers* scripts) {
+        m_scripts = scripts;
+        if (scripts) ports::lend<IScriptCalls>(*scripts);
+    }
+    void lend(RecordedScreens* screens) {
+        m_screens = screens;
+        if (screens) ports::lend<IGameCalls>(*screens);
+    }
 
     kelvor::video::IVideoDriver* driver = nullptr;
     kelvor::scene::CSceneManager* scene = nullptr;
-    ScriptedAnswers* scripts = nullptr;
-    RecordedScreens* screens = nullptr;
+
+private:
+    ScriptedAnswers* m_scripts = nullptr;
+    RecordedScreens* m_screens = nullptr;
 };
 
 /// The world's questions as the battle asks them, for as long as it lives: the physical world and the camera that the

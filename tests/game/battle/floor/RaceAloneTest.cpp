@@ -64,8 +64,8 @@ TEST_F(RaceAlone, TheHudIsToldTheFlagsAndTheTimedOutResultAndNoTrophyIsCounted) 
     RecordedScreens screens;
     ScriptedAnswers scripts;
     FloorApp app;
-    app.screens = &screens;
-    app.scripts = &scripts;
+    app.lend(&screens);
+    app.lend(&scripts);
     const Installed installed(app);
     runOut(&app, 10 * kLimit);
     ASSERT_EQ(races.race.curState, RACE_EXIT);
