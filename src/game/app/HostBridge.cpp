@@ -90,6 +90,18 @@ void endHostApplication() {
     releaseHostApplication();
 }
 
+TouchPoint gamePointOfTouch(int x, int y) {
+    if (hostWords().orientation == -1) return {hostWords().screenWidth - x, hostWords().screenHeight - y};
+    return {x, y};
+}
+
+std::optional<TouchPoint> touchTaken(int x, int y) {
+    if (hostWords().contextLost) return std::nullopt;
+    IAppBase* app = IAppBase::getApp();
+    if (!app || !app->getDevice()) return std::nullopt;
+    return gamePointOfTouch(x, y);
+}
+
 extern "C" {
 
 int appInit() {
@@ -134,15 +146,10 @@ int appUpdate() {
 }
 
 void appOnTouch(int action, int x, int y, int pointerId) {
-    if (hostWords().contextLost) return;
-    kelvor::IDevice* device = IAppBase::getApp()->getDevice();
-    if (!device) return;
-    kelvor::SEvent::SMouseInput touch{pointerId, x, y, 0, mouseKindOf(action)};
-    if (hostWords().orientation == -1) {
-        touch.x = hostWords().screenWidth - x;
-        touch.y = hostWords().screenHeight - y;
-    }
-    device->postMouseEventFromUser(kelvor::SEvent(touch), true);
+    const std::optional<TouchPoint> at = touchTaken(x, y);
+    if (!at) return;
+    kelvor::SEvent::SMouseInput touch{pointerId, at->x, at->y, 0, mouseKindOf(action)};
+    IAppBase::getApp()->getDevice()->postMouseEventFromUser(kelvor::SEvent(touch), true);
 }
 
 void appKeyReleased(int keyCode) {
