@@ -78,14 +78,16 @@ void OctreeRay(benchmark::State& state) {
     }
     state.counters["rays agreeing with brute force"] = agreeing;
     state.counters["of rays"] = static_cast<double>(lines.size());
-    size_t next = 0;
+    // An iteration casts every ray, so that each pass that the instruction count takes is the same work.
     for (auto _ : support::passes(state)) {
-        const auto& line = lines[next++ % lines.size()];
-        vector3df point;
-        Triangle hit{};
         const support::CountedRegion counted;
-        benchmark::DoNotOptimize(octree.getCollisionPoint(line, point, hit, 500));
+        for (const auto& line : lines) {
+            vector3df point;
+            Triangle hit{};
+            benchmark::DoNotOptimize(octree.getCollisionPoint(line, point, hit, 500));
+        }
     }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
     state.counters["triangles"] = static_cast<double>(triangles.size());
 }
 BENCHMARK(OctreeRay);
@@ -148,19 +150,24 @@ void PhysicsQueries(benchmark::State& state) {
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, terrain());
     const auto lines = rays(256);
     size_t allocations = 0;
-    size_t next = 0;
+    // An iteration slides and casts from every place, so that each pass that the instruction count takes is the same
+    // work.
     for (auto _ : support::passes(state)) {
-        const auto& line = lines[next++ % lines.size()];
         const support::AllocationCounter counter;
-        const support::CountedRegion counted;
-        vector3df reached;
-        vector3df normal;
-        benchmark::DoNotOptimize(world.GetCollisionResultPosition(line.start - vector3df(0, 0, 150), {20, 10, -30},
-                                                                  {10, 10, 20}, &reached, &normal));
-        vector3df point;
-        benchmark::DoNotOptimize(world.GetRayCollisionResult(line.start, {0, 0, -1}, point, 400));
+        {
+            const support::CountedRegion counted;
+            for (const auto& line : lines) {
+                vector3df reached;
+                vector3df normal;
+                benchmark::DoNotOptimize(world.GetCollisionResultPosition(
+                    line.start - vector3df(0, 0, 150), {20, 10, -30}, {10, 10, 20}, &reached, &normal));
+                vector3df point;
+                benchmark::DoNotOptimize(world.GetRayCollisionResult(line.start, {0, 0, -1}, point, 400));
+            }
+        }
         allocations += counter.count();
     }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(PhysicsQueries);

@@ -59,6 +59,34 @@ if(SOLLERAND_SANITIZERS MATCHES "address")
     set(SOLLERAND_TEST_ENVIRONMENT "LD_PRELOAD=${MESA_SOFTWARE_DRIVER}")
 endif()
 
+# _sollerand_labelled_tests(<area> <label> <more properties> <gtest pattern>...)
+#
+# Within sollerand_tests: discovers the tests of <area>_tests that the patterns name, and gives them <label> beside
+# the area's (and the further properties, "NAME VALUE..." or ""), and takes them out of `others`, the filter of the
+# area's remaining tests, in the caller's scope. The tests are known only when ctest runs, so their labels are set
+# then, after their discovery.
+function(_sollerand_labelled_tests area label more)
+    list(JOIN ARGN ":" filter)
+    if(others STREQUAL "*")
+        set(others "-${filter}" PARENT_SCOPE)
+    else()
+        set(others "${others}:${filter}" PARENT_SCOPE)
+    endif()
+    gtest_discover_tests(${area}_tests
+        TEST_PREFIX ${area}.
+        TEST_FILTER ${filter}
+        TEST_LIST ${area}_${label}_tests
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES
+        PROPERTIES ${properties})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${area}_${label}_label.cmake)
+    file(WRITE ${script} "foreach(test IN LISTS ${area}_${label}_tests)\n"
+                         "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};${label}\" ${more})\n"
+                         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 function(sollerand_tests area)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS;THREADED;LONG")
     add_executable(${area}_tests ${ARG_SOURCES})
@@ -72,43 +100,10 @@ function(sollerand_tests area)
     endif()
     set(others "*")
     if(ARG_THREADED)
-        list(JOIN ARG_THREADED ":" threaded)
-        set(others "-${threaded}")
-        gtest_discover_tests(${area}_tests
-            TEST_PREFIX ${area}.
-            TEST_FILTER ${threaded}
-            TEST_LIST ${area}_threaded_tests
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 120
-            NO_PRETTY_VALUES
-            PROPERTIES ${properties})
-        # The tests are known only when ctest runs, so their second label is added then, after their discovery.
-        set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_threads_label.cmake)
-        file(WRITE ${labels} "foreach(test IN LISTS ${area}_threaded_tests)\n"
-                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};threads\")\n"
-                             "endforeach()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+        _sollerand_labelled_tests(${area} threads "" ${ARG_THREADED})
     endif()
     if(ARG_LONG)
-        list(JOIN ARG_LONG ":" long)
-        if(others STREQUAL "*")
-            set(others "-${long}")
-        else()
-            set(others "${others}:${long}")
-        endif()
-        gtest_discover_tests(${area}_tests
-            TEST_PREFIX ${area}.
-            TEST_FILTER ${long}
-            TEST_LIST ${area}_long_tests
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 120
-            NO_PRETTY_VALUES
-            PROPERTIES ${properties})
-        set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_long_label.cmake)
-        file(WRITE ${labels} "foreach(test IN LISTS ${area}_long_tests)\n"
-                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};long\" TIMEOUT 2400)\n"
-                             "endforeach()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+        _sollerand_labelled_tests(${area} long "TIMEOUT 2400" ${ARG_LONG})
     endif()
     gtest_discover_tests(${area}_tests
         TEST_PREFIX ${area}.

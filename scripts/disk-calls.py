@@ -16,7 +16,7 @@ import os
 import re
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from source_text import strip_comments_and_strings  # noqa: E402
+from source_text import report, source_files, strip_comments_and_strings  # noqa: E402
 
 # The operations of std::filesystem that throw on a path's state unless given a std::error_code.
 THROWING = {
@@ -122,12 +122,9 @@ def main(argv):
     roots = [pathlib.Path(a) for a in argv[1:]] or [pathlib.Path("src"), pathlib.Path("host")]
     findings = []
     for root in roots:
-        files = [root] if root.is_file() else sorted(p for p in root.rglob("*") if p.suffix in SOURCES)
-        for path in files:
+        for path in source_files(root, SOURCES):
             check_file(path, findings)
-    for finding in findings:
-        print(finding)
-    return 1 if findings else 0
+    return report(findings)
 
 
 if __name__ == "__main__":

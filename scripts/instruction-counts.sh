@@ -9,15 +9,17 @@
 #                                                    neither gives a figure nor says why not
 #   scripts/instruction-counts.sh --write [NAME...]  writes the counts as the rows' figures, after a change that made
 #                                                    them cheaper (or a dearer one that the row's text explains)
-# Each benchmark runs once with N passes of its iterations and once with N - 1 (`support::passes`,
-# tests/support/CountedRegion.h), and the difference is one pass after the first ones, which build what the later ones
-# keep. Callgrind counts instructions, not time, so the load of the machine changes nothing; the figures hold for the
-# release build of one compiler, the one CI uses. SOLLERAND_COUNT_TABLE names another table, a changed copy to try the guard on.
+# Each benchmark runs with N passes of its iterations, with N - 1 and with N - 2 (`support::passes`,
+# tests/support/CountedRegion.h): the difference of the first two is one pass after the first ones, which build what
+# the later ones keep; where the pass before it counts more than 2% otherwise, the row fails, since each pass must do
+# the same work. Callgrind counts instructions, not time, so the load of the machine changes nothing; the figures hold
+# for the release build of one compiler, the one CI uses. SOLLERAND_COUNT_TABLE names another table, a changed copy to
+# try the guard on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-readonly table=${SOLLERAND_COUNT_TABLE:-docs/performance.md} over_percent=10 under_percent=2 passes=3
+readonly table=${SOLLERAND_COUNT_TABLE:-docs/performance.md} over_percent=10 under_percent=2 apart_percent=2 passes=3
 readonly bin=${SOLLERAND_COUNT_BIN:-build/release/bin}
 
 write=false
@@ -25,7 +27,7 @@ if [[ ${1:-} == --write ]]; then
     write=true
     shift
 elif [[ ${1:-} == -* ]]; then
-    sed -n '2,16s/^# //p' "$0"
+    sed -n '2,17s/^# //p' "$0"
     exit
 fi
 wanted=("$@")
@@ -119,27 +121,36 @@ run() {
 # count ROW: writes the instructions of one pass in the steady state, per unit, or a reason, to $work/NAME.result.
 count() {
     local name program filter per
-    IFS='|' read -r name program filter per _ <<<"$1"
-    local many fewer
+    IFS='|' read -r name program filter per _ _ moves <<<"$1"
+    local many fewer fewest
     many=$(run "$name" "$program" "$filter" $passes)
     fewer=$(run "$name" "$program" "$filter" $((passes - 1)))
-    for result in "$many" "$fewer"; do
+    fewest=$(run "$name" "$program" "$filter" $((passes - 2)))
+    for result in "$many" "$fewer" "$fewest"; do
         if [[ $result == failed* ]]; then
             echo "$result" >"$work/$name.result"
             return
         fi
     done
-    local total_many total_fewer iterations other
+    local total_many total_fewer total_fewest iterations other third
     read -r total_many iterations <<<"$many"
     read -r total_fewer other <<<"$fewer"
-    if [[ $iterations != "$other" ]]; then
-        echo "failed: the two runs made $iterations and $other iterations" >"$work/$name.result"
+    read -r total_fewest third <<<"$fewest"
+    if [[ "$other $third" != "$iterations $iterations" ]]; then
+        echo "failed: the three runs made $iterations, $other and $third iterations" >"$work/$name.result"
         return
     fi
-    local pass=$((total_many - total_fewer))
+    local pass=$((total_many - total_fewer)) earlier=$((total_fewer - total_fewest))
     if ((pass <= 0)); then
         echo "failed: a pass after the first counts $pass (the counted region lies outside support::passes)" \
             >"$work/$name.result"
+        return
+    fi
+    # Two passes after the first do the same work: where they differ, the count would be of one case among others.
+    local apart=$((apart_percent > moves ? apart_percent : moves)) difference=$((pass - earlier))
+    if ((difference * 100 > pass * apart || -difference * 100 > pass * apart)); then
+        echo "failed: the last two passes count $earlier and $pass, more than $apart% apart (each pass must do the" \
+            "same work)" >"$work/$name.result"
         return
     fi
     echo $(((pass + iterations * per / 2) / (iterations * per))) >"$work/$name.result"

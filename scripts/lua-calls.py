@@ -20,7 +20,7 @@ import os
 import re
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from source_text import strip_comments_and_strings  # noqa: E402
+from source_text import report, source_files, strip_comments_and_strings  # noqa: E402
 
 # The calls of Lua 5.1's API and auxiliary library that can raise: those its manual marks as taking memory, as
 # running metamethods or finalizers, or as raising on purpose, and these that the implementation lets raise too:
@@ -135,7 +135,6 @@ def main(argv):
     roots = [pathlib.Path(a) for a in argv[1:]] or [pathlib.Path("src")]
     findings = []
     for root in roots:
-        files = [root] if root.is_file() else sorted(p for p in root.rglob("*") if p.suffix in SOURCES)
         base = root.resolve().parent
         libraries = set()
         for pattern in LIBRARY_FILES:
@@ -143,12 +142,10 @@ def main(argv):
             if root.name == "src" and not matched:
                 findings.append(f"{base / pattern}: listed as a script library's file, and not there")
             libraries |= matched
-        for path in files:
+        for path in source_files(root, SOURCES):
             if path.resolve() not in libraries:
                 check_file(path, findings)
-    for finding in findings:
-        print(finding)
-    return 1 if findings else 0
+    return report(findings)
 
 
 if __name__ == "__main__":

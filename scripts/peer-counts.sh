@@ -19,6 +19,15 @@ readonly programs=(
     "members_of_this|10000|\"members of this\", a call"
 )
 build release script_bench >/dev/null
+# The programs are the benchmark's: one that it runs and this list lacks, or one listed that it does not run, fails
+# here, so that the table never leaves one out.
+mapfile -t listed < <("$bin/script_bench" --benchmark_list_tests --benchmark_filter='^ActionScript/' |
+    sed 's|^ActionScript/||' | sort)
+mapfile -t known < <(for row in "${programs[@]}"; do echo "${row%%|*}"; done | sort)
+if [[ "${listed[*]}" != "${known[*]}" ]]; then
+    echo "script_bench runs the programs: ${listed[*]}; this script counts: ${known[*]}" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -38,3 +38,18 @@ def strip_comments_and_strings(text):
             out.append(c)
             i += 1
     return "".join(out)
+
+
+def source_files(root, suffixes):
+    """The file that `root` names, or every file under the folder it names whose ending is one of `suffixes`, in
+    order."""
+    if root.is_file():
+        return [root]
+    return sorted(p for p in root.rglob("*") if p.suffix in suffixes)
+
+
+def report(findings):
+    """Prints the findings, one a line, and gives the check's exit status: 1 when there are any."""
+    for finding in findings:
+        print(finding)
+    return 1 if findings else 0

@@ -253,6 +253,34 @@ private:
     std::optional<Key> m_key;
 };
 
+/// The tutorial's flashing marker frames the whole of the button that it points at: a frame narrower than its button
+/// reads as pointing at a part of it, or at something beside it.
+class HighlightFramesItsButton final : public PlayRule {
+public:
+    /// What the frame's own edge may cover of the button.
+    static constexpr int kSlack = 2;
+
+    std::string check(const RuleSight& sight) override {
+        const ShownElement* frame = shownAt(sight, MENU_TUTORIAL, "flash");
+        if (!frame) return "";
+        const int x = (frame->left + frame->right) / 2, y = (frame->top + frame->bottom) / 2;
+        for (const ShownElement& button : sight.shown()) {
+            if (!button.button || button.screen == MENU_TUTORIAL) continue;
+            if (x < button.left || x > button.right || y < button.top || y > button.bottom) continue;
+            if (button.left >= frame->left - kSlack && button.right <= frame->right + kSlack &&
+                button.top >= frame->top - kSlack && button.bottom <= frame->bottom + kSlack)
+                continue;
+            return "the tutorial's highlight from " + std::to_string(frame->left) + ", " + std::to_string(frame->top) +
+                   " to " + std::to_string(frame->right) + ", " + std::to_string(frame->bottom) +
+                   " points at the button " + button.path + " (\"" + button.text + "\") of screen " +
+                   std::to_string(button.screen) + ", from " + std::to_string(button.left) + ", " +
+                   std::to_string(button.top) + " to " + std::to_string(button.right) + ", " +
+                   std::to_string(button.bottom) + ", and leaves part of it out";
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> buttonsAct() {
@@ -265,6 +293,10 @@ std::unique_ptr<PlayRule> popupTakesEverything() {
 
 std::unique_ptr<PlayRule> oneKeyActsOnce() {
     return std::make_unique<OneKeyActsOnce>();
+}
+
+std::unique_ptr<PlayRule> highlightFramesItsButton() {
+    return std::make_unique<HighlightFramesItsButton>();
 }
 
 }  // namespace support::rules

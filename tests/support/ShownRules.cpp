@@ -3,6 +3,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/IMenuBase.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "qbswf/script/as_value.h"
@@ -11,7 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -165,6 +170,51 @@ private:
     std::array<Waiting, kSlots> m_waiting;
 };
 
+/// A notice that names an item which came to the bag in several at once says how many came: "Potion x5", not
+/// "Potion" for five.
+class NoticeOfItemsSaysHowMany final : public PlayRule {
+public:
+    /// A notice shows at the gift, or a frame or two after it.
+    static constexpr int kFramesAround = 3;
+
+    std::string check(const RuleSight& sight) override {
+        std::map<std::uint32_t, std::uint32_t> bag;
+        if (CInventory* inventory = flowOf() ? CInventory::GetInstance() : nullptr)
+            for (const CItem& item : inventory->GetSlots())
+                if (!item.IsEmpty()) bag[item.m_id] += item.m_count;
+        for (const auto& [id, count] : bag) {
+            if (!m_bag) break;
+            const auto before = m_bag->find(id);
+            const std::uint32_t had = before == m_bag->end() ? 0 : before->second;
+            if (count > had + 1) m_gained[id] = {count - had, sight.frame};
+        }
+        m_bag = std::move(bag);
+        for (auto it = m_gained.begin(); it != m_gained.end();)
+            it = sight.frame - it->second.second > kFramesAround ? m_gained.erase(it) : std::next(it);
+        MenuMgr* menus = menusOf();
+        IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+        const std::string now = hud ? memberText(*hud, "info", "text") : "";
+        const bool fresh = !now.empty() && now != m_notice;
+        m_notice = now;
+        if (!fresh) return "";
+        for (const auto& [id, gained] : m_gained) {
+            const std::string name = CItemManager::GetInstance()->GetItemUIName(id);
+            if (name.empty() || now.find(name) == std::string::npos) continue;
+            if (now.find(std::to_string(gained.first)) != std::string::npos) continue;
+            return "the notice \"" + now + "\" names " + name + ", of which " + std::to_string(gained.first) +
+                   " came to the bag on frame " + std::to_string(gained.second) + ", and not how many";
+        }
+        return "";
+    }
+
+private:
+    /// The bag as the last frame left it; none before the first.
+    std::optional<std::map<std::uint32_t, std::uint32_t>> m_bag;
+    /// What came in several lately: how many, and on which frame.
+    std::map<std::uint32_t, std::pair<std::uint32_t, long long>> m_gained;
+    std::string m_notice;
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
@@ -173,6 +223,10 @@ std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
 
 std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
     return std::make_unique<DamageNumberByItsCombatant>();
+}
+
+std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {
+    return std::make_unique<NoticeOfItemsSaysHowMany>();
 }
 
 }  // namespace support::rules

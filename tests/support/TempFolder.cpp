@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <string_view>
 
 #include "platform/Bytes.h"
 #include "platform/Files.h"
@@ -54,6 +57,41 @@ ScopedEnvironment::~ScopedEnvironment() {
     } else {
         ::unsetenv(m_name.c_str());
     }
+}
+
+namespace {
+
+/// The variables that a live TempGameFolder holds.
+struct HeldVariables {
+    std::mutex lock;
+    std::set<std::string_view> names;
+};
+
+HeldVariables& heldVariables() {
+    static HeldVariables held;
+    return held;
+}
+
+/// Takes the variable for a folder, or ends the program when another folder holds it.
+const char* hold(const char* variable) {
+    HeldVariables& held = heldVariables();
+    const std::lock_guard lock(held.lock);
+    if (!held.names.insert(variable).second) {
+        std::fprintf(stderr, "a second temporary folder for %s while the first lives: the game would see only one\n",
+                     variable);
+        std::abort();
+    }
+    return variable;
+}
+
+}  // namespace
+
+TempGameFolder::TempGameFolder(const char* variable) : m_variable(hold(variable)), m_override(variable, path()) {}
+
+TempGameFolder::~TempGameFolder() {
+    HeldVariables& held = heldVariables();
+    const std::lock_guard lock(held.lock);
+    held.names.erase(m_variable);
 }
 
 }  // namespace support

@@ -48,14 +48,30 @@ private:
     std::optional<std::string> m_previous;
 };
 
+/// A temporary folder that the game takes for one of its own folders, which an environment variable names, while it
+/// lives. Only one for each variable lives at a time: of two, the game would see only the one made last, and what was
+/// written into the other would not be found, so that its test or benchmark would measure or check another file. A
+/// second one made while the first lives ends the program at once, naming the variable.
+class TempGameFolder : public TempFolder {
+protected:
+    explicit TempGameFolder(const char* variable);
+    ~TempGameFolder();
+
+private:
+    const char* m_variable;
+    ScopedEnvironment m_override;
+};
+
 /// A temporary folder that is the game's data folder while it lives.
-class TempDataFolder : public TempFolder {
-    ScopedEnvironment m_override{"SOLLERAND_DATA_DIR", path()};
+class TempDataFolder : public TempGameFolder {
+public:
+    TempDataFolder() : TempGameFolder("SOLLERAND_DATA_DIR") {}
 };
 
 /// A temporary folder that is the game's save folder while it lives.
-class TempSaveFolder : public TempFolder {
-    ScopedEnvironment m_override{"SOLLERAND_SAVE_DIR", path()};
+class TempSaveFolder : public TempGameFolder {
+public:
+    TempSaveFolder() : TempGameFolder("SOLLERAND_SAVE_DIR") {}
 };
 
 }  // namespace support

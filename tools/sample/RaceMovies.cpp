@@ -147,15 +147,18 @@ bool buildTutorial(const Context& context) {
         constexpr int kPopupWidth = 440;
         constexpr int kPopupHeight = 150;
         constexpr int kPopupTop = 70;
-        constexpr int kRing = 48;
+        // The marker frames what it points at whole: the battle's command buttons, 150 by 44, stand right of the
+        // point that the scripts give for them at the widest screens and above it at the tallest.
+        constexpr int kRingWidth = 180;
+        constexpr int kRingHeight = 70;
         constexpr int kRingEdge = 4;
         Tags tags = {labelFont(),
                      rectangle(1, kPopupWidth, kPopupHeight, kPanel),
                      paragraph(2, kPopupWidth - 20, 96, "text", kLight),
                      rectangle(3, 24, 24, kLight),
-                     rectangle(4, kRing, kRingEdge, kLight),
+                     rectangle(4, kRingWidth, kRingEdge, kLight),
                      rectangle(5, kPopupWidth + 8, kPopupHeight + 8, kGold),
-                     rectangle(6, kRingEdge, kRing, kLight)};
+                     rectangle(6, kRingEdge, kRingHeight, kLight)};
         addButtonWidget(tags, 10, 11, 12, 13, 120, 36);
         addButtonWidget(tags, 14, 15, 16, 17, 110, 36);
         tags.push_back(swf::defineSprite(
@@ -165,12 +168,13 @@ bool buildTutorial(const Context& context) {
                  swf::showFrame()}));
         // The hand's tip is its top left corner.
         tags.push_back(swf::defineSprite(21, {swf::place({.id = 3}), swf::showFrame()}));
-        constexpr int kHalf = kRing / 2;
+        constexpr int kHalfWidth = kRingWidth / 2;
+        constexpr int kHalfHeight = kRingHeight / 2;
         tags.push_back(swf::defineSprite(
-            22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-kHalf, -kHalf)}),
-                 swf::place({.depth = 2, .id = 4, .matrix = Matrix::atPixel(-kHalf, kHalf - kRingEdge)}),
-                 swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-kHalf, -kHalf)}),
-                 swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(kHalf - kRingEdge, -kHalf)}),
+            22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-kHalfWidth, -kHalfHeight)}),
+                 swf::place({.depth = 2, .id = 4, .matrix = Matrix::atPixel(-kHalfWidth, kHalfHeight - kRingEdge)}),
+                 swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-kHalfWidth, -kHalfHeight)}),
+                 swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(kHalfWidth - kRingEdge, -kHalfHeight)}),
                  swf::showFrame()}));
         // While the popup shows, a veil dims the screen below, so that the popup reads as a question over it and
         // not as a part of it; the marker and the hand stand over the veil.

@@ -38,6 +38,7 @@
 #include "kelvor/device/createDevice.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/CLogger.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/os/Timer.h"
@@ -223,7 +224,8 @@ void Application::Init_Followup(std::uint32_t step) {
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->SetSoundMapTable();
         m_battleIdle = false;
         break;
-    case 8: kelvor::os::Timer::initTimer(); break;
+    // The engine's virtual time counts from 0 when start-up ends.
+    case 8: m_device->getTimer()->setTime(0); break;
     default: break;
     }
 }

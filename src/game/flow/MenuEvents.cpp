@@ -7,6 +7,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
+#include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
 #include "game/data/IAppBase.h"
 #include "game/data/SCharStat.h"
@@ -64,6 +65,7 @@ constexpr int kMenuPartyLines = 3;
 // Texts of the table.
 constexpr std::int64_t kBagFullText = 2207;
 constexpr std::int64_t kSwitchRefusedText = 2508;
+constexpr std::int64_t kItemCountText = 2606;
 constexpr std::int64_t kSaveFailedText = save::texts::SaveFailed;
 
 constexpr char kConfirmSound[] = "UI_Confirm";
@@ -125,7 +127,9 @@ public:
             CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_USED, box.GetBaseName()));
         if (!box.m_itemName.empty()) {
             const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
-            const std::string name = CItemManager::GetInstance()->GetItemUIName(item);
+            std::string name = CItemManager::GetInstance()->GetItemUIName(item);
+            // A box that holds several of its item says how many it gave.
+            if (box.m_itemCount > 1) name = formatText(text(kItemCountText), {name, box.m_itemCount});
             if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
             if (sound()) sound()->PlayBeatName(kBoxItemSound);
         }

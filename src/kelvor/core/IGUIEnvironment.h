@@ -8,6 +8,7 @@
 namespace kelvor {
 class IEventReceiver;
 class IOSOperator;
+class ITimer;
 struct SEvent;
 namespace io {
 class IAttributes;
@@ -72,6 +73,8 @@ public:
     virtual bool removeFocus(IGUIElement* element) = 0;
     virtual bool hasFocus(IGUIElement* element) const = 0;
     virtual video::IVideoDriver* getVideoDriver() const = 0;
+    /// The clock that the elements read: the driver's, or the environment's own without a driver. Never null.
+    virtual ITimer* getTimer() const = 0;
     virtual io::IFileSystem* getFileSystem() const = 0;
     virtual IOSOperator* getOSOperator() const = 0;
     /// Removes every element.

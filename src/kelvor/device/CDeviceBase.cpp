@@ -37,7 +37,6 @@ CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     m_animationStreamingManager = factory.createAnimationStreamingManager();
 
     m_timer = makeRef<CTimer>();
-    os::Timer::initTimer();
 
     m_logger = os::Printer::Logger;
     if (m_logger) m_logger->setReceiver(m_userReceiver);

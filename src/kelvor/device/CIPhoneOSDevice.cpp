@@ -1,8 +1,8 @@
 #include "kelvor/device/CIPhoneOSDevice.h"
 
 #include "kelvor/device/CCursorControl.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/os/Printer.h"
-#include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/CNullDriver.h"
 #include "kelvor/video/gles2/CreateDriver.h"
 
@@ -31,7 +31,7 @@ boost::intrusive_ptr<video::IVideoDriver> CIPhoneOSDevice::createDriver() {
 }
 
 bool CIPhoneOSDevice::runImpl() {
-    os::Timer::tick();
+    getTimer()->tick();
     return m_running;
 }
 

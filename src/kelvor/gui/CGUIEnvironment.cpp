@@ -8,8 +8,8 @@
 #include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/gui/skin/CGUISkin.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/os/CTimer.h"
 #include "kelvor/os/IOSOperator.h"
-#include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IRenderTarget.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
@@ -28,11 +28,16 @@ constexpr std::uint32_t ToolTipHoverStep = 500;
 
 }  // namespace
 
+ITimer* CGUIEnvironment::getTimer() const {
+    return m_driver ? m_driver->getTimer() : m_ownTimer.get();
+}
+
 CGUIEnvironment::CGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* osOperator)
     : IGUIElement(EGUIET_ELEMENT, this, nullptr, 0, {}),
       m_driver(driver),
       m_fileSystem(fileSystem),
       m_osOperator(osOperator) {
+    if (!m_driver) m_ownTimer = makeRef<CTimer>();
     const core::recti screen = renderTargetRect();
     m_relativeRect = m_absoluteRect = m_absoluteClippingRect = m_desiredRect = screen;
     setTabGroup(true);
@@ -85,7 +90,7 @@ void CGUIEnvironment::drawAll() {
     const bool scene2D = m_driver && m_driver->beginScene2D();
     draw();
     if (scene2D) m_driver->endScene2D();
-    OnPostRender(os::Timer::getTime());
+    OnPostRender(getTimer()->getTime());
 }
 
 bool CGUIEnvironment::setFocus(IGUIElement* element) {
@@ -192,7 +197,7 @@ void CGUIEnvironment::updateHoveredElement(core::position2di mousePosition) {
     if (previous && previous != this) previous->drop();
 
     if (previous) previous->onEvent(guiEvent(previous, nullptr, EGEK_LEFT));
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = getTimer()->getTime();
     if (m_toolTip) {
         closeToolTip();
         m_toolTipLastTime += ToolTipHoverStep;

@@ -2,6 +2,7 @@
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIElement.h"
+#include "kelvor/os/ITimer.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <string>
@@ -27,6 +28,7 @@ public:
     bool removeFocus(IGUIElement* element) override;
     bool hasFocus(IGUIElement* element) const override { return element && element == m_focus.get(); }
     video::IVideoDriver* getVideoDriver() const override { return m_driver.get(); }
+    ITimer* getTimer() const override;
     io::IFileSystem* getFileSystem() const override { return m_fileSystem; }
     IOSOperator* getOSOperator() const override { return m_osOperator.get(); }
     void clear() override;
@@ -153,6 +155,8 @@ private:
     std::vector<SFace> m_faces;
     std::vector<SSpriteBank> m_banks;
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
+    /// Without a driver only.
+    boost::intrusive_ptr<ITimer> m_ownTimer;
     IGUIElement* m_hovered = nullptr;  ///< Held unless it is the root.
     boost::intrusive_ptr<IGUIElement> m_focus;
     core::position2di m_lastHoverPosition;

@@ -4,7 +4,8 @@
 
 namespace kelvor {
 
-/// The clock as a device hands it out. os::Timer explains the operations.
+/// The clock as a device hands it out: its driver, GUI and scene read it, so that two devices keep their own time.
+/// os::Timer explains the operations.
 class ITimer : public IReferenceCounted {
 public:
     virtual std::uint32_t getRealTime() const = 0;
@@ -16,6 +17,8 @@ public:
     virtual float getSpeed() const = 0;
     virtual bool isStopped() const = 0;
     virtual void tick() = 0;
+    /// The number of ticks so far, which is the number of frames.
+    virtual std::uint32_t getTickCount() const = 0;
 };
 
 }  // namespace kelvor

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/ProcessBuffer.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/buffer/CBufferMapping.h"
@@ -51,8 +51,14 @@ CBatchSceneNode::CBatchSceneNode(std::int32_t id, boost::intrusive_ptr<CBatchMes
 
 CBatchSceneNode::~CBatchSceneNode() = default;
 
-std::uint32_t CBatchSceneNode::frameStamp() {
-    return os::Timer::TickCount + 1;
+void CBatchSceneNode::onChangedSceneManager() {
+    IMeshSceneNode::onChangedSceneManager();
+    if (CSceneManager* manager = getSceneManager(); manager && m_mesh) m_mesh->setFrameClock(manager->getTimer());
+}
+
+std::uint32_t CBatchSceneNode::frameStamp() const {
+    const CSceneManager* manager = getSceneManager();
+    return (manager ? manager->getTimer()->getTickCount() : 0) + 1;
 }
 
 // Setting up

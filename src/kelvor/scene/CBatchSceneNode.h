@@ -115,9 +115,13 @@ public:
     /// How many times indices were copied, for the cache's sake.
     std::uint32_t getIndexUpdateCount() const { return m_indexUpdates; }
 
+protected:
+    /// Hands the scene's clock to the mesh, whose dynamic boxes are measured once a frame.
+    void onChangedSceneManager() override;
+
 private:
     /// The frame's stamp, never 0, which a new segment carries.
-    static std::uint32_t frameStamp();
+    std::uint32_t frameStamp() const;
     void drawBatch(video::IVideoDriver* driver, std::uint32_t batch,
                    const boost::intrusive_ptr<video::IBuffer>& indices, std::uint32_t count);
     void appendVisible(std::uint32_t batch, CBatchMesh::SSegment& segment, std::uint32_t stamp);

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace kelvor {
+class ITimer;
 struct SEvent;
 namespace gui {
 class ICursorControl;
@@ -78,6 +79,8 @@ public:
 
     ISceneNode* getRootSceneNode() const { return m_root.get(); }
     video::IVideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
+    /// The clock that the scene and its nodes read: the driver's. Never null.
+    ITimer* getTimer() const;
     /// Where nodes draw: the video driver, or the driver last given to drawInit.
     video::IVideoDriver* getCurrentDriver() const { return m_currentDriver; }
     io::IFileSystem* getFileSystem() const { return m_fileSystem; }

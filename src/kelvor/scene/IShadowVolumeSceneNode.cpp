@@ -3,10 +3,9 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 
 namespace kelvor::scene {
-
-boost::intrusive_ptr<video::CMaterial> IShadowVolumeSceneNode::Material;
 
 void IShadowVolumeSceneNode::adaptToStencilBits(video::CMaterialRenderer& renderer, std::uint8_t bits) {
     if (bits == 0 || bits == 8) return;
@@ -19,24 +18,27 @@ void IShadowVolumeSceneNode::adaptToStencilBits(video::CMaterialRenderer& render
     }
 }
 
-void IShadowVolumeSceneNode::setupMaterials(video::IVideoDriver* driver) {
-    if (!Material && LoadMaterial && driver) {
-        Material = LoadMaterial(driver);
-        if (Material && Material->getMaterialRenderer()) {
-            video::CMaterialRenderer& renderer = *Material->getMaterialRenderer();
+std::shared_ptr<video::SShadowVolumeMaterial> IShadowVolumeSceneNode::setupMaterials(video::IVideoDriver* driver) {
+    if (!driver) return nullptr;
+    std::shared_ptr<video::SShadowVolumeMaterial> shared = driver->getShadowVolumeMaterial();
+    if (!shared->material && LoadMaterial) {
+        shared->material = LoadMaterial(driver);
+        if (shared->material && shared->material->getMaterialRenderer()) {
+            video::CMaterialRenderer& renderer = *shared->material->getMaterialRenderer();
             adaptToStencilBits(renderer, driver->getStencilBits());
-            TechniqueZPass = {renderer.getTechniqueID("DepthPassFirstPass"),
-                              renderer.getTechniqueID("DepthPassSecondPass")};
-            TechniqueZFail = {renderer.getTechniqueID("DepthFailFirstPass"),
-                              renderer.getTechniqueID("DepthFailSecondPass")};
-            TechniqueDraw = renderer.getTechniqueID("DrawShadowZone");
+            shared->zPass = {renderer.getTechniqueID("DepthPassFirstPass"),
+                             renderer.getTechniqueID("DepthPassSecondPass")};
+            shared->zFail = {renderer.getTechniqueID("DepthFailFirstPass"),
+                             renderer.getTechniqueID("DepthFailSecondPass")};
+            shared->draw = renderer.getTechniqueID("DrawShadowZone");
         }
     }
-    ++MaterialCount;
+    ++shared->users;
+    return shared;
 }
 
-void IShadowVolumeSceneNode::unSetupMaterials() {
-    if (MaterialCount > 0 && --MaterialCount == 0) Material = nullptr;
+void IShadowVolumeSceneNode::unSetupMaterials(video::SShadowVolumeMaterial& shared) {
+    if (shared.users > 0 && --shared.users == 0) shared.material = nullptr;
 }
 
 }  // namespace kelvor::scene

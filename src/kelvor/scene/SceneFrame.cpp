@@ -2,7 +2,7 @@
 
 #include "kelvor/core/heapsort.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/IShadowReceiverTarget.h"
@@ -11,6 +11,7 @@
 #include "kelvor/scene/SceneWalk.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -91,8 +92,12 @@ void mirrorProjectionInX(ICameraSceneNode& camera) {
 
 }  // namespace
 
+ITimer* CSceneManager::getTimer() const {
+    return m_videoDriver->getTimer();
+}
+
 void CSceneManager::update(float elapsedMs, bool clocksOnly) {
-    m_timeMs = elapsedMs == UseEngineTimer ? static_cast<float>(os::Timer::getTime()) : m_timeMs + elapsedMs;
+    m_timeMs = elapsedMs == UseEngineTimer ? static_cast<float>(getTimer()->getTime()) : m_timeMs + elapsedMs;
     const auto now = platform::toInt<std::uint32_t>(m_timeMs);
     if (clocksOnly)
         m_root->onUpdateTime(now);
@@ -327,8 +332,9 @@ void CSceneManager::renderShadowVolumes(video::IVideoDriver& driver) {
     driver.setColorMask(true, true, true, true);
     if (!stencilled) return;
 
-    const auto& material = IShadowVolumeSceneNode::Material;
-    if (material) material->setTechnique(IShadowVolumeSceneNode::TechniqueDraw);
+    const video::SShadowVolumeMaterial& shared = *driver.getShadowVolumeMaterial();
+    const boost::intrusive_ptr<video::CMaterial>& material = shared.material;
+    if (material) material->setTechnique(shared.draw);
     driver.setMaterial(material);
     driver.drawFullScreenQuad(m_shadowColors.data());
 }

@@ -2,27 +2,16 @@
 
 #include <GL/glu.h>
 
-#include <array>
+#include <deque>
 
 namespace qbswf {
 namespace {
 
-/// GLU keeps pointers to its vertices' records until the polygon ends, so they live in a pool that only init() empties.
-constexpr int POOL_SIZE = 8192;
+constexpr std::size_t POOL_SIZE = 8192;
 
 struct vertex_record {
     GLdouble x, y, z;
 };
-
-std::array<vertex_record, POOL_SIZE> s_tesselator_accepter_allocator;
-int s_pool_count = 0;
-
-/// Past the end of the pool, the last record is reused: the polygon comes out wrong, but nothing is overrun. Two
-/// triangles never get there.
-vertex_record* take_record() {
-    if (s_pool_count < POOL_SIZE) return &s_tesselator_accepter_allocator[s_pool_count++];
-    return &s_tesselator_accepter_allocator[POOL_SIZE - 1];
-}
 
 constexpr GLenum GL_LINE_LOOP_TYPE = 0x0002;
 constexpr GLenum GL_LINE_STRIP_TYPE = 0x0003;
@@ -31,6 +20,19 @@ constexpr GLenum GL_TRIANGLE_STRIP_TYPE = 0x0005;
 constexpr GLenum GL_TRIANGLE_FAN_TYPE = 0x0006;
 
 }  // namespace
+
+/// GLU keeps pointers to its vertices' records until the polygon ends, so they live in the accepter's pool, which only
+/// init() empties; a deque keeps them where they are as it grows.
+struct tesselator_accepter::pool {
+    std::deque<vertex_record> records;
+
+    /// Past the end of the pool, the last record is reused: the polygon comes out wrong, but nothing is overrun. Two
+    /// triangles never get there.
+    vertex_record* take() {
+        if (records.size() < POOL_SIZE) return &records.emplace_back();
+        return &records.back();
+    }
+};
 
 struct tesselator_accepter::callbacks {
     static void GLAPIENTRY begin(GLenum type, void* data) {
@@ -44,8 +46,8 @@ struct tesselator_accepter::callbacks {
         self->m_primitive.push_back(point{static_cast<float>(record->x), static_cast<float>(record->y)});
     }
     static void GLAPIENTRY combine(GLdouble coords[3], void* /*vertex_data*/[4], GLfloat /*weight*/[4], void** out,
-                                   void* /*data*/) {
-        vertex_record* record = take_record();
+                                   void* data) {
+        vertex_record* record = static_cast<tesselator_accepter*>(data)->m_pool->take();
         *record = {coords[0], coords[1], coords[2]};
         *out = record;
     }
@@ -143,7 +145,10 @@ struct tesselator_accepter::callbacks {
 };
 
 tesselator_accepter::tesselator_accepter(bool strip_mode, bool boundary_only, bool abs_geq_two)
-    : m_boundary_only(boundary_only), m_strip_mode(strip_mode), m_tesselator(gluNewTess()) {
+    : m_boundary_only(boundary_only),
+      m_strip_mode(strip_mode),
+      m_tesselator(gluNewTess()),
+      m_pool(std::make_unique<pool>()) {
     auto* tess = static_cast<GLUtesselator*>(m_tesselator);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, abs_geq_two ? GLU_TESS_WINDING_ABS_GEQ_TWO : GLU_TESS_WINDING_ODD);
     gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, boundary_only ? 1.0 : 0.0);
@@ -161,7 +166,7 @@ tesselator_accepter::~tesselator_accepter() {
 }
 
 void tesselator_accepter::init() {
-    s_pool_count = 0;
+    m_pool->records.clear();
     m_primitive.truncate(0);
     m_output_points.truncate(0);
     m_output_indices.truncate(0);
@@ -176,7 +181,7 @@ void tesselator_accepter::begin_contour() {
 }
 
 void tesselator_accepter::add_point(const point& p) {
-    vertex_record* record = take_record();
+    vertex_record* record = m_pool->take();
     *record = {p.x, p.y, 0};
     if (m_boundary_only) {
         m_primitive.push_back(p);

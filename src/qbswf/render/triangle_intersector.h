@@ -39,6 +39,7 @@ private:
     bool m_boundary_only;
     bool m_strip_mode;
     void* m_tesselator;
+    std::unique_ptr<pool> m_pool;
 };
 
 /// The overlap of two triangles, as a triangle strip.

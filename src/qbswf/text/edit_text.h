@@ -165,6 +165,8 @@ private:
 
     smart_ptr<edit_text_character_def> m_definition;
     array<text_glyph_record> m_records;
+    /// The looks of the records' glyphs, made afresh by each layout.
+    smart_ptr<glyph_looks> m_looks;
     render_cache m_render_cache;
     rect m_text_bounds;
     qb_string m_text;

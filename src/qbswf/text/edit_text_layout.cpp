@@ -31,30 +31,40 @@ constexpr int MAX_MISSING_GLYPH_LOGS = 10;
 constexpr int LINES_BEFORE_ESTIMATE = 256;
 int s_log_count = 0;
 
-/// The glyphs that one run of text has found so far, by code. A font gives the same glyph for a code and size every
-/// time it is asked, and asking costs a look-up of the face and of the glyph in it, which a long text would pay for
-/// every character. Only what the font found is kept: a glyph it lacks is asked for again, as it was. A short run
-/// asks the font for each glyph and keeps nothing.
+/// The glyphs that one run of text has found so far, by code: each one's advance and its look among the field's. A
+/// font gives the same glyph for a code and size every time it is asked, and asking costs a look-up of the face and
+/// of the glyph in it, which a long text would pay for every character. Only what the font found is kept: a glyph it
+/// lacks is asked for again, as it was, and only the place of its look is kept, to be compared with what the font
+/// answers next time rather than searched for. A short run asks the font for each glyph and keeps nothing.
 class glyph_memo {
 public:
-    /// The glyph found for the code before, or null.
-    const glyph* find(std::uint16_t code) const {
+    struct found {
+        float advance = 0;
+        std::uint32_t look = 0;
+    };
+    /// What was found for the code before, or null.
+    const found* find(std::uint16_t code) const {
         if (!m_entries) return nullptr;
         const entry& slot = (*m_entries)[code % SLOTS];
-        return slot.filled && slot.code == code ? &slot.found : nullptr;
+        return slot.filled && slot.code == code ? &slot.value : nullptr;
     }
-    bool ask(const font& f, std::uint16_t code, int size, glyph* out) {
-        if (!f.get_glyph(out, code, size)) return false;
+    /// What the font found for the code, kept once the run has asked for enough glyphs.
+    void keep(std::uint16_t code, float advance, std::uint32_t look) {
         if (!m_entries) {
-            if (++m_asked < SHORT_RUN) return true;
+            if (++m_asked < SHORT_RUN) return;
             m_entries = std::make_unique<std::array<entry, SLOTS>>();
         }
         entry& slot = (*m_entries)[code % SLOTS];
         slot.filled = true;
         slot.code = code;
-        slot.found = *out;
-        return true;
+        slot.value = {advance, look};
     }
+    /// The look last given to a code that the font lacks, or null.
+    const std::uint32_t* find_missing(std::uint16_t code) const {
+        const missing_entry& slot = m_missing[code % MISSING_SLOTS];
+        return slot.filled && slot.code == code ? &slot.look : nullptr;
+    }
+    void keep_missing(std::uint16_t code, std::uint32_t look) { m_missing[code % MISSING_SLOTS] = {true, code, look}; }
 
 private:
     static constexpr int SLOTS = 256;
@@ -62,9 +72,16 @@ private:
     struct entry {
         bool filled = false;
         std::uint16_t code = 0;
-        glyph found;
+        found value;
+    };
+    static constexpr int MISSING_SLOTS = 16;
+    struct missing_entry {
+        bool filled = false;
+        std::uint16_t code = 0;
+        std::uint32_t look = 0;
     };
     std::unique_ptr<std::array<entry, SLOTS>> m_entries;
+    std::array<missing_entry, MISSING_SLOTS> m_missing{};
     int m_asked = 0;
 };
 
@@ -81,6 +98,7 @@ void edit_text_character::lay_out() {
     ++m_layout_count;
     const bool html = m_laid_out_as_html;
     m_records.clear();
+    m_looks = new glyph_looks;
     m_pen_x = m_pen_y = 0;
     m_line_start = m_last_space_record = 0;
     m_last_space_glyph = -1;
@@ -132,7 +150,7 @@ void edit_text_character::preload_glyphs(const filter* f) {
     for (const text_glyph_record& r : m_records) {
         if (r.glyphs.empty()) continue;
         codes.truncate(0);
-        for (const glyph& g : r.glyphs) codes.push_back(g.code);
+        for (const placed_glyph& g : r.glyphs) codes.push_back(r.look_of(g).code);
         preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
                             static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
     }
@@ -147,6 +165,7 @@ text_glyph_record edit_text_character::fresh_record(const text_attributes& attri
     r.x_offset = x;
     r.y_offset = y;
     r.has_x_offset = r.has_y_offset = r.needs_font = true;
+    r.looks = m_looks;
     return r;
 }
 
@@ -188,6 +207,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     record.underline = attributes.underline;
     record.text_height = size;
     record.has_x_offset = record.has_y_offset = record.needs_font = true;
+    record.looks = m_looks;
 
     float x = record.x_offset, y = record.y_offset;
     const float x0 = x, y0 = y;
@@ -264,20 +284,40 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             m_last_space_record = m_records.size();
         }
 
-        // A glyph found before is copied once, into its place in the record.
-        const glyph* known = found_glyphs.find(static_cast<std::uint16_t>(code));
-        glyph& g = known ? record.glyphs.emplace_back(*known) : record.glyphs.emplace_back();
-        if (!known && !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
-            s_log_count < MAX_MISSING_GLYPH_LOGS) {
-            ++s_log_count;
-            log_error(
-                "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
-                "font %s are being exported into your SWF file!\n",
-                static_cast<int>(code), f->get_name().c_str());
+        // A glyph found before is placed from what the run kept of it; a glyph is 8 bytes in its line, its look kept
+        // once among the field's.
+        const auto code16 = static_cast<std::uint16_t>(code);
+        float found_advance = 0;
+        std::uint32_t look = 0;
+        if (const glyph_memo::found* known = found_glyphs.find(code16)) {
+            found_advance = known->advance;
+            look = known->look;
+        } else {
+            glyph asked;
+            const bool has = f->get_glyph(&asked, code16, glyph_size);
+            if (!has && s_log_count < MAX_MISSING_GLYPH_LOGS) {
+                ++s_log_count;
+                log_error(
+                    "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
+                    "font %s are being exported into your SWF file!\n",
+                    static_cast<int>(code), f->get_name().c_str());
+            }
+            asked.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
+            asked.code = code16;
+            found_advance = asked.advance;
+            if (has) {
+                look = m_looks->intern(asked);
+                found_glyphs.keep(code16, found_advance, look);
+            } else if (const std::uint32_t* before = found_glyphs.find_missing(code16);
+                       before && m_looks->looks_like(*before, asked)) {
+                look = *before;
+            } else {
+                look = m_looks->intern(asked);
+                found_glyphs.keep_missing(code16, look);
+            }
         }
-        g.advance = (g.advance + m_letter_spacing) * width_factor * k;
-        g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
-        g.code = static_cast<std::uint16_t>(code);
+        const placed_glyph& g =
+            record.glyphs.emplace_back(placed_glyph{(found_advance + m_letter_spacing) * width_factor * k, look});
         x += g.advance;
 
         if (x >= limit) {
@@ -308,7 +348,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             // and its room goes on to the next line: room that nothing uses is memory that the kernel must fault in.
             // A line that keeps most of its room keeps it all, since moving its glyphs would cost more.
             if (2 * stay <= pushed.glyphs.capacity()) {
-                array<glyph> room = std::move(pushed.glyphs);
+                array<placed_glyph> room = std::move(pushed.glyphs);
                 pushed.glyphs.reserve(stay);
                 for (int i = 0; i < stay; ++i) pushed.glyphs.push_back(std::move(room[i]));
                 if (first > 0) {
@@ -399,8 +439,9 @@ void edit_text_character::append_image(const qb_string& source, int width, int h
     record.underline = false;
     record.has_x_offset = record.has_y_offset = true;
     record.needs_font = false;
-    record.glyphs.push_back(g);
-    m_records.push_back(record);
+    record.looks = m_looks;
+    record.push_glyph(g);
+    m_records.push_back(std::move(record));
     m_pen_x += static_cast<float>(width) * TWIPS_PER_PIXEL;
 }
 

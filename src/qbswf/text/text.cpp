@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qbswf {
 namespace {
@@ -37,6 +38,29 @@ void text_style::resolve_font(movie_definition_sub* movie) {
     if (font_ref != nullptr || !needs_font || !movie) return;
     font_ref = movie->get_font(font_id);
     if (font_ref == nullptr) log_error("error: text style with undefined font; font_id = %d\n", font_id);
+}
+
+std::size_t glyph_looks::key_hash::operator()(const key& k) const {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.image) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<std::uintptr_t>(k.entity) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    for (const std::uint32_t b : k.bounds) h = (h ^ b) * 0x100000001B3ull;
+    h = (h ^ (std::uint64_t{k.size} << 32 | std::uint64_t{k.code} << 16 | static_cast<std::uint16_t>(k.index))) *
+        0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ k.kind ^ (h >> 29));
+}
+
+std::uint32_t glyph_looks::intern(const glyph& g) {
+    const auto [place, added] = m_places.try_emplace(key_of(g), static_cast<std::uint32_t>(m_looks.size()));
+    if (added) {
+        glyph& look = m_looks.emplace_back(g);
+        look.advance = 0;
+    }
+    return place->second;
+}
+
+placed_glyph& text_glyph_record::push_glyph(const glyph& g) {
+    if (looks == nullptr) looks = new glyph_looks;
+    return glyphs.emplace_back(placed_glyph{g.advance, looks->intern(g)});
 }
 
 text_character_def::text_character_def(player* owner, movie_definition_sub* movie)
@@ -70,12 +94,15 @@ void text_character_def::read(stream* in, int tag_type) {
         static_cast<text_style&>(record) = style;
         record.font_ref = nullptr;
         record.needs_font = true;
+        if (m_looks == nullptr) m_looks = new glyph_looks;
+        record.looks = m_looks;
         // The count is a byte: room for the run's glyphs is given once, where growing by half copied them.
         record.glyphs.reserve(count);
         for (int i = 0; i < count && !in->overrun(); ++i) {
-            glyph& g = record.glyphs.emplace_back();
+            glyph g;
             g.index = static_cast<std::int16_t>(in->read_uint(glyph_bits));
             g.advance = static_cast<float>(in->read_sint(advance_bits));
+            record.push_glyph(g);
         }
         in->align();
     }
@@ -147,8 +174,9 @@ private:
     bool record_shows(const text_glyph_record& record, float pen_x, float pen_y, float* advance) const;
     /// The same for a whole line, from its baseline alone, under a matrix that only moves.
     bool line_is_off_screen(const text_glyph_record& record, float pen_y) const;
-    void draw_glyph(const glyph& g, const text_glyph_record& record, const matrix& m, const rgba& c, float k,
-                    bool zones);
+    /// A glyph of that look, `advance` wide.
+    void draw_glyph(const glyph& g, float advance, const text_glyph_record& record, const matrix& m, const rgba& c,
+                    float k, bool zones);
     /// A glyph from a bitmap, from one of the atlases or a bitmap of its own, scaled to its cell.
     void draw_bitmap_glyph(const glyph& g, bitmap_info* image, const matrix& m, const rgba& c, bool zones);
     /// The glyph's region of an atlas in texture coordinates, and its size in glyph units; false when the glyph
@@ -197,7 +225,7 @@ bool glyph_painter::record_shows(const text_glyph_record& record, float pen_x, f
     // An inline image may stand any height above its line.
     if (!m_culls || !record.needs_font) return true;
     float width = 0;
-    for (const glyph& g : record.glyphs) width += g.advance;
+    for (const placed_glyph& g : record.glyphs) width += g.advance;
     *advance = width;
     // A line's glyphs stand up to their height above the baseline and hang less below it; a glyph's box may reach
     // past its advance by as much.
@@ -250,14 +278,14 @@ void glyph_painter::draw_record(text_glyph_record& record, const rgba* color, fl
     float k = record.text_height / (GLYPH_UNITS * m_scale);
     if (zones) k /= font::ZONE_SCALE;
     const rgba c = record_color(record, color);
-    for (const glyph& g : record.glyphs) {
-        draw_glyph(g, record, glyph_matrix(*pen_x, pen_y, k), c, k, zones);
+    for (const placed_glyph& g : record.glyphs) {
+        draw_glyph(record.look_of(g), g.advance, record, glyph_matrix(*pen_x, pen_y, k), c, k, zones);
         *pen_x += g.advance;
     }
 }
 
-void glyph_painter::draw_glyph(const glyph& g, const text_glyph_record& record, const matrix& m, const rgba& c, float k,
-                               bool zones) {
+void glyph_painter::draw_glyph(const glyph& g, float advance, const text_glyph_record& record, const matrix& m,
+                               const rgba& c, float k, bool zones) {
     bitmap_info* image = g.image.get_ptr();
     if (g.index == -1 && !image) {
         m_handler->set_matrix(m);
@@ -268,7 +296,7 @@ void glyph_painter::draw_glyph(const glyph& g, const text_glyph_record& record, 
     if (record.underline && k != 0) {
         m_handler->set_matrix(m);
         m_handler->line_style_color(c);
-        const float line[] = {0, UNDERLINE_DEPTH, g.advance / k, UNDERLINE_DEPTH};
+        const float line[] = {0, UNDERLINE_DEPTH, advance / k, UNDERLINE_DEPTH};
         m_handler->draw_line_strip(line, 2);
     }
     if (!image) {

@@ -38,7 +38,13 @@ struct text_style {
 
 /// A run of glyphs in one style.
 struct text_glyph_record : text_style {
-    array<glyph> glyphs;
+    array<placed_glyph> glyphs;
+    /// The looks that `glyphs` name; the records of one text share them.
+    smart_ptr<glyph_looks> looks;
+
+    const glyph& look_of(const placed_glyph& g) const { return (*looks)[g.look]; }
+    /// Places `g` at the end of the run, its look kept among `looks` (made for the run when it has none).
+    placed_glyph& push_glyph(const glyph& g);
 };
 
 /// Static text: glyph records fixed when the movie was made (DefineText, DefineText2).
@@ -59,6 +65,8 @@ private:
     rect m_bound;
     matrix m_matrix;
     array<text_glyph_record> m_records;
+    /// The looks of all of its records' glyphs.
+    smart_ptr<glyph_looks> m_looks;
     bool m_flash_type = false;
     int m_grid_fit = 0;
     float m_thickness = 0;

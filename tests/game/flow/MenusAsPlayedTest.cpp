@@ -148,6 +148,22 @@ TEST_F(MenusAsPlayed, ANoticeTakesEveryKeyUntilItIsClosed) {
     EXPECT_TRUE(game.stepUntil(inGameMenuShown, 30)) << "BACK opens the in-game menu";
 }
 
+// A box that holds several of its item says how many it gave, as the bag's count of it rises by as many: the town's
+// first box holds two potions. The rules that every play keeps look at every notice of items gained.
+TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    const std::uint32_t potion = CItemManager::GetInstance()->GetItemIDtoName("Potion");
+    ASSERT_NE(potion, 0u);
+    const std::uint32_t had = CInventory::GetInstance()->GetItemIDCount(potion);
+    ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 120)) << "the box tells what it held";
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(potion), had + 2);
+    qbswf::as_value said;
+    ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &said));
+    EXPECT_EQ(std::string(said.to_string()), "Potion x2");
+}
+
 // A conversation is not paused from under it: its pause button does not show while the people talk, as MENU opens
 // nothing then, and both come back with the field.
 TEST_F(MenusAsPlayed, NoPauseOverAConversation) {
@@ -333,6 +349,16 @@ TEST_F(MenusAsPlayed, ThePeopleSpeakAsTheStoryStands) {
     const std::string after = villagerSays() + villagerSays();
     EXPECT_EQ(after.find("asking for you"), std::string::npos) << after;
     EXPECT_NE(after.find("walk out to the plain"), std::string::npos) << after;
+    // And when the town is entered again, from the plain, the town's own script says the same.
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    ASSERT_TRUE(hands.settle());
+    const std::string back = villagerSays() + villagerSays();
+    EXPECT_EQ(back.find("asking for you"), std::string::npos) << back;
+    EXPECT_NE(back.find("walk out to the plain"), std::string::npos) << back;
 }
 
 // Every screen of the in-game menu and of the title is left by its own Back button as by BACK: the screen draws

@@ -615,6 +615,11 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     const float y = (flash.y_min + flash.y_max) / 2;
     EXPECT_TRUE(attack.point_test(x, y)) << "the marker at " << x << "," << y << " and Attack from " << attack.x_min
                                          << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
+    // And it frames the whole button, not a part of it.
+    EXPECT_TRUE(flash.x_min <= attack.x_min && flash.x_max >= attack.x_max && flash.y_min <= attack.y_min &&
+                flash.y_max >= attack.y_max)
+        << "the marker from " << flash.x_min << "," << flash.y_min << " to " << flash.x_max << "," << flash.y_max
+        << " and Attack from " << attack.x_min << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
     player.shoot(("touches-tutorial-attack-" + std::to_string(GetParam().width)).c_str());
     // While a tutorial waits, its popup takes every touch, the tap on the Attack that it points at too, so its words
     // tell the player to answer it first. The battle's Pause under it does nothing either, for longer than a

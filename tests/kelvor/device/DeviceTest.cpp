@@ -1,4 +1,5 @@
 #include "kelvor/core/ICursorControl.h"
+#include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/InitSteps.h"
 #include "kelvor/device/VAriDoveded.h"
 #include "kelvor/device/createDevice.h"
@@ -202,6 +203,41 @@ TEST(Device, RunDeliversTheQueueAndTicksEvenWhenClosed) {
     EXPECT_FALSE(device->run());
     EXPECT_THAT(receiver.xs(), ElementsAre(1, 2, 3));
     EXPECT_EQ(device->getTimer()->getTime(), start + 33);
+}
+
+TEST(Device, EachKeepsAClockOfItsOwnThatItsDriverGuiAndSceneRead) {
+    const platform::FrozenClock clock;
+    const support::NullDevice first;
+    const support::NullDevice second;
+    ITimer* mine = first->getTimer();
+    ITimer* theirs = second->getTimer();
+    ASSERT_NE(mine, theirs);
+    for (const support::NullDevice* device : {&first, &second}) {
+        EXPECT_EQ((*device)->getVideoDriver()->getTimer(), (*device)->getTimer());
+        EXPECT_EQ((*device)->getGUIEnvironment()->getTimer(), (*device)->getTimer());
+        EXPECT_EQ((*device)->getSceneManager()->getTimer(), (*device)->getTimer());
+    }
+
+    mine->setTime(5000);
+    theirs->setTime(100);
+    mine->stop();
+    platform::Clock::step(std::chrono::milliseconds(40));
+    const std::uint32_t ticks = theirs->getTickCount();
+    EXPECT_TRUE(first->run());
+    EXPECT_TRUE(second->run());
+    // One device's pause, time and pace leave the other's alone; each frame ticks the clock of its device.
+    EXPECT_EQ(mine->getTime(), 5000u);
+    EXPECT_EQ(theirs->getTime(), 140u);
+    theirs->setSpeed(2);
+    platform::Clock::step(std::chrono::milliseconds(10));
+    EXPECT_TRUE(first->run());
+    EXPECT_TRUE(second->run());
+    EXPECT_EQ(mine->getTime(), 5000u);
+    EXPECT_FALSE(theirs->isStopped());
+    EXPECT_EQ(theirs->getTime(), 160u);
+    EXPECT_EQ(mine->getSpeed(), 1.0f);
+    EXPECT_EQ(theirs->getTickCount(), ticks + 2);
+    mine->start();
 }
 
 TEST(Device, MakesTouchesRelativeToTheScreenArea) {

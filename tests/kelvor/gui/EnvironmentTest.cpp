@@ -6,7 +6,7 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IWriteFile.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST(GuiEnvironment, ATooltipOpensAfterTheDelayAndClosesOnTheNextElement) {
     Probe* a = addProbe(g.gui, 1, {100, 100, 150, 150});
     Probe* b = addProbe(g.gui, 2, {200, 100, 250, 150});
     a->setToolTipText(L"Help");
-    os::Timer::setTime(50000);
+    g.gui.getTimer()->setTime(50000);
     g.gui.postEventFromUser(guitest::mouse(EMEK_MOVED, 120, 120));
     g.gui.OnPostRender(50000 + 999);
     const auto toolTips = [&] {

@@ -16,7 +16,7 @@
 #include "kelvor/io/IFileList.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/IOSOperator.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <gtest/gtest.h>
@@ -331,14 +331,14 @@ TEST(EditBox, LimitsPasswordsBlinkingAndTheMaskFromAFile) {
     g.gui->postEventFromUser(key(EKC_BACKSPACE));
     EXPECT_STREQ(box->getText(), L"n");
 
-    os::Timer::setTime(50000);
+    g.gui->getTimer()->setTime(50000);
     g.gui->postEventFromUser(key(EKC_LEFT));
     EXPECT_TRUE(box->isCursorShown());
-    os::Timer::setTime(50349);
+    g.gui->getTimer()->setTime(50349);
     EXPECT_TRUE(box->isCursorShown());
-    os::Timer::setTime(50350);
+    g.gui->getTimer()->setTime(50350);
     EXPECT_FALSE(box->isCursorShown());
-    os::Timer::setTime(50700);
+    g.gui->getTimer()->setTime(50700);
     EXPECT_TRUE(box->isCursorShown());
 
     const auto attributes = makeRef<io::CAttributes>();

@@ -22,7 +22,7 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IWriteFile.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <gtest/gtest.h>
@@ -376,12 +376,12 @@ TEST(ListBox, KeepsItsSelectionAcrossRemovalsAndSearchesByTyping) {
 
     // The items are now avocado, Apricot, cherry. Typing "a" twice in quick succession cycles through the a's.
     g.gui.setFocus(list);
-    os::Timer::setTime(10000);
+    g.gui.getTimer()->setTime(10000);
     g.gui.postEventFromUser(guitest::key('A', true, false, false, L'a'));
     EXPECT_EQ(list->getSelected(), 0);
     g.gui.postEventFromUser(guitest::key('A', true, false, false, L'a'));
     EXPECT_EQ(list->getSelected(), 0);  // "Apricot" does not match: case matters
-    os::Timer::setTime(20000);
+    g.gui.getTimer()->setTime(20000);
     g.gui.postEventFromUser(guitest::key('C', true, false, false, L'c'));
     EXPECT_EQ(list->getSelected(), 2);
     EXPECT_EQ(core::wcsicmp(L"a", L"\u00a2"), 0);     // 65 apart
@@ -395,7 +395,7 @@ TEST(ListBox, TwoQuickClicksOnOneRowChangeAndThenActivate) {
     CGUIListBox* list = g.ui.addListBox({0, 0, 100, 200}, nullptr, 1, true);
     list->addItem(L"one");
     list->addItem(L"two");
-    os::Timer::setTime(30000);
+    g.gui.getTimer()->setTime(30000);
     for (int i = 0; i < 2; ++i) {
         g.gui.postEventFromUser(guitest::mouse(EMEK_LEFT_PRESSED, 10, 3));
         g.gui.postEventFromUser(guitest::mouse(EMEK_LEFT_RELEASED, 10, 3));
@@ -460,10 +460,10 @@ TEST(Fader, CoversGraduallyWhenFadingOutAndStopsAfterFadingIn) {
     CGUIInOutFader* fader = g.ui.addInOutFader();
     EXPECT_EQ(fader->getAbsolutePosition(), (recti{0, 0, 640, 480}));
     fader->setColor(video::SColor{0, 0, 0, 255});
-    os::Timer::setTime(1000);
+    g.gui.getTimer()->setTime(1000);
     fader->fadeOut(1000);
     EXPECT_FALSE(fader->isReady());
-    os::Timer::setTime(2001);
+    g.gui.getTimer()->setTime(2001);
     EXPECT_TRUE(fader->isReady());
     EXPECT_EQ(CGUIMeshViewer::frameAt(100, 10), 5);
     EXPECT_EQ(CGUIMeshViewer::frameAt(200, 10), 0);

@@ -71,13 +71,13 @@ protected:
 };
 
 TEST_F(EngineTimer, MovesOnlyAtTicks) {
-    const std::uint32_t ticks = Timer::TickCount;
+    const std::uint32_t ticks = timer.getTickCount();
     platform::Clock::step(30ms);
     EXPECT_EQ(timer.getRealTime(), 10u);
     EXPECT_EQ(timer.getTime(), 1000u);
     EXPECT_EQ(timeAfter(5ms), 1035u);
     EXPECT_EQ(timeAfter(10h), 36'001'035u);
-    EXPECT_EQ(Timer::TickCount, ticks + 2);
+    EXPECT_EQ(timer.getTickCount(), ticks + 2);
 }
 
 TEST_F(EngineTimer, ASpeedAppliesFromThenOn) {

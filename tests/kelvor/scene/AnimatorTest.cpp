@@ -3,7 +3,7 @@
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/io/CAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
@@ -234,7 +234,7 @@ TEST_F(Animators, AnEllipsoidFallsOntoAFloorAndStaysOnIt) {
     node->setPosition(0, 200, 0);
     const vector3df radius(30, 60, 30);
     CSceneNodeAnimatorCollisionResponse response(manager, world.get(), node, radius, {0, -100, 0}, {0, 0, 0}, 0.0005f);
-    std::uint32_t t = os::Timer::getTime();
+    std::uint32_t t = manager->getTimer()->getTime();
     bool fell = false;
     for (int frame = 0; frame < 400; ++frame) {
         response.animateNode(node, t += 20);

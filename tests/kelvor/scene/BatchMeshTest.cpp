@@ -3,7 +3,7 @@
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/archive/CZipReader.h"
 #include "kelvor/io/archive/CZipWriter.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/os/byteswap.h"
 #include "kelvor/scene/CBatchSceneNode.h"
 #include "kelvor/scene/mesh/CBatchMesh.h"
@@ -392,7 +392,7 @@ struct BatchNode : BatchMesh {
 
     /// The draws of one frame, which the device would start with a tick.
     std::uint32_t frame() {
-        os::Timer::tick();
+        manager->getTimer()->tick();
         const std::uint32_t before = counter->draws;
         runFrame();
         return counter->draws - before;

@@ -7,6 +7,7 @@
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "support/GlDevice.h"
 #include "support/SampleEffects.h"
 
@@ -24,27 +25,54 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
     std::string error;
     ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume", &error)) << error;
     const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
-    EXPECT_FALSE(IShadowVolumeSceneNode::Material);
+    const video::SShadowVolumeMaterial& shared = *device.driver().getShadowVolumeMaterial();
+    EXPECT_FALSE(shared.material);
     auto first =
         makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
-    ASSERT_TRUE(IShadowVolumeSceneNode::Material);
-    const auto loaded = IShadowVolumeSceneNode::Material;
+    ASSERT_TRUE(shared.material);
+    const auto loaded = shared.material;
     auto second =
         makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_DYNAMIC_ZFAIL_TRIANGLES, 100.0f);
-    EXPECT_EQ(IShadowVolumeSceneNode::Material, loaded);
-    EXPECT_EQ(IShadowVolumeSceneNode::MaterialCount, 2);
+    EXPECT_EQ(shared.material, loaded);
+    EXPECT_EQ(shared.users, 2);
 
-    const std::uint8_t techniques[] = {
-        IShadowVolumeSceneNode::TechniqueZPass[0], IShadowVolumeSceneNode::TechniqueZPass[1],
-        IShadowVolumeSceneNode::TechniqueZFail[0], IShadowVolumeSceneNode::TechniqueZFail[1],
-        IShadowVolumeSceneNode::TechniqueDraw};
+    const std::uint8_t techniques[] = {shared.zPass[0], shared.zPass[1], shared.zFail[0], shared.zFail[1], shared.draw};
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(techniques[i], i);
 
     first = nullptr;
-    EXPECT_TRUE(IShadowVolumeSceneNode::Material);
+    EXPECT_TRUE(shared.material);
     second = nullptr;
-    EXPECT_FALSE(IShadowVolumeSceneNode::Material);
-    EXPECT_EQ(IShadowVolumeSceneNode::TechniqueDraw, 4);
+    EXPECT_FALSE(shared.material);
+    EXPECT_EQ(shared.draw, 4);
+}
+
+TEST(ShadowMaterial, EachDriverCountsTheVolumesDrawnWithItAlone) {
+    support::GlDevice device;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume"));
+    support::GlDevice other;
+    ASSERT_TRUE(support::installSampleEffects(other.data.path(), "ShadowVolume"));
+    const video::SShadowVolumeMaterial& here = *device.driver().getShadowVolumeMaterial();
+    const video::SShadowVolumeMaterial& there = *other.driver().getShadowVolumeMaterial();
+    ASSERT_NE(&here, &there);
+
+    const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
+    const auto otherCube = scene::createCubeMesh(video::VertexMask::Position, &other.driver(), 2);
+    auto volume =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    EXPECT_FALSE(there.material);
+    const auto elsewhere = makeRef<scene::CShadowVolumeSceneNode>(&other.driver(), otherCube, -1,
+                                                                  scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    ASSERT_TRUE(here.material);
+    ASSERT_TRUE(there.material);
+    EXPECT_NE(here.material, there.material);
+    EXPECT_EQ(here.users, 1);
+    EXPECT_EQ(there.users, 1);
+
+    // The last volume of one driver releases that driver's material while the other's still draws with its own.
+    volume = nullptr;
+    EXPECT_FALSE(here.material);
+    EXPECT_TRUE(there.material);
+    EXPECT_EQ(there.users, 1);
 }
 
 TEST(ShadowMaterial, OtherStencilDepthsCountFromTheirOwnMiddleInEachTechniquesFirstPass) {
@@ -53,8 +81,9 @@ TEST(ShadowMaterial, OtherStencilDepthsCountFromTheirOwnMiddleInEachTechniquesFi
     const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
     const auto node =
         makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
-    ASSERT_TRUE(IShadowVolumeSceneNode::Material);
-    video::CMaterialRenderer& renderer = *IShadowVolumeSceneNode::Material->getMaterialRenderer();
+    const auto& material = device.driver().getShadowVolumeMaterial()->material;
+    ASSERT_TRUE(material);
+    video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
     const auto firstPassReferences = [&renderer] {
         std::vector<unsigned> references;
         for (std::uint8_t technique = 0; technique < renderer.getTechniqueCount(); ++technique)

@@ -11,6 +11,7 @@
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/material/MaterialTypes.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
@@ -73,7 +74,7 @@ TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetItInEveryFrame)
     {
         const std::uint32_t type = GetParam();
         const auto shadow = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, type, 1000.0f);
-        ASSERT_TRUE(scene::IShadowVolumeSceneNode::Material) << "the shadow material did not load";
+        ASSERT_TRUE(device.driver().getShadowVolumeMaterial()->material) << "the shadow material did not load";
         cubeNode->addChild(shadow.get());
         // A static caster under a still light draws the same shadow in every frame: the later frames are compared
         // with the first pixel for pixel, the first and the last also with ray casting.

@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 
 #include "kelvor/io/CAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/factory/CDefaultSceneNodeFactory.h"
 #include "kelvor/scene/mesh/SAnimatedMesh.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
@@ -26,11 +26,11 @@ struct EndCounter : IAnimationEndCallBack {
 
 struct StockMeshNodes : SceneFixture {
     StockMeshNodes() {
-        os::Timer::stopTimer();
-        os::Timer::setTime(1000);
+        manager->getTimer()->stop();
+        manager->getTimer()->setTime(1000);
         addCamera({0, 0, -10}, {0, 0, 0});
     }
-    ~StockMeshNodes() override { os::Timer::startTimer(); }
+    ~StockMeshNodes() override { manager->getTimer()->start(); }
 
     boost::intrusive_ptr<CMesh> triangleMesh(const std::vector<bool>& blends) {
         auto mesh = makeRef<CMesh>();

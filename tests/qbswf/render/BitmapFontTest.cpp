@@ -292,7 +292,7 @@ TEST_F(BitmapFontTest, ServesGlyphsBeforeFreeType) {
                                               : bitmaps.get_glyph_cache()->get_bitmap_info())
             << c;
         g.advance *= record.text_height / 1024;
-        record.glyphs.push_back(g);
+        record.push_glyph(g);
     }
     // (1 + 1 + 11 − 0) × 1024 / 320 = 41.6 units, kept whole, 20 times finer: 12.8 pixels.
     EXPECT_FLOAT_EQ(record.glyphs[0].advance, 41 * 20 * 320 / 1024.0f);

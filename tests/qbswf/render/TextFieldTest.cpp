@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -103,7 +104,7 @@ protected:
         for (const auto& record : f.get_records()) {
             if (out.empty() || record.y_offset != y) out.emplace_back();
             y = record.y_offset;
-            for (const auto& g : record.glyphs) out.back() += static_cast<char>(g.code);
+            for (const auto& g : record.glyphs) out.back() += static_cast<char>(record.look_of(g).code);
         }
         return out;
     }
@@ -163,7 +164,7 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
     EXPECT_EQ(lines(*f), (std::vector<std::string>{"one", "two big a b"}));
     bool found = false;
     for (const auto& record : records) {
-        if (!record.glyphs.empty() && record.glyphs[0].code == 'b' && record.glyphs.size() == 3) {
+        if (!record.glyphs.empty() && record.look_of(record.glyphs[0]).code == 'b' && record.glyphs.size() == 3) {
             found = true;
             EXPECT_EQ(record.color, (qbswf::rgba{0, 15, 0, 255}));
             EXPECT_EQ(record.text_height, kSize * 20 + 40);
@@ -273,6 +274,42 @@ TEST_F(TextFieldTest, AFieldTooNarrowForAnyGlyphKeepsNoRoomBeyondItsLines) {
     const qbswf::text_glyph_record& second = wide->get_records()[1];
     EXPECT_GE(second.glyphs.capacity(), second.glyphs.size());
     EXPECT_LE(second.glyphs.capacity(), second.glyphs.size() + 4 + 5);
+}
+
+TEST_F(TextFieldTest, ALongTextKeepsEachLookOnceAndEightBytesAGlyph) {
+    // A long text in two sizes: its lines hold 8 bytes a glyph, every glyph of one character at one size shares one
+    // look, and the looks answer each glyph's character, in the text's order.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "ferry " + std::to_string(i % 10) + " ";
+    qbswf::edit_text_character* f = field(0, 0, 300, 100);
+    f->set_text(qbswf::qb_string("<p>" + text + "<font size=\"+4\">" + text + "</font></p>"), true);
+    const auto& records = f->get_records();
+    std::string read;
+    std::map<std::pair<char, float>, const qbswf::glyph*> looks;
+    const qbswf::glyph_looks* shared = nullptr;
+    std::size_t glyphs = 0, bytes = 0;
+    for (const qbswf::text_glyph_record& r : records) {
+        if (r.glyphs.empty()) continue;
+        ASSERT_TRUE(r.looks != nullptr);
+        if (!shared) shared = r.looks.get_ptr();
+        EXPECT_EQ(r.looks.get_ptr(), shared) << "the records of one layout share their looks";
+        glyphs += r.glyphs.size();
+        bytes += sizeof(r.glyphs[0]) * r.glyphs.capacity();
+        for (const qbswf::placed_glyph& g : r.glyphs) {
+            const qbswf::glyph& look = r.look_of(g);
+            read += static_cast<char>(look.code);
+            const auto [at, added] = looks.try_emplace({static_cast<char>(look.code), r.text_height}, &look);
+            EXPECT_EQ(at->second, &look) << "a second look for '" << static_cast<char>(look.code) << "'";
+        }
+    }
+    EXPECT_EQ(glyphs, read.size());
+    EXPECT_GT(glyphs, 2 * text.size() * 9 / 10);  // a line that breaks at a space leaves the space out
+    EXPECT_LE(bytes, glyphs * 8 + records.size() * 8 * 8);
+    ASSERT_TRUE(shared);
+    // "ferry", a space and the ten digits: 15 distinct characters, in two sizes.
+    EXPECT_EQ(looks.size(), 30u);
+    EXPECT_EQ(shared->size(), 30);
+    EXPECT_EQ(read.substr(0, 8), "ferry 0 ");
 }
 
 TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {

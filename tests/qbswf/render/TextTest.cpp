@@ -62,7 +62,7 @@ protected:
             qbswf::glyph g;
             EXPECT_TRUE(typeface->get_glyph(&g, static_cast<uint8_t>(c), static_cast<int>(height / 20))) << c;
             g.advance *= height / 1024;  // records advance in twips, as the layout leaves them
-            record.glyphs.push_back(g);
+            record.push_glyph(g);
         }
         return records;
     }

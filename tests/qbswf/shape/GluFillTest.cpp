@@ -1,5 +1,6 @@
 // The GLU fill path: contours of each style, filled by the odd rule into indexed triangles.
 
+#include "qbswf/render/triangle_intersector.h"
 #include "qbswf/shape/execute_tesselate.h"
 #include "qbswf/shape/mesh.h"
 #include "qbswf/shape/shape_character_def.h"
@@ -63,6 +64,43 @@ TEST_F(GluFillTest, KeepsTheAreaOfConcaveAndHoledShapes) {
     // Eight triangles from the centre, each of half 2000 × 600.
     const double expected = 8 * 0.5 * 2000 * 600;
     EXPECT_NEAR(listArea(*star_meshes.get_layers()[0].meshes[0]), expected, 1);
+}
+
+TEST(TesselatorAccepter, TwoPolygonsOpenAtOnceKeepEachTheirOwnPoints) {
+    // GLU hands each vertex's record back only as the polygon ends, so the second polygon's start must not reuse the
+    // records of the first, which is still open.
+    qbswf::tesselator_accepter first(false, false, false);
+    qbswf::tesselator_accepter second(false, false, false);
+    const auto openSquare = [](qbswf::tesselator_accepter& accepter, float left, float size) {
+        accepter.init();
+        accepter.begin_polygon();
+        accepter.begin_contour();
+        for (const qbswf::point p : {qbswf::point{left, 0}, qbswf::point{left + size, 0},
+                                     qbswf::point{left + size, size}, qbswf::point{left, size}})
+            accepter.add_point(p);
+        accepter.end_contour();
+    };
+    openSquare(first, 0, 10);
+    openSquare(second, 100, 4);
+
+    const struct {
+        qbswf::tesselator_accepter* accepter;
+        float left, size;
+    } squares[] = {{&first, 0, 10}, {&second, 100, 4}};
+    for (const auto& [accepter, left, size] : squares) {
+        qbswf::array<qbswf::point> points;
+        qbswf::array<std::uint16_t> indices;
+        accepter->end_shape(&points, &indices);
+        qbswf::mesh m;
+        for (int i = 0; i < points.size(); ++i) {
+            m.triangle_coords.push_back(points[i].x);
+            m.triangle_coords.push_back(points[i].y);
+            EXPECT_GE(points[i].x, left);
+            EXPECT_LE(points[i].x, left + size);
+        }
+        m.triangle_indices = indices;
+        EXPECT_DOUBLE_EQ(listArea(m), static_cast<double>(size) * size) << left;
+    }
 }
 
 TEST(FinalShape, MergesAChainAtWhicheverEndItShares) {

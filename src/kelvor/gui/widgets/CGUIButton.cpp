@@ -5,7 +5,7 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/driver/C2DDriver.h"
 
 namespace kelvor::gui {
@@ -70,7 +70,7 @@ void CGUIButton::setSprite(EGUI_BUTTON_STATE state, std::int32_t index, video::S
 
 void CGUIButton::setPressed(bool pressed) {
     if (pressed == m_pressed) return;
-    m_pressChangeTime = os::Timer::getTime();
+    m_pressChangeTime = m_environment->getTimer()->getTime();
     m_pressed = pressed;
 }
 
@@ -141,7 +141,7 @@ void CGUIButton::drawSprite(EGUI_BUTTON_STATE state, const core::position2di& ce
     if (!m_spriteBank || m_sprites[state].index == -1) return;
     const SButtonSprite& sprite = m_sprites[state];
     m_spriteBank->draw2DSprite(static_cast<std::uint32_t>(sprite.index), center, &m_absoluteClippingRect, sprite.color,
-                               m_pressChangeTime, os::Timer::getTime(), sprite.loop, true);
+                               m_pressChangeTime, m_environment->getTimer()->getTime(), sprite.loop, true);
 }
 
 void CGUIButton::draw() {

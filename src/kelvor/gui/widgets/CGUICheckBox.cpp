@@ -4,7 +4,7 @@
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 namespace kelvor::gui {
 
@@ -31,7 +31,7 @@ bool CGUICheckBox::onEvent(const SEvent& event) {
     case EEK_MOUSE:
         if (event.mouse.mouseEventKind == EMEK_LEFT_PRESSED) {
             m_pressed = true;
-            m_pressTime = os::Timer::getTime();
+            m_pressTime = m_environment->getTimer()->getTime();
             m_environment->setFocus(this);
             return true;
         }
@@ -75,8 +75,8 @@ void CGUICheckBox::draw() {
         skin->draw3DSunkenPane(this, skin->getColor(m_pressed || !isEnabled() ? EGDC_3D_FACE : EGDC_ACTIVE_CAPTION),
                                false, true, square, &m_absoluteClippingRect);
         if (m_checked)
-            skin->drawIcon(this, EGDI_CHECK_BOX_CHECKED, square.getCenter(), m_pressTime, os::Timer::getTime(), false,
-                           &m_absoluteClippingRect);
+            skin->drawIcon(this, EGDI_CHECK_BOX_CHECKED, square.getCenter(), m_pressTime,
+                           m_environment->getTimer()->getTime(), false, &m_absoluteClippingRect);
         if (IGUIFont* font = skin->getFont(EGDF_DEFAULT); font && !m_text.empty()) {
             core::recti textRect = m_absoluteRect;
             textRect.x0 += h + 5;

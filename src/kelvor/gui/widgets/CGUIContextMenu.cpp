@@ -5,7 +5,7 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 #include <algorithm>
 
@@ -149,7 +149,7 @@ void CGUIContextMenu::closeAllSubMenus() {
 
 void CGUIContextMenu::setVisible(bool visible) {
     m_highlighted = -1;
-    m_changeTime = os::Timer::getTime();
+    m_changeTime = m_environment->getTimer()->getTime();
     closeAllSubMenus();
     IGUIElement::setVisible(visible);
 }
@@ -196,7 +196,7 @@ bool CGUIContextMenu::highlight(const core::position2di& p, bool canOpenSubMenu)
         if (!sub || !sub->isVisible()) continue;
         if (sub->highlight(p, canOpenSubMenu)) {
             m_highlighted = static_cast<std::int32_t>(i);
-            m_changeTime = os::Timer::getTime();
+            m_changeTime = m_environment->getTimer()->getTime();
             return true;
         }
         openItem = static_cast<std::int32_t>(i);
@@ -205,7 +205,7 @@ bool CGUIContextMenu::highlight(const core::position2di& p, bool canOpenSubMenu)
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (!getHRect(m_items[i], m_absoluteRect).isPointInside(p)) continue;
         m_highlighted = static_cast<std::int32_t>(i);
-        m_changeTime = os::Timer::getTime();
+        m_changeTime = m_environment->getTimer()->getTime();
         for (std::size_t j = 0; j < m_items.size(); ++j) {
             CGUIContextMenu* sub = m_items[j].subMenu.get();
             if (!sub) continue;
@@ -284,7 +284,7 @@ void CGUIContextMenu::draw() {
     IGUIFont* font = m_lastFont.get();
     IGUISpriteBank* sprites = skin->getSpriteBank();
     skin->draw3DMenuPane(this, m_absoluteRect, nullptr);
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = m_environment->getTimer()->getTime();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const SItem& item = m_items[i];
         if (item.isSeparator) {

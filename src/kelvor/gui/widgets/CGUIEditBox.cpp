@@ -6,7 +6,7 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/os/IOSOperator.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 #include <algorithm>
 
@@ -70,12 +70,12 @@ std::int32_t CGUIEditBox::cursor() const {
 }
 
 void CGUIEditBox::restartBlink() {
-    m_blinkPhaseStart = os::Timer::getTime();
+    m_blinkPhaseStart = m_environment->getTimer()->getTime();
 }
 
 bool CGUIEditBox::isCursorShown() const {
     return m_environment && m_environment->hasFocus(const_cast<CGUIEditBox*>(this)) &&
-           (os::Timer::getTime() - m_blinkPhaseStart) % BlinkPeriod < BlinkPeriod / 2;
+           (m_environment->getTimer()->getTime() - m_blinkPhaseStart) % BlinkPeriod < BlinkPeriod / 2;
 }
 
 void CGUIEditBox::setText(const wchar_t* text) {

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/driver/C2DDriver.h"
 
 namespace kelvor::gui {
@@ -34,7 +34,7 @@ void CGUIInOutFader::setColor(video::SColor source, video::SColor destination) {
 }
 
 void CGUIInOutFader::start(EFadeAction action, std::uint32_t timeMs) {
-    m_startTime = os::Timer::getTime();
+    m_startTime = m_environment->getTimer()->getTime();
     m_endTime = m_startTime + timeMs;
     m_action = action;
     setColor(m_colors[0], m_colors[1]);
@@ -49,12 +49,12 @@ void CGUIInOutFader::fadeOut(std::uint32_t timeMs) {
 }
 
 bool CGUIInOutFader::isReady() const {
-    return m_endTime < os::Timer::getTime();
+    return m_endTime < m_environment->getTimer()->getTime();
 }
 
 void CGUIInOutFader::draw() {
     if (!m_visible || m_action == EFadeAction::None) return;
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = m_environment->getTimer()->getTime();
     if (now > m_endTime && m_action == EFadeAction::FadeIn) {
         m_action = EFadeAction::None;
         return;

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUISkin.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/mesh/IAnimatedMesh.h"
 #include "kelvor/video/driver/IRenderTarget.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -56,8 +56,8 @@ void CGUIMeshViewer::draw() {
         target->setViewport(viewport);
         driver->setTransform(video::E_TRANSFORMATION_STATE::World, core::matrix4());
         driver->setMaterial(m_material, m_material ? m_material->getTechnique() : NoTechnique, nullptr);
-        const boost::intrusive_ptr<scene::IMesh> mesh =
-            m_mesh->getMesh(frameAt(os::Timer::getTime(), m_mesh->getFrameCount()), scene::IAnimatedMesh::FullDetail);
+        const boost::intrusive_ptr<scene::IMesh> mesh = m_mesh->getMesh(
+            frameAt(m_environment->getTimer()->getTime(), m_mesh->getFrameCount()), scene::IAnimatedMesh::FullDetail);
         if (mesh)
             for (std::uint32_t i = 0; i < mesh->getMeshBufferCount(); ++i)
                 driver->drawMeshBuffer(mesh->getMeshBuffer(i));

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/math/triangle3d.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
@@ -27,18 +27,22 @@ CSceneNodeAnimatorCollisionResponse::CSceneNodeAnimatorCollisionResponse(
     setNode(node);
 }
 
+std::uint32_t CSceneNodeAnimatorCollisionResponse::clockTime() const {
+    return m_manager ? m_manager->getTimer()->getTime() : 0;
+}
+
 void CSceneNodeAnimatorCollisionResponse::setNode(ISceneNode* node) {
     m_object = node;
     if (node) {
         m_lastPosition = node->getPosition();
         m_isCamera = node->getType() == E_SCENE_NODE_TYPE::Camera;
     }
-    m_lastTime = m_fallingStartTime = os::Timer::getTime();
+    m_lastTime = m_fallingStartTime = clockTime();
 }
 
 void CSceneNodeAnimatorCollisionResponse::setWorld(ITriangleSelector* world) {
     m_falling = false;
-    m_lastTime = m_fallingStartTime = os::Timer::getTime();
+    m_lastTime = m_fallingStartTime = clockTime();
     m_world = world;
 }
 

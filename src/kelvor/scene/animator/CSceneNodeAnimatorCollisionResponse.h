@@ -58,6 +58,8 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
 private:
+    /// The time of the manager's clock, 0 without a manager.
+    std::uint32_t clockTime() const;
     core::vector3df m_lastPosition;
     core::vector3df m_radius;
     core::vector3df m_gravity;

@@ -1,7 +1,8 @@
 #include "kelvor/scene/factory/CDefaultSceneNodeAnimatorFactory.h"
 
 #include "kelvor/core/ICursorControl.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
+#include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
@@ -43,7 +44,7 @@ CDefaultSceneNodeAnimatorFactory::~CDefaultSceneNodeAnimatorFactory() {
 
 boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(Type type,
                                                                                                    ISceneNode* target) {
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = m_manager ? m_manager->getTimer()->getTime() : 0;
     boost::intrusive_ptr<ISceneNodeAnimator> animator;
     switch (type) {
     case Type::FlyCircle:

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/strings/Strings.h"
 #include "kelvor/memory/Pools.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/batch/IBatchBaker.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
@@ -342,7 +342,7 @@ void CBatchMesh::updateBoundingBox() const {
         }
         if (any) m_staticBox = box;
         m_boundingBox = m_staticBox;
-        m_lastUpdateTick = os::Timer::TickCount;
+        m_lastUpdateTick = frameTick();
         m_staticBoxesDirty = false;
     }
     if (m_dynamicBatchCount == 0) return;
@@ -354,18 +354,22 @@ void CBatchMesh::updateBoundingBox() const {
             if (segment.box) m_boundingBox.addInternalBox(*segment.box);
         }
     }
-    m_lastUpdateTick = os::Timer::TickCount;
+    m_lastUpdateTick = frameTick();
+}
+
+std::uint32_t CBatchMesh::frameTick() const {
+    return m_frameClock ? m_frameClock->getTickCount() : ~0u;
 }
 
 const core::aabbox3df& CBatchMesh::getBoundingBox() const {
-    if (m_staticBoxesDirty || (m_dynamicBatchCount != 0 && m_lastUpdateTick != os::Timer::TickCount))
+    if (m_staticBoxesDirty || (m_dynamicBatchCount != 0 && (!m_frameClock || m_lastUpdateTick != frameTick())))
         updateBoundingBox();
     return m_boundingBox;
 }
 
 void CBatchMesh::setBoundingBox(const core::aabbox3df& box) {
     m_boundingBox = box;
-    m_lastUpdateTick = os::Timer::TickCount;
+    m_lastUpdateTick = frameTick();
 }
 
 core::vector3df CBatchMesh::getSegmentCenter(const void* segment) const {

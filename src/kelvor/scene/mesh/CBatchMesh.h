@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/mesh/IMesh.h"
 #include "kelvor/video/driver/CDriverBinding.h"
 
@@ -116,6 +117,10 @@ public:
     // The batch file: a zip archive of stored members, little-endian unless `byteOrder` is os::EE_BIG.
 
     /// Every member but the materials; the streaming offsets on request. False when a write falls short.
+    /// The clock whose ticks mark a new frame for the dynamic segments' boxes, its scene's; without one they are
+    /// measured again at every question.
+    void setFrameClock(ITimer* clock) { m_frameClock = clock; }
+
     virtual bool save(io::IWriteFile* file, video::IVideoDriver* driver, std::uint32_t byteOrder,
                       bool writeStreamingInfo, bool unused = false) const;
     /// Into this empty mesh. False, with the mesh left empty, when a member is missing, cut short or inconsistent,
@@ -183,6 +188,7 @@ protected:
     core::aabbox3df computeSegmentBox(const SBatch& batch, const SSegment& segment) const;
     /// Packs the static segments' data before the dynamic ones' in one batch.
     void relayBatch(std::uint32_t batchIndex);
+    std::uint32_t frameTick() const;
 
     std::vector<SSegment> m_segments;
     std::vector<SSegmentInfo> m_segmentTable;
@@ -191,6 +197,7 @@ protected:
     mutable core::aabbox3df m_staticBox;
     mutable core::aabbox3df m_boundingBox;
     std::uint32_t m_dynamicBatchCount = 0;
+    boost::intrusive_ptr<ITimer> m_frameClock;
     mutable std::uint32_t m_lastUpdateTick = ~0u;
     std::uint32_t m_recordSize;
     mutable bool m_staticBoxesDirty = true;

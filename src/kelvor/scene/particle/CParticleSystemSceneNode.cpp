@@ -3,7 +3,7 @@
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/core/math/Math.h"
 #include "kelvor/io/IAttributes.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -126,7 +126,9 @@ bool CParticleSystemSceneNode::onRegisterSceneNode() {
 
 void CParticleSystemSceneNode::onAnimate(std::uint32_t timeMs) {
     ISceneNode::onAnimate(timeMs);
-    if (!os::Timer::isStopped()) doParticleSystem(os::Timer::getTime());
+    const CSceneManager* manager = getSceneManager();
+    const ITimer* clock = manager ? manager->getTimer() : nullptr;
+    if (clock && !clock->isStopped()) doParticleSystem(clock->getTime());
 }
 
 void CParticleSystemSceneNode::doParticleSystem(std::uint32_t now) {

@@ -10,6 +10,7 @@
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 
 #include <algorithm>
@@ -97,11 +98,11 @@ CShadowVolumeSceneNode::CShadowVolumeSceneNode(video::IVideoDriver* driver, cons
       m_depthFail((type & DepthFailBits) != 0),
       m_silhouette((type & SilhouetteBits) != 0) {
     setAutomaticCulling(E_CULLING_TYPE::Off);
-    setupMaterials(driver);
+    m_shared = setupMaterials(driver);
 }
 
 CShadowVolumeSceneNode::~CShadowVolumeSceneNode() {
-    unSetupMaterials();
+    if (m_shared) unSetupMaterials(*m_shared);
 }
 
 void CShadowVolumeSceneNode::setShadowMesh(const boost::intrusive_ptr<IMesh>& mesh) {
@@ -298,11 +299,12 @@ bool CShadowVolumeSceneNode::onRegisterSceneNode() {
 
 void CShadowVolumeSceneNode::render(RenderData data) {
     video::IVideoDriver* driver = getCurrentDriver();
-    if (!driver || m_usedVolumes == 0 || !Material) return;
+    if (!driver || m_usedVolumes == 0 || !m_shared || !m_shared->material) return;
+    const boost::intrusive_ptr<video::CMaterial>& material = m_shared->material;
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, parentTransformation());
-    const auto& techniques = m_depthFail ? TechniqueZFail : TechniqueZPass;
-    if (data == 1 || data == 2) Material->setTechnique(techniques[data - 1]);
-    driver->setMaterial(Material, Material->getTechnique(), nullptr);
+    const auto& techniques = m_depthFail ? m_shared->zFail : m_shared->zPass;
+    if (data == 1 || data == 2) material->setTechnique(techniques[data - 1]);
+    driver->setMaterial(material, material->getTechnique(), nullptr);
     for (const SShadowVolume& volume : getVolumes())
         if (volume.streams && volume.indexCount) driver->draw(*volume.streams, volume.primitives);
 }

@@ -100,6 +100,8 @@ private:
     const core::matrix4& parentTransformation() const;
 
     video::IVideoDriver* m_driver;
+    /// The driver's shared material, kept so that this volume's count goes back to it whatever ends first.
+    std::shared_ptr<video::SShadowVolumeMaterial> m_shared;
     std::vector<SShadowVolume> m_volumes;
     boost::intrusive_ptr<IMesh> m_mesh;
     std::vector<std::uint16_t> m_edges;

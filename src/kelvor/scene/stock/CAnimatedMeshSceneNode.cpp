@@ -1,8 +1,8 @@
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 
 #include "kelvor/io/IAttributes.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/os/Printer.h"
-#include "kelvor/os/Timer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/mesh/IMeshCache.h"
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
@@ -24,9 +24,19 @@ constexpr float MsPerSecond = 1000;
 CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(const boost::intrusive_ptr<IAnimatedMesh>& mesh, std::int32_t id,
                                                const core::vector3df& position, const core::quaternion& rotation,
                                                const core::vector3df& scale)
-    : IAnimatedMeshSceneNode(id, position, rotation, scale), m_beginTime(os::Timer::getTime()) {
+    : IAnimatedMeshSceneNode(id, position, rotation, scale) {
     animateEveryFrame();  // The mesh's frame follows the time.
     setMesh(mesh);
+}
+
+std::uint32_t CAnimatedMeshSceneNode::clockTime() const {
+    const CSceneManager* manager = getSceneManager();
+    return manager ? manager->getTimer()->getTime() : 0;
+}
+
+void CAnimatedMeshSceneNode::onChangedSceneManager() {
+    IAnimatedMeshSceneNode::onChangedSceneManager();
+    if (m_beginPending && getSceneManager()) setCurrentFrame(m_currentFrame);
 }
 
 void CAnimatedMeshSceneNode::setMesh(const boost::intrusive_ptr<IAnimatedMesh>& mesh) {
@@ -48,7 +58,8 @@ void CAnimatedMeshSceneNode::setCurrentFrame(float frame) {
     m_currentFrame = std::clamp(frame, static_cast<float>(m_startFrame), static_cast<float>(m_endFrame));
     // At speed 0 the frame stands still, and no begin time leads to it.
     const float offsetMs = m_framesPerMs != 0 ? (m_currentFrame - static_cast<float>(m_startFrame)) / m_framesPerMs : 0;
-    m_beginTime = os::Timer::getTime() - static_cast<std::uint32_t>(static_cast<std::int32_t>(offsetMs));
+    m_beginTime = clockTime() - static_cast<std::uint32_t>(static_cast<std::int32_t>(offsetMs));
+    m_beginPending = !getSceneManager();
 }
 
 void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond) {
@@ -153,6 +164,7 @@ boost::intrusive_ptr<ISceneNode> CAnimatedMeshSceneNode::clone() const {
     auto copy = makeRef<CAnimatedMeshSceneNode>(m_mesh, getID(), getPosition(), getRotation(), getScale());
     copy->cloneMembers(*this);
     copy->m_beginTime = m_beginTime;
+    copy->m_beginPending = m_beginPending;
     copy->m_startFrame = m_startFrame;
     copy->m_endFrame = m_endFrame;
     copy->m_framesPerMs = m_framesPerMs;

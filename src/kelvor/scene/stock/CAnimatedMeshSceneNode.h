@@ -79,9 +79,18 @@ public:
     /// The frame at an engine time; tells the end callback when a range that does not loop is over.
     float buildFrameNr(std::uint32_t timeMs);
 
+protected:
+    /// A node that joins a scene with its frame set outside any starts that frame at the scene's time.
+    void onChangedSceneManager() override;
+
 private:
+    /// The time of the scene's clock, 0 outside a scene.
+    std::uint32_t clockTime() const;
+
     boost::intrusive_ptr<IAnimatedMesh> m_mesh;
-    std::uint32_t m_beginTime;
+    std::uint32_t m_beginTime = 0;
+    /// The frame was set outside a scene, so the begin time waits for one.
+    bool m_beginPending = true;
     std::int32_t m_startFrame = 0;
     std::int32_t m_endFrame = 0;
     float m_framesPerMs = 0.025f;

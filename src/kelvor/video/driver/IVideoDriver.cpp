@@ -1,14 +1,15 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include "kelvor/core/IDevice.h"
+#include "kelvor/os/CTimer.h"
 #include "kelvor/os/Printer.h"
-#include "kelvor/os/Timer.h"
 #include "kelvor/video/batch/IBatchBaker.h"
 #include "kelvor/video/driver/C2DDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/material/ShadowVolumeMaterial.h"
 #include "kelvor/video/material/shader/IShaderManager.h"
 #include "kelvor/video/mesh/CAppendMeshBuffer.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -46,6 +47,8 @@ const char* findDimensionFault(const STextureDesc& texture, const IVideoDriver& 
 IVideoDriver::IVideoDriver(IDevice* device, std::unique_ptr<IShaderManager> shaderManager, const IVideoDriver* sharing)
     : m_device(device), m_shaderManager(std::move(shaderManager)) {
     m_shaderManager->init(this, true);
+    m_shadowVolumeMaterial = sharing ? sharing->m_shadowVolumeMaterial : std::make_shared<SShadowVolumeMaterial>();
+    if (!m_device || !m_device->getTimer()) m_ownTimer = makeRef<CTimer>();
     if (sharing) {
         m_defaultLight = sharing->m_defaultLight;
         m_rendererManager = sharing->m_rendererManager;
@@ -62,6 +65,10 @@ IVideoDriver::IVideoDriver(IDevice* device, std::unique_ptr<IShaderManager> shad
     m_textureManager = m_ownTextureManager.get();
     m_ownGlobalParameters = std::make_unique<CGlobalMaterialParameterManager>(this);
     m_globalParameters = m_ownGlobalParameters.get();
+}
+
+ITimer* IVideoDriver::getTimer() const {
+    return m_ownTimer ? m_ownTimer.get() : m_device->getTimer();
 }
 
 IVideoDriver::~IVideoDriver() {

@@ -2,6 +2,7 @@
 
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/core/math/triangle3d.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
@@ -40,6 +41,7 @@ class CMaterialVertexAttributeMap;
 class CTextureManager;
 class IBatchBaker;
 class IShader;
+struct SShadowVolumeMaterial;
 
 /// Everything is drawn through this: between beginScene and endScene, set the transforms and a material, then draw.
 /// It owns the managers of shaders, materials, textures and global parameters. Renderer thread only.
@@ -97,6 +99,10 @@ public:
     bool hasFeature(std::uint32_t features) const { return (m_features & features) == features; }
 
     IDevice* getDevice() const { return m_device; }
+    /// The clock of the driver's device; a driver made without a device keeps one of its own. Never null.
+    ITimer* getTimer() const;
+    /// The stencil shadows' shared material; a driver that shares another's resources shares it too.
+    const std::shared_ptr<SShadowVolumeMaterial>& getShadowVolumeMaterial() const { return m_shadowVolumeMaterial; }
     io::IFileSystem* getFileSystem() const;
     IShaderManager* getShaderManager() const { return m_shaderManager.get(); }
     CMaterialRendererManager* getMaterialRendererManager() const { return m_rendererManager; }
@@ -418,6 +424,8 @@ private:
     CFPSCounter m_statistics;
 
     boost::intrusive_ptr<CLight> m_defaultLight;
+    std::shared_ptr<SShadowVolumeMaterial> m_shadowVolumeMaterial;
+    boost::intrusive_ptr<ITimer> m_ownTimer;
     std::uint16_t m_dynamicLightCount = 0;
     std::uint16_t m_maxDynamicLights = 0;
     std::uint16_t m_maxHardwareLights = 0;

@@ -1,5 +1,5 @@
 #include "kelvor/core/ProcessBuffer.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/gles2/CProgrammableGLDriver.h"
 #include "kelvor/video/gles2/glsl/CGLSLShader.h"
 #include "kelvor/video/gles2/resources/CTextureBase.h"
@@ -212,7 +212,7 @@ void CProgrammableGLDriver::commitAutomaticValue(CGLSLShader& program, std::size
     case Type::ViewportDimensions: return set({size.width, size.height}, {Float2, Int2});
     case Type::ViewportDimensionsInverse: return set({1 / size.width, 1 / size.height}, {Float2});
     case Type::Time: {
-        const std::uint32_t milliseconds = os::Timer::getTime();
+        const std::uint32_t milliseconds = getTimer()->getTime();
         if (program.getUniforms()[uniform].ValueType == Int) return program.setUniform(uniform, &milliseconds);
         return set({static_cast<float>(milliseconds) / 1000}, {Float});
     }

@@ -1,5 +1,5 @@
 #include "GlTest.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 #include "kelvor/video/gles2/glsl/CGLSLShaderManager.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/material/CLight.h"
@@ -83,7 +83,7 @@ TEST_F(Shader, GetsEveryAutomaticMatrixAfterEachTransformChanges) {
 
 TEST_F(Shader, GetsTheCameraTheViewportAndTheTime) {
     const platform::FrozenClock clock;
-    os::Timer::setTime(2500);
+    driver.getTimer()->setTime(2500);
     driver.setTransform(View, core::buildCameraLookAtMatrix<float>({1, 2, -5}, {0, 1, 0}, {0, 1, 0}));
     driver.setTransform(Projection, core::buildProjectionMatrixPerspectiveFov(1.0f, 1.5f, 2.0f, 50.0f));
     driver.getFramebuffer()->setViewport({4, 8, 24, 18});

@@ -8,7 +8,7 @@
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/gui/widgets/lists/ScrollSupport.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 namespace kelvor::gui {
 
@@ -94,7 +94,7 @@ void CGUIListBox::removeItem(std::uint32_t index) {
         m_selected = -1;
     } else if (m_selected > i) {
         --m_selected;
-        m_selectionTime = os::Timer::getTime();
+        m_selectionTime = m_environment->getTimer()->getTime();
     }
     m_items.erase(m_items.begin() + index);
     recalculateItemHeight();
@@ -119,7 +119,7 @@ void CGUIListBox::setSpriteBank(IGUISpriteBank* bank) {
 
 void CGUIListBox::setSelected(std::int32_t index) {
     m_selected = index >= 0 && index < static_cast<std::int32_t>(m_items.size()) ? index : -1;
-    m_selectionTime = os::Timer::getTime();
+    m_selectionTime = m_environment->getTimer()->getTime();
     recalculateScrollPos();
 }
 
@@ -200,7 +200,7 @@ void CGUIListBox::notify(E_GUI_EVENT_KIND kind) {
 }
 
 void CGUIListBox::selectNew(std::int32_t y, bool onlyHover) {
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = m_environment->getTimer()->getTime();
     const std::int32_t old = m_selected;
     if (m_rowHeight != 0) {
         m_selected = (m_scrollBar->getPos() + y - m_absoluteRect.y0 - 1) / m_rowHeight;
@@ -249,7 +249,7 @@ bool CGUIListBox::onEvent(const SEvent& event) {
                 return true;
             }
             if (event.key.character == 0) break;
-            const std::uint32_t now = os::Timer::getTime();
+            const std::uint32_t now = m_environment->getTimer()->getTime();
             const std::wstring typed(1, event.key.character);
             if (now - m_lastSearchKeyTime < RepeatInterval) {
                 if (m_searchText != typed) m_searchText += event.key.character;
@@ -331,7 +331,7 @@ void CGUIListBox::draw() {
         const bool highlight =
             m_highlightAlways || m_environment->hasFocus(this) || m_environment->hasFocus(m_scrollBar.get());
         IGUIFont* font = m_rowFont.get();
-        const std::uint32_t now = os::Timer::getTime();
+        const std::uint32_t now = m_environment->getTimer()->getTime();
         for (std::size_t i = 0; i < m_items.size(); ++i) {
             const ListItem& item = m_items[i];
             if (row.y1 >= m_absoluteRect.y0 && row.y0 <= m_absoluteRect.y1) {

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUISkin.h"
-#include "kelvor/os/Timer.h"
+#include "kelvor/os/ITimer.h"
 
 namespace kelvor::gui {
 
@@ -49,13 +49,14 @@ bool CGUIModalScreen::onEvent(const SEvent& event) {
             return false;
         case EGEK_FOCUS_LOST:
             if (event.gui.element && holds(event.gui.element)) return IGUIElement::onEvent(event);
-            m_blinkStart = os::Timer::getTime();
+            m_blinkStart = m_environment->getTimer()->getTime();
             return true;
         case EGEK_CLOSED: return IGUIElement::onEvent(event);
         default: break;
         }
     }
-    if (event.kind == EEK_MOUSE && event.mouse.mouseEventKind == EMEK_LEFT_PRESSED) m_blinkStart = os::Timer::getTime();
+    if (event.kind == EEK_MOUSE && event.mouse.mouseEventKind == EMEK_LEFT_PRESSED)
+        m_blinkStart = m_environment->getTimer()->getTime();
     if (m_parent) m_parent->onEvent(event);
     return true;
 }
@@ -63,7 +64,7 @@ bool CGUIModalScreen::onEvent(const SEvent& event) {
 void CGUIModalScreen::draw() {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     if (!skin) return;
-    const std::uint32_t now = os::Timer::getTime();
+    const std::uint32_t now = m_environment->getTimer()->getTime();
     if (now - m_blinkStart < BlinkDuration && (now / BlinkHalfPeriod) % 2 == 1) {
         for (IGUIElement* child : m_children) {
             if (!child->isVisible()) continue;
