@@ -1,5 +1,6 @@
 #include "support/PlayRuleSight.h"
 
+#include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/menus/IMenuBase.h"
@@ -147,7 +148,17 @@ public:
     std::string check(const RuleSight& sight) override {
         const Situation now = Situation::of(sight);
         std::string broken;
-        if (m_watch && (!sight.inputs.empty() || sight.frame > m_watch->frame + kEffectFrames)) m_watch.reset();
+        // A key may answer a popup as its buttons do (the back key says yes to a quit question); what else it does
+        // is the next rule's. A key waits in the host's words for a frame that the game runs (none while the host
+        // is paused, nor the frames skipped after it resumes) and acts there, one key a frame: a frame that a key
+        // may have acted in was moved by the key, whatever touch came before it.
+        const bool keyGiven = std::any_of(sight.inputs.begin(), sight.inputs.end(), [](const PlayInput& input) {
+            return input.kind == PlayInput::Back || input.kind == PlayInput::Menu;
+        });
+        const bool keyMayHaveActed = keyGiven || m_keyWaiting;
+        m_keyWaiting = hostWords().backKey || hostWords().menuKey;
+        if (m_watch && (!sight.inputs.empty() || keyMayHaveActed || sight.frame > m_watch->frame + kEffectFrames))
+            m_watch.reset();
         if (m_watch) {
             const Situation& before = m_watch->before;
             const bool stateMoved = now.state != before.state;
@@ -167,8 +178,7 @@ public:
                 m_watch.reset();
             }
         }
-        if (m_last.popup()) {
-            // A key may answer a popup as its buttons do; what else it does is the next rule's.
+        if (m_last.popup() && !keyMayHaveActed) {
             for (const PlayInput& input : sight.inputs) {
                 if (input.kind != PlayInput::Press || onPopupButton(input.x, input.y)) continue;
                 m_watch = Watch{m_last, sight.frame - 1,
@@ -200,6 +210,7 @@ private:
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
     std::optional<Watch> m_watch;
+    bool m_keyWaiting = false;
 };
 
 /// A key does one thing: it answers a popup, or goes back a screen, or opens the menu, never two of them at once.

@@ -3,6 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/save/SaveSlots.h"
 
 #include <algorithm>
@@ -60,16 +61,28 @@ public:
         GameFlow* game = flowOf();
         const int state = game ? game->getState() : -1;
         if (state == GAME_OVER) {
+            // The question is answered as the game reads the player: a button pressed and released on it, or the
+            // back key, which says no. A finger put on yes and lifted elsewhere, or beaten by the key, answers
+            // nothing or no. The first answer to the question shown is the one the game goes on with.
             for (const PlayInput& input : sight.inputs) {
-                if (input.kind != PlayInput::Press) continue;
-                const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
-                if (button) m_answer = button->path;
+                if (!m_asked || !m_answer.empty()) break;
+                if (input.kind == PlayInput::Back) {
+                    m_answer = "back";
+                } else if (input.kind == PlayInput::Press && input.pointer == 0) {
+                    const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                    m_pressed = button ? button->path : "";
+                } else if (input.kind == PlayInput::Release && input.pointer == 0) {
+                    const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                    if (button && button->path == m_pressed) m_answer = m_pressed;
+                    m_pressed.clear();
+                }
             }
             if (m_lastState != GAME_OVER) {
                 std::array<bool, save::kSlotCount> used{};
                 save::VQ_GetSaveFileLen(used);
                 m_saved = std::find(used.begin(), used.end(), true) != used.end();
                 m_answer.clear();
+                m_pressed.clear();
             }
         }
         std::string broken;
@@ -78,6 +91,8 @@ public:
                 "the game over's question was answered yes with a save in the player's folder, and the game went "
                 "to the title";
         m_lastState = state;
+        const UI_GetItem* popups = menusOf() ? menusOf()->Get_GetItem() : nullptr;
+        m_asked = state == GAME_OVER && popups && popups->hasYesNoCallback();
         m_lastShown = state == GAME_OVER ? sight.shown() : std::vector<ShownElement>{};
         return broken;
     }
@@ -85,7 +100,9 @@ public:
 private:
     int m_lastState = -1;
     bool m_saved = false;
+    bool m_asked = false;
     std::string m_answer;
+    std::string m_pressed;
     std::vector<ShownElement> m_lastShown;
 };
 

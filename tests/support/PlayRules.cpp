@@ -1,5 +1,6 @@
 #include "support/PlayRules.h"
 
+#include "game/app/HostBridge.h"
 #include "game/data/ApplicationServices.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/PlayRuleSight.h"
@@ -53,6 +54,12 @@ bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3df& bo
     };
     add(node, add, 0);
     return found;
+}
+
+std::optional<PlayInput> PlayInput::touch(Kind kind, int x, int y, int pointer) {
+    const std::optional<TouchPoint> at = touchTaken(x, y);
+    if (!at) return std::nullopt;
+    return PlayInput{kind, at->x, at->y, pointer};
 }
 
 std::span<const PlayRuleRow> playRuleRows() {

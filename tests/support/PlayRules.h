@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +26,14 @@ bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3d<floa
 struct PlayInput {
     enum Kind { Press, Move, Release, Back, Menu };
     Kind kind = Press;
+    /// Where the touch lands on the game's screen: on a display turned round, not where the host reported it.
     int x = 0;
     int y = 0;
     int pointer = 0;
+
+    /// A touch that the host reports at `x`, `y`, read where the host bridge hands it to the game; nothing when the
+    /// bridge drops it, as it does while the OpenGL context is restored.
+    static std::optional<PlayInput> touch(Kind kind, int x, int y, int pointer);
 };
 
 struct RuleSight;

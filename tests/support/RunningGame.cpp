@@ -291,17 +291,17 @@ void RunningGame::record(std::string_view what) {
 
 void RunningGame::press(int x, int y, int pointer) {
     record(touchLine("press", x, y, pointer));
-    m_rules->given({PlayInput::Press, x, y, pointer});
+    if (const auto taken = PlayInput::touch(PlayInput::Press, x, y, pointer)) m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
 }
 void RunningGame::move(int x, int y, int pointer) {
     record(touchLine("move", x, y, pointer));
-    m_rules->given({PlayInput::Move, x, y, pointer});
+    if (const auto taken = PlayInput::touch(PlayInput::Move, x, y, pointer)) m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer);
 }
 void RunningGame::release(int x, int y, int pointer) {
     record(touchLine("release", x, y, pointer));
-    m_rules->given({PlayInput::Release, x, y, pointer});
+    if (const auto taken = PlayInput::touch(PlayInput::Release, x, y, pointer)) m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
 }
 
@@ -350,7 +350,10 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
     int x = 0;
     int y = 0;
     if (!characterPoint(screen, path, x, y)) return false;
-    tap(x, y);
+    // Where the player sees it: on a display turned round, the opposite corner of the host's screen. The bridge's
+    // turn is its own inverse.
+    const TouchPoint seen = gamePointOfTouch(x, y);
+    tap(seen.x, seen.y);
     return true;
 }
 

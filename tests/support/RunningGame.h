@@ -139,8 +139,8 @@ public:
     /// The accelerometer's sideways value.
     void tilt(float y);
 
-    /// Taps the middle of a movie character of a screen, found by its path; false when the screen has no such
-    /// character.
+    /// Taps the middle of a movie character of a screen, found by its path, where the display shows it, turned or
+    /// not; false when the screen has no such character.
     bool tapCharacter(int screen, const char* path);
     /// Where tapCharacter taps: the screen point of the character's middle as the unturned display shows it; false
     /// when the screen has no such character.

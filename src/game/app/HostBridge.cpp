@@ -104,6 +104,16 @@ void endHostApplication() {
     releaseHostApplication();
 }
 
+TouchPoint gamePointOfTouch(int x, int y) {
+    if (hostWords().orientation == -1) return {hostWords().screenWidth - x, hostWords().screenHeight - y};
+    return {x, y};
+}
+
+std::optional<TouchPoint> touchTaken(int x, int y) {
+    if (hostWords().contextLost) return std::nullopt;
+    return gamePointOfTouch(x, y);
+}
+
 extern "C" {
 
 int appInit() {
@@ -151,13 +161,9 @@ int appUpdate() {
 }
 
 void appOnTouch(int action, int x, int y, int pointerId) {
-    if (hostWords().contextLost) return;
-    HostTouchEvent touch{action, x, y, pointerId};
-    if (hostWords().orientation == -1) {
-        touch.x = hostWords().screenWidth - x;
-        touch.y = hostWords().screenHeight - y;
-    }
-    hostWords().touches.add(touch);
+    const std::optional<TouchPoint> at = touchTaken(x, y);
+    if (!at) return;
+    hostWords().touches.add(HostTouchEvent{action, at->x, at->y, pointerId});
 }
 
 void appKeyReleased(int keyCode) {

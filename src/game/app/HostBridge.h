@@ -3,6 +3,7 @@
 #include "game/data/HostWords.h"
 
 #include <mutex>
+#include <optional>
 
 /// Where the host's threads meet the rendering thread: the entry points that the host calls. The words that cross
 /// threads are in HostWords.h.
@@ -19,6 +20,18 @@ std::mutex& frameMutex();
 /// its menus and device. The host's next start makes a new one; a process that ends without this leaves what the
 /// application holds to the system.
 void endHostApplication();
+
+/// Where on the game's screen a touch that the host reports at `x`, `y` lands: on a display turned round, the host's
+/// corner is the game's opposite one.
+struct TouchPoint {
+    int x;
+    int y;
+};
+TouchPoint gamePointOfTouch(int x, int y);
+/// Where the game takes a touch that the host reports now: nothing while the OpenGL context is being restored, when
+/// the touch is dropped; else its point on the game's screen, handed to the application's device at its next frame
+/// (a frame with no device drops it).
+std::optional<TouchPoint> touchTaken(int x, int y);
 
 extern "C" {
 /// 1 when the application started, -1 when it has no device or driver.

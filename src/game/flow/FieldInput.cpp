@@ -89,12 +89,20 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
     const kelvor::SEvent::SMouseInput& touch = event.mouse;
     const MenuMgr* menus = m_app.getMenuMgr();
     const int onControl = menus ? menus->getJoystickEventID() : flow::CameraDrag::kNoTouch;
+    const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
+    flow::CameraDrag& drag = m_input.drag;
+    // The finger that drags the view put down again: its lift never came (the host drops the touches while it
+    // restores the OpenGL context), and the drag it held is over. The press starts afresh, on the stick or not,
+    // rather than turning the view by the way from the old place to the new.
+    if (pressed && touch.touchId == drag.touchId) {
+        drag.touchId = flow::CameraDrag::kNoTouch;
+        drag.dragging = false;
+    }
+
     if (touch.touchId == onControl) return;
 
-    const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
     const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
     const bool inControl = IsInHandButtonArea(touch.x, touch.y) || m_fieldControls.IsInJoystickArea(touch.x, touch.y);
-    flow::CameraDrag& drag = m_input.drag;
 
     if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !m_pause.byUser) {
         if (!flow::screens::tutorialRunning() && !inControl) {

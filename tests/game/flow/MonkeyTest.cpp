@@ -253,6 +253,15 @@ constexpr FoundRound kFoundRounds[] = {
     // The title's screen, loaded behind the splash and not drawn, took a finger put down during the loading and
     // lifted where its Quit would stand: its question opened over the splash and stayed there into the title.
     {"start-up", 77, 40, "a touch on the title's screen before it is shown"},
+    // Rounds in which the rules misread the game (the game was right), kept so that the rules go on reading it as it
+    // is: a BACK given while the host was paused waited for the first frame after the resume and said yes to the
+    // quit question there, after a touch elsewhere; a tap whose lift the host dropped while it restored the OpenGL
+    // context; a finger lifted during a restore, still dragging the view for the game; and the game over's yes
+    // pressed, then beaten by the lost lift and by the back key's no.
+    {"field", 72, 80, "a key that waits through a pause and answers the quit question after a touch"},
+    {"cut scene", 43, 280, "a tap on the loading screen's Continue whose lift was dropped in a restore"},
+    {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view"},
+    {"game over", 75, 260, "the game over's yes pressed, its lift dropped, and no said by the back key"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

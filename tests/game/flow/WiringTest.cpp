@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -18,6 +19,7 @@
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -31,10 +33,14 @@
 #include "kelvor/video/texture/ITexture.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -665,6 +671,153 @@ TEST(Wiring, TheHostsOrientationTurnsTheDrawingAndTheTouches) {
     game.frame();
     EXPECT_TRUE(menus().getOption()->isOpen()) << "the button, where the turned display shows it";
     appSetOrientation(1);
+}
+
+/// The display turned over on the title, as a player holding the phone the other way up.
+bool turnedOnTheTitle(RunningGame& game) {
+    if (!game.toTitle()) return false;
+    game.runFrames(30);
+    appSetOrientation(-1);
+    game.frame();
+    return hostWords().orientation == -1;
+}
+
+/// A finger held a moment on a popup's button where the turned display shows it, at a point of the button whose
+/// unturned place is on no button of the popups' screen: only the turn puts it on the button.
+bool holdOnTurned(RunningGame& game, const char* path) {
+    const std::vector<support::ShownElement> shown = support::shownElements({MENU_GET_ITEM});
+    const auto target = std::find_if(shown.begin(), shown.end(), [&](const auto& e) { return e.path == path; });
+    if (target == shown.end()) return false;
+    const auto onAButton = [&](int x, int y) {
+        return std::any_of(shown.begin(), shown.end(), [&](const support::ShownElement& e) {
+            return e.button && x >= e.left && x <= e.right && y >= e.top && y <= e.bottom;
+        });
+    };
+    for (int y = target->top + 2; y < target->bottom - 2; y += 2) {
+        for (int x = target->left + 2; x < target->right - 2; x += 2) {
+            const TouchPoint host = gamePointOfTouch(x, y);
+            if (onAButton(host.x, host.y)) continue;
+            game.press(host.x, host.y);
+            game.runFrames(4);
+            game.release(host.x, host.y);
+            game.frame();
+            return true;
+        }
+    }
+    return false;
+}
+
+// On a turned display the game takes each touch at the mirrored place, and so do the rules that every frame checks:
+// the title's quit question answered where the player sees its yes, the town's in-game menu left for the title the
+// same way, and the view dragged by a finger that the player put where, unturned, the field's controls would stand.
+// Each once broke a rule that judged the touch where the host reported it.
+TEST(Wiring, OnATurnedDisplayTheRulesJudgeEachTouchWhereTheGameTakesIt) {
+    {
+        SCOPED_TRACE("the title's quit question");
+        RunningGame game;
+        ASSERT_TRUE(turnedOnTheTitle(game));
+        game.back();
+        ASSERT_TRUE(game.stepUntil([] { return support::Hands::questionShown(); }, 60));
+        game.runFrames(10);
+        ASSERT_TRUE(holdOnTurned(game, "yesNo.btn_yes"));
+        game.runFrames(5);
+        EXPECT_GT(game.host.exits, 0) << "yes, where the turned display shows it, quits";
+        EXPECT_TRUE(game.rules().breaks().empty());
+    }
+    {
+        SCOPED_TRACE("the town's menu and its question");
+        RunningGame game;
+        ASSERT_TRUE(turnedOnTheTitle(game));
+        Hands hands(game);
+        state().setUp().levelName("city1");
+        state().Set_Child_State(GAME_LEVEL_LOADING);
+        ASSERT_TRUE(hands.enterLevel("city1"));
+        game.runFrames(60);
+        ASSERT_EQ(hostWords().orientation, -1) << "the display stays turned";
+
+        // A finger put down where, on the unturned display, a control stands and the turned one shows none: the
+        // game takes it as a drag of the view.
+        const std::vector<support::ShownElement> shown = support::shownElements({MENU_JOYSTICK, MENU_GET_ITEM});
+        const auto onSome = [&](int x, int y) {
+            return std::any_of(shown.begin(), shown.end(), [&](const support::ShownElement& element) {
+                return x >= element.left - 40 && x <= element.right + 40 && y >= element.top - 40 &&
+                       y <= element.bottom + 40;
+            });
+        };
+        const int width = game.host.widthAnswer;
+        const int height = game.host.heightAnswer;
+        int x = -1;
+        int y = -1;
+        for (const support::ShownElement& element : shown) {
+            const int cx = (element.left + element.right) / 2;
+            const int cy = (element.top + element.bottom) / 2;
+            if (!onSome(width - cx, height - cy) && !onSome(width - cx - 120, height - cy)) {
+                x = cx;
+                y = cy;
+                break;
+            }
+        }
+        ASSERT_GE(x, 0) << "a control whose turned place shows nothing";
+        const kelvor::core::vector3df before = state().cameraSet().follow->GetGoalDirection();
+        game.press(x, y);
+        game.frame();
+        for (int step = 1; step <= 12; ++step) {
+            game.move(x + step * 10, y);
+            game.frame();
+        }
+        game.release(x + 120, y);
+        game.runFrames(30);
+        const kelvor::core::vector3df after = state().cameraSet().follow->GetGoalDirection();
+        EXPECT_GT((after - before).getLength(), 0.05f) << "the view turned with the drag";
+
+        appKeyReleased(static_cast<int>(HostKey::Menu));
+        ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_quit"));
+        ASSERT_TRUE(game.stepUntil([] { return support::Hands::questionShown(); }, 60));
+        game.runFrames(10);
+        ASSERT_TRUE(holdOnTurned(game, "yesNo.btn_yes"));
+        EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300)) << "yes, where the turned display shows it";
+        EXPECT_TRUE(game.rules().breaks().empty());
+    }
+}
+
+// The host drops the touches while it restores a lost OpenGL context, so a finger lifted then is never lifted for the
+// game. The finger that dragged the view, put down again on a control afterwards, once went on dragging from its old
+// place and swung the view round by the way between the two.
+TEST(Wiring, AFingerWhoseLiftWasLostInARestoreStartsAfreshWhenPutDownAgain) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    state().setUp().levelName("city1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    Hands hands(game);
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    game.runFrames(60);
+    int buttonX = 0;
+    int buttonY = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_pause", buttonX, buttonY));
+
+    // A drag of the view, off every control, whose finger is lifted while the context is restored.
+    const int x = game.host.widthAnswer / 2;
+    const int y = game.host.heightAnswer / 4;
+    game.press(x, y);
+    game.frame();
+    game.move(x + 10, y);
+    game.frame();
+    game.loseContext();
+    game.release(x + 10, y);
+    ASSERT_TRUE(game.stepUntil([] { return !hostWords().contextLost; }, 300));
+    game.runFrames(5);
+
+    // Put down again on the pause button and held still there.
+    const kelvor::core::vector3df before = state().cameraSet().follow->GetGoalDirection();
+    game.press(buttonX, buttonY);
+    game.runFrames(10);
+    const kelvor::core::vector3df after = state().cameraSet().follow->GetGoalDirection();
+    const double turned = std::acos(std::clamp<double>(before.dotProduct(after), -1, 1)) * 180 / M_PI;
+    EXPECT_LT(turned, 2) << "the view, with the finger on the pause button";
+    game.release(buttonX, buttonY);
+    game.frame();
+    EXPECT_TRUE(game.rules().breaks().empty());
 }
 
 }  // namespace
