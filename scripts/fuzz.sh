@@ -24,6 +24,9 @@ targets=("${@:-${all_targets[@]}}")
 ((seconds == 0)) && per_input=30 || per_input=5
 
 build fuzz fuzzers
+# The runs only read what the build made: targets fuzz side by side, each in a scripts/fuzz.sh of its own, and a
+# fuzz.sh that comes after finds the tree built and goes on without waiting for them to end.
+let_go_of_build_tree
 mkdir -p build/fuzz/logs
 # An undefined behaviour stops the target (the build does not recover from one): its report carries its stack.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
