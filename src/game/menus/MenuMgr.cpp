@@ -554,7 +554,12 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
         if (!slot.enabled || !hasLoadedMovie(slot)) continue;
         if (m_modal) {
-            if (id == kTutorialScreen) slot.screen->UpdateCursor(m_cursor, 0);
+            // Under a tutorial its screen alone follows the finger, but for a question or notice that came while
+            // it shows: drawn above the tutorial, the popup takes the touch first and its buttons answer it.
+            const bool popupOver = id == MENU_GET_ITEM && Get_GetItem() && Get_GetItem()->popupShown();
+            if (id != kTutorialScreen && !popupOver) continue;
+            slot.screen->UpdateCursor(m_cursor, 0);
+            if (popupOver && slot.screen->getEventResult() == 1) break;
             continue;
         }
         slot.screen->UpdateCursor(m_cursor, 0);

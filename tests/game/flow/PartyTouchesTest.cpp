@@ -475,7 +475,10 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
               std::string::npos)
         << Player::line(MENU_INVEN, "power");
     player.shoot("touches-inventory");
-    // The piece put on is told; its notice takes BACK first, so it is read before the screen is left.
+    // The piece put on is told, by the name of the slot it went into; its notice takes BACK first, so it is read
+    // before the screen is left.
+    EXPECT_EQ(std::string(menus().getScreen(MENU_GET_ITEM)->GetRoot()->get_variable("single.text").c_str()),
+              "Harbour Blade put on as the weapon.");
     EXPECT_GE(player.closeNotices(), 1);
     player.back();
     EXPECT_FALSE(inven.checkVisible());
@@ -577,6 +580,26 @@ struct ScreenSize {
     int width;
     int height;
 };
+
+/// A notice that comes while a tutorial shows, drawn over it, answers its own button: the equipment's tutorial opens
+/// the weapon slot by its hand, where nothing in a new game's bag fits, and the player taps the notice's OK.
+TEST(PartyTouches, ANoticeOverATutorialAnswersItsButton) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+    ASSERT_EQ(player.tutorialStarted(), 7) << "the equipment's tutorial";
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    UI_GetItem& hud = *menus().Get_GetItem();
+    ASSERT_TRUE(game.stepUntil([&] { return hud.popupShown(); }, 300)) << "nothing fits the weapon slot";
+    EXPECT_TRUE(tutorials().IsActive());
+    ASSERT_TRUE(player.tap(MENU_GET_ITEM, "single.btn_ok"));
+    EXPECT_TRUE(game.stepUntil([&] { return !hud.popupShown(); }, 60)) << "the notice's OK closes it";
+    EXPECT_TRUE(tutorials().IsActive()) << "the tutorial goes on below";
+    EXPECT_TRUE(player.readTutorial());
+    EXPECT_TRUE(tutorials().IsDone(7));
+}
 
 class TutorialTouchesAt : public ::testing::TestWithParam<ScreenSize> {};
 
