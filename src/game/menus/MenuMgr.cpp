@@ -564,6 +564,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         }
         slot.screen->UpdateCursor(m_cursor, 0);
         if (slot.screen->getEventResult() == 1) break;
+        // A page with its own way out (the settings, the load list, the bag...) lies over the screens that opened
+        // it: a touch on it is its own, and never reaches a button drawn under it.
+        const ShownTest page = kScreens[static_cast<std::size_t>(id)].holdsMenuKey;
+        if (page && page(*slot.screen)) break;
     }
 }
 

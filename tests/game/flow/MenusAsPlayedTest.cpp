@@ -15,6 +15,7 @@
 #include "game/menus/party/UI_MiniMap.h"
 #include "game/menus/party/UI_Vender.h"
 #include "game/menus/party/UI_WorldMap.h"
+#include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveSlots.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The menus as a new player meets them on routes of his own: each screen left by its own Back, each popup answered
@@ -438,3 +440,38 @@ TEST_F(MenusAsPlayed, BackFromTheWorldMapLeadsToTheMapItCameFrom) {
 }
 
 }  // namespace
+
+// The settings lie over the title that opened them: a touch on them, off their own buttons, where a button of the
+// title stands under them, is theirs. New Game under the settings' panel once started a game with the settings still
+// open, whose BACK in the opening's cut scene then brought the title's screen back over the field.
+TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
+    ASSERT_TRUE(game.toTitle());
+    settle();
+    std::vector<std::pair<int, int>> underneath;
+    for (const support::ShownElement& element : support::shownElements({MENU_MAIN_MENU})) {
+        if (!element.button) continue;
+        const int middle = (element.top + element.bottom) / 2;
+        for (const int x : {element.left + 6, (element.left + element.right) / 2, element.right - 6})
+            underneath.emplace_back(x, middle);
+    }
+    ASSERT_FALSE(underneath.empty());
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_options"));
+    ASSERT_TRUE(game.stepUntil([] { return menus().getOption()->isOpen(); }, 60));
+    settle();
+    const std::vector<support::ShownElement> settings = support::shownElements({MENU_OPTION});
+    int tapped = 0;
+    for (const auto& [x, y] : underneath) {
+        const bool onASetting = std::any_of(settings.begin(), settings.end(), [&](const support::ShownElement& e) {
+            return e.button && x >= e.left && x <= e.right && y >= e.top && y <= e.bottom;
+        });
+        if (onASetting) continue;
+        game.tap(x, y);
+        settle();
+        ++tapped;
+        EXPECT_EQ(game.state(), GAME_MAIN_MENU) << "a touch at " << x << ", " << y;
+        EXPECT_TRUE(menus().getOption()->isOpen()) << "a touch at " << x << ", " << y;
+        EXPECT_FALSE(Hands::questionShown()) << "a touch at " << x << ", " << y;
+        if (game.state() != GAME_MAIN_MENU) break;
+    }
+    EXPECT_GT(tapped, 0) << "some of the title's buttons lie under the settings' panel";
+}

@@ -262,6 +262,9 @@ constexpr FoundRound kFoundRounds[] = {
     {"cut scene", 43, 280, "a tap on the loading screen's Continue whose lift was dropped in a restore"},
     {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view"},
     {"game over", 75, 260, "the game over's yes pressed, its lift dropped, and no said by the back key"},
+    // A touch on the settings' panel, over the title's New Game, started a game with the settings open; BACK in the
+    // opening's cut scene closed them back to the title's screen, drawn over the town from then on.
+    {"options", 44, 1340, "a touch on the settings that reached the title under them"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
