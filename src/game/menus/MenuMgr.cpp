@@ -555,8 +555,9 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         if (!slot.enabled || !hasLoadedMovie(slot)) continue;
         if (m_modal) {
             // Under a tutorial its screen alone follows the finger, but for a question or notice that came while
-            // it shows: drawn above the tutorial, the popup takes the touch first and its buttons answer it.
-            const bool popupOver = id == MENU_GET_ITEM && Get_GetItem() && Get_GetItem()->popupShown();
+            // it shows: drawn above the tutorial, the popup takes the touch first and its buttons answer it. The
+            // information popup has no button of its own, and the tutorial's OK under it still answers.
+            const bool popupOver = id == MENU_GET_ITEM && Get_GetItem() && Get_GetItem()->answerablePopupShown();
             if (id != kTutorialScreen && !popupOver) continue;
             slot.screen->UpdateCursor(m_cursor, 0);
             if (popupOver && slot.screen->getEventResult() == 1) break;

@@ -115,6 +115,16 @@ constexpr const char* kInformationClip = "info";
 
 }  // namespace
 
+bool UI_GetItem::answerablePopupShown() {
+    if (m_yesNo || m_single) return true;
+    const MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus || !menus->isEnabled(MENU_GET_ITEM)) return false;
+    for (const char* clip : {kQuestionClip, kNoticeClip}) {
+        if (const qbswf::character* popup = Find(clip); popup && popup->get_visible()) return true;
+    }
+    return false;
+}
+
 bool UI_GetItem::popupShown() {
     if (m_yesNo || m_single) return true;
     const MenuMgr* menus = MenuMgr::getInstance();

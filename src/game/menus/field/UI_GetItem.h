@@ -44,6 +44,8 @@ public:
     /// Whether one of the popups shows, or waits for the one that shows: a question, a notice (with an answer or
     /// none) or the information popup. Until it is answered it takes every key.
     bool popupShown();
+    /// Whether a question or a notice shows, which its own buttons answer (the information popup is not one).
+    bool answerablePopupShown();
     /// BACK on the popup that shows: a question is answered with `yes`, a notice or the information popup closed as
     /// its button closes it. False when none shows.
     bool answerWithBack(bool yes);
