@@ -45,9 +45,9 @@ CModularSkinnedMesh::CModularSkinnedMesh(const CColladaDatabase& database, SInst
                                          video::IVideoDriver*)
     : ISkinnedMesh(database), m_instance(instance), m_root(root), m_reallocation(reallocation == 0 ? 1 : 0) {
     // The extra slots have no category to choose a module from, so a negative count adds none.
-    const std::int32_t extra = instance ? std::max(instance->extraSlotCount, 0) : 0;
-    m_slots.resize(static_cast<std::size_t>(getCategoryCount() + extra));
-    for (std::int32_t i = 0; i < getCategoryCount(); ++i) {
+    const std::int64_t extra = instance ? std::max(instance->extraSlotCount, 0) : 0;
+    m_slots.resize(static_cast<std::size_t>(std::min<std::int64_t>(getCategoryCount() + extra, MaxSlots)));
+    for (std::int32_t i = 0; i < getCategoryCount() && static_cast<std::size_t>(i) < m_slots.size(); ++i) {
         const char* name = instance->categories[static_cast<std::uint32_t>(i)].defaultModule.c_str();
         setCategoryModule(i, getModuleId(name), false);
     }
@@ -132,13 +132,13 @@ void CModularSkinnedMesh::setCategoryModule(const char* category, const char* mo
 
 void CModularSkinnedMesh::setModuleCount(std::uint32_t count, bool update) {
     const std::size_t before = m_slots.size();
-    m_slots.resize(count);
+    m_slots.resize(std::min(count, MaxSlots));
     if (update && count < before) updateBuffer(!isSelfPrepared(0));
 }
 
 void CModularSkinnedMesh::setModules(const std::vector<boost::intrusive_ptr<CSkinnedMesh>>& meshes,
                                      std::uint32_t count) {
-    if (count > 0) m_slots.resize(count);
+    if (count > 0) m_slots.resize(std::min(count, MaxSlots));
     for (std::size_t i = 0; i < m_slots.size() && i < meshes.size(); ++i) m_slots[i].mesh = meshes[i];
     updateBuffer(!isSelfPrepared(0));
 }

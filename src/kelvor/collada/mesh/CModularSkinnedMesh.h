@@ -19,6 +19,9 @@ class CModularSkinnedMesh final : public ISkinnedMesh {
 public:
     /// The most vertices that 16-bit indices can name in one merged buffer.
     static constexpr std::uint32_t MaxMergedVertices = 0x10000;
+    /// The most slots a character holds, its categories and the extra slots that its file asks for together: a count
+    /// read from a file or given by a caller beyond it is held to it.
+    static constexpr std::uint32_t MaxSlots = 4096;
 
     /// `exactSizes` other than 0 keeps buffers that are large enough; 0 sizes them exactly at every merge. With
     /// `byProcessBuffer`, merged positions and normals come from the driver's process buffer.
