@@ -1,3 +1,4 @@
+#include "kelvor/device/createDevice.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/IShadowVolumeSceneNode.h"
 #include "kelvor/scene/mesh/CMesh.h"
@@ -8,6 +9,7 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/ShadowVolumeMaterial.h"
+#include "support/GlContext.h"
 #include "support/GlDevice.h"
 #include "support/SampleEffects.h"
 
@@ -49,19 +51,22 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
 TEST(ShadowMaterial, EachDriverCountsTheVolumesDrawnWithItAlone) {
     support::GlDevice device;
     ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume"));
-    support::GlDevice other;
-    ASSERT_TRUE(support::installSampleEffects(other.data.path(), "ShadowVolume"));
+    // A second engine on a context of its own, reading the same data folder (the game has one).
+    support::GlContext otherContext(64, 48);
+    const boost::intrusive_ptr<IDevice> other = createDevice(video::E_DRIVER_TYPE::OpenGLES, {64, 48});
+    ASSERT_TRUE(other);
+    video::IVideoDriver& otherDriver = *other->getVideoDriver();
     const video::SShadowVolumeMaterial& here = *device.driver().getShadowVolumeMaterial();
-    const video::SShadowVolumeMaterial& there = *other.driver().getShadowVolumeMaterial();
+    const video::SShadowVolumeMaterial& there = *otherDriver.getShadowVolumeMaterial();
     ASSERT_NE(&here, &there);
 
     const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
-    const auto otherCube = scene::createCubeMesh(video::VertexMask::Position, &other.driver(), 2);
+    const auto otherCube = scene::createCubeMesh(video::VertexMask::Position, &otherDriver, 2);
     auto volume =
         makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
     EXPECT_FALSE(there.material);
-    const auto elsewhere = makeRef<scene::CShadowVolumeSceneNode>(&other.driver(), otherCube, -1,
-                                                                  scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    const auto elsewhere =
+        makeRef<scene::CShadowVolumeSceneNode>(&otherDriver, otherCube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
     ASSERT_TRUE(here.material);
     ASSERT_TRUE(there.material);
     EXPECT_NE(here.material, there.material);
