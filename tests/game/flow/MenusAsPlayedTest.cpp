@@ -460,7 +460,9 @@ TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
     settle();
     const std::vector<support::ShownElement> settings = support::shownElements({MENU_OPTION});
     int tapped = 0;
-    for (const auto& [x, y] : underneath) {
+    for (const auto& point : underneath) {
+        const int x = point.first;
+        const int y = point.second;
         const bool onASetting = std::any_of(settings.begin(), settings.end(), [&](const support::ShownElement& e) {
             return e.button && x >= e.left && x <= e.right && y >= e.top && y <= e.bottom;
         });
