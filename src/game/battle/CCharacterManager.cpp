@@ -76,7 +76,7 @@ void FillCharacter(CCharacterInfo& info, const XMLData_& table, int row) {
     info.m_strWeaponSound = Text(table, row, 2);
     info.m_strBaseName = Text(table, row, 3);
     StatCodes::LoadRow(info, table, row);
-    for (int first = FirstDrop; first + DropWidth - 1 < table.numberColumnCount; first += DropWidth) {
+    for (int first = FirstDrop; first + DropWidth - 1 < table.numberColumnsOf(row); first += DropWidth) {
         if (Int(table, row, first) <= 0) continue;
         info.m_vecDropItem.push_back({Int(table, row, first), Int(table, row, first + 1), Int(table, row, first + 2),
                                       static_cast<float>(Int(table, row, first + 3)),
@@ -187,7 +187,7 @@ void CCharacterManager::LoadQuestItemTable() {
         const int key = Int(rows, row, 0);
         if (key == 0) return;
         std::vector<SQuestItem> pairs;
-        for (int column = 1; column + 1 < rows.numberColumnCount; column += 2) {
+        for (int column = 1; column + 1 < rows.numberColumnsOf(row); column += 2) {
             if (Int(rows, row, column + 1) != 0) pairs.push_back({Int(rows, row, column), Int(rows, row, column + 1)});
         }
         m_mapQuestItem[key] = std::move(pairs);

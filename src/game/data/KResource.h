@@ -23,6 +23,14 @@ struct XMLData_ {
     std::vector<uint32_t> numbers;
     std::vector<std::string> strings;
 
+    /// The number columns that a row holds: none for a row past the end of the number section, so that a walk over
+    /// a row's columns costs what the file holds and not what its header promises.
+    int numberColumnsOf(int row) const {
+        const bool held = row >= 0 && numberColumnCount > 0 &&
+                          (static_cast<size_t>(row) + 1) * static_cast<size_t>(numberColumnCount) <= numbers.size();
+        return held ? numberColumnCount : 0;
+    }
+
     /// Set once a cell outside the table was asked for and logged. Rows may hold no cells at all, so a file of a few
     /// bytes can promise thousands of them: a caller that reads each would log a line for every one.
     mutable bool reportedOutside = false;
