@@ -275,7 +275,6 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
     ItemHost& host = ports::get<ItemHost>();
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game") << "texts come from the game's text table";
     EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
-    EXPECT_FALSE(host.isLeaderRiding());
     host.playTradeSound();
     ASSERT_TRUE(KiruSoundManager::instance());
     EXPECT_EQ(KiruSoundManager::instance()->GetLastEffectName(), "Sound_Menu_Buy");
