@@ -2,8 +2,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 
 #include <benchmark/benchmark.h>
@@ -20,10 +21,10 @@ using kelvor::core::vector3df;
 
 /// A town square of wandering NPCs and a leader they watch, on a floor: one frame of their AI, their update and
 /// the physical world's step. The figure to compare is the time per character.
-class Square : public IWorldServices {
+class Square : public ILevelPhysics {
 public:
     explicit Square(int count) {
-        SetWorldServices(this);
+        ports::lend<ILevelPhysics>(*this);
         const float h = 20000;
         const std::vector<COctree::_Triangle> floor = {{{-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, 0},
                                                        {{h, h, 0}, {h, -h, 0}, {-h, h, 0}, 0}};
@@ -49,7 +50,7 @@ public:
     ~Square() override {
         world.DestoryWorld(CPhysicalWorld::AllLayers);
         ApplicationServices::SetCurrent<CPartySystem>(nullptr);
-        SetWorldServices(nullptr);
+        ports::takeBack<ILevelPhysics>(*this);
     }
 
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }

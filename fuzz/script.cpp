@@ -217,9 +217,9 @@ void buildTheLevel(GameFlow& game) {
     game.physics()->CreatePhysicsWorld(0, floor);
     CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
     CResourceDic::GetInstance()->AddResource({"dudod", "dudod.zozi", "dudod_ani.zozi"});
-    game.AddPartyMember("vuvodud", "vuvodud", 1);
+    game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
     game.party()->SetLeader("vuvodud", true);
-    game.AddNPC("npc1", "villager", {100, 0, 0});
+    game.levelObjects().AddNPC("npc1", "villager", {100, 0, 0});
     auto* lever = new CSwitchObject();
     lever->SetRegistBaseName("switch1");
     lever->AddAction(1, "on");

@@ -17,7 +17,6 @@
 #include "game/data/M_State.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"

@@ -58,7 +58,7 @@ void Application::UpdateResumeManager() {
 void Application::reloadNextTexture() {
     if (m_driver->reloadTexturesData()) return;
     // The post effects drew into targets of the lost context.
-    if (GameFlow* game = GameFlow::running(); game && m_state == game) game->RestorePostEffect();
+    if (GameFlow* game = GameFlow::running(); game && m_state == game) game->levelLook().RestorePostEffect();
     TextureLoadingDone = true;
 }
 

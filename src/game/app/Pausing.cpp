@@ -72,7 +72,7 @@ void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool f
     if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) {
         joystick->setShow(false);
         menus->setUIProcessEnable(MENU_JOYSTICK, false);
-        game.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
+        game.dialogue().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
     }
     hideFieldHud(*menus);
     AppSession::current().menuRequest = InGameMenuRequest::Field;

@@ -9,7 +9,6 @@
 #include "game/data/AppSession.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/Angles.h"
@@ -18,6 +17,7 @@
 #include "game/data/SceneHelpers.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/core/math/quaternion.h"
@@ -77,7 +77,7 @@ void SetFogMaterials(kelvor::scene::ISceneNode* root, bool on) {
 // Cameras.
 
 CCustomCamera* CBattleManager::CurrentCamera() const {
-    return WorldServices().CurrentCamera();
+    return ports::get<ICurrentCamera>().CurrentCamera();
 }
 
 CBattleCamera* CBattleManager::CurrentBattleCamera() const {

@@ -11,11 +11,12 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
 #include "game/data/IAppBase.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/WorldPorts.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void CBattleManager::GetItem(const std::vector<SDropItem>& items) {
 
 void CBattleManager::ResultInit() {
     // The game state's battle camera stops shaking, whichever camera is current.
-    CCustomCamera* camera = game.battleCamera ? game.battleCamera : WorldServices().CurrentCamera();
+    CCustomCamera* camera = game.battleCamera ? game.battleCamera : ports::get<ICurrentCamera>().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
     ReleaseBattleUI();
     if (app) app->setUIProcessEnable(ResultScreen, true);

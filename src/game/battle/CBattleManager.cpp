@@ -2,7 +2,6 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
@@ -27,6 +26,7 @@
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
@@ -108,7 +108,7 @@ CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, 
     auto* combatant = new CCharacterLogic(app, name.c_str());
     combatant->SetBattleManager(this);
     Manager().SetCharacterLogic(index, team, combatant);
-    if (CPhysicalWorld* world = WorldServices().Physics()) {
+    if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) {
         world->AddPhysicsObj(combatant);
         Manager().SetPhysicalWorld(world);
     }
@@ -294,7 +294,7 @@ void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool pl
     vector3df spot = stagePosition + outward * distance + side * lateral;
 
     vector3df normal(0, 0, 1);
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     bool grounded = false;
     if (world) {
         vector3df start = spot;

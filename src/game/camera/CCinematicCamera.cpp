@@ -1,8 +1,10 @@
 #include "game/camera/CCinematicCamera.h"
 
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
+#include "game/data/RunningState.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -79,9 +81,8 @@ void CCinematicCameraObject::OnLoop() {
 }
 
 void CCinematicCameraObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    IWorldServices& services = WorldServices();
-    services.ScriptCameraEvent(event.name ? event.name : "");
-    if (services.IsBattleState() && m_battleForward) {
+    ports::get<IScriptEvents>().CameraEvent(event.name ? event.name : "");
+    if (running::state() == GAME_BATTLE && m_battleForward) {
         if (m_forwardToBattle) m_forwardToBattle(event);
     }
 }

@@ -5,8 +5,9 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
+#include "game/data/RunningState.h"
 #include "game/items/CNpcVendor.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/os/Randomizer.h"
 #include "platform/Numbers.h"
@@ -230,10 +231,9 @@ void CCharNPC::GazeTarget() {
         }
         return;
     }
-    const IWorldServices& services = WorldServices();
-    const CCharacter* talking = services.TalkTarget();
+    const CCharacter* talking = running::talkTarget();
     if (talking && talking != this) return;
-    if (talking == this && services.IsCinematicState()) return;
+    if (talking == this && running::state() == GAME_CINEMATIC) return;
     DirTo(m_restDirection);
 }
 
@@ -242,7 +242,7 @@ void CCharNPC::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
-        scripts().CallFunction_va("NpcStepSound", true, "ss>", WorldServices().LevelName().c_str(), name);
+        scripts().CallFunction_va("NpcStepSound", true, "ss>", running::levelName().c_str(), name);
     }
-    WorldServices().ScriptAniEvent(*this, name);
+    ports::get<IScriptEvents>().AniEvent(*this, name);
 }

@@ -4,11 +4,14 @@
 
 #include "game/characters/CCharacter.h"
 
-#include "game/data/WorldServices.h"
+#include "game/characters/CharacterPorts.h"
+#include "game/data/Ports.h"
+#include "game/data/RunningState.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -122,8 +125,7 @@ void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCol
         InitSetWeapon(battle, true);
     }
 
-    IWorldServices& services = WorldServices();
-    if (services.ShadowsOn()) {
+    if (running::shadowsOn()) {
         if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource("shadow")) {
             ISceneNode* root = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
             m_shadow =
@@ -332,7 +334,7 @@ void CCharacter::HandleAnimEnd() {
 void CCharacter::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (IsAnimEnd(name)) HandleAnimEnd();
-    WorldServices().ScriptAniEvent(*this, name);
+    ports::get<IScriptEvents>().AniEvent(*this, name);
 }
 
 void CCharacter::Ani_PlaySound(const unsigned& id) {
@@ -378,7 +380,7 @@ void CCharacter::PlayFieldAnimation() {
     } else if (c > 0) {
         m_wantedAnimation = ANI_MOVE;
     } else if (c < 0) {
-        if (WorldServices().IsBattleState()) m_wantedAnimation = ANI_BSTEP;
+        if (running::state() == GAME_BATTLE) m_wantedAnimation = ANI_BSTEP;
     } else {
         m_wantedAnimation = base;
     }
@@ -386,7 +388,7 @@ void CCharacter::PlayFieldAnimation() {
     const char* name = GetAnimationName(m_wantedAnimation);
     m_state = AutoSetLoop(name) ? m_state & ~NonLoopingField : m_state | NonLoopingField;
     if (m_wantedAnimation == ANI_MOVE) {
-        const char* moving = WorldServices().IsRacing() ? "run" : name;
+        const char* moving = ports::get<IRacing>().IsRacing() ? "run" : name;
         SetAnimation(moving, AutoSetLoop(moving), m_speedRatio, kFieldBlend);
     } else {
         SetAnimation(name, AutoSetLoop(name), 1.0f, kFieldBlend);

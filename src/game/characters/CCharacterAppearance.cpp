@@ -3,10 +3,11 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
+#include "game/items/StoredEquipment.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/SceneAssets.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
@@ -226,7 +227,8 @@ void CCharacter::SetWeapon(const char* wielder, bool inHand, const char*) {
 void CCharacter::SetCharWeapon(const char* name) {
     const int index = CPartySystem::GetCharIndex(name ? name : "");
     if (index < 0) return;
-    const std::uint32_t id = WorldServices().StoredWeapon(static_cast<unsigned>(index));
+    const GameState* game = GameState::GetInstanceIfAny();
+    const std::uint32_t id = game ? storedWeapon(game->progress(), static_cast<std::size_t>(index)) : 0;
     if (id == 0) return;
     const CItem weapon = CItemManager::GetInstance()->GetItem(id);
     if (weapon.IsEmpty()) return;

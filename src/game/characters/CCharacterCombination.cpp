@@ -1,7 +1,10 @@
 #include "game/characters/CCharacter.h"
 
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
+#include "game/data/RunningState.h"
 #include "game/effects/CEffect.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -14,7 +17,7 @@ void CCharacter::StartCombination(const char* clip) {
     m_externallyDriven = true;
     PlayAnimation_Script(clip, false);
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) mesh->setVisible(true);
-    if (WorldServices().ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+    if (running::shadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
         GetShadow()->GetMeshNode()->setVisible(true);
     }
 }
@@ -36,7 +39,6 @@ void CCharacter::EndCombination(const vector3df& node) {
     m_externallyDriven = false;
     vector3df p = node;
     p.z += m_radii.z;
-    const vector3df ground = WorldServices().SafeZPos(p);
-    p.z = std::max(p.z, ground.z);
+    if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) p.z = std::max(p.z, world->SafeZPos(p).z);
     SetPos(p);
 }

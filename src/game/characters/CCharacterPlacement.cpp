@@ -4,9 +4,10 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/data/Angles.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -84,7 +85,7 @@ void CCharacter::Update(std::uint32_t dt) {
     const std::uint32_t steps = UpdateMovement(dt, IsBattle());
     UpdatePhysics(dt);
     RefreshVisual_Rot();
-    if (steps & GoalReached) WorldServices().ScriptMoveFinished(*this);
+    if (steps & GoalReached) ports::get<IScriptEvents>().MoveFinished(*this);
     if (ISceneNode* mesh = GetMeshNode()) {
         if ((mesh->isVisible() && !m_resting) || IsBattle()) UpdateShadow();
     }
@@ -105,7 +106,7 @@ void CCharacter::UpdatePhysics(std::uint32_t dt) {
 void CCharacter::UpdateShadow() {
     if (!m_shadow || !m_shadow->GetMeshNode()) return;
     ISceneNode* node = m_shadow->GetMeshNode();
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     vector3df hit;
     vector3df normal;
     const vector3df start = CPhysicsObject::m_position + vector3df(0, 0, kShadowRayLift);

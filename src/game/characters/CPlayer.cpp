@@ -1,4 +1,5 @@
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/characters/PlayerShared.h"
 
 #include "game/characters/BattleRecords.h"
@@ -8,11 +9,12 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
+#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
+#include "game/data/RunningState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -22,6 +24,7 @@
 #include "game/items/ItemKinds.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -237,33 +240,32 @@ std::string CPlayer::DisplayName() const {
 }
 
 void CPlayer::PlayerPopUp(const std::string& text) {
-    WorldServices().Notice(text);
+    notice(text);
 }
 
 void CPlayer::ZedirePopUp(const std::string& text) {
-    WorldServices().SinglePopup(text, gameText(button_texts::Ok), &CPlayer::PopupProcess);
+    ports::get<IFieldPopup>().SinglePopup(text, gameText(button_texts::Ok), &CPlayer::PopupProcess);
 }
 
 void CPlayer::PopupProcess() {
-    IWorldServices& services = WorldServices();
-    services.CloseShopFromPopup();
-    services.PostMenuEvent(kShopScreenClosed);
-    services.Set3DRenderEnable(true);
+    ports::get<IShopClosing>().CloseShopFromPopup();
+    ports::get<IMenuEventPost>().PostMenuEvent(kShopScreenClosed);
+    ports::get<IScene3D>().Set3DRenderEnable(true);
 }
 
 void CPlayer::PopupSkillProcess() {
-    WorldServices().PostMenuEvent(kSkillMenuEvent);
+    ports::get<IMenuEventPost>().PostMenuEvent(kSkillMenuEvent);
 }
 
 // The mount.
 
 bool CPlayer::CheckZedireUseMap(bool silent) {
-    IWorldServices& services = WorldServices();
-    if (!services.CheckRideEnable(this)) {
+    const GameState* game = GameState::GetInstanceIfAny();
+    if (game && !game->rideAllowedOn(m_groundTag)) {
         PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
     }
-    const std::string level = services.LevelName();
+    const std::string level = running::levelName();
     if (std::none_of(std::begin(kRideLevels), std::end(kRideLevels), [&](const char* l) { return level == l; })) {
         if (!silent) PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
@@ -304,13 +306,12 @@ void CPlayer::Zedire_Ride(bool ride) {
 
 void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    IWorldServices& services = WorldServices();
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
-        scripts().CallFunction_va("NpcStepSound", true, "ss>", services.LevelName().c_str(), name);
+        scripts().CallFunction_va("NpcStepSound", true, "ss>", running::levelName().c_str(), name);
     } else if (std::strncmp(name, "sn_run", 6) == 0 || std::strncmp(name, "sn_walk", 7) == 0) {
-        scripts().CallFunction_va("PlayerStepSound", true, "ss>", services.LevelName().c_str(), name);
+        scripts().CallFunction_va("PlayerStepSound", true, "ss>", running::levelName().c_str(), name);
     } else if (std::strncmp(name, "sn_piyag", 8) == 0) {
         if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySoundName(name);
     } else if (std::strcmp(name, "end") == 0) {
@@ -322,5 +323,5 @@ void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
         }
         SetAnimation(BaseAnimation().c_str(), true, 1.0f, 250);
     }
-    services.ScriptAniEvent(*this, name);
+    ports::get<IScriptEvents>().AniEvent(*this, name);
 }

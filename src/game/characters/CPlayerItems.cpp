@@ -8,7 +8,6 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"

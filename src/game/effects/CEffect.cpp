@@ -1,8 +1,9 @@
 #include "game/effects/CEffect.h"
 
 #include "game/camera/CBattleCamera.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -27,7 +28,7 @@ void CEffect::OnLoop() {
 void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (std::strcmp(name, "cam_shake") == 0) {
-        CCustomCamera* camera = WorldServices().CurrentCamera();
+        CCustomCamera* camera = ports::get<ICurrentCamera>().CurrentCamera();
         if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->DoShake();
         return;
     }

@@ -1,7 +1,6 @@
 #include "game/effects/CEffectManager.h"
 
 #include "game/data/IAppBase.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"

@@ -149,7 +149,7 @@ void showFieldCharacters(GameFlow& game, bool shown) {
     for (const boost::intrusive_ptr<CCharacter>& held : game.characters()) {
         CCharacter* character = held.get();
         if (!character) continue;
-        game.SetCharEnable(character, shown);
+        game.levelObjects().SetCharEnable(character, shown);
         if (character->m_controlType != kFieldAnimationSet) continue;
         if (!shown) {
             character->ClearAnimation();
@@ -221,10 +221,10 @@ void GameFlow::Update_BattleScene_Loading() {
     CPlayer* leader = getLeader();
     if (time == 0) {
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName(kIntoBattleSound, false, false);
-        SetFade(true, 0);
+        m_scene.SetFade(true, 0);
         if (leader) m_encounter.positionBeforeBattle = leader->CMovement::m_position;
         hideFieldControls();
-        SetPauseByButton(false, true);
+        m_scene.SetPauseByButton(false, true);
     }
     if (time <= kBattleLoadDelay) return;
 
@@ -276,17 +276,17 @@ void GameFlow::Update_BattleScene_Loading() {
 
     m_encounter.battleDirection = {0, 0, 0};
     Set_Child_State(GAME_BATTLE);
-    SetCharEnable(leader, false);
+    m_levelObjects.SetCharEnable(leader, false);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, kTreasureBoxes);
     if (m_cameraSet.follow) m_cameraSet.follow->SetViewDistance(kFollowDistance);
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
-    SetFocusEffect(false);
+    m_levelObjects.SetFocusEffect(false);
     hideFieldControls();
     leader->StopMove();
 }
 
 void GameFlow::Update_BattleScene_Prog() {
-    if (IsFadeVisible(0) && m_app.getStateTime() > kBattleLoadDelay) SetFade(false, 0);
+    if (IsFadeVisible(0) && m_app.getStateTime() > kBattleLoadDelay) m_scene.SetFade(false, 0);
     if (!m_battle) return;
     m_battle->Update(m_app.getFrameTime());
     if (m_battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
@@ -306,10 +306,11 @@ void GameFlow::Update_BattleScene_End() {
         return;
     }
     const std::uint32_t time = m_app.getStateTime();
-    if (time == 0) SetFade(true, 0);
+    if (time == 0) m_scene.SetFade(true, 0);
     if (time <= kBattleLoadDelay) return;
 
-    for (const std::string& name : m_encounter.joiningAfterBattle) AddPartyMember(name.c_str(), name.c_str(), 0);
+    for (const std::string& name : m_encounter.joiningAfterBattle)
+        m_roster.AddPartyMember(name.c_str(), name.c_str(), 0);
     m_encounter.joiningAfterBattle.clear();
     const bool won = m_battle->GetBattleResult() == Won;
     if (won) {
@@ -345,7 +346,7 @@ void GameFlow::Update_BattleScene_End() {
         if (m_cameraSet.cinematic) m_cameras.current = m_cameraSet.cinematic.get();
     }
     showFieldCharacters(*this, true);
-    if (leader) SetCharEnable(leader, true);
+    if (leader) m_levelObjects.SetCharEnable(leader, true);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
     CEffectManager::GetInstance()->SetVisible_AllBind(true);
     m_encounter.scriptedParty.clear();
@@ -376,14 +377,14 @@ void GameFlow::Update_GameOver() {
     case Step::Answered:
         m_gameOver.step = Step::FadingOut;
         m_app.setStateTime(1);
-        SetFade(true, 0);
+        m_scene.SetFade(true, 0);
         break;
     case Step::FadingOut:
         if (time <= kContinueFade) break;
         m_gameOver.step = Step::Left;
         if (m_battle) m_battle->UnInit();
         if (!m_gameOver.continueChosen || m_progress.continueSlot < 0) {
-            SetFade(false, 1);
+            m_scene.SetFade(false, 1);
             Set_Child_State(GAME_MAIN_MENU);
         } else {
             m_gameOver.continuing = true;
@@ -391,7 +392,7 @@ void GameFlow::Update_GameOver() {
             Set_Child_State(GAME_LEVEL_LOADING);
         }
         hideFieldControls();
-        SetPauseByButton(false, true);
+        m_scene.SetPauseByButton(false, true);
         break;
     case Step::Left: break;
     }

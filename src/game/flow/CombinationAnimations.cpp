@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-void GameFlow::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
+void GameFlow::LevelObjects::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
     if (!animation) return;
-    auto& running = m_level.combinationAnimations;
+    auto& running = m_flow.m_level.combinationAnimations;
     if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
     animation->StartAnimationHelper(name);
 }

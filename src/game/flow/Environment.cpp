@@ -74,50 +74,51 @@ void GameFlow::applyFogParameters() {
     driver->setClearColor(m_environment.fog.color);
 }
 
-void GameFlow::SetFogEnable(bool on) {
-    if (!m_display.fogUsable) return;
-    m_environment.fog.enabled = on;
-    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+void GameFlow::LevelLook::SetFogEnable(bool on) {
+    if (!m_flow.m_display.fogUsable) return;
+    m_flow.m_environment.fog.enabled = on;
+    kelvor::scene::CSceneManager* scene = m_flow.m_app.getSceneMgr();
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     if (!on) {
         GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, root);
-        if (m_worldMap) m_worldMap->SetFogEnable_AllMapObj(false, 0);
+        if (m_flow.m_worldMap) m_flow.m_worldMap->SetFogEnable_AllMapObj(false, 0);
         return;
     }
     GameCommon::CallRecursively(GameCommon::_CallEnableMaterialFog, nullptr, root);
     // The sky lies beyond the fog's end; fogged, it would be a flat wall of the fog's colour.
-    if (m_worldMap) {
-        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, m_worldMap->SkyNode());
-        m_worldMap->SetFogEnable_AllMapObj(true, 0);
+    if (m_flow.m_worldMap) {
+        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, m_flow.m_worldMap->SkyNode());
+        m_flow.m_worldMap->SetFogEnable_AllMapObj(true, 0);
     }
-    applyFogParameters();
+    m_flow.applyFogParameters();
 }
 
-void GameFlow::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
-    if (!name || m_levelLook.postEffects().contains(std::string_view(name))) return;
-    auto manager = std::make_unique<MrtManager>(m_app.getDriver());
+void GameFlow::LevelLook::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width,
+                                        int height) {
+    if (!name || m_postEffects.contains(std::string_view(name))) return;
+    auto manager = std::make_unique<MrtManager>(m_flow.m_app.getDriver());
     manager->SetName(name);
     manager->Init(sceneFile, effectName, width, height);
-    m_levelLook.mutablePostEffects().emplace(name, std::move(manager));
+    m_postEffects.emplace(name, std::move(manager));
 }
 
-void GameFlow::SetPostEffect(const char* name) {
+void GameFlow::LevelLook::SetPostEffect(const char* name) {
     if (AppSession::current().deviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
-        m_environment.sepia = false;
-        MenuMgr* menus = m_app.getMenuMgr();
+        m_flow.m_environment.sepia = false;
+        MenuMgr* menus = m_flow.m_app.getMenuMgr();
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
     }
-    if (m_levelLook.postEffects().empty())
-        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, m_app.getWidth(), m_app.getHeight());
-    m_environment.postEffect = nullptr;
+    if (m_postEffects.empty())
+        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, m_flow.m_app.getWidth(), m_flow.m_app.getHeight());
+    m_flow.m_environment.postEffect = nullptr;
     if (name) {
-        const auto found = m_levelLook.postEffects().find(std::string_view(name));
-        if (found != m_levelLook.postEffects().end()) m_environment.postEffect = found->second.get();
+        const auto found = m_postEffects.find(std::string_view(name));
+        if (found != m_postEffects.end()) m_flow.m_environment.postEffect = found->second.get();
     }
     // Set while the effect is on, however often this is called, so that a restored context turns it on again.
-    m_environment.sepia = m_environment.postEffect != nullptr;
+    m_flow.m_environment.sepia = m_flow.m_environment.postEffect != nullptr;
 }
 
 void GameFlow::AdjustOption(bool force) {
@@ -180,12 +181,13 @@ void GameFlow::UpdateModulateDiffuseColor(bool allCharacters) {
     for (const auto& character : characters()) shade(character.get());
 }
 
-void GameFlow::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
+void GameFlow::LevelLook::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval,
+                                             std::uint32_t maxInterval) {
     // Weak devices draw no drifting effects.
     if (AppSession::current().deviceCapability == VariableRes::Low || !resourceName) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
     if (!resource) return;
-    m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
+    m_flow.m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
 }
 
 void GameFlow::Update_EnvEffect(std::uint32_t dt) {
@@ -220,13 +222,18 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
     }
 }
 
-void GameFlow::RestorePostEffect() {
-    if (!m_environment.sepia) return;
-    m_environment.postEffect = nullptr;
-    m_levelLook.mutablePostEffects().clear();
+void GameFlow::LevelLook::RestorePostEffect() {
+    if (!m_flow.m_environment.sepia) return;
+    m_flow.m_environment.postEffect = nullptr;
+    m_postEffects.clear();
     SetPostEffect(kSepiaName);
 }
 
 void GameFlow::ReloadDataOnResume() {
     if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->ReinitDriver();
+}
+
+void GameFlow::LevelLook::clearPostEffects() {
+    m_flow.m_environment.postEffect = nullptr;
+    m_postEffects.clear();
 }

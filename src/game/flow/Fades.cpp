@@ -27,22 +27,22 @@ bool GameFlow::IsFadeVisible(int kind) const {
     return screen && screen->IsShow(kind);
 }
 
-void GameFlow::SetFade(bool show, int kind) {
+void GameFlow::Scene::SetFade(bool show, int kind) {
     if (UI_Transition* screen = transition()) screen->SetShow(show, kind, false);
 }
 
 void GameFlow::StartCutSceneSkip() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopVoice();
     m_skip.countdown = kSkipCountdown;
-    SetFade(true, 1);
+    m_scene.SetFade(true, 1);
     for (const int mode : {0, 1}) {
-        if (flow::screens::dialogShownInMode(mode)) ShowDialogUI(false, mode, nullptr, nullptr);
+        if (flow::screens::dialogShownInMode(mode)) m_dialogue.ShowDialogUI(false, mode, nullptr, nullptr);
     }
 }
 
-void GameFlow::StopCutSceneSkip() {
-    m_skip.done = false;
+void GameFlow::Scene::StopCutSceneSkip() {
+    m_flow.m_skip.done = false;
     CScriptManager::GetInstance()->EndCutSceneSkip();
-    const StateCode state = m_machine.current;
+    const StateCode state = m_flow.m_machine.current;
     if (state == GAME_FIELD_SCENE || state == GAME_CINEMATIC || state == GAME_BATTLE_LOADING) SetFade(false, 1);
 }

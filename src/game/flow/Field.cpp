@@ -128,41 +128,41 @@ bool portalLocked(const CPotal& portal) {
 
 // Showing characters.
 
-void GameFlow::SetCharEnable(CCharacter* character, bool on) {
+void GameFlow::LevelObjects::SetCharEnable(CCharacter* character, bool on) {
     if (!character) return;
     character->m_flags = on ? kEnabledCollision : 0;
     if (kelvor::scene::ISceneNode* node = character->GetMeshNode()) node->setVisible(on);
-    if (m_display.shadows) {
+    if (m_flow.m_display.shadows) {
         if (kelvor::scene::ISceneNode* shadow = nodeOf(character->GetShadow())) shadow->setVisible(on);
     }
 }
 
 // The hand button and the focus marker.
 
-void GameFlow::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
+void GameFlow::Dialogue::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
     const int wanted = static_cast<int>(state);
     if (flow::screens::handButton() != wanted) flow::screens::setHandButton(wanted);
 }
 
-void GameFlow::SetFocusEffect(bool show, const vector3df& position, float scale) {
+void GameFlow::LevelObjects::SetFocusEffect(bool show, const vector3df& position, float scale) {
     if (!show) {
-        if (m_focus.marker) m_focus.marker->Stop();
-        m_focus.marker = nullptr;
+        if (m_flow.m_focus.marker) m_flow.m_focus.marker->Stop();
+        m_flow.m_focus.marker = nullptr;
         return;
     }
-    if (!m_focus.marker) {
+    if (!m_flow.m_focus.marker) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
-        kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+        kelvor::scene::CSceneManager* scene = m_flow.m_app.getSceneMgr();
         if (!resource || !scene) return;
         CEffect* marker = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(),
                                                                     nullptr, 1, false);
         if (!marker) return;
         marker->SetAnim("idle", true);
         marker->m_loops = CEffect::Endless;
-        m_focus.marker = marker;
+        m_flow.m_focus.marker = marker;
     }
-    m_focus.marker->SetPosition(position);
-    if (kelvor::scene::ISceneNode* node = m_focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
+    m_flow.m_focus.marker->SetPosition(position);
+    if (kelvor::scene::ISceneNode* node = m_flow.m_focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
 }
 
 // The handlers.
@@ -208,9 +208,9 @@ void enterField(GameFlow& game, flow::Dialog& dialog, flow::FieldInput& input, C
     const bool arrowShown = arrow && arrow->IsVisible();
     if (game.dialog().pendingVendor) {
         flow::screens::openVendor(game.dialog().pendingVendor);
-        game.SetFocusUI(button(UI_GetItem::NoButton));
+        game.dialogue().SetFocusUI(button(UI_GetItem::NoButton));
         flow::screens::showJoystick(false);
-        game.SetPauseByButton(true, false);
+        game.scene().SetPauseByButton(true, false);
         dialog.pendingVendor = nullptr;
     } else if (afterScene && game.dialog().npcTalk) {
         if (arrowShown) {
@@ -233,8 +233,9 @@ void enterField(GameFlow& game, flow::Dialog& dialog, flow::FieldInput& input, C
     }
 
     // The party walks as one, so only its leader is seen; the level's own people stay as they are.
-    for (const auto& [name, member] : game.party()->GetMembers()) game.SetCharEnable(member.get(), false);
-    game.SetCharEnable(leader, true);
+    for (const auto& [name, member] : game.party()->GetMembers())
+        game.levelObjects().SetCharEnable(member.get(), false);
+    game.levelObjects().SetCharEnable(leader, true);
 
     input.drag = {};
     input.keys = {};
@@ -252,8 +253,8 @@ void GameFlow::Update_Field() {
 
     if (time == 0) enterField(*this, m_dialog, m_input, leader);
 
-    if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) SetFade(false, 1);
-    if (IsFadeVisible(0) && time > kFadeHold) SetFade(false, 0);
+    if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) m_scene.SetFade(false, 1);
+    if (IsFadeVisible(0) && time > kFadeHold) m_scene.SetFade(false, 0);
 
     // An NPC's talk puts the stick away for all its lines: each line's end takes the box down, and the script shows
     // the next one only at its next step, so the box alone would let the stick back for a frame between two lines.
@@ -265,7 +266,7 @@ void GameFlow::Update_Field() {
 
 void GameFlow::Update_Cinematic() {
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-    SetFocusUI(button(UI_GetItem::NoButton));
+    m_dialogue.SetFocusUI(button(UI_GetItem::NoButton));
 }
 
 void GameFlow::StartEncounter(CCharacter& monster) {
@@ -289,7 +290,7 @@ void GameFlow::StartEncounter(CCharacter& monster) {
 
 void GameFlow::Update_Level_Leaving() {
     const std::uint32_t time = m_app.getStateTime();
-    if (time == 0) SetFade(true, 0);
+    if (time == 0) m_scene.SetFade(true, 0);
     if (time > kLeavingTime) Set_Child_State(GAME_LEVEL_LOADING);
 }
 
@@ -316,7 +317,7 @@ void leaveByPortal(GameFlow& game, flow::Loading& loading, const CPotal& portal)
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     loading.slotToLoad = flow::kNoSlot;
     flow::screens::showJoystick(false);
-    game.SetFocusUI(button(UI_GetItem::NoButton));
+    game.dialogue().SetFocusUI(button(UI_GetItem::NoButton));
 }
 
 void passPortalWithinLevel(GameFlow& game, flow::Level& level, const CPotal& portal, const CPlayer& leader) {
@@ -404,42 +405,43 @@ void showFocus(GameFlow& game, flow::Focus& focus, FocusKind kind) {
     const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus().object);
     const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
     const auto apply = [&](UI_GetItem::ButtonMode state) {
-        if (joystick) game.SetFocusUI(button(state));
+        if (joystick) game.dialogue().SetFocusUI(button(state));
     };
     switch (kind) {
     case FocusKind::Npc:
         focus.talkTarget = static_cast<CCharacter*>(focus.object);
         apply(UI_GetItem::TalkButton);
-        game.SetFocusEffect(true, feet, 1);
+        game.levelObjects().SetFocusEffect(true, feet, 1);
         break;
     case FocusKind::Box:
         apply(UI_GetItem::UseButton);
-        game.SetFocusEffect(true, feet, 1);
+        game.levelObjects().SetFocusEffect(true, feet, 1);
         break;
     case FocusKind::Switch: {
         const auto* lever = static_cast<const CSwitchObject*>(game.focus().object);
         if (lever->m_quest != 0 && !CQuestProc::GetInstance()->IsCurrent(lever->m_quest)) {
             apply(UI_GetItem::DisabledButton);
-            game.SetFocusEffect(false);
+            game.levelObjects().SetFocusEffect(false);
         } else {
             apply(UI_GetItem::UseButton);
-            game.SetFocusEffect(true, feet, lever->m_effectSize);
+            game.levelObjects().SetFocusEffect(true, feet, lever->m_effectSize);
         }
         break;
     }
     case FocusKind::SavePoint:
         apply(UI_GetItem::UseButton);
-        game.SetFocusEffect(true, feet, static_cast<const CSavePoint*>(game.focus().object)->m_effectSize);
+        game.levelObjects().SetFocusEffect(true, feet,
+                                           static_cast<const CSavePoint*>(game.focus().object)->m_effectSize);
         break;
     case FocusKind::None:
         if (!joystick) break;
         if (!game.dialog().shown && !game.isStateChangePending() && flow::screens::handButton() != 0 &&
             !flow::screens::dialogActive()) {
             const CPlayer* leader = game.getLeader();
-            game.SetFocusUI(
+            game.dialogue().SetFocusUI(
                 button(leader && leader->IsMounted() ? UI_GetItem::RidingButton : UI_GetItem::DisabledButton));
         }
-        game.SetFocusEffect(false);
+        game.levelObjects().SetFocusEffect(false);
         break;
     }
 }
@@ -486,7 +488,7 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
         if (ended) return;
         if (best != m_focus.object) {
             m_focus.object = best;
-            if (!best) SetFocusEffect(false);
+            if (!best) m_levelObjects.SetFocusEffect(false);
         }
         kind = classify(best);
     }

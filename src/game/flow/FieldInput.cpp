@@ -191,8 +191,8 @@ void GameFlow::SetPauseBySystem(bool on) {
         sound->ResumeAllSounds();
 }
 
-void GameFlow::SetPauseByButton(bool on, bool allSounds) {
-    m_pause.byUser = on;
+void GameFlow::Scene::SetPauseByButton(bool on, bool allSounds) {
+    m_flow.m_pause.byUser = on;
     KiruSoundManager* sound = KiruSoundManager::instance();
     if (!sound) return;
     if (on) {

@@ -196,7 +196,7 @@ void GameFlow::Update() {
             menus->setUIProcessEnable(MENU_BATTLE, false);
             menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
         }
-        if (m_machine.current == GAME_CINEMATIC) SetFocusEffect(false);
+        if (m_machine.current == GAME_CINEMATIC) m_levelObjects.SetFocusEffect(false);
     }
 
     if (!m_pause.any() && (runsWithoutLevel(m_machine.current) || m_level.ready)) {
@@ -272,7 +272,7 @@ void GameFlow::runLevelServices(GameFlow& game) {
         }
         app.UpdateInput();
         if (state != GAME_BATTLE) game.UpdateCamera(dt);
-        if (game.worldMap()) game.worldMap()->UpdateWorld(static_cast<int>(dt));
+        if (game.worldMap()) game.worldMap()->UpdateWorld(static_cast<int>(dt), game.cameras().current, partyLeader());
         game.Update_CombinationAnimation();
         game.UpdateNaviArrow(frame);
         game.UpdateQuest(frame);
@@ -280,14 +280,14 @@ void GameFlow::runLevelServices(GameFlow& game) {
     }
     if (level.ready && state >= GAME_FIELD_SCENE) game.mutableProgress().playTime += frame;
 
-    if (skip.done && state != GAME_CINEMATIC) game.StopCutSceneSkip();
+    if (skip.done && state != GAME_CINEMATIC) game.scene().StopCutSceneSkip();
     if (skip.countdown >= 0) {
         skip.countdown -= static_cast<int>(frame);
         if (skip.countdown < 0) {
             skip.done = true;
             CScriptManager::GetInstance()->StartCutSceneSkip();
-            game.ShowDialogUI(false, 0, nullptr, nullptr);
-            game.ShowDialogUI(false, 1, nullptr, nullptr);
+            game.dialogue().ShowDialogUI(false, 0, nullptr, nullptr);
+            game.dialogue().ShowDialogUI(false, 1, nullptr, nullptr);
         }
     }
     if (state == GAME_RACE_LOADING || state == GAME_RACE) placeRiderBelowCamera(game);

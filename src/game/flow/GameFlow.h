@@ -83,35 +83,13 @@ public:
     void DrawSplash(bool waiting) override;
     void SetPauseBySystem(bool on) override;
 
-    // What the roles do for the ports, which the flow's own steps and the tests that drive it ask too.
-    void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName);
-    void SetFocusUI(GameCommon::UI_BUTTON_STATE state);
-    void SetFade(bool show, int kind);
-    void StopCutSceneSkip();
-    CCinematicCamera* CinematicCamera() const { return m_cameraSet.cinematic.get(); }
-    void SetPauseByButton(bool on, bool allSounds);
-    void AddLevelProperty(const char* sceneFile);
-    CWorldMapManager* WorldMap() const { return worldMap(); }
-    CNaviArrow* NaviArrow() const { return naviArrow(); }
-    CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position);
-    void SetCharEnable(CCharacter* character, bool on);
-    void DoCombinationAnimation(CAnimationHelper* animation, const char* name);
-    void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1);
-    void SetFogEnable(bool on);
-    /// Null switches it off.
-    void SetPostEffect(const char* name);
-    void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
-    CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel);
-    void DeletePartyMember(const char* name);
-
-    /// The dialogue box and the hand button (IDialogue).
+    /// The dialogue box and the hand button (IDialogue), over the conversation's shown text and speaker (dialog()).
     class Dialogue final : public IDialogue {
     public:
         explicit Dialogue(GameFlow& flow) : m_flow(flow) {}
-        void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) override {
-            m_flow.ShowDialogUI(show, mode, text, speakerName);
-        }
-        void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override { m_flow.SetFocusUI(state); }
+        /// A conversation shown in the field takes the stick and the hand button away until it ends.
+        void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) override;
+        void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override;
 
     private:
         GameFlow& m_flow;
@@ -120,10 +98,12 @@ public:
     class Scene final : public ISceneControl {
     public:
         explicit Scene(GameFlow& flow) : m_flow(flow) {}
-        void SetFade(bool show, int kind) override { m_flow.SetFade(show, kind); }
-        void StopCutSceneSkip() override { m_flow.StopCutSceneSkip(); }
-        void SetPauseByButton(bool on, bool allSounds) override { m_flow.SetPauseByButton(on, allSounds); }
-        CCinematicCamera* CinematicCamera() const override { return m_flow.CinematicCamera(); }
+        void SetFade(bool show, int kind) override;
+        /// The skip has run the scene to its end: the curtain lifts where the field or a battle's loading follows.
+        void StopCutSceneSkip() override;
+        /// The player's pause, and the sounds' with it.
+        void SetPauseByButton(bool on, bool allSounds) override;
+        CCinematicCamera* CinematicCamera() const override { return m_flow.m_cameraSet.cinematic.get(); }
 
     private:
         GameFlow& m_flow;
@@ -134,22 +114,20 @@ public:
     public:
         explicit LevelObjects(GameFlow& flow);
         ~LevelObjects() override;
-        void AddLevelProperty(const char* sceneFile) override { m_flow.AddLevelProperty(sceneFile); }
-        CWorldMapManager* WorldMap() const override { return m_flow.WorldMap(); }
-        CNaviArrow* NaviArrow() const override { return m_flow.NaviArrow(); }
+        /// The objects of the scene file's nodes, as the level's own (AddLevelProperty of its nodes).
+        void AddLevelProperty(const char* sceneFile) override;
+        CWorldMapManager* WorldMap() const override { return m_flow.m_worldMap.get(); }
+        CNaviArrow* NaviArrow() const override { return m_flow.m_arrow.get(); }
         void KeepCharacter(CCharacter& character) override;
         void ReleaseCharacter(const CCharacter* character) override;
         bool HoldsCharacter(const CCharacter* character) const override;
-        CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override {
-            return m_flow.AddNPC(name, resourceName, position);
-        }
-        void SetCharEnable(CCharacter* character, bool on) override { m_flow.SetCharEnable(character, on); }
-        void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override {
-            m_flow.DoCombinationAnimation(animation, name);
-        }
-        void SetFocusEffect(bool show, const vector3df& position, float scale) override {
-            m_flow.SetFocusEffect(show, position, scale);
-        }
+        /// A townsperson who stands and gazes, on the ground below `position`; null for a resource the table lacks.
+        CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) override;
+        /// Shown and solid, or hidden and passed through, with its shadow.
+        void SetCharEnable(CCharacter* character, bool on) override;
+        /// Started, and stepped each frame until it ends (Update_CombinationAnimation).
+        void DoCombinationAnimation(CAnimationHelper* animation, const char* name) override;
+        void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1) override;
 
         const Characters& characters() const { return m_characters; }
         Characters& mutableCharacters() { return m_characters; }
@@ -164,28 +142,33 @@ public:
     public:
         explicit LevelLook(GameFlow& flow);
         ~LevelLook() override;
-        void SetFogEnable(bool on) override { m_flow.SetFogEnable(on); }
-        void SetPostEffect(const char* name) override { m_flow.SetPostEffect(name); }
+        /// Only where the options leave the fog usable; the sky stays clear of it.
+        void SetFogEnable(bool on) override;
+        /// Null switches it off. A weak device draws the map title's old-film look in its place.
+        void SetPostEffect(const char* name) override;
         void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval,
-                                std::uint32_t maxInterval) override {
-            m_flow.AddRandomEnvEffect(resourceName, minInterval, maxInterval);
-        }
+                                std::uint32_t maxInterval) override;
 
         const PostEffects& postEffects() const { return m_postEffects; }
-        PostEffects& mutablePostEffects() { return m_postEffects; }
+        /// The level's post effects go with it; none is drawn.
+        void clearPostEffects();
+        /// After a context loss: the sepia look's target is made anew when the look was on.
+        void RestorePostEffect();
 
     private:
+        void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height);
+
         GameFlow& m_flow;
         PostEffects m_postEffects;
     };
-    /// Members joining and leaving the party (IPartyRoster).
+    /// Members joining and leaving the party (IPartyRoster): a member who leaves keeps its level, experience, HP, MP
+    /// and equipment in the progress's records, and has them again as it comes back.
     class Roster final : public IPartyRoster {
     public:
         explicit Roster(GameFlow& flow) : m_flow(flow) {}
-        CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) override {
-            return m_flow.AddPartyMember(name, resourceName, memberLevel);
-        }
-        void DeletePartyMember(const char* name) override { m_flow.DeletePartyMember(name); }
+        /// The member of that name if it is in the party already; null without a name.
+        CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) override;
+        void DeletePartyMember(const char* name) override;
 
     private:
         GameFlow& m_flow;
@@ -215,9 +198,9 @@ public:
     Travel& travel() { return m_travel; }
 
     // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
-    // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's
-    // services' (IWorldServices), the cinematic camera the scene control's port (ISceneControl), and the world map,
-    // the navigation arrow and the level's characters the level objects' port (ILevelObjects).
+    // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's port's
+    // (ILevelPhysics, WorldPorts.h), the cinematic camera the scene control's port (ISceneControl), and the world
+    // map, the navigation arrow and the level's characters the level objects' port (ILevelObjects).
     const Characters& characters() const { return m_levelObjects.characters(); }
     const CameraSet& cameraSet() const { return m_cameraSet; }
     /// Made by level loading; null before the first level and after a level is cleared.
@@ -262,8 +245,6 @@ public:
     void AdjustOption(bool force);
     /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
     void applyFogParameters();
-    /// After a context loss: the sepia look's target is made anew when the look was on.
-    void RestorePostEffect();
     /// Asks the video driver to set its state up again.
     void ReloadDataOnResume();
     void ClearLevel(bool keepStaticCollision);
@@ -329,8 +310,7 @@ private:
     // Battles and races.
     void Update_BattleScene_Prog();
 
-    // Environment and post effects.
-    void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height);
+    // Environment.
     void UpdateModulateDiffuseColor(bool allCharacters);
 
     // Loading and clearing a level. Level loading runs one stage a frame; a stage answers whether the loading moves
@@ -365,7 +345,22 @@ private:
     void Update_MQP() {}
     /// Step 9 of level loading: the party arrives.
     void arrive();
-    // Steps of global loading.
+    // Steps of global loading, one a frame (Update_Global_Loading).
+    /// The menu layer over the player, and every screen's movie.
+    void startMenuLayer();
+    /// The start-up's language, the item table and the screens in that language.
+    void readItemsInLanguage();
+    /// The options applied, the title music, and the input and race as a new game has them.
+    void startOptionsAndMusic();
+    /// The clip distance and whether fog is drawn, as the device class has them.
+    void setDrawSettings();
+    void setUpDriver();
+    /// The world map, the physical world, the battle and the tables of the characters and the bag.
+    void makeWorld();
+    /// The level that a new game starts in, the trophies read, and the save folder checked.
+    void readyFirstLevel();
+    /// The step after `step`: a slow device waits, and the last leaves for the splash.
+    void nextGlobalLoadingStep(std::uint32_t step);
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();

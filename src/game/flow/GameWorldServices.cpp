@@ -5,6 +5,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
@@ -13,11 +14,9 @@
 #include "game/data/Singleton.h"
 #include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/ItemHost.h"
-#include "game/items/StoredEquipment.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -30,6 +29,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
 
 #include <string>
@@ -44,44 +44,29 @@ UI_GetItem* fieldHud() {
     return menus->Get_GetItem();
 }
 
-class GameServices final : public IWorldServices {
+/// The world's and the characters' questions, each answered by the running game flow; a port is lent for each.
+class GameServices final : public ICurrentCamera,
+                           public ILevelPhysics,
+                           public IScriptEvents,
+                           public IQuestTrigger,
+                           public IRacing,
+                           public IFieldPopup,
+                           public IShopClosing,
+                           public IScene3D,
+                           public IMenuEventPost {
 public:
     CCustomCamera* CurrentCamera() const override { return state() ? state()->cameras().current : nullptr; }
     CPhysicalWorld* Physics() const override { return state() ? state()->physics() : nullptr; }
-    const CMovement* FieldCharacterSteering() const override { return partyLeader(); }
 
-    bool IsBattleState() const override { return state() && state()->getState() == GAME_BATTLE; }
-    bool IsCinematicState() const override { return state() && state()->getState() == GAME_CINEMATIC; }
-    bool IsRacing() const override {
-        if (!state() || state()->getState() != GAME_RACE) return false;
-        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-        return races.race.curState == RACE_RACING && !races.IsPaused();
-    }
-    bool ShadowsOn() const override { return state() && state()->display().shadows; }
-    std::string LevelName() const override { return state() ? state()->level().name : std::string(); }
-    const CCharacter* TalkTarget() const override { return state() ? state()->focus().talkTarget : nullptr; }
-    vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
-    bool CheckRideEnable(const CCharacter* character) const override {
-        return !state() || !character || state()->rideAllowedOn(character->m_groundTag);
-    }
-    std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
-        const GameState* game = state();
-        return game ? storedWeapon(game->progress(), rosterIndex) : 0;
-    }
-    void Set3DRenderEnable(bool on) override {
-        if (GameFlow* game = state()) game->Set3DRenderEnable(on);
-    }
-
-    void ScriptAniEvent(const IGameBase& object, std::string_view name) override {
+    void AniEvent(const IGameBase& object, std::string_view name) override {
         CObjectEventListener::GetInstance()->OnAniEvent(object, name);
     }
-    void ScriptCameraEvent(std::string_view name) override {
+    void CameraEvent(std::string_view name) override {
         CObjectEventListener::GetInstance()->OnEvent(CSEThrow{SE_ANI_EVENT, 0, std::string(name), 0});
     }
-    void ScriptMoveFinished(const IGameBase& object) override {
-        CObjectEventListener::GetInstance()->OnMoveFinish(object);
-    }
-    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+    void MoveFinished(const IGameBase& object) override { CObjectEventListener::GetInstance()->OnMoveFinish(object); }
+
+    int Raise(const RaiseTrigger& trigger) override {
         // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
         const bool held = scripts.holdScripts;
@@ -91,7 +76,13 @@ public:
         return result;
     }
 
-    void SinglePopup(const std::string& text, const std::string& button, PopupButton answer) override {
+    bool IsRacing() const override {
+        if (!state() || state()->getState() != GAME_RACE) return false;
+        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+        return races.race.curState == RACE_RACING && !races.IsPaused();
+    }
+
+    void SinglePopup(const std::string& text, const std::string& button, Button answer) override {
         if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(answer, text.c_str(), button.c_str());
     }
     void CloseShopFromPopup() override {
@@ -100,8 +91,48 @@ public:
         if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->clearOpenFlags();
         if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
     }
+    void Set3DRenderEnable(bool on) override {
+        if (GameFlow* game = state()) game->Set3DRenderEnable(on);
+    }
     void PostMenuEvent(int id) override {
         IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
+    }
+
+    /// Lends each port its answer.
+    void lend() {
+        ports::lend<ICurrentCamera>(*this);
+        ports::lend<ILevelPhysics>(*this);
+        ports::lend<IScriptEvents>(*this);
+        ports::lend<IQuestTrigger>(*this);
+        ports::lend<IRacing>(*this);
+        ports::lend<IFieldPopup>(*this);
+        ports::lend<IShopClosing>(*this);
+        ports::lend<IScene3D>(*this);
+        ports::lend<IMenuEventPost>(*this);
+    }
+    /// Every port that this answers gives its neutral answer again, whoever answers it now.
+    static void clear() {
+        ports::clear<ICurrentCamera>();
+        ports::clear<ILevelPhysics>();
+        ports::clear<IScriptEvents>();
+        ports::clear<IQuestTrigger>();
+        ports::clear<IRacing>();
+        ports::clear<IFieldPopup>();
+        ports::clear<IShopClosing>();
+        ports::clear<IScene3D>();
+        ports::clear<IMenuEventPost>();
+    }
+    /// Takes back each answer that is still this one.
+    void takeBack() const {
+        ports::takeBack<ICurrentCamera>(*this);
+        ports::takeBack<ILevelPhysics>(*this);
+        ports::takeBack<IScriptEvents>(*this);
+        ports::takeBack<IQuestTrigger>(*this);
+        ports::takeBack<IRacing>(*this);
+        ports::takeBack<IFieldPopup>(*this);
+        ports::takeBack<IShopClosing>(*this);
+        ports::takeBack<IScene3D>(*this);
+        ports::takeBack<IMenuEventPost>(*this);
     }
 
 private:
@@ -149,10 +180,6 @@ public:
         const StateCode current = game ? game->getState() : GAME_NO_REQUEST;
         return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
     }
-    bool isLeaderRiding() const override {
-        const CPlayer* leader = partyLeader();
-        return leader && leader->IsMounted();
-    }
     void setPartySkill(const std::string& skill, bool known) override {
         const CPartySystem* party = CPartySystem::Current();
         if (!party) return;
@@ -180,7 +207,7 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
             hidden = s_installed;
             s_installed = this;
         }
-        ports::lend<IWorldServices>(services);
+        services.lend();
         ports::lend<ItemHost>(items);
         ports::lend<IBattleRecords>(records);
         // Scene files draw the lighter textures that the device-texture table names for weaker devices.
@@ -189,7 +216,7 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
         };
     }
     ~InstalledAdapters() {
-        ports::takeBack<IWorldServices>(services);
+        services.takeBack();
         ports::takeBack<ItemHost>(items);
         ports::takeBack<IBattleRecords>(records);
         // The scene files' hook is the engine's, one for the process: the game that this one hid has it again.
@@ -223,4 +250,8 @@ void InstallGameWorldServices() {
         if (UI_GetItem* hud = fieldHud()) hud->setItemInfoPopup(true, text.c_str());
     };
     CTrophyProc::GetInstance()->saveFailed = [] { flow::screens::tellProgressNotSaved("the trophies"); };
+}
+
+void ForgetGameWorldServices() {
+    GameServices::clear();
 }

@@ -135,7 +135,7 @@ public:
         }
         box.m_finished = true;
         game.mutableFocus().object = nullptr;
-        game.SetFocusEffect(false);
+        game.levelObjects().SetFocusEffect(false);
     }
 
     static void flipSwitch(CSwitchObject& lever) {
@@ -154,8 +154,8 @@ public:
             if (UI_SaveLoad* screen = manager->getSaveLoad()) screen->initSave(kSaveFromField);
         }
         flow::screens::showJoystick(false);
-        game.SetFocusUI(hidden());
-        game.SetPauseByButton(true, true);
+        game.dialogue().SetFocusUI(hidden());
+        game.scene().SetPauseByButton(true, true);
     }
 
     static void interact(GameFlow& game) {
@@ -183,14 +183,14 @@ public:
             const std::string leaderName = leader ? leader->GetName() : std::string();
             CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
                                                            static_cast<int>(npc.GetObjectID()));
-            game.SetFocusUI(hidden());
+            game.dialogue().SetFocusUI(hidden());
             flow::screens::showJoystick(false);
             game.mutableDialog().pendingVendor = npc.GetVendor();
         } else if (npc.GetVendor()) {
             flow::screens::openVendor(npc.GetVendor());
-            game.SetFocusUI(hidden());
+            game.dialogue().SetFocusUI(hidden());
             flow::screens::showJoystick(false);
-            game.SetPauseByButton(true, false);
+            game.scene().SetPauseByButton(true, false);
         }
     }
 
@@ -236,8 +236,8 @@ public:
         game.mutableProgress().saveHeader = _VQSaveHeader{};
         game.Set_Child_State(GAME_LEVEL_LOADING);
         if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-        game.SetFocusUI(hidden());
-        game.SetPauseByButton(false, true);
+        game.dialogue().SetFocusUI(hidden());
+        game.scene().SetPauseByButton(false, true);
         CQuestProc& quests = *CQuestProc::GetInstance();
         quests.ClearAll();
         quests.AddQuest(kFirstQuest);
@@ -267,7 +267,7 @@ public:
         game.mutableLoading().resetParty = true;
         game.Set_Child_State(GAME_LEVEL_LOADING);
         flow::screens::showJoystick(true);
-        game.SetPauseByButton(false, true);
+        game.scene().SetPauseByButton(false, true);
     }
 
     static void saveToSlot(GameFlow& game, int slot) {
@@ -284,7 +284,7 @@ public:
     }
 
     static void loadFromSlot(GameFlow& game, int slot) {
-        game.SetPauseByButton(false, true);
+        game.scene().SetPauseByButton(false, true);
         // The load screen has read and checked the slot that it asks for; any other is read here, once.
         UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
         std::optional<save::CheckedSlot> checked = screen ? screen->takeCheckedSlot(slot) : std::nullopt;
@@ -305,12 +305,12 @@ public:
     }
 
     static void returnToMainMenu(GameFlow& game) {
-        game.SetPauseByButton(false, true);
+        game.scene().SetPauseByButton(false, true);
         if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
         if (sound()) sound()->StopAllSounds();
         game.Set_Child_State(GAME_MAIN_MENU);
         flow::screens::showJoystick(false);
-        game.SetFocusUI(hidden());
+        game.dialogue().SetFocusUI(hidden());
     }
 
     // The in-game menu.
@@ -348,7 +348,7 @@ public:
     }
 
     static void openInGameMenu(GameFlow& game) {
-        game.SetPauseByButton(true, false);
+        game.scene().SetPauseByButton(true, false);
         if (KiruSoundManager* s = sound()) {
             game.mutableMusicBeforeMenu() = s->GetCurrentMusicName();
             s->StopMusicName();
@@ -357,7 +357,7 @@ public:
     }
 
     static void closeInGameMenu(GameFlow& game) {
-        game.SetPauseByButton(false, true);
+        game.scene().SetPauseByButton(false, true);
         if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
             leader->m_useMountRequest = false;
             game.Update_UseZedireItemScene();
@@ -404,7 +404,7 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
         break;
     case Id::ResumeField:
         if (getState() == GAME_FIELD_SCENE) flow::screens::showJoystick(true);
-        SetPauseByButton(false, true);
+        m_scene.SetPauseByButton(false, true);
         break;
     case Id::PartyScreenOpened: party_events::fillLeaderChange(*this); break;
     case Id::PartyOrderChosen: party_events::applyPartyOrder(*this); break;
@@ -439,7 +439,7 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::ChapterResultClosed:
         // A script may show the chapter over the open in-game menu, whose pause must outlast it.
         if (const UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr; !menu || !menu->isOpen())
-            SetPauseByButton(false, true);
+            m_scene.SetPauseByButton(false, true);
         if (KiruSoundManager* s = sound()) {
             s->StopAmbient();
             s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
@@ -465,7 +465,7 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     if (id >= static_cast<std::uint32_t>(Id::FirstLevelSelect) &&
         id <= static_cast<std::uint32_t>(Id::LastLevelSelect)) {
         OnSelectLevel(id);
-        SetFade(true, 0);
+        m_scene.SetFade(true, 0);
     }
     CObjectEventListener::GetInstance()->OnUIEvent(id);
 }
@@ -491,7 +491,7 @@ void GameFlow::OnSelectLevel(std::uint32_t eventId) {
     for (const std::string_view partyName : start.partyNames) {
         if (partyName.empty()) break;
         const std::string name(partyName);
-        CPlayer* member = AddPartyMember(name.c_str(), name.c_str(), 1);
+        CPlayer* member = m_roster.AddPartyMember(name.c_str(), name.c_str(), 1);
         if (!member) continue;
         member->InitStatus(static_cast<std::uint32_t>(start.partyLevel));
         scripts.CallFunction_va(kInitEquipmentScript, false, "s>", name.c_str());
@@ -502,7 +502,7 @@ void GameFlow::OnSelectLevel(std::uint32_t eventId) {
     m_loading.resetParty = false;
     Set_Child_State(GAME_LEVEL_LOADING);
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-    SetFocusUI(hidden());
+    m_dialogue.SetFocusUI(hidden());
     m_loading.secondArrival = true;
     m_progress.gameSerial = save::VQ_GetNewGameSerialNumber();
     m_progress.continueSlot = flow::kNoSlot;

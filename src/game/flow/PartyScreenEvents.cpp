@@ -96,9 +96,9 @@ void applyPartyOrder(GameFlow& game) {
     CPlayer* newLeader = party.GetSlots()[0];
     if (newLeader && newLeader != oldLeader) {
         const kelvor::core::vector3df at = oldLeader ? oldLeader->GetPos() : newLeader->GetPos();
-        game.SetCharEnable(oldLeader, false);
+        game.levelObjects().SetCharEnable(oldLeader, false);
         party.SetLeader(newLeader->GetName(), true);
-        game.SetCharEnable(newLeader, true);
+        game.levelObjects().SetCharEnable(newLeader, true);
         newLeader->SetPos(at);
     } else if (newLeader) {
         party.SetLeader(newLeader->GetName(), true);

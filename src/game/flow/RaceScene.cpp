@@ -77,10 +77,10 @@ void GameFlow::Update_ZedireScene_Loading() {
     races.leaderName = leader ? leader->GetName() : std::string();
     races.returnPosition = leader ? leader->GetPos() : vector3df{};
     if (leader && races.leaderName != kRider) {
-        SetCharEnable(leader, false);
+        m_levelObjects.SetCharEnable(leader, false);
         m_party->SetLeader(kRider, true);
         leader = getLeader();
-        SetCharEnable(leader, true);
+        m_levelObjects.SetCharEnable(leader, true);
     }
 
     callLua("VuvodudRideZedire");
@@ -94,9 +94,9 @@ void GameFlow::Update_ZedireScene_Loading() {
         placeAtOnce(*camera, racePlace(m_race.camera, from, facing, camera->GetRightVec()));
     }
 
-    for (const auto& character : characters()) SetCharEnable(character.get(), false);
+    for (const auto& character : characters()) m_levelObjects.SetCharEnable(character.get(), false);
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
-    SetFocusEffect(false);
+    m_levelObjects.SetFocusEffect(false);
     if (UI_Race* hud = raceHud()) hud->init();
     races.Init(&m_app, m_race.kind, m_race.course);
     Set_Child_State(GAME_RACE);
@@ -136,8 +136,8 @@ void GameFlow::Update_ZedireScene_Prog() {
 void GameFlow::Update_ZedireScene_End() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.UnInit();
-    for (const auto& character : characters()) SetCharEnable(character.get(), true);
-    SetFade(false, 0);
+    for (const auto& character : characters()) m_levelObjects.SetCharEnable(character.get(), true);
+    m_scene.SetFade(false, 0);
     m_navigation.recompute = true;
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
     Set_Child_State(GAME_FIELD_SCENE);
@@ -145,10 +145,10 @@ void GameFlow::Update_ZedireScene_End() {
 
     CPlayer* leader = getLeader();
     if (leader && !races.leaderName.empty() && races.leaderName != kRider) {
-        SetCharEnable(leader, false);
+        m_levelObjects.SetCharEnable(leader, false);
         m_party->SetLeader(races.leaderName, true);
         leader = getLeader();
-        SetCharEnable(leader, true);
+        m_levelObjects.SetCharEnable(leader, true);
     }
     if (leader) {
         leader->SetPos(races.returnPosition);

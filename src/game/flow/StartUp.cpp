@@ -130,96 +130,124 @@ void GameFlow::Update_Tidewell_Logo() {
 
 void GameFlow::Update_Global_Loading() {
     const std::uint32_t step = m_loading.step;
-    MenuMgr* menus = m_app.getMenuMgr();
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
-    KiruSoundManager* sounds = KiruSoundManager::instance();
-
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
         if (step == 0) InstallGameWorldServices();
         m_app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
-        // The player reads the movies and fonts as the game's data mode has it, in the options' language.
-        qbswf::s_host_hooks.packed_data = [] { return GameCommon::isPackedMode(); };
-        qbswf::s_host_hooks.language = [] { return GameOption::GetInstance()->getLanguage(); };
-        RenderQZ::InitializationParameters parameters;
-        parameters.videoDriver = driver;
-        parameters.textureLoader = MenuMgr::SwfTextureLoader;
-        parameters.glyphCacheWidth = kGlyphCacheSize;
-        parameters.glyphCacheHeight = kGlyphCacheSize;
-        RenderQZ::Initialize(parameters);
-        if (menus)
-            for (int id : kScreenOrder) menus->LoadSwf(id);
+        startMenuLayer();
     } else if (step == kStepLanguage) {
-        const int language = startLanguage();
-        CItemManager::GetInstance()->Init(&m_app);
-        // A table adds to the items there are: a second start in the same process reads them afresh.
-        CItemManager::GetInstance()->Clear();
-        CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
-        if (menus) menus->SetLocalization(language, true);
+        readItemsInLanguage();
     } else if (step == kStepOptionsAndMusic) {
-        AdjustOption(true);
-        if (sounds) {
-            sounds->Ipod_GlobalLoading();
-            sounds->Update();
-            sounds->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
-        }
-        m_input = {};
-        m_race.tilt = 0;
-        m_race.speed = flow::Race::kInitialSpeed;
-        SetBGAmbientColor({255, 255, 255, 255});
+        startOptionsAndMusic();
     } else if (step == kStepVoices) {
         m_display.menusVisible = true;
         loadVoiceFiles();
     } else if (step == kStepClipDistance) {
-        switch (AppSession::current().deviceCapability) {
-        case VariableRes::Low: m_display.clipDistance = 2000; break;
-        case VariableRes::Middle: m_display.clipDistance = 3000; break;
-        case VariableRes::High: m_display.clipDistance = 4000; break;
-        default: break;
-        }
-        if (AppSession::current().deviceCapability >= VariableRes::Low &&
-            AppSession::current().deviceCapability <= VariableRes::High)
-            m_display.fogUsable = true;
+        setDrawSettings();
     } else if (step == kStepDriver) {
-        if (driver) {
-            driver->setOption(kDriverBatching, true);
-            driver->setClearColor(m_environment.fog.color);
-        }
-        if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
-        glEnable(GL_DEPTH_TEST);
+        setUpDriver();
     } else if (step == kStepDeviceTextures) {
         loadDeviceTextures();
         loadVersionText();
     } else if (step == kStepWorld) {
-        m_worldMap = std::make_unique<CWorldMapManager>();
-        m_worldMap->SetApp(&m_app);
-        m_physics = std::make_unique<CPhysicalWorld>();
-        CEffectManager::GetInstance()->Init(&m_app);
-        // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
-        // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
-        CCharacterManager::GetInstance()->LoadTables();
-        // The tables are read in the first language; the battle's names follow the one that the start-up chose.
-        CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
-        m_battle = std::make_unique<CBattleManager>(&m_app);
-        CAbilityLevelManager::GetInstance()->Init(&m_app);
-        CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
-        CInventory::GetInstance()->Init(&m_app);
-        CItemShardManager::GetInstance()->Init(&m_app);
+        makeWorld();
     } else if (step == kStepMainMenu) {
-        if (menus) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
+        if (MenuMgr* menus = m_app.getMenuMgr()) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
-        if (m_level.name.empty()) m_level.name = kFirstLevel;
-        if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
-        AdjustOption(true);
-        checkSaveFolder();
+        readyFirstLevel();
     } else if (step == kStepSplash) {
+        MenuMgr* menus = m_app.getMenuMgr();
         if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
             splash->init();
             splash->setEnableTouch();
         }
     }
+    nextGlobalLoadingStep(step);
+}
 
+void GameFlow::startMenuLayer() {
+    // The player reads the movies and fonts as the game's data mode has it, in the options' language.
+    qbswf::s_host_hooks.packed_data = [] { return GameCommon::isPackedMode(); };
+    qbswf::s_host_hooks.language = [] { return GameOption::GetInstance()->getLanguage(); };
+    RenderQZ::InitializationParameters parameters;
+    parameters.videoDriver = m_app.getDriver();
+    parameters.textureLoader = MenuMgr::SwfTextureLoader;
+    parameters.glyphCacheWidth = kGlyphCacheSize;
+    parameters.glyphCacheHeight = kGlyphCacheSize;
+    RenderQZ::Initialize(parameters);
+    if (MenuMgr* menus = m_app.getMenuMgr())
+        for (int id : kScreenOrder) menus->LoadSwf(id);
+}
+
+void GameFlow::readItemsInLanguage() {
+    const int language = startLanguage();
+    CItemManager::GetInstance()->Init(&m_app);
+    // A table adds to the items there are: a second start in the same process reads them afresh.
+    CItemManager::GetInstance()->Clear();
+    CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
+    if (MenuMgr* menus = m_app.getMenuMgr()) menus->SetLocalization(language, true);
+}
+
+void GameFlow::startOptionsAndMusic() {
+    AdjustOption(true);
+    if (KiruSoundManager* sounds = KiruSoundManager::instance()) {
+        sounds->Ipod_GlobalLoading();
+        sounds->Update();
+        sounds->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
+    }
+    m_input = {};
+    m_race.tilt = 0;
+    m_race.speed = flow::Race::kInitialSpeed;
+    SetBGAmbientColor({255, 255, 255, 255});
+}
+
+void GameFlow::setDrawSettings() {
+    switch (AppSession::current().deviceCapability) {
+    case VariableRes::Low: m_display.clipDistance = 2000; break;
+    case VariableRes::Middle: m_display.clipDistance = 3000; break;
+    case VariableRes::High: m_display.clipDistance = 4000; break;
+    default: break;
+    }
+    if (AppSession::current().deviceCapability >= VariableRes::Low &&
+        AppSession::current().deviceCapability <= VariableRes::High)
+        m_display.fogUsable = true;
+}
+
+void GameFlow::setUpDriver() {
+    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) {
+        driver->setOption(kDriverBatching, true);
+        driver->setClearColor(m_environment.fog.color);
+    }
+    if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GameFlow::makeWorld() {
+    m_worldMap = std::make_unique<CWorldMapManager>();
+    m_worldMap->SetApp(&m_app);
+    m_physics = std::make_unique<CPhysicalWorld>();
+    CEffectManager::GetInstance()->Init(&m_app);
+    // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
+    // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
+    CCharacterManager::GetInstance()->LoadTables();
+    // The tables are read in the first language; the battle's names follow the one that the start-up chose.
+    CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
+    m_battle = std::make_unique<CBattleManager>(&m_app);
+    CAbilityLevelManager::GetInstance()->Init(&m_app);
+    CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
+    CInventory::GetInstance()->Init(&m_app);
+    CItemShardManager::GetInstance()->Init(&m_app);
+}
+
+void GameFlow::readyFirstLevel() {
+    if (m_level.name.empty()) m_level.name = kFirstLevel;
+    if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
+    AdjustOption(true);
+    checkSaveFolder();
+}
+
+void GameFlow::nextGlobalLoadingStep(std::uint32_t step) {
     if (step == kStepChooseWait) {
         m_loading.step = AppSession::current().deviceCapability != 0 ? kStepDone : kStepSlowWait;
     } else if (step == kStepDone) {
@@ -350,7 +378,7 @@ void GameFlow::Update_Main_Menu() {
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
     if (UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr; hud && hud->isPauseButtonShown())
         hud->showPauseButton(false);
-    SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
+    m_dialogue.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
 }
 
 void GameFlow::Update_Ending_Scene() {
@@ -362,7 +390,7 @@ void GameFlow::Update_GameClose() {
     if (m_app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
     if (m_app.getStateTime() > kGameCloseDelay && !m_app.IsClosed()) {
         m_app.close();
-        SetFade(true, 1);
+        m_scene.SetFade(true, 1);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/items/CInventory.h"
 
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/characters/Roster.h"
 #include "game/data/Ports.h"
 #include "game/items/CItemManager.h"
@@ -332,7 +334,8 @@ std::vector<CItem> CInventory::GetItemEquipList(uint32_t equipmentClass, std::st
 }
 
 std::vector<CItem> CInventory::GetItemClassList(uint32_t category) const {
-    const bool riding = ports::get<ItemHost>().isLeaderRiding();
+    const CPlayer* leader = partyLeader();
+    const bool riding = leader && leader->IsMounted();
     std::vector<CItem> list;
     for (const CItem& held : m_slots) {
         if (held.IsEmpty() || item::categoryOf(held.m_id) != category) continue;

@@ -1,9 +1,9 @@
 #include "game/items/CItemEquipment.h"
 
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemHost.h"
@@ -33,7 +33,7 @@ void CItemEquipment::ShowAddItemPopUp(uint32_t equipmentClass) const {
     const std::string name = CItemManager::GetInstance()->GetItemUIName(GetPiece(equipmentClass).m_id);
     const std::string slot = texts.GetStr(FirstSlotName + static_cast<int>(equipmentClass));
     // The text comes from the data, so it is filled, never used as a format.
-    WorldServices().Notice(formatText(texts.GetStr(EquippedText), {name, slot}));
+    notice(formatText(texts.GetStr(EquippedText), {name, slot}));
 }
 
 const CItem& CItemEquipment::GetPiece(uint32_t equipmentClass) const {

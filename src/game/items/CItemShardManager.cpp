@@ -1,8 +1,8 @@
 #include "game/items/CItemShardManager.h"
 
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
 
 #include <algorithm>
@@ -96,6 +96,6 @@ uint32_t CItemShardManager::GetTypeNumber(uint32_t tab) {
 }
 
 void CItemShardManager::UI_AddShardPopup(uint32_t, uint32_t, uint32_t shardID) {
-    WorldServices().Notice(formatText(CTextManager::GetInstance()->GetStr(MountedText),
-                                      {CItemManager::GetInstance()->GetItemUIName(shardID)}));
+    notice(formatText(CTextManager::GetInstance()->GetStr(MountedText),
+                      {CItemManager::GetInstance()->GetItemUIName(shardID)}));
 }

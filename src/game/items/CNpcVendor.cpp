@@ -1,8 +1,8 @@
 #include "game/items/CNpcVendor.h"
 
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
@@ -144,7 +144,7 @@ uint32_t CNpcVendor::BuyItem(uint32_t tab, uint32_t n, uint32_t count) {
 }
 
 void CNpcVendor::VendorPopUp(const char* text) {
-    WorldServices().Notice(text ? text : "");
+    notice(text ? text : "");
 }
 
 CItem CNpcVendor::GetItemInfo(uint32_t index) const {

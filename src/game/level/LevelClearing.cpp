@@ -20,8 +20,7 @@
 // Everything that belongs to one level goes with it; the party, the bag and the quests stay for the next.
 
 void GameFlow::ClearLevel(bool keepStaticCollision) {
-    m_environment.postEffect = nullptr;
-    m_levelLook.mutablePostEffects().clear();
+    m_levelLook.clearPostEffects();
     if (m_physics)
         m_physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
     m_navigation.questMarks.clear();

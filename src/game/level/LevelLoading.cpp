@@ -236,7 +236,7 @@ bool GameFlow::showLoadingScreen() {
         if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
         m_loading.screenShown = true;
         if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-        SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
+        m_dialogue.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
     }
     // The loading screen's ready event moves on.
     return false;
@@ -405,7 +405,7 @@ void GameFlow::arrive() {
     scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
     const bool slotLoaded = m_progress.saveHeader.version != 0;
 
-    SetFogEnable(false);
+    m_levelLook.SetFogEnable(false);
     scripts->holdScripts = false;
     scripts->Update(0);
     // The chapter follows the quests that the slot or the last level completed.
@@ -413,8 +413,8 @@ void GameFlow::arrive() {
 
     // Only the leader walks the field; the others join it in battles and scenes.
     CPlayer* leader = getLeader();
-    for (const auto& [name, member] : m_party->GetMembers()) SetCharEnable(member.get(), false);
-    if (leader) SetCharEnable(leader, true);
+    for (const auto& [name, member] : m_party->GetMembers()) m_levelObjects.SetCharEnable(member.get(), false);
+    if (leader) m_levelObjects.SetCharEnable(leader, true);
 
     vector3df position = kNoPlace;
     vector3df direction = kNorth;

@@ -66,17 +66,17 @@ void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
 
 }  // namespace
 
-CPlayer* GameFlow::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
+CPlayer* GameFlow::Roster::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
     if (!name || !resourceName) return nullptr;
-    if (CPlayer* existing = m_party->GetPartyMember(std::string_view(name))) return existing;
+    if (CPlayer* existing = m_flow.m_party->GetPartyMember(std::string_view(name))) return existing;
 
     const boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
     member->SetName(name);
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName)) {
         member->SetResourceName(resourceName);
-        if (m_app.getDriver())
-            member->Init(m_app.getDriver(), m_app.getColladaFactory(), m_app.getSceneMgr(), resource->file.c_str(),
-                         resource->animationFile.c_str(), false);
+        if (m_flow.m_app.getDriver())
+            member->Init(m_flow.m_app.getDriver(), m_flow.m_app.getColladaFactory(), m_flow.m_app.getSceneMgr(),
+                         resource->file.c_str(), resource->animationFile.c_str(), false);
         member->InitLOD(resourceName);
     }
     member->SetRegistBaseName(name);
@@ -84,13 +84,13 @@ CPlayer* GameFlow::AddPartyMember(const char* name, const char* resourceName, in
 
     const int index = CPartySystem::GetCharIndex(name);
     if (index >= 0) {
-        const _SavePartyRecord& record = m_progress.saveHeader.party[static_cast<std::size_t>(index)];
-        const CPlayer* leader = m_party->GetLeader();
+        const _SavePartyRecord& record = m_flow.m_progress.saveHeader.party[static_cast<std::size_t>(index)];
+        const CPlayer* leader = m_flow.m_party->GetLeader();
         std::uint32_t statusLevel = memberLevel > 0 ? static_cast<std::uint32_t>(memberLevel) : record.level;
         if (record.level == 0 && memberLevel <= 0) statusLevel = leader ? leader->GetLevel() : 1;
         member->InitStatus(std::max<std::uint32_t>(statusLevel, 1));
         // Equipment first, so that the saved HP and MP are held against the maxima that it grants.
-        putOnStored(*member, m_progress.storedEquipment[static_cast<std::size_t>(index)]);
+        putOnStored(*member, m_flow.m_progress.storedEquipment[static_cast<std::size_t>(index)]);
         if (record.level != 0) {
             member->SetHP(record.hp);
             member->SetMP(record.mp);
@@ -98,17 +98,17 @@ CPlayer* GameFlow::AddPartyMember(const char* name, const char* resourceName, in
                 member->SetEXP(static_cast<std::uint32_t>(record.experience), true);
         }
     }
-    m_party->AddPartyMembers(name, member);
+    m_flow.m_party->AddPartyMembers(name, member);
     return member.get();
 }
 
-void GameFlow::DeletePartyMember(const char* name) {
-    if (!m_party || !name) return;
-    CPlayer* member = m_party->GetPartyMember(std::string_view(name));
+void GameFlow::Roster::DeletePartyMember(const char* name) {
+    if (!m_flow.m_party || !name) return;
+    CPlayer* member = m_flow.m_party->GetPartyMember(std::string_view(name));
     const int index = CPartySystem::GetCharIndex(name);
     if (!member || index < 0) return;
 
-    _SavePartyRecord& record = m_progress.saveHeader.party[static_cast<std::size_t>(index)];
+    _SavePartyRecord& record = m_flow.m_progress.saveHeader.party[static_cast<std::size_t>(index)];
     const GameCommon::SCharStat ability = member->GetAbility();
     record.index = index;
     record.level = static_cast<std::uint8_t>(std::min<std::uint32_t>(member->GetLevel(), UINT8_MAX));
@@ -116,7 +116,7 @@ void GameFlow::DeletePartyMember(const char* name) {
     record.hp = platform::toInt<std::uint32_t>(ability.hp);
     record.mp = platform::toInt<std::uint32_t>(ability.mp);
 
-    std::vector<_SaveItem>& stored = m_progress.storedEquipment[static_cast<std::size_t>(index)];
+    std::vector<_SaveItem>& stored = m_flow.m_progress.storedEquipment[static_cast<std::size_t>(index)];
     stored.clear();
     const auto* shards = CItemShardManager::GetInstance();
     for (std::uint32_t equipmentClass = 0; equipmentClass < item::EquipmentClassCount; ++equipmentClass) {
@@ -131,18 +131,18 @@ void GameFlow::DeletePartyMember(const char* name) {
             saved.shards[slot] = shards->GetShardSlotItemID(piece.m_serial, slot);
         stored.push_back(saved);
     }
-    m_party->DeletePartyMembers(name);
+    m_flow.m_party->DeletePartyMembers(name);
 }
 
 void GameFlow::ResetPartySystem() {
     if (m_progress.saveHeader.version == 0) {
-        AddPartyMember(kStartingHero, kStartingHero, 1);
+        m_roster.AddPartyMember(kStartingHero, kStartingHero, 1);
         m_party->SetLeader(kStartingHero, true);
         return;
     }
     for (const auto& field : m_progress.saveHeader.partyNames) {
         const std::string name(field.data(), std::find(field.begin(), field.end(), '\0'));
-        if (!name.empty()) AddPartyMember(name.c_str(), name.c_str(), 1);
+        if (!name.empty()) m_roster.AddPartyMember(name.c_str(), name.c_str(), 1);
     }
 }
 

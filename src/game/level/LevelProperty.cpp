@@ -635,17 +635,17 @@ void GameFlow::AddLevelProperty(kelvor::scene::ISceneNode* root) {
     AddLevelProperty(&nodes);
 }
 
-void GameFlow::AddLevelProperty(const char* sceneFile) {
+void GameFlow::LevelObjects::AddLevelProperty(const char* sceneFile) {
     if (!sceneFile) return;
     const std::string path = sceneFile;
     const std::size_t slash = path.find_last_of("/\\");
-    m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    m_level.boxCounter = 0;
-    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(m_app.getDriver(), sceneFile, true,
-                                                                             m_app.getColladaFactory()))
-        AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
-    m_level.propertyFile.clear();
-    m_level.boxCounter = 0;
+    m_flow.m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    m_flow.m_level.boxCounter = 0;
+    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(m_flow.m_app.getDriver(), sceneFile, true,
+                                                                             m_flow.m_app.getColladaFactory()))
+        m_flow.AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
+    m_flow.m_level.propertyFile.clear();
+    m_flow.m_level.boxCounter = 0;
 }
 
 void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
@@ -677,7 +677,7 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
     }
 }
 
-CCharNPC* GameFlow::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
+CCharNPC* GameFlow::LevelObjects::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
     const _CResourceElement* resource = resourceName ? CResourceDic::GetInstance()->GetResource(resourceName) : nullptr;
     if (!resource) return nullptr;
     auto* npc = new CCharNPC();
@@ -685,20 +685,21 @@ CCharNPC* GameFlow::AddNPC(const char* name, const char* resourceName, const vec
     if (name) npc->SetRegistBaseName(name);
     npc->m_kind = CCharNPC::Stands;
     npc->m_searchMode = CCharNPC::Gazes;
-    if (m_app.getDriver())
-        npc->Init(m_app.getDriver(), m_app.getColladaFactory(), m_app.getSceneMgr(), resource->file.c_str(),
-                  resource->animationFile.c_str(), false, true);
+    if (m_flow.m_app.getDriver())
+        npc->Init(m_flow.m_app.getDriver(), m_flow.m_app.getColladaFactory(), m_flow.m_app.getSceneMgr(),
+                  resource->file.c_str(), resource->animationFile.c_str(), false, true);
     vector3df hit;
     int tag = 0;
-    if (m_physics && m_physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
-                                                      nullptr, nullptr, nullptr, &tag) == 0)
+    if (m_flow.m_physics &&
+        m_flow.m_physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
+                                                nullptr, nullptr, nullptr, &tag) == 0)
         tag = 0;
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
     giveTownsfolkBody(*npc, position);
-    m_levelObjects.mutableCharacters().push_back(holdCharacter(npc));
+    m_characters.push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
-    if (m_physics) m_physics->AddPhysicsObj(npc);
+    if (m_flow.m_physics) m_flow.m_physics->AddPhysicsObj(npc);
     npc->UpdateShadow();
     return npc;
 }

@@ -8,7 +8,6 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/TrophyTriggers.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CInventory.h"
@@ -19,6 +18,7 @@
 #include "game/world/CMapObject.h"
 #include "game/world/CRaceCheckPoint.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -63,7 +63,7 @@ GameState* game() {
 }
 
 vector3df groundAt(const vector3df& position) {
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     return world ? world->SafeZPos(position) : position;
 }
 

@@ -6,12 +6,12 @@
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 
@@ -35,7 +35,7 @@ CCinematicCamera* cinematic() {
     return ports::get<ISceneControl>().CinematicCamera();
 }
 CCustomCamera* current() {
-    return WorldServices().CurrentCamera();
+    return ports::get<ICurrentCamera>().CurrentCamera();
 }
 
 vector3df checkVector(lua_State* L, int first) {

@@ -6,13 +6,13 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CItemManager.h"
 #include "game/items/StoredEquipment.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
+#include "game/world/WorldPorts.h"
 
 #include <algorithm>
 #include <string>
@@ -97,7 +97,7 @@ int DeleteNPC(lua_State* L) {
         if (game.focus().object == character) game.clearFocusObject();
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
         if (game.encounter().npc == character) game.clearEncounterMonster();
-        if (CPhysicalWorld* world = WorldServices().Physics()) world->RemovePhysicsObj(character);
+        if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) world->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
     level().ReleaseCharacter(character);

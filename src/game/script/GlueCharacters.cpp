@@ -6,14 +6,15 @@
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
-#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <cstdio>
@@ -260,7 +261,7 @@ int SetNpcTalkPos(lua_State* L) {
     const float z = checkFloat(L, 4);
     const float distance = checkFloat(L, 5);
     if (CCharacter* character = anyCharacterOf(object)) {
-        character->SetNpcTalkPos(x, y, z, distance, WorldServices().Physics());
+        character->SetNpcTalkPos(x, y, z, distance, ports::get<ILevelPhysics>().Physics());
     }
     return 0;
 }

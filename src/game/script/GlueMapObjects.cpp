@@ -5,7 +5,6 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
@@ -13,6 +12,7 @@
 #include "game/world/CMapObject.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
+#include "game/world/WorldPorts.h"
 
 #include <algorithm>
 #include <string>
@@ -142,7 +142,7 @@ int DeleteObject(lua_State* L) {
                      static_cast<CAxisCollideObject*>(nullptr));
     }
     // The level's reference may be the last one, so the physical world lets go first.
-    if (CPhysicalWorld* world = WorldServices().Physics()) world->RemovePhysicsObj(mapObject);
+    if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) world->RemovePhysicsObj(mapObject);
     if (CWorldMapManager* level = worldMap()) level->DeleteMapObject(mapObject);
     return 0;
 }

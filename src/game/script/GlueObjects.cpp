@@ -2,11 +2,12 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Lua.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/IGameBase.h"
+#include "game/world/WorldPorts.h"
 
 namespace LuaGlue {
 
@@ -48,7 +49,7 @@ CPlayer* playerOf(IGameBase* object) {
 
 /// Just above the level's ground under `point`; `point` itself without ground or a level.
 kelvor::core::vector3df groundBelow(const kelvor::core::vector3df& point) {
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     return world ? world->SafeZPos(point) : point;
 }
 

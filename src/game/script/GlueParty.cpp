@@ -5,10 +5,10 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
+#include "game/world/WorldPorts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +48,7 @@ int AddPartyMember(lua_State* L) {
     const std::int32_t level = checkInt(L, 3);
     CPlayer* member = ports::get<IPartyRoster>().AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
-    if (CPhysicalWorld* world = WorldServices().Physics(); member && world) world->AddPhysicsObj(member);
+    if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics(); member && world) world->AddPhysicsObj(member);
     return 0;
 }
 

@@ -3,13 +3,13 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -177,14 +177,13 @@ int LearnSkill(lua_State* L) {
         lua_pushinteger(L, 0);
         return 1;
     }
-    IWorldServices& services = WorldServices();
     const int rosterIndex = std::max(CPartySystem::GetCharIndex(name), 0);
     const std::string who = gameText(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
     const auto skill = battle.SkillInfo().find(id->second);
     const std::string what = skill == battle.SkillInfo().end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
-    services.SinglePopup(formatText(gameText(kTextSkillLearnt), {who, what}), gameText(button_texts::Ok),
-                         &CPlayer::PopupSkillProcess);
+    ports::get<IFieldPopup>().SinglePopup(formatText(gameText(kTextSkillLearnt), {who, what}),
+                                          gameText(button_texts::Ok), &CPlayer::PopupSkillProcess);
     lua_pushinteger(L, 1);
     return 1;
 }

@@ -1,10 +1,11 @@
 #include "game/world/CAnimationHelper.h"
 
+#include "game/data/Ports.h"
 #include "game/data/UserProperties.h"
-#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/MeshScan.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -156,7 +157,7 @@ std::size_t CDynamicObstacle::MakeTrianglesList(ISceneNode* node) {
 void CDynamicObstacle::SetActive(bool active) {
     if (active == m_active) return;
     m_active = active;
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world) return;
     if (active) {
         world->AddDynamicObstacle(GetObjectID(), m_triangles);

@@ -1,6 +1,7 @@
 #include "game/world/CMapObject.h"
 
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/aabbox3d.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -73,5 +74,5 @@ void CMapObject::OnLoop() {
 }
 
 void CMapObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    WorldServices().ScriptAniEvent(*this, event.name ? event.name : "");
+    ports::get<IScriptEvents>().AniEvent(*this, event.name ? event.name : "");
 }

@@ -1,8 +1,9 @@
 #include "game/world/CSwitchObject.h"
 
+#include "game/data/Ports.h"
 #include "game/data/QuestTriggers.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 
 CSwitchObject::CSwitchObject() {
@@ -40,7 +41,7 @@ int CSwitchObject::Complete(int state) {
     m_currentState = state;
     m_pendingState = 0;
     m_instant = false;
-    return WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, GetBaseName()));
+    return ports::get<IQuestTrigger>().Raise(RaiseTrigger::Named(QT_OBJECT_USED, GetBaseName()));
 }
 
 void CSwitchObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {

@@ -7,7 +7,6 @@
 #include "game/data/IAppBase.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
-#include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -171,10 +170,10 @@ void CWorldMapManager::LinkRooms() {
     }
 }
 
-void CWorldMapManager::UpdateWorld(int dt) {
+void CWorldMapManager::UpdateWorld(int dt, const CCustomCamera* camera, const CMovement* leader) {
     for (CMapObject* object : std::vector<CMapObject*>(m_objects.begin(), m_objects.end())) object->Update(dt);
-    if (CCustomCamera* camera = WorldServices().CurrentCamera(); camera && m_sky) m_sky->setPosition(camera->GetPos());
-    UpdatePVS();
+    if (camera && m_sky) m_sky->setPosition(camera->GetPos());
+    UpdatePVS(camera, leader);
 }
 
 void CWorldMapManager::UpdateCameraClipping(const vector3df& point) {
@@ -308,12 +307,9 @@ void CWorldMapManager::ClearWorld(bool keepScene) {
     m_ridingZone = {};
 }
 
-void CWorldMapManager::UpdatePVS() {
-    if (m_rooms.empty()) return;
-    IWorldServices& services = WorldServices();
+void CWorldMapManager::UpdatePVS(const CCustomCamera* camera, const CMovement* leader) {
+    if (m_rooms.empty() || !camera) return;
     const IAppBase& app = *IAppBase::getApp();
-    const CCustomCamera* camera = services.CurrentCamera();
-    if (!camera) return;
     float fov = angles::Pi / 2.5f;
     if (kelvor::scene::CSceneManager* manager = app.getSceneMgr(); manager && manager->getActiveCamera()) {
         fov = manager->getActiveCamera()->getFOV();
@@ -324,7 +320,6 @@ void CWorldMapManager::UpdatePVS() {
         const float w = static_cast<float>(viewport.getWidth()), h = static_cast<float>(viewport.getHeight());
         if (w > 0 && h > 0) aspect = std::max(w, h) / std::min(w, h);
     }
-    const CMovement* leader = services.FieldCharacterSteering();
     const vector3df leaderPosition = leader ? leader->GetPos() : vector3df();
     UpdatePVS(camera->GetPos(), camera->GetFrontVec(), fov, aspect, leader ? &leaderPosition : nullptr);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class CAnimationHelper;
+class CCustomCamera;
+class CMovement;
 class CDynamicObstacle;
 class CFrustumPotal;
 class CMapObject;
@@ -49,7 +51,9 @@ public:
 
     void SetApp(IAppBase* app) { m_app = app; }
     void SetWorldMap(const char* sceneFile, const char* gridName);
-    void UpdateWorld(int dt);
+    /// A frame of the map's objects, the sky about `camera` and the rooms seen from it; the flow hands the current
+    /// camera and the leader's steering (null for none).
+    void UpdateWorld(int dt, const CCustomCamera* camera, const CMovement* leader);
     void UpdateCameraClipping(const vector3df& point);
     void UpdateCameraClip(float farDistance);
     void AddMapObject(CMapObject* object);
@@ -65,8 +69,8 @@ public:
     void SetVisible_AllMapObj(bool visible, unsigned kind);
     void SetFogEnable_AllMapObj(bool enable, unsigned kind);
     void ClearWorld(bool keepScene);
-    /// Rooms' visibility from the camera and the leader.
-    void UpdatePVS();
+    /// Rooms' visibility from the camera and the leader; nothing changes without a camera.
+    void UpdatePVS(const CCustomCamera* camera, const CMovement* leader);
     /// The visibility pass from a given eye, for a camera of that field of view and aspect.
     void UpdatePVS(const vector3df& eye, const vector3df& direction, float fov, float aspect, const vector3df* leader);
     /// Grows the box by every indexed vertex of the mesh nodes below the node, in mesh coordinates; the box is left as

@@ -1,7 +1,6 @@
 #include "game/world/IAnimatedObject.h"
 
 #include "game/data/IAppBase.h"
-#include "game/data/WorldServices.h"
 #include "game/world/SceneAssets.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"

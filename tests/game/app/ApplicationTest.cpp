@@ -4,12 +4,12 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/world/WorldPorts.h"
 #include "platform/Log.h"
 #include "support/TempFolder.h"
 
@@ -42,9 +42,9 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
         MenuMgr menus;
         EXPECT_EQ(MenuMgr::getInstance(), &menus);
         InstallGameWorldServices();
-        IWorldServices* const installed = &WorldServices();
+        ICurrentCamera* const installed = &ports::get<ICurrentCamera>();
         first->Destroy();
-        EXPECT_NE(&WorldServices(), installed) << "the adapters went with the first game's services";
+        EXPECT_NE(&ports::get<ICurrentCamera>(), installed) << "the adapters went with the first game's services";
         EXPECT_EQ(MenuMgr::getInstance(), nullptr);
         first->Release();
     }

@@ -4,8 +4,9 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/data/IAppBase.h"
 #include "game/data/M_State.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tests/game/battle/BattleTables.h"
@@ -23,12 +24,16 @@ namespace battletest {
 
 /// The application and the world as a battle sees them: a null driver and scene, a flat floor, the current camera,
 /// and the menu events it was sent. The world's answers are installed while it lives.
-class ArenaApp : public IAppBase, public IWorldServices {
+class ArenaApp : public IAppBase, public ICurrentCamera, public ILevelPhysics {
 public:
     ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {
-        SetWorldServices(this);
+        ports::lend<ICurrentCamera>(*this);
+        ports::lend<ILevelPhysics>(*this);
     }
-    ~ArenaApp() override { SetWorldServices(nullptr); }
+    ~ArenaApp() override {
+        ports::takeBack<ICurrentCamera>(*this);
+        ports::takeBack<ILevelPhysics>(*this);
+    }
     ArenaApp(const ArenaApp&) = delete;
     ArenaApp& operator=(const ArenaApp&) = delete;
     kelvor::video::IVideoDriver* getDriver() const override;
@@ -47,10 +52,16 @@ private:
 
 /// The world as an arena answers it, for a test that answers more of its questions: the floor and the current camera
 /// stay the arena's. Installed while it lives, and the arena's own answers after.
-class ArenaWorld : public IWorldServices {
+class ArenaWorld : public ICurrentCamera, public ILevelPhysics {
 public:
-    explicit ArenaWorld(ArenaApp& app) : m_app(app) { SetWorldServices(this); }
-    ~ArenaWorld() override { SetWorldServices(&m_app); }
+    explicit ArenaWorld(ArenaApp& app) : m_app(app) {
+        ports::lend<ICurrentCamera>(*this);
+        ports::lend<ILevelPhysics>(*this);
+    }
+    ~ArenaWorld() override {
+        ports::lend<ICurrentCamera>(m_app);
+        ports::lend<ILevelPhysics>(m_app);
+    }
     ArenaWorld(const ArenaWorld&) = delete;
     ArenaWorld& operator=(const ArenaWorld&) = delete;
     CPhysicalWorld* Physics() const override { return m_app.Physics(); }

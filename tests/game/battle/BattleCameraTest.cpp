@@ -5,7 +5,6 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/AppSession.h"
 #include "game/data/VariableRes.h"
-#include "game/data/WorldServices.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/core/math/quaternion.h"
@@ -15,6 +14,7 @@
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "platform/Clock.h"
 #include "support/LentEngine.h"
+#include "support/StateOfTheTest.h"
 #include "tests/game/battle/BattleArena.h"
 #include "tools/sample/Models.h"
 #include "tools/scenefile/Scene.h"
@@ -303,8 +303,10 @@ namespace {
 /// The game state as the cinematic camera asks it: in a battle, so that the camera's end reaches the battle.
 class BattleServices : public ArenaWorld {
 public:
-    explicit BattleServices(Arena& arena) : ArenaWorld(arena.app) {}
-    bool IsBattleState() const override { return true; }
+    explicit BattleServices(Arena& arena) : ArenaWorld(arena.app) { state->setState(GAME_BATTLE); }
+
+private:
+    support::LentState state;
 };
 
 }  // namespace

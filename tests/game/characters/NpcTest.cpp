@@ -2,10 +2,12 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CEmptySceneNode.h"
+#include "support/StateOfTheTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +19,17 @@ using kelvor::core::vector3df;
 namespace {
 
 /// The game as an NPC sees it: a party led by a field character, and a physical world that moves the bodies.
-class NpcWorld : public IWorldServices {
+class NpcWorld : public ILevelPhysics {
 public:
     NpcWorld() {
-        SetWorldServices(this);
+        ports::lend<ILevelPhysics>(*this);
         leader = kelvor::makeRef<CPlayer>();
         party.AddPartyMembers("leader", leader);
         ApplicationServices::SetCurrent(&party);
     }
     ~NpcWorld() override {
         ApplicationServices::SetCurrent<CPartySystem>(nullptr);
-        SetWorldServices(nullptr);
+        ports::takeBack<ILevelPhysics>(*this);
     }
 
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }
@@ -140,10 +142,8 @@ TEST(Npc, AWanderersGoalsLieWithinItsTerritoryOnEachAxis) {
 }
 
 TEST(Npc, AStandingNpcTurnsToTheLeaderAndBackUnlessAnotherIsTalking) {
-    struct Talking : NpcWorld {
-        const CCharacter* TalkTarget() const override { return other; }
-        const CCharacter* other = nullptr;
-    } game;
+    NpcWorld game;
+    support::LentState state;
     auto npc = game.addNpc({0, 0, 0});
     auto someone = game.addNpc({3000, 0, 0});
     npc->m_kind = CCharNPC::Stands;
@@ -155,10 +155,10 @@ TEST(Npc, AStandingNpcTurnsToTheLeaderAndBackUnlessAnotherIsTalking) {
     EXPECT_EQ(npc->CMovement::GetGoalDir(), vector3df(1, 0, 0));
 
     game.leader->SetPos({400, 0, 0});
-    game.other = someone.get();
+    state->setTalkTarget(someone.get());
     npc->GazeTarget();
     EXPECT_EQ(npc->CMovement::GetGoalDir(), vector3df(1, 0, 0));
-    game.other = nullptr;
+    state->setTalkTarget(nullptr);
     npc->GazeTarget();
     EXPECT_EQ(npc->CMovement::GetGoalDir(), vector3df(0, -1, 0));
     game.world.RemovePhysicsObj(npc.get());

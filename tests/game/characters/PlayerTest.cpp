@@ -3,7 +3,6 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/characters/PercentStats.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemShard.h"
@@ -345,7 +344,7 @@ TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecor
         stranger.RefreshSkill();
         EXPECT_TRUE(stranger.GetSkills().empty());
     }
-    SetWorldServices(nullptr);
+    ForgetGameWorldServices();
     battle.MutableCharacterInfo() = records;
     battle.MutableSkillInfo() = skills;
     battle.MutableSkillID() = ids;

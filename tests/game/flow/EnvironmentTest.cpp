@@ -58,7 +58,7 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ASSERT_NE(AppSession::current().deviceCapability, VariableRes::Low);
-    state().SetPostEffect("sepia");
+    state().levelLook().SetPostEffect("sepia");
     ASSERT_EQ(state().postEffects().size(), 1u);
     MrtManager* sepia = state().environment().postEffect;
     ASSERT_NE(sepia, nullptr);
@@ -70,13 +70,13 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     kelvor::video::CTextureManager* textures = Application::running()->getTextureMgr();
     EXPECT_NE(textures->findTexture(targetName.c_str()), nullptr);
 
-    state().SetPostEffect(nullptr);
+    state().levelLook().SetPostEffect(nullptr);
     EXPECT_EQ(state().environment().postEffect, nullptr);
     EXPECT_EQ(state().postEffects().size(), 1u);
     EXPECT_FALSE(state().environment().sepia);
-    state().SetPostEffect("unknown");
+    state().levelLook().SetPostEffect("unknown");
     EXPECT_EQ(state().environment().postEffect, nullptr);
-    state().SetPostEffect("sepia");
+    state().levelLook().SetPostEffect("sepia");
     EXPECT_EQ(state().environment().postEffect, sepia);
     EXPECT_TRUE(state().environment().sepia) << "on again, though the target was made before";
     game.frame();  // drawn through the target
@@ -101,11 +101,11 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 200));
     ASSERT_EQ(AppSession::current().deviceCapability, VariableRes::Low);
     UI_MapTitle* title = Application::running()->getMenuMgr()->Get_MapTitle();
-    state().SetPostEffect("sepia");
+    state().levelLook().SetPostEffect("sepia");
     EXPECT_TRUE(state().postEffects().empty());
     EXPECT_FALSE(state().environment().sepia);
     EXPECT_TRUE(title->hasOldEffect());
-    state().SetPostEffect(nullptr);
+    state().levelLook().SetPostEffect(nullptr);
     EXPECT_FALSE(title->hasOldEffect());
 }
 
@@ -118,11 +118,11 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     state().setFogRange(2000, 15000);
 
     state().setUp().fogUsable(false);
-    state().SetFogEnable(true);
+    state().levelLook().SetFogEnable(true);
     EXPECT_FALSE(state().environment().fog.enabled);
 
     state().setUp().fogUsable(true);
-    state().SetFogEnable(true);
+    state().levelLook().SetFogEnable(true);
     EXPECT_TRUE(state().environment().fog.enabled);
     kelvor::video::SColor color;
     ASSERT_TRUE(globals.getParameter(driver->getFogColorParameterId(), 0, color));
@@ -131,7 +131,7 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     ASSERT_TRUE(globals.getParameter(driver->getFogStartEndParameterId(), 0, range));
     EXPECT_FLOAT_EQ(range.x, 2000);
     EXPECT_FLOAT_EQ(range.y, 15000);
-    state().SetFogEnable(false);
+    state().levelLook().SetFogEnable(false);
     EXPECT_FALSE(state().environment().fog.enabled);
 }
 

@@ -87,11 +87,11 @@ TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources)
     GameFlow& game = GameFlow::instance();
     CResourceDic::GetInstance()->AddResource({"leaves", "data/3d/effect/leaves.zozi", "", 0, 0});
     AppSession::current().deviceCapability = VariableRes::Low;
-    game.AddRandomEnvEffect("leaves", 1000, 3000);
+    game.levelLook().AddRandomEnvEffect("leaves", 1000, 3000);
     EXPECT_TRUE(game.environment().randomEffects.empty());
     AppSession::current().deviceCapability = 1;
-    game.AddRandomEnvEffect("unknown", 1000, 3000);
-    game.AddRandomEnvEffect("leaves", 1000, 3000);
+    game.levelLook().AddRandomEnvEffect("unknown", 1000, 3000);
+    game.levelLook().AddRandomEnvEffect("leaves", 1000, 3000);
     ASSERT_EQ(game.environment().randomEffects.size(), 1u);
     EXPECT_EQ(game.environment().randomEffects[0].file, "data/3d/effect/leaves.zozi");
     EXPECT_EQ(game.environment().randomEffects[0].minInterval, 1000u);

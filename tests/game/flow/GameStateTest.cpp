@@ -2,6 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
@@ -9,6 +10,7 @@
 #include "game/data/VariableRes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
@@ -25,6 +27,7 @@
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kiru/engine/KiruEngine.h"
@@ -38,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -269,13 +273,30 @@ TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
     EXPECT_EQ(ask("other.png"), nullptr);
 }
 
+// Every question that the world's objects and the characters ask of the game above them is answered by the running
+// game once global loading has run; forgotten, each has its neutral answer again.
+TEST(StartUp, TheWorldsAndTheCharactersQuestionsAreAnsweredByTheRunningGame) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    const auto answers = [] {
+        return std::vector<const void*>{
+            &ports::get<ICurrentCamera>(), &ports::get<ILevelPhysics>(), &ports::get<IScriptEvents>(),
+            &ports::get<IQuestTrigger>(),  &ports::get<IRacing>(),       &ports::get<IFieldPopup>(),
+            &ports::get<IShopClosing>(),   &ports::get<IScene3D>(),      &ports::get<IMenuEventPost>()};
+    };
+    const std::vector<const void*> running = answers();
+    ForgetGameWorldServices();
+    const std::vector<const void*> neutral = answers();
+    for (std::size_t port = 0; port < running.size(); ++port)
+        EXPECT_NE(running[port], neutral[port]) << "the port " << port << " of the list is answered by the game";
+}
+
 TEST(StartUp, TheBagAnswersToTheRunningGame) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ItemHost& host = ports::get<ItemHost>();
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game") << "texts come from the game's text table";
     EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
-    EXPECT_FALSE(host.isLeaderRiding());
     host.playTradeSound();
     ASSERT_TRUE(KiruSoundManager::instance());
     EXPECT_EQ(KiruSoundManager::instance()->GetLastEffectName(), "Sound_Menu_Buy");

@@ -727,7 +727,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         player.back();
 
         // Three more join, and the order's screen explains itself to a party of four; the skip button ends it.
-        for (const char* name : {"dudod", "zirid", "dazev"}) state().AddPartyMember(name, name, 1);
+        for (const char* name : {"dudod", "zirid", "dazev"}) state().roster().AddPartyMember(name, name, 1);
         ASSERT_EQ(state().party()->GetMembers().size(), 4u);
         ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_leader"));
         ASSERT_EQ(player.tutorialStarted(), 5) << "the order's tutorial";

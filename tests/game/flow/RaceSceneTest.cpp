@@ -1,9 +1,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
@@ -126,7 +126,7 @@ TEST_F(RaceScene, TheGamesEndForgetsTheCoursesThatTheNextStartMakesAgain) {
 
 TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     InstallGameWorldServices();
-    const IWorldServices& world = WorldServices();
+    const IRacing& world = ports::get<IRacing>();
     races.race.curState = RACE_RACING;
     game.setUp().currentState(GAME_FIELD_SCENE);
     EXPECT_FALSE(world.IsRacing()) << "outside the race state";
@@ -137,18 +137,13 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     races.SetPause(false);
     races.race.curState = RACE_FINISH;
     EXPECT_FALSE(world.IsRacing()) << "past the goal";
-    SetWorldServices(nullptr);
+    ports::clear<IRacing>();
     ports::clear<ItemHost>();
 }
 
-TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
+TEST_F(RaceScene, TheBagGivesSkillsToTheWholeParty) {
     InstallGameWorldServices();
     ItemHost& host = ports::get<ItemHost>();
-    EXPECT_FALSE(host.isLeaderRiding());
-    game.party()->GetPartyMember("vuvodud")->m_mounted = true;
-    EXPECT_FALSE(host.isLeaderRiding()) << "only the leader's mount counts";
-    game.getLeader()->m_mounted = true;
-    EXPECT_TRUE(host.isLeaderRiding());
 
     auto& skills = CCharacterManager::GetInstance()->MutableSkillID();
     skills["ward"] = 41;
@@ -157,7 +152,6 @@ TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
     host.setPartySkill("ward", false);
     for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     skills.erase("ward");
-    SetWorldServices(nullptr);
     ports::clear<ItemHost>();
 }
 

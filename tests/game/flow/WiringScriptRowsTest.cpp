@@ -8,7 +8,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
@@ -20,6 +20,7 @@
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
@@ -220,7 +221,7 @@ TEST(ScriptRows, TheCurrentCameraRowsMoveTheCameraTheFieldIsDrawnThrough) {
     Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
     game.runFrames(30);
-    CCustomCamera* camera = WorldServices().CurrentCamera();
+    CCustomCamera* camera = ports::get<ICurrentCamera>().CurrentCamera();
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera, state().cameras().current);
     runScript(

@@ -301,11 +301,11 @@ TEST(Wiring, AnArrivalShowsOnlyTheLeaderAndTheTeardownClearsTheLevel) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(game.toTitle());
-    ASSERT_NE(state().AddPartyMember("vuvodud", "vuvodud", 1), nullptr);
-    CPlayer* other = state().AddPartyMember("zirid", "zirid", 1);
+    ASSERT_NE(state().roster().AddPartyMember("vuvodud", "vuvodud", 1), nullptr);
+    CPlayer* other = state().roster().AddPartyMember("zirid", "zirid", 1);
     ASSERT_NE(other, nullptr);
     state().party()->SetLeader("vuvodud", true);
-    state().SetCharEnable(other, true);
+    state().levelObjects().SetCharEnable(other, true);
     state().setUp().levelName("plain1");
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();

@@ -1,3 +1,7 @@
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/ApplicationServices.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "tests/game/items/ItemFixture.h"
 
 using gametest::ItemTest;
@@ -96,8 +100,19 @@ TEST_F(ItemTest, ListsByTabAsTheScreensShowThem) {
     EXPECT_EQ(ids(bag.GetItemTypeLIst_Inven(item::WeaponTab, "vuvodud")), (std::vector<uint32_t>{12002, 12001}));
     EXPECT_EQ(ids(bag.GetItemTypeLIst_Inven(item::ArmorTab, "vuvodud")), std::vector<uint32_t>{11001});
     EXPECT_EQ(ids(bag.GetItemTypeLIst_Inven(item::ConsumableTab, "All")), (std::vector<uint32_t>{21001, 26001}));
-    host.riding = true;
+    // The mount item is a consumable to list until the party's leader rides: another member's mount does not count.
+    CPartySystem party;
+    const auto leader = kelvor::makeRef<CPlayer>();
+    const auto member = kelvor::makeRef<CPlayer>();
+    party.AddPartyMembers("vuvodud", leader);
+    party.AddPartyMembers("dudod", member);
+    party.SetLeader("vuvodud", true);
+    ApplicationServices::SetCurrent(&party);
+    member->m_mounted = true;
+    EXPECT_EQ(ids(bag.GetItemClassList(item::Consumable)), (std::vector<uint32_t>{21001, 26001}));
+    leader->m_mounted = true;
     EXPECT_EQ(ids(bag.GetItemClassList(item::Consumable)), std::vector<uint32_t>{21001});
+    ApplicationServices::SetCurrent<CPartySystem>(nullptr);
     EXPECT_EQ(ids(bag.GetShardItemList()), std::vector<uint32_t>{33001});
     EXPECT_EQ(bag.IsItemShardSlot_UI(item::WeaponTab), 2u);
     EXPECT_EQ(bag.IsItemShardSlot_UI(item::AccessoryTab), 0u);

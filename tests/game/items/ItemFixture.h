@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
@@ -47,20 +47,18 @@ public:
     void onItemPlaced(uint32_t id) override { placed.push_back(id); }
     void playTradeSound() override { ++tradeSounds; }
     bool announcesEquipment() const override { return announcing; }
-    bool isLeaderRiding() const override { return riding; }
     void setPartySkill(const std::string& skill, bool known) override { skills[skill] = known; }
 
     std::vector<uint32_t> placed;
     int tradeSounds = 0;
     bool announcing = false;
-    bool riding = false;
     std::map<std::string, bool> skills;
 };
 
 /// Records the popups that the items showed in the world.
-class RecordingWorld : public IWorldServices {
+class RecordingWorld : public IFieldPopup {
 public:
-    void SinglePopup(const std::string& text, const std::string&, PopupButton) override { popups.push_back(text); }
+    void SinglePopup(const std::string& text, const std::string&, Button) override { popups.push_back(text); }
 
     std::vector<std::string> popups;
 };
@@ -79,11 +77,11 @@ protected:
         bag.Clear_All();
         CItemShardManager::GetInstance()->Clear();
         ports::lend<ItemHost>(host);
-        ports::lend<IWorldServices>(world);
+        ports::lend<IFieldPopup>(world);
     }
     void TearDown() override {
         ports::clear<ItemHost>();
-        ports::clear<IWorldServices>();
+        ports::clear<IFieldPopup>();
         CTextManager::GetInstance()->Clear();
     }
 

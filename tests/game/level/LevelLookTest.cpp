@@ -66,14 +66,14 @@ TEST(LevelLook, EachLevelIsDrawnPlainFoggedAndInSepia) {
         support::keepPicture(std::string(level) + "_plain", plain);
         EXPECT_GT(colourCount(plain), 20u) << "the level's surfaces are drawn";
 
-        state().SetFogEnable(true);
+        state().levelLook().SetFogEnable(true);
         game.runFrames(3);
         const Picture fogged = game.picture();
         support::keepPicture(std::string(level) + "_fog", fogged);
         EXPECT_NE(fogged, plain) << "the fog changes the far surfaces";
 
-        state().SetFogEnable(false);
-        state().SetPostEffect("sepia");
+        state().levelLook().SetFogEnable(false);
+        state().levelLook().SetPostEffect("sepia");
         game.runFrames(3);
         const Picture sepia = game.picture();
         support::keepPicture(std::string(level) + "_sepia", sepia);

@@ -214,10 +214,10 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     EXPECT_FLOAT_EQ(area->area, 900);
     EXPECT_FLOAT_EQ(area->position.x, 4000);
 
-    CCharNPC* added = game.AddNPC("porter", "villager", {1, 2, 3});
+    CCharNPC* added = game.levelObjects().AddNPC("porter", "villager", {1, 2, 3});
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(game.characters().size(), 4u);
-    EXPECT_EQ(game.AddNPC("nobody", "unknown", {}), nullptr);
+    EXPECT_EQ(game.levelObjects().AddNPC("nobody", "unknown", {}), nullptr);
 }
 
 }  // namespace

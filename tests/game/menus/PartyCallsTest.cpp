@@ -5,7 +5,6 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
@@ -111,7 +110,7 @@ protected:
         menus.reset();
         CTextManager::GetInstance()->Clear();
         Application::running()->Release();
-        SetWorldServices(nullptr);
+        ForgetGameWorldServices();
     }
 
     void writeTable(const char* path, const char* text) {

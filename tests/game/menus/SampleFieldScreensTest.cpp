@@ -1,9 +1,10 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -211,7 +212,7 @@ TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
     EXPECT_EQ(g_answers, 1);
 
     // The world's notices and the trophies reach the player through the HUD.
-    WorldServices().SinglePopup("The bag is full.", "OK", [] { g_answers += 100; });
+    ports::get<IFieldPopup>().SinglePopup("The bag is full.", "OK", [] { g_answers += 100; });
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "single.btn_ok"));
     EXPECT_EQ(g_answers, 101);
     ASSERT_TRUE(CTrophyProc::GetInstance()->showPopup);

@@ -1,14 +1,15 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/MenuMgr.h"
+#include "game/world/WorldPorts.h"
 #include "support/NullDevice.h"
 #include "support/RecordingState.h"
 #include "support/ScreenMovies.h"
@@ -67,17 +68,21 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
 // and the items' answers back to the game that it hid as it ends.
 TEST(GamesWithinAGame, TheInnerGameGivesBackTheAnswersOfTheGameThatItHid) {
     InstallGameWorldServices();
-    IWorldServices* const outer = &WorldServices();
+    ICurrentCamera* const outer = &ports::get<ICurrentCamera>();
+    IFieldPopup* const outerPopup = &ports::get<IFieldPopup>();
     ItemHost* const outerItems = &ports::get<ItemHost>();
     {
         ApplicationServices inner;
         InstallGameWorldServices();
-        EXPECT_NE(&WorldServices(), outer);
+        EXPECT_NE(&ports::get<ICurrentCamera>(), outer);
+        EXPECT_NE(&ports::get<IFieldPopup>(), outerPopup);
         EXPECT_NE(&ports::get<ItemHost>(), outerItems);
     }
-    EXPECT_EQ(&WorldServices(), outer);
+    EXPECT_EQ(&ports::get<ICurrentCamera>(), outer);
+    EXPECT_EQ(&ports::get<IFieldPopup>(), outerPopup);
     EXPECT_EQ(&ports::get<ItemHost>(), outerItems);
-    SetWorldServices(nullptr);
+    ports::clear<ICurrentCamera>();
+    ports::clear<IFieldPopup>();
     ports::clear<ItemHost>();
 }
 

@@ -3,7 +3,6 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
@@ -186,7 +185,7 @@ TEST_F(Quests, TheRowsAnswerWhatIsCurrentAndDone) {
 TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) {
     GameFlow& game = GameFlow::instance();
     // In the party's slot order; zirid (roster 2) and roredodo (roster 7) are not in it.
-    for (const char* name : {"vuvodud", "dudod", "dazev", "cyborg"}) game.AddPartyMember(name, name, 1);
+    for (const char* name : {"vuvodud", "dudod", "dazev", "cyborg"}) game.roster().AddPartyMember(name, name, 1);
     const auto experience = [&](const char* name) {
         return game.party()->GetPartyMember(std::string_view(name))->GetAbility().exp;
     };
@@ -213,7 +212,7 @@ TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) 
 TEST_F(Quests, PayingPaysWhatWasListedThoughAScriptThatPayingRunsAddsRewards) {
     GameFlow& game = GameFlow::instance();
     InstallGameWorldServices();  // the characters call their scripts
-    game.AddPartyMember("vuvodud", "vuvodud", 1);
+    game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
     // Experience brings a level, and the level's script lists more rewards while the list is being paid.
     run(R"lua(
         function Skill_Level_Inspection(name, level, announce)
@@ -227,7 +226,7 @@ TEST_F(Quests, PayingPaysWhatWasListedThoughAScriptThatPayingRunsAddsRewards) {
     ASSERT_GT(game.party()->GetPartyMember(std::string_view("vuvodud"))->GetLevel(), level);
     EXPECT_EQ(gold(), 5u);
     EXPECT_GE(CQuestReward::GetInstance()->GetReward(91)->size(), 66u);
-    SetWorldServices(nullptr);
+    ForgetGameWorldServices();
     GameState::FreeInstance();
     CBaseObjectIndex::GetInstance()->ClearAll();
 }

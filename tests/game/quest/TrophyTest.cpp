@@ -1,7 +1,6 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemHost.h"
@@ -82,7 +81,7 @@ TEST_F(Trophies, AnItemPlacedInTheBagOfTheGameCountsForItsTrophy) {
     EXPECT_THAT(trophies().popupQueue, ElementsAre(6u));
     CInventory::GetInstance()->Clear_All();
     ports::clear<ItemHost>();
-    SetWorldServices(nullptr);
+    ForgetGameWorldServices();
 }
 
 TEST_F(Trophies, AnEmptySubjectIsDoneWhenAnotherGrowsButNeverAlone) {

@@ -58,7 +58,7 @@ protected:
     /// A game in the town with a hero who wears a cap, some potions, an opened box and a seen plain.
     void playABit() {
         GameFlow& game = GameFlow::instance();
-        CPlayer* hero = game.AddPartyMember("vuvodud", "vuvodud", 3);
+        CPlayer* hero = game.roster().AddPartyMember("vuvodud", "vuvodud", 3);
         ASSERT_NE(hero, nullptr);
         ASSERT_TRUE(hero->AddItemToEquipment_Load(kCap, 0));
         hero->SetHP(10);
@@ -158,10 +158,10 @@ TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
 TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
     playABit();
     GameFlow& game = GameFlow::instance();
-    CPlayer* friendMember = game.AddPartyMember("zirid", "zirid", 5);
+    CPlayer* friendMember = game.roster().AddPartyMember("zirid", "zirid", 5);
     ASSERT_TRUE(friendMember->AddItemToEquipment_Load(kCap, 0));
     friendMember->SetHP(7);
-    game.DeletePartyMember("zirid");
+    game.roster().DeletePartyMember("zirid");
     ASSERT_EQ(game.party()->GetPartyMember(std::string_view("zirid")), nullptr);
 
     const save::SlotContents slot = save::gatherSlot(game, &game.progress().saveHeader);
@@ -173,7 +173,7 @@ TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
     EXPECT_EQ(stored, 1);
 
     // Rejoining puts the cap back on before the HP.
-    CPlayer* back = game.AddPartyMember("zirid", "zirid", 0);
+    CPlayer* back = game.roster().AddPartyMember("zirid", "zirid", 0);
     EXPECT_EQ(back->GetLevel(), 5u);
     EXPECT_EQ(back->Equipment().GetEquipmentID(item::Helmet), kCap);
     EXPECT_FLOAT_EQ(back->GetAbility().hp, 7);
@@ -208,11 +208,11 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     EXPECT_FLOAT_EQ(back->GetAbility().mpRegen, bare.mpRegen + 4);
 
     // Out of the party and back: the piece's record is still held, and its shard acts once.
-    CPlayer* other = loaded.AddPartyMember("zirid", "zirid", 5);
+    CPlayer* other = loaded.roster().AddPartyMember("zirid", "zirid", 5);
     ASSERT_NE(other, nullptr);
     loaded.party()->SetLeader("zirid", true);
-    loaded.DeletePartyMember("vuvodud");
-    CPlayer* rejoined = loaded.AddPartyMember("vuvodud", "vuvodud", 0);
+    loaded.roster().DeletePartyMember("vuvodud");
+    CPlayer* rejoined = loaded.roster().AddPartyMember("vuvodud", "vuvodud", 0);
     ASSERT_NE(rejoined, nullptr);
     EXPECT_FLOAT_EQ(rejoined->GetAbility().hpRegen, bare.hpRegen + 8) << "after the rejoin";
 

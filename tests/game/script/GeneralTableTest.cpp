@@ -235,9 +235,9 @@ class GeneralTable : public LevelScriptTest {
 protected:
     void SetUp() override {
         LevelScriptTest::SetUp();
-        game.AddPartyMember("vuvodud", "vuvodud", 1);
+        game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
         game.party()->SetLeader("vuvodud", true);
-        game.AddNPC("npc1", "villager", {100, 0, 0});
+        game.levelObjects().AddNPC("npc1", "villager", {100, 0, 0});
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName("switch1");
         lever->AddAction(1, "on");

@@ -2,7 +2,6 @@
 
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
-#include "game/data/WorldServices.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -118,7 +117,7 @@ void LevelScriptTest::SetUp() {
 
 void LevelScriptTest::TearDown() {
     ScriptTest::TearDown();
-    SetWorldServices(nullptr);
+    ForgetGameWorldServices();
     GameState::FreeInstance();
     CNaviGroupManager::GetInstance()->ClearAll();
     CBaseObjectIndex::GetInstance()->ClearAll();

@@ -2,9 +2,10 @@
 
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/quest/QuestSystem.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "support/AllocationCounter.h"
 
@@ -318,12 +319,12 @@ TEST_F(ScriptHost, TheCharactersHooksRunAsScriptsOfTheirOwnThatMayWait) {
 
     // A switch's quest trigger holds the scripts for its span, and leaves a hold that was there before.
     host().holdScripts = true;
-    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    ports::get<IQuestTrigger>().Raise(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
     EXPECT_TRUE(host().holdScripts);
     host().holdScripts = false;
-    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    ports::get<IQuestTrigger>().Raise(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
     EXPECT_FALSE(host().holdScripts);
-    SetWorldServices(nullptr);
+    ForgetGameWorldServices();
 }
 
 TEST_F(ScriptHost, RunsFilesFromTheDataFolder) {

@@ -48,11 +48,12 @@ protected:
             data.write(entry.path().filename(), *text);
         }
 
-        game.AddPartyMember("vuvodud", "vuvodud", 1);
+        game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
         game.party()->SetLeader("vuvodud", true);
         leader().SetPos({0, 0, 10});
         // The people and things of the three levels that the story names.
-        for (const char* name : {"elder", "smith", "florin", "guard", "cave_boss"}) game.AddNPC(name, "villager", {});
+        for (const char* name : {"elder", "smith", "florin", "guard", "cave_boss"})
+            game.levelObjects().AddNPC(name, "villager", {});
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName("gate_switch");
         game.worldMap()->AddMapObject(lever);

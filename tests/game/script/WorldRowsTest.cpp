@@ -6,9 +6,10 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameSetUp.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -18,6 +19,7 @@
 #include "game/world/CResourceDic.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
+#include "game/world/WorldPorts.h"
 #include "tools/tables/TableWriter.h"
 
 #include <gmock/gmock.h>
@@ -33,16 +35,16 @@ using vector3df = kelvor::core::vector3df;
 
 /// Keeps what the world asks of the game: the popups and the quest triggers. The physical world is the level's, as
 /// the game's own services answer it. The texts are the text table's: "text" and its id, but for the skill learnt.
-struct RecordingServices final : IWorldServices {
+struct RecordingServices final : ILevelPhysics, IFieldPopup, IQuestTrigger {
     std::vector<std::string> popups;
     std::vector<std::string> triggers;
 
     CPhysicalWorld* Physics() const override { return GameFlow::instance().physics(); }
 
-    void SinglePopup(const std::string& text, const std::string& button, PopupButton) override {
+    void SinglePopup(const std::string& text, const std::string& button, Button) override {
         popups.push_back(text + " [" + button + "]");
     }
-    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+    int Raise(const RaiseTrigger& trigger) override {
         triggers.push_back(std::to_string(trigger.kind) + " " + std::string(trigger.nameText()));
         return 0;
     }
@@ -61,9 +63,11 @@ protected:
         data.write("TEXT_VALUE.she", written.bytes);
         CTextManager::GetInstance()->Clear();
         CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-        SetWorldServices(&services);
-        game.AddPartyMember("vuvodud", "vuvodud", 1);
-        game.AddPartyMember("dudod", "dudod", 1);
+        ports::lend<ILevelPhysics>(services);
+        ports::lend<IFieldPopup>(services);
+        ports::lend<IQuestTrigger>(services);
+        game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
+        game.roster().AddPartyMember("dudod", "dudod", 1);
         game.party()->SetLeader("vuvodud", true);
         createHost({LuaGlue::CharacterRows(), LuaGlue::CastRows(), LuaGlue::MapObjectRows(), LuaGlue::PlayerRows(),
                     LuaGlue::GameFlowRows(), LuaGlue::ObjectRows(), LuaGlue::PartyRows()});
@@ -71,7 +75,9 @@ protected:
     void TearDown() override {
         obstacle.reset();
         LevelScriptTest::TearDown();
-        SetWorldServices(nullptr);
+        ports::takeBack<ILevelPhysics>(services);
+        ports::takeBack<IFieldPopup>(services);
+        ports::takeBack<IQuestTrigger>(services);
         CTextManager::GetInstance()->Clear();
     }
 

@@ -1,4 +1,3 @@
-#include "game/data/WorldServices.h"
 #include "game/world/IAnimatedObject.h"
 #include "game/world/SceneAssets.h"
 #include "kelvor/collada/CResFileManager.h"

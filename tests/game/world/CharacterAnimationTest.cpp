@@ -1,7 +1,6 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/TrophyTriggers.h"
-#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/quest/TrophySystem.h"
 #include "game/world/CResourceDic.h"
@@ -10,6 +9,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "support/LentEngine.h"
 #include "support/NullDevice.h"
+#include "support/StateOfTheTest.h"
 #include "support/TempFolder.h"
 #include "tools/sample/Models.h"
 
@@ -22,13 +22,11 @@ namespace {
 
 using kelvor::core::vector3df;
 
-class Field : public IWorldServices {
-public:
-    explicit Field(support::NullDevice& device) : engine(&device.driver()) { SetWorldServices(this); }
-    ~Field() override { SetWorldServices(nullptr); }
-    bool IsBattleState() const override { return battle; }
-    bool battle = false;
+/// The field that the figure walks in: the engine, and the game's state, which a test may put in a battle.
+struct Field {
+    explicit Field(support::NullDevice& device) : engine(&device.driver()) {}
     support::LentEngine engine;
+    support::LentState state;
 };
 
 /// The sample's figure, with every field and battle clip.
@@ -74,7 +72,7 @@ TEST_F(CharacterAnimation, WalkingBackwardsKeepsTheAnimationInTheFieldAndStepsBa
     walker.CMovement::SetVelocity({0, 5, 0});
     walker.PlayFieldAnimation();
     EXPECT_EQ(walker.GetPlayAniName(), "normal_idle");
-    field.battle = true;
+    field.state->setState(GAME_BATTLE);
     walker.PlayFieldAnimation();
     EXPECT_EQ(walker.GetPlayAniName(), "bstep");
 }

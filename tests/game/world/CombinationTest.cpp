@@ -1,6 +1,8 @@
 #include "game/characters/CCharacter.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/world/CAnimationHelper.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/LentEngine.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,15 +35,22 @@ scenefile::Scene combination() {
     return scene;
 }
 
-class Ground : public IWorldServices {
+/// The level's physical world: a floor at 300 everywhere.
+class Ground : public ILevelPhysics {
 public:
-    explicit Ground(support::NullDevice& device) : m_engine(&device.driver()) { SetWorldServices(this); }
-    ~Ground() override { SetWorldServices(nullptr); }
-    /// The ground is at 500 everywhere.
-    vector3df SafeZPos(const vector3df& p) const override { return {p.x, p.y, 500}; }
+    explicit Ground(support::NullDevice& device) : m_engine(&device.driver()) {
+        const float h = 20000;
+        const std::vector<COctree::_Triangle> floor = {{{-h, -h, 300}, {-h, h, 300}, {h, -h, 300}, 0},
+                                                       {{h, h, 300}, {h, -h, 300}, {-h, h, 300}, 0}};
+        m_world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
+        ports::lend<ILevelPhysics>(*this);
+    }
+    ~Ground() override { ports::takeBack<ILevelPhysics>(*this); }
+    CPhysicalWorld* Physics() const override { return &m_world; }
 
 private:
     support::LentEngine m_engine;
+    mutable CPhysicalWorld m_world;
 };
 
 }  // namespace
@@ -78,8 +88,8 @@ TEST(Combination, TheBoundCharacterFollowsItsMarkerAndLandsOnTheGroundAtTheEnd) 
     helper.EndAnimation();
     EXPECT_TRUE(helper.m_finished);
     EXPECT_FALSE(hero.m_externallyDriven);
-    // Node height plus the vertical radius is 180, below the ground's 500: the ground wins.
-    EXPECT_FLOAT_EQ(hero.CMovement::GetPos().z, 500);
+    // Node height plus the vertical radius is 180, below the ground's 300: the ground wins, and the body stands on it.
+    EXPECT_FLOAT_EQ(hero.CMovement::GetPos().z, 310);
 
     // Unknown clips name the first; a helper without clips reports the clip missing and starts nothing.
     testing::internal::CaptureStdout();

@@ -1,5 +1,5 @@
 #include "game/characters/CCharacter.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/quest/QuestSystem.h"
@@ -7,6 +7,7 @@
 #include "game/world/CPotal.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -26,11 +27,11 @@ namespace {
 using kelvor::core::vector3df;
 
 /// Quest triggers as the game would receive them.
-class Quests : public IWorldServices {
+class Quests : public IQuestTrigger {
 public:
-    Quests() { SetWorldServices(this); }
-    ~Quests() override { SetWorldServices(nullptr); }
-    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+    Quests() { ports::lend<IQuestTrigger>(*this); }
+    ~Quests() override { ports::takeBack<IQuestTrigger>(*this); }
+    int Raise(const RaiseTrigger& trigger) override {
         raised.emplace_back(trigger.nameText());
         return 5;
     }

@@ -1,4 +1,3 @@
-#include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CPotalRoom.h"
 #include "game/world/CWorldMapManager.h"

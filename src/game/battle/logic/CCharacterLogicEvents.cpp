@@ -12,11 +12,12 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
+#include "game/data/RunningState.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -82,7 +83,7 @@ CEffect* PlayResource(IAppBase* app, const std::string& resource, CCharacter* bo
 }
 
 void Shake() {
-    CCustomCamera* camera = WorldServices().CurrentCamera();
+    CCustomCamera* camera = ports::get<ICurrentCamera>().CurrentCamera();
     if (camera && camera->GetKind() == BattleCameraKind) static_cast<CBattleCamera*>(camera)->DoShake();
 }
 
@@ -270,7 +271,7 @@ void CCharacterLogic::EventHitSound(SClipEvent& event) {
 
 /// The level's script chooses the step's sound.
 void CCharacterLogic::EventStepSound(SClipEvent& event) {
-    const std::string level = WorldServices().LevelName();
+    const std::string level = running::levelName();
     ports::get<IScriptCalls>().CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), event.name.c_str());
 }
 

@@ -10,9 +10,10 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
-#include "game/data/WorldServices.h"
+#include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
@@ -301,7 +302,7 @@ void CCharacterLogic::FullSynergyEnd() {
 
 void CCharacterLogic::BindSynergyCharacter(const vector3df& point) {
     vector3df spot = point;
-    CPhysicalWorld* world = WorldServices().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     vector3df hit, normal;
     if (world && world->GetRayCollisionResult(vector3df(point.x, point.y, point.z + 1000.0f), vector3df(0, 0, -1.0f),
                                               hit, 10000.0f, &normal) == 1) {

@@ -12,7 +12,6 @@
 #include "game/data/IScriptCalls.h"
 #include "game/data/M_State.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"

@@ -1,16 +1,17 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
-#include "game/data/WorldServices.h"
 
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
 #include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldPorts.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -210,7 +211,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
     m_vEnd = point;
     if (point.z == -1) {
         m_vEnd.z = caster->GetPos().z;
-        CPhysicalWorld* world = WorldServices().Physics();
+        CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
         vector3df hit;
         const vector3df start(point.x, point.y, caster->GetPos().z + 3000);
         if (world && world->GetRayCollisionResult(start, vector3df(0, 0, -1), hit, 10000) == 1) m_vEnd.z = hit.z;

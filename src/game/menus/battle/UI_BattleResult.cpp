@@ -1,8 +1,9 @@
 #include "game/menus/battle/UI_BattleResult.h"
-#include "game/data/WorldServices.h"
 
 #include "game/battle/CBattleManager.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/data/Ports.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -39,7 +40,7 @@ void UI_BattleResult::setStr() {
 void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
                                        int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
                                        const std::vector<const CCharacterInfo*>& monsters) {
-    WorldServices().Set3DRenderEnable(false);
+    ports::get<IScene3D>().Set3DRenderEnable(false);
     // The movie is loaded first, so that the language and the labels reach it even on the first result.
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
     const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
@@ -106,7 +107,7 @@ void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {
     default: break;
     }
     if (command && std::strcmp(command, "BATTLE_RESULT") == 0) {
-        WorldServices().Set3DRenderEnable(true);
+        ports::get<IScene3D>().Set3DRenderEnable(true);
         sendCommand(BATTLE_COMMAND::BC_LEAVE, {0});
     }
 }

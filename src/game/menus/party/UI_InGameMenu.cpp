@@ -1,10 +1,11 @@
 #include "game/menus/party/UI_InGameMenu.h"
-#include "game/data/WorldServices.h"
 
+#include "game/characters/CharacterPorts.h"
 #include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
@@ -57,7 +58,7 @@ enum Command : int {
 };
 
 void set3DRendering(bool on) {
-    WorldServices().Set3DRenderEnable(on);
+    ports::get<IScene3D>().Set3DRenderEnable(on);
 }
 
 void showStatusBar(bool on) {

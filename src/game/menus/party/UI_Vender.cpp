@@ -1,11 +1,12 @@
 #include "game/menus/party/UI_Vender.h"
-#include "game/data/WorldServices.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -319,7 +320,7 @@ void UI_Vender::useZedirePoup(bool yes) {
     shop->m_menuEvent = {MenuEventId::InGameMenuClosed, 0, 0};
     shop->postMenuEvent();
     leaveInGameMenu();
-    WorldServices().Set3DRenderEnable(true);
+    ports::get<IScene3D>().Set3DRenderEnable(true);
 }
 
 void UI_Vender::useAirShipPopup(bool yes) {

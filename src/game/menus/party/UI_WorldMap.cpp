@@ -1,6 +1,6 @@
 #include "game/menus/party/UI_WorldMap.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 #include "game/menus/MenuPorts.h"
 
 #include "game/data/ButtonTexts.h"
@@ -169,7 +169,7 @@ void UI_WorldMap::askToTravel(const char* destination) {
 void UI_WorldMap::travel(const char* destination) {
     // The airship flies to the world's places only.
     if (!destination || !isPlace(destination)) return;
-    WorldServices().Set3DRenderEnable(true);
+    ports::get<IScene3D>().Set3DRenderEnable(true);
     m_open = false;
     ports::get<ITravel>().OnMapMove(destination);
 }

@@ -1,6 +1,6 @@
 #include "game/menus/title/UI_SaveLoad.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
@@ -168,7 +168,7 @@ void UI_SaveLoad::loadData(int slot) {
     m_open = 0;
     if (MenuMgr* menus = MenuMgr::getInstance())
         if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->clearOpenFlags();
-    WorldServices().Set3DRenderEnable(true);
+    ports::get<IScene3D>().Set3DRenderEnable(true);
 }
 
 void UI_SaveLoad::onSaveAnswer(bool yes) {

@@ -4,7 +4,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
-#include "game/data/WorldServices.h"
+#include "game/world/WorldPorts.h"
 
 #include <cstdint>
 #include <map>
@@ -116,10 +116,16 @@ private:
 
 /// The world's questions as the battle asks them, for as long as it lives: the physical world and the camera that the
 /// test lends; every other question has the neutral answer.
-class FloorWorld final : public IWorldServices {
+class FloorWorld final : public ICurrentCamera, public ILevelPhysics {
 public:
-    FloorWorld() { SetWorldServices(this); }
-    ~FloorWorld() override { SetWorldServices(nullptr); }
+    FloorWorld() {
+        ports::lend<ICurrentCamera>(*this);
+        ports::lend<ILevelPhysics>(*this);
+    }
+    ~FloorWorld() override {
+        ports::takeBack<ICurrentCamera>(*this);
+        ports::takeBack<ILevelPhysics>(*this);
+    }
     FloorWorld(const FloorWorld&) = delete;
     FloorWorld& operator=(const FloorWorld&) = delete;
     CPhysicalWorld* Physics() const override { return world; }
