@@ -16,7 +16,6 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"

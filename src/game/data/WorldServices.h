@@ -14,7 +14,7 @@ class IGameBase;
 struct RaiseTrigger;
 
 /// What the world's objects ask of the rest of the game: the field, the game state, the scripts, the quests and the
-/// menus (the engine's services are the application's: IAppBase). A port of the running application:
+/// menus (the engine's services are the application's: IEngine). A port of the running application:
 /// the game lends its own at global loading; until then, and in tests that lend none, every question has a neutral
 /// answer and every request is dropped. Game thread only.
 class IWorldServices {

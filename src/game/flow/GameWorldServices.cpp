@@ -7,7 +7,6 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/data/Singleton.h"
@@ -101,7 +100,7 @@ public:
         if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
     }
     void PostMenuEvent(int id) override {
-        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
+        ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
     }
 
 private:

@@ -16,7 +16,6 @@ class CDynamicObstacle;
 class CFrustumPotal;
 class CMapObject;
 class CPotalRoom;
-class IAppBase;
 
 namespace kelvor::scene {
 class ISceneNode;
@@ -47,7 +46,6 @@ public:
     CWorldMapManager();
     virtual ~CWorldMapManager();
 
-    void SetApp(IAppBase* app) { m_app = app; }
     void SetWorldMap(const char* sceneFile, const char* gridName);
     void UpdateWorld(int dt);
     void UpdateCameraClipping(const vector3df& point);
@@ -100,7 +98,6 @@ private:
     kelvor::scene::ISceneNode* m_sky = nullptr;
     float m_skyRadius = 1;
     vector3df m_skyOrigin;
-    IAppBase* m_app = nullptr;
     std::vector<_BattleArea> m_battleAreas;
     vector3df m_ridingZone;
     std::vector<kelvor::scene::ISceneNode*> m_propertyNodes;
