@@ -4,7 +4,6 @@
 #include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
-
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
