@@ -27,6 +27,7 @@ CScriptManager& parkedHost() {
         static Application application;
         static ApplicationServices services;
         GameFlow::install();
+        application.answerOwnPorts();
         static std::vector<luaL_Reg> rows(LuaGlue::WaitRows().begin(), LuaGlue::WaitRows().end());
         rows.push_back({nullptr, nullptr});
         CScriptManager& made = *CScriptManager::GetInstance();

@@ -24,11 +24,17 @@ constexpr char kList[] = R"(<?xml version="1.0"?>
 </root>
 )";
 
+/// The fuzzer's application for as long as it runs, which answers what the floors below ask of it in the services
+/// that run.
+Application& theApplication() {
+    static Application* const application = new Application();
+    return *application;
+}
+
 void prepare() {
     static const bool prepared = [] {
         (void)fuzzDataFolder();
-        // The fuzzer's application for as long as it runs, which the floors below ask.
-        new Application();
+        (void)theApplication();
         // Packed mode, as the game runs: the files by their whole paths under the data folder, through the engine's
         // file system.
         GameCommon::setPackedMode(true);
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeDataFile("data/script/battlescript/states/fuzz.xml", data, size);
     const ApplicationServices services;
     GameFlow::install();
+    theApplication().answerOwnPorts();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.LoadLimitBreakData();
     volatile float seen = 0;

@@ -15,9 +15,10 @@
 // the options and trophies it holds and the player's files it wrote, the party, bag and story flags of a game that a
 // movie started, the levels it loaded, and the caches of the menu layer, the engine and the sound.
 #include "DataFolder.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/Ports.h"
 #include "game/data/StateCode.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Log.h"
@@ -107,10 +108,10 @@ bool titleWithinReach() {
 /// The in-game menu's way back to the title, which the title's first frame completes: it closes the game's screens and
 /// sets the title up. False when the game did not get there.
 bool returnToTheTitle() {
-    IAppBase::getApp()->onQzMenuEvent({MenuEventId::ReturnToMainMenu});
+    ports::get<IScreenEvents>().onQzMenuEvent({MenuEventId::ReturnToMainMenu});
     return s_game->stepUntil([] {
         return s_game->state() == GAME_MAIN_MENU && !support::state().isStateChangePending() &&
-               IAppBase::getApp()->getStateTime() > 0;
+               ports::get<IFrameClock>().getStateTime() > 0;
     }) && s_game->host.exits == 0;
 }
 

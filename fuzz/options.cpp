@@ -25,18 +25,25 @@
 
 namespace {
 
+/// The fuzzer's application for as long as it runs, which answers what the floors below ask of it in the services
+/// that run.
+Application& theApplication() {
+    static Application* const application = new Application();
+    return *application;
+}
+
 void prepare() {
     static const bool prepared = [] {
         const std::string saves = fuzzDataFolder() + "saves";
         std::filesystem::create_directories(saves);
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
-        // The fuzzer's application for as long as it runs, which the floors below ask.
-        new Application();
+        (void)theApplication();
         // The fuzzer's sound manager over the sound library with no sound card and its threads stopped, made once in
         // services that last as long as the fuzzer: starting the library for every input would cost more than the
         // input's own work.
         new ApplicationServices();
         GameFlow::install();
+        theApplication().answerOwnPorts();
         kiru::KiruEngineInternal::GetKiruEngineInternal()->Initialize(std::make_unique<support::ManualSoundOutput>());
         KiruSoundManager::CreateInstance();
         kiru::KiruEngine::GetKiruEngine().Shutdown();
@@ -133,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KiruSoundManager& sounds = *KiruSoundManager::instance();
     const ApplicationServices services;
     GameFlow::install();
+    theApplication().answerOwnPorts();
     lendTheSoundManager(sounds);
     applyTheOptions(data, size);
     playTheTrophies(data, size);

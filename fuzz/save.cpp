@@ -28,8 +28,8 @@ void prepare() {
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
         // The game's services, as a running application holds them, for as long as the fuzzer runs.
         new ApplicationServices();
-        // The fuzzer's application for as long as it runs, which the floors below ask.
-        new Application();
+        // The fuzzer's application for as long as it runs, which answers what the floors below ask of it.
+        (new Application())->answerOwnPorts();
         GameFlow::answerPorts();
         CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
         return true;

@@ -16,7 +16,6 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
@@ -194,11 +193,17 @@ void holdToTheBudget(lua_State* L) {
     lua_sethook(L, countInstructions, LUA_MASKCOUNT, kInstructionsCounted);
 }
 
+/// The fuzzer's application for as long as it runs, which answers what the floors below ask of it in each input's
+/// services.
+Application& theApplication() {
+    static Application* const application = new Application();
+    return *application;
+}
+
 void prepare() {
     static const bool prepared = [] {
         std::filesystem::create_directories(fuzzDataFolder() + "data/script");
-        // The fuzzer's application for as long as it runs, which the floors below ask.
-        new Application();
+        (void)theApplication();
         // Packed mode, as the game runs: a script is read by its whole path under the data folder, and looked for in
         // the script pack when the folder lacks it.
         GameCommon::setPackedMode(true);
@@ -290,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         const ApplicationServices services;
         GameFlow::answerPorts();
+        theApplication().answerOwnPorts();
         // What global loading installs: the world's objects find the physical world there. The services take it back.
         InstallGameWorldServices();
         run(data, size);

@@ -9,9 +9,10 @@
 // loop, a voice and a file of the sound pack that a movie names, while the listener moves and every sound is paused and
 // resumed; then stops them all as a level ends.
 #include "HandDrivenSound.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/device/createDevice.h"
@@ -132,9 +133,8 @@ void decode(DecoderFactory decoder, const uint8_t* data, size_t size) {
 constexpr const char* kGameFile = "data/Sound/fuzz.wav";
 constexpr const char* kPack = "data.pack";
 
-/// The application as the sound manager's file hooks ask it for the engine's file system: a device on the driver
-/// that draws nothing.
-class SoundApp final : public IAppBase {
+/// The engine as the sound manager's file hooks ask it for its file system: a device on the driver that draws nothing.
+class SoundApp final : public IEngine {
 public:
     SoundApp() : m_device(kelvor::createDevice(kelvor::video::E_DRIVER_TYPE::Null, {64, 64})) {
         if (!m_device || !m_device->getFileSystem()) std::abort();
@@ -147,11 +147,7 @@ private:
 };
 
 SoundApp& theApp() {
-    static SoundApp* const app = [] {
-        auto* made = new SoundApp();
-        IAppBase::setApp(made);
-        return made;
-    }();
+    static SoundApp* const app = new SoundApp();
     return *app;
 }
 
@@ -182,6 +178,7 @@ fuzzsound::HandDrivenSound& theEngine() {
         (void)theApp();
         // The game's services, which hold the sound manager, for as long as the fuzzer runs.
         new ApplicationServices();
+        ports::lend<IEngine>(theApp());
         KiruSoundManager::CreateInstance();
         for (const char* name : {"fuzz_effect", "fuzz_music", "fuzz_ambient"})
             KiruSoundManager::instance()->SetSoundMap(name, std::string("a_") + name, kGameFile);

@@ -39,8 +39,8 @@ const std::string& prepare() {
     static const std::string input = [] {
         // The game's services, as a running application holds them, for as long as the fuzzer runs.
         new ApplicationServices();
-        // The fuzzer's application for as long as it runs, which the floors below ask.
-        new Application();
+        // The fuzzer's application for as long as it runs, which answers what the floors below ask of it.
+        (new Application())->answerOwnPorts();
         GameFlow::install();
         const std::filesystem::path folder = fuzzDataFolder();
         const std::filesystem::path file = folder / "input.she";

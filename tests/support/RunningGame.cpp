@@ -281,7 +281,9 @@ bool RunningGame::skipToTitle() {
 }
 
 StateCode RunningGame::state() const {
-    const M_State* machine = Application::running()->getState();
+    // A game that the host ended (its quit) has no application running, and no state.
+    const Application* app = Application::running();
+    const M_State* machine = app ? app->getState() : nullptr;
     return machine ? machine->getState() : GAME_NO_REQUEST;
 }
 

@@ -17,8 +17,10 @@ public:
         m_application = std::make_unique<Application>();
         m_services = std::make_unique<ApplicationServices>();
         GameFlow::answerPorts();
+        m_application->answerOwnPorts();
     }
     void TearDown() override {
+        m_application->takeBackOwnPorts();
         m_services.reset();
         m_application.reset();
     }

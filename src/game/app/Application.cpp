@@ -100,17 +100,37 @@ IUnhandledCommands& loggedCommands() {
 
 }  // namespace
 
-Application::Application() : m_hidden(IAppBase::getApp()) {
-    IAppBase::setApp(this);
-}
+Application::Application() = default;
 // An owner ends its application after Release. One still holding its device at process exit leaves what it holds to
 // the system, since the engine's own statics may already be gone.
 Application::~Application() {
     if (m_device) m_device.detach();
     [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
     [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
+    if (m_services && ApplicationServices::running() == m_services.get()) takeBackOwnPorts();
     [[maybe_unused]] ApplicationServices* services = m_services.release();
-    if (IAppBase::getApp() == this) IAppBase::setApp(m_hidden);
+}
+
+void Application::answerOwnPorts() {
+    ApplicationServices::SetCurrent(this);
+    ports::lend<IEngine>(*this);
+    ports::lend<IFrameClock>(*this);
+    ports::lend<IDrawingSize>(*this);
+    ports::lend<IScreenEvents>(*this);
+    ports::lend<IApplicationLoading>(*this);
+    ports::lend<IApplicationClosing>(*this);
+    ports::lend<IApplicationMenus>(*this);
+}
+
+void Application::takeBackOwnPorts() {
+    ApplicationServices::ForgetCurrent(this);
+    ports::takeBack<IEngine>(*this);
+    ports::takeBack<IFrameClock>(*this);
+    ports::takeBack<IDrawingSize>(*this);
+    ports::takeBack<IScreenEvents>(*this);
+    ports::takeBack<IApplicationLoading>(*this);
+    ports::takeBack<IApplicationClosing>(*this);
+    ports::takeBack<IApplicationMenus>(*this);
 }
 
 void Application::Create() {
@@ -119,6 +139,7 @@ void Application::Create() {
     m_services = std::make_unique<ApplicationServices>();
     GameFlow::answerPorts();
     ports::answer<IUnhandledCommands, &loggedCommands>();
+    answerOwnPorts();
     // The settings are read from the save folder as the application starts, so that its end saves them however
     // early that comes.
     GameOption::GetInstance();
@@ -213,7 +234,7 @@ void Application::Init_Followup(std::uint32_t step) {
         break;
     case 7:
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->SetSoundMapTable();
-        m_battleIdle = false;
+        AppSession::current().battleIdle = false;
         break;
     // The engine's virtual time counts from 0 when start-up ends.
     case 8: m_device->getTimer()->setTime(0); break;
@@ -235,10 +256,14 @@ void Application::Destroy() {
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (m_state) {
         m_state->Finalize();
-        // What ends from here on finds the ports' neutral answers, not a game state that is gone. The ports are those
-        // of the services that run: an application that hides none of its own leaves them to their owner, whose
-        // next game asks them again.
-        if (m_services && ApplicationServices::running() == m_services.get()) ports::clear();
+        // What ends from here on finds the ports' neutral answers, not a game state that is gone, but for the
+        // application's own, which stay until its services end: what ends with them still draws with its engine. The
+        // ports are those of the services that run: an application that hides none of its own leaves them to their
+        // owner, whose next game asks them again.
+        if (m_services && ApplicationServices::running() == m_services.get()) {
+            ports::clear();
+            answerOwnPorts();
+        }
         if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
         m_state = nullptr;
     }
@@ -260,11 +285,9 @@ void Application::Release() {
     m_sceneManager = nullptr;
     m_textureManager = nullptr;
     m_closed = false;
-    m_battleIdle = false;
     inpause = false;
     m_rawFrameTime = m_lastRealTime = m_frameTime = m_stateTime = 0;
     m_orientation = 0;
-    m_versionText.clear();
 }
 
 void Application::ComputeDt() {
@@ -377,54 +400,4 @@ void Application::routeEvent(const kelvor::SEvent& event) {
 
 void Application::onQzMenuEvent(const _QzMenuEvent& event) {
     if (m_state) m_state->onQzMenuEvent(event);
-}
-
-namespace {
-
-/// Off flat ground the mount runs slower.
-constexpr float kRaceSlopeFactor = 0.7f;
-/// How far a tilt turns the mount aside.
-constexpr float kRaceTiltFactor = 0.1f;
-constexpr float kMillisecondsPerSecond = 1000;
-
-}  // namespace
-
-void Application::UpdateInput() {
-    // Called by the game state's own frame.
-    GameState* game = GameState::GetInstanceIfAny();
-    if (!game || !game->cameras().current) return;
-    CPlayer* leader = partyLeader();
-    if (!leader) return;
-    const kelvor::core::vector3df front = flow::walking::flattened(game->cameras().current->GetFrontVec());
-    const kelvor::core::vector3df right = flow::walking::flattened(game->cameras().current->GetRightVec());
-    const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
-
-    if (game->getState() == GAME_FIELD_SCENE) {
-        const flow::DirectionKeys& keys = game->input().keys;
-        kelvor::core::vector3df push;
-        if (keys.forward)
-            push += front;
-        else if (keys.back)
-            push -= front;
-        if (keys.left)
-            push -= right;
-        else if (keys.right)
-            push += right;
-        if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
-        push.normalize();
-        leader->SetPosAdd(push * flow::walking::step(leader->m_contactNormal));
-        return;
-    }
-
-    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-    if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
-    GameFlow* running = GameFlow::running();
-    if (!running) return;
-    running->setRaceTilt(hostWords().tilt);
-    const flow::Race& race = running->race();
-    kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
-                                    right * (race.tilt * kRaceTiltFactor);
-    ahead.normalize();
-    leader->SetSpeed(race.speed, race.speed);
-    leader->SetPosAdd(ahead * (flatGround ? race.speed : race.speed * kRaceSlopeFactor));
 }

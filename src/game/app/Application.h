@@ -1,8 +1,12 @@
 #pragma once
 
+#include "game/data/ApplicationPorts.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
-#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
 #include "game/data/Owned.h"
+#include "game/flow/ApplicationSteps.h"
+#include "game/menus/MenuPorts.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -13,18 +17,26 @@
 #include <string>
 #include <utility>
 
-class ApplicationServices;
 class M_State;
 
 /// The application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes and
 /// restores the game for the host. Its owner makes it and ends it: the host bridge (HostBridge.h) makes one at the
 /// host's start and keeps the host's threads out of it while a frame runs; a program that tries out the game's
-/// pieces makes its own. The one made last is the one that the floors below reach as IAppBase::getApp(), until it
-/// ends and the one before it is theirs again.
-class Application final : public kelvor::IEventReceiver, public IAppBase {
+/// pieces makes its own. From its start (Create) to its end (Destroy) it answers the ports of what the floors below
+/// ask of it (the engine, the clocks, the drawing size, the screens' events, its share of the start-up, its menus and
+/// its close) with itself: it outlives the device and the menus that the answers name, so what ends after the game
+/// still finds them.
+class Application final : public kelvor::IEventReceiver,
+                          public IEngine,
+                          public IFrameClock,
+                          public IDrawingSize,
+                          public IScreenEvents,
+                          public IApplicationLoading,
+                          public IApplicationClosing,
+                          public IApplicationMenus {
 public:
-    /// The application that the floors below reach now; null when that is none of this class.
-    static Application* running() { return dynamic_cast<Application*>(IAppBase::getApp()); }
+    /// The application whose game runs now (from Create to Destroy); null when none does.
+    static Application* running() { return ApplicationServices::Current<Application>(); }
 
     /// The longest step that a frame takes, however long it really lasted.
     static constexpr std::uint32_t kMaxFrameTime = 99;
@@ -47,13 +59,16 @@ public:
 
     /// Ends the game state and the services that Create made. The device and the menus stay until Release, or until
     /// the next Create, since the host may still render and send touches.
-    void Destroy() override;
+    void Destroy();
     /// After Destroy, on the thread that has the OpenGL context: lets go of the menus and the device, and is as new.
     void Release();
 
     void Update();
-    /// Moves the leader by the direction flags in the field, and steers the mount in a race.
-    void UpdateInput() override;
+
+    /// Answers the ports that the application answers with itself (see the class), and names it running; Create does.
+    void answerOwnPorts();
+    /// Takes them back: the floors meet their neutral answers, as in a program without the application.
+    void takeBackOwnPorts();
 
     void PauseGame();
     void ResumeGame();
@@ -71,7 +86,8 @@ public:
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_textureManager; }
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
     MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
-    void setUIProcessEnable(int screen, bool on) override;
+    /// Turns a screen's processing on or off, when the menus are made.
+    void setUIProcessEnable(int screen, bool on);
 
     /// Milliseconds, from 1 to kMaxFrameTime: the step of everything in this frame.
     std::uint32_t getFrameTime() const override { return m_frameTime; }
@@ -85,15 +101,6 @@ public:
     /// As the driver counts: 0 is normal and 2 is reversed.
     int getOrientation() const { return m_orientation; }
     void SetOrientation(int orientation) { m_orientation = orientation; }
-    /// This platform has no status bar.
-    void ShowStatusBar(bool) override {}
-
-    const std::string& getVersionText() const override { return m_versionText; }
-    void setVersionText(std::string text) override { m_versionText = std::move(text); }
-
-    /// While set, the battle's automatic combatants do not ask for their turn.
-    bool isBattleIdle() const override { return m_battleIdle; }
-    void setBattleIdle(bool idle) override { m_battleIdle = idle; }
 
     /// Whether data is read through the engine's file system and descrambled, or from plain files by base name.
     static bool isPackedMode() { return GameCommon::isPackedMode(); }
@@ -123,7 +130,6 @@ private:
     void reloadNextTexture();
 
     bool m_closed = false;
-    bool m_battleIdle = false;
     bool inpause = false;
     bool ShaderLoadingDone = false;
     bool TextureLoadingDone = false;
@@ -134,7 +140,6 @@ private:
     int m_width = 800;
     int m_height = 480;
     int m_orientation = 0;
-    std::string m_versionText;
 
     M_State* m_state = nullptr;
     M_State* m_installedState = nullptr;
@@ -146,6 +151,4 @@ private:
     std::unique_ptr<MenuMgr> m_menuManager;
     /// The game's services while the application runs: made by Create, ended by Destroy.
     std::unique_ptr<ApplicationServices> m_services;
-    /// The application that the floors below reached before this one was made, theirs again when it ends.
-    IAppBase* m_hidden = nullptr;
 };

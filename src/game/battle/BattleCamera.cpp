@@ -1,13 +1,14 @@
 // The battle camera: where it stands at battle start, how it keeps every combatant between the screen margins, the
 // preset angles that scripts choose from, the cinematic shots and the way back; and the battle fog.
 
+#include "game/battle/BattlePorts.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/AppSession.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
 
 #include "game/camera/CCinematicCamera.h"
@@ -392,7 +393,7 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     if (!cinematicCamera->Animation().m_loaded) return;
     Transition();
     SetOriginalCamera(CurrentCamera());
-    if (game.switchCamera) game.switchCamera(cinematicCamera.get());
+    ports::get<IBattleCameraSwitch>().SwitchCamera(cinematicCamera.get());
     CCinematicCameraObject& animation = cinematicCamera->Animation();
     animation.m_forwardToBattle = [](const kelvor::collada::STriggeredEvent& event) {
         if (CBattleManager* battle = CBattleManager::Current()) battle->EventsCallback(event);
@@ -444,7 +445,7 @@ void CBattleManager::SetToOriginalCamera() {
     if (!cinematicCamera || CurrentCamera() != cinematicCamera.get()) return;
     Transition();
     cinematicCamera->Animation().m_anchor = nullptr;
-    if (game.switchCamera) game.switchCamera(battleCamera);
+    ports::get<IBattleCameraSwitch>().SwitchCamera(battleCamera);
     if (battleCamera) {
         battleCamera->SetPos(savedCameraPosition);
         battleCamera->SetDir(savedCameraFront);

@@ -10,7 +10,7 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
-#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
 #include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -61,7 +61,7 @@ void CBattleManager::ReleaseBattleUI() {
         }
     }
     SetEndScreen();
-    if (app) app->setUIProcessEnable(BattleScreen, false);
+    if (app) ports::get<IGameCalls>().EnableScreen(BattleScreen, false);
     hudActive = false;
 }
 
@@ -88,7 +88,7 @@ void CBattleManager::ResultInit() {
     CCustomCamera* camera = game.battleCamera ? game.battleCamera : ports::get<ICurrentCamera>().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
     ReleaseBattleUI();
-    if (app) app->setUIProcessEnable(ResultScreen, true);
+    if (app) ports::get<IGameCalls>().EnableScreen(ResultScreen, true);
     actionMessages.clear();
     RestoreMapFog();
 

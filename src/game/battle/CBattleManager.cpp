@@ -1,6 +1,7 @@
 // The battle's life cycle: set-up, the phases, the frame step, the formation and the end.
 
 #include "game/battle/CBattleManager.h"
+#include "game/battle/BattlePorts.h"
 #include "game/data/Ports.h"
 
 #include "game/battle/BattleHud.h"
@@ -12,9 +13,9 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -81,7 +82,7 @@ KiruSoundManager* Sound() {
 
 }  // namespace
 
-CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
+CBattleManager::CBattleManager(IEngine* application, bool runScripts)
     : app(application), cinematicCamera(std::make_unique<CCinematicCamera>()) {
     ApplicationServices::SetCurrent(this);
     for (unsigned short index = 0; index < 3; ++index) {
@@ -139,7 +140,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     cameraTarget = vector3df(0, 0, 0);
     CCharacterManager& manager = Manager();
     manager.SetControlIndex(0);
-    if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
+    if (game.battleCamera) ports::get<IBattleCameraSwitch>().SwitchCamera(game.battleCamera);
     if (kelvor::scene::ISceneNode* light = LevelLight()) light->setPosition(position + vector3df(0, 0, LightHeight));
     manager.Init();
     manager.SetSideCounts(heroCount, enemyCount);
@@ -430,10 +431,10 @@ void CBattleManager::Update(uint32_t ms) {
         }
     }
     if (paused) return;
-    if (game.updatePhysics) game.updatePhysics(dt);
+    ports::get<IBattleFieldSteps>().UpdatePhysics(dt);
     if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
-    if (game.updateCamera) game.updateCamera(dt);
-    if (game.updateEnvironmentEffects) game.updateEnvironmentEffects(dt);
+    ports::get<IBattleFieldSteps>().UpdateCamera(dt);
+    ports::get<IBattleFieldSteps>().UpdateEnvironmentEffects(dt);
     if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
         cinematicCamera->Update(static_cast<int>(dt));
         cinematicCamera->ResetRot();

@@ -23,7 +23,7 @@ class CCinematicCamera;
 class CCustomCamera;
 class CEffect;
 class CWorldMapManager;
-class IAppBase;
+class IEngine;
 class IBattleHud;
 class IBattleResultScreen;
 class M_State;
@@ -108,15 +108,10 @@ public:
         /// Without them a battle runs as with a fresh game: factor 1, no full party control, not idle, no shadows, no
         /// level fog, view distance 50000, no light and a white ambient.
         IGameValues* values = nullptr;
-        /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
+        /// The game state's battle camera, made current at set-up (IBattleCameraSwitch, BattlePorts.h); without it
+        /// the set-up keeps the current camera. The field's steps that the battle runs are a port too
+        /// (IBattleFieldSteps).
         CBattleCamera* battleCamera = nullptr;
-        /// Makes a camera the game's current one.
-        std::function<void(CCustomCamera*)> switchCamera;
-        /// The game's physics step, camera step and step of the level's drifting effects, which the battle's frame
-        /// runs in the field's place while a battle is on.
-        std::function<void(uint32_t)> updatePhysics;
-        std::function<void(uint32_t)> updateCamera;
-        std::function<void(uint32_t)> updateEnvironmentEffects;
         /// The level: its scene root, sky box and map objects.
         CWorldMapManager* level = nullptr;
         /// The game-state machine, which a successful escape leaves the battle through.
@@ -131,7 +126,7 @@ public:
     };
 
     /// `runScripts` false leaves the battle scripts unrun, for programs that load their own.
-    explicit CBattleManager(IAppBase* app, bool runScripts = true);
+    explicit CBattleManager(IEngine* app, bool runScripts = true);
     virtual ~CBattleManager();
     CBattleManager(const CBattleManager&) = delete;
     CBattleManager& operator=(const CBattleManager&) = delete;
@@ -465,7 +460,7 @@ private:
     std::deque<SMessage> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;
-    IAppBase* app = nullptr;
+    IEngine* app = nullptr;
     bool paused = false;
     bool heldByPlayer = false;   ///< the player's pause holds the battle
     bool heldByScripts = false;  ///< a script's or the tutorial's pause holds it

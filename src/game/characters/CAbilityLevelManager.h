@@ -3,13 +3,9 @@
 #include "game/data/SCharStat.h"
 #include "game/data/Singleton.h"
 
-class IAppBase;
-
 /// Each hero's base statistics at each level. A name that is not on the roster grows as "rir_adaroz" does.
 class CAbilityLevelManager : public Singleton<CAbilityLevelManager> {
 public:
-    void Init(IAppBase* app) { m_app = app; }
-
     /// Adds a table's rows. False, with nothing changed, when it cannot be read.
     bool Set(const char* path);
     /// The key is roster index * 100 + level. A later record replaces an earlier one.
@@ -25,5 +21,4 @@ public:
 
 private:
     std::map<uint32_t, GameCommon::SCharStat> m_levels;
-    IAppBase* m_app = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"

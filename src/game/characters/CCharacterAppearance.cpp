@@ -3,8 +3,9 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/StoredEquipment.h"
@@ -46,7 +47,7 @@ void setNodeVisible(ISceneNode* root, const char* name, bool visible) {
 void CCharacter::InitLOD(const char* name) {
     const std::vector<_CResourceElement>* lods = CResourceDic::GetInstance()->GetLODs(name ? name : "");
     if (!lods || lods->size() < 2) return;
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     for (std::size_t level = 1; level < lods->size(); ++level) {
         AddDetails(static_cast<std::uint32_t>(level), app.getDriver(), app.getColladaFactory(), app.getSceneMgr(),
                    (*lods)[level].file.c_str(), (*lods)[level].animationFile.c_str());
@@ -151,7 +152,7 @@ ISceneNode* CCharacter::AttachWeaponMesh(const std::string& key, const char* bon
     const SceneAssets& builders = SceneAssetBuilders();
     if (!target || !builders.constructScene) return nullptr;
     SceneAssets::Node weapon =
-        builders.constructScene(m_driver, entry->file.c_str(), IAppBase::getApp()->getColladaFactory());
+        builders.constructScene(m_driver, entry->file.c_str(), ports::get<IEngine>().getColladaFactory());
     if (!weapon) return nullptr;
     DetachWeapon(slot);
     target->addChild(weapon.get());

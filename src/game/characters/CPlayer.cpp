@@ -6,11 +6,11 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/PercentStats.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
@@ -274,7 +274,7 @@ bool CPlayer::CheckZedireUseMap(bool silent) {
 }
 
 void CPlayer::Zedire_Ride(bool ride) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     if (m_name != kRider) {
         PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
         return;

@@ -5,7 +5,6 @@
 #include "game/characters/CPartySystem.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/items/CInventory.h"

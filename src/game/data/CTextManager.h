@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-class IAppBase;
-
 /// Every text that the game shows, by id: the row of the current language's text table. One table, loaded by the
 /// menu manager when the language changes.
 class CTextManager : public Singleton<CTextManager> {
@@ -26,7 +24,6 @@ public:
     /// (the tables' placeholder). A player would see nothing there, or the placeholder.
     std::set<std::int64_t> takeUnwritten() { return std::exchange(m_unwritten, {}); }
     void Clear() { m_texts.clear(); }
-    void Init(IAppBase* app) { m_app = app; }
 
     // A table for each id, which this game does not use.
     const char* GetText(int) const { return ""; }
@@ -38,7 +35,6 @@ private:
     mutable std::set<std::int64_t> m_unwritten;
     int m_rowCount = 0;
     int m_columnCount = 0;
-    IAppBase* m_app = nullptr;
 };
 
 /// The running game's text `id` in the current language; empty outside the table.

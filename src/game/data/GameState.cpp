@@ -1,6 +1,5 @@
 #include "game/data/GameState.h"
 
-#include "game/data/IAppBase.h"
 #include "game/data/Ports.h"
 #include "game/data/SCharStat.h"
 
@@ -25,7 +24,6 @@ namespace {
 /// The game state of a program that runs no flow: it keeps the data, and its machine does nothing.
 class IdleGameState final : public GameState {
 public:
-    explicit IdleGameState(IAppBase& app) : GameState(app) {}
     void Finalize() override {}
     void Set_Child_State(StateCode) override {}
     void Update() override {}
@@ -35,7 +33,7 @@ public:
 }  // namespace
 
 GameState* IGameStateMaker::make() {
-    return new IdleGameState(*IAppBase::getApp());
+    return new IdleGameState();
 }
 
 GameState* GameState::GetInstance() {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-class IAppBase;
 class GameState;
 
 namespace GameCommon {
@@ -148,7 +147,6 @@ public:
     void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
 
     // What the game state holds, by concern, to read.
-    IAppBase& application() const { return m_app; }
     const flow::Machine& machine() const { return m_machine; }
     const flow::Pause& pause() const { return m_pause; }
     const flow::CutSceneSkip& skip() const { return m_skip; }
@@ -184,7 +182,7 @@ public:
     void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
 protected:
-    explicit GameState(IAppBase& app) : m_app(app) {}
+    GameState() = default;
     // The same, to change: the machine's, whose steps change the state as a whole. The flow lends them to its own
     // helpers and to the tests that set a game up; the floors below change the state through the writers above.
     flow::Machine& mutableMachine() { return m_machine; }
@@ -211,7 +209,6 @@ protected:
     std::string& mutableMusicBeforeMenu() { return m_musicBeforeMenu; }
 
     virtual ~GameState();
-    IAppBase& m_app;
 
     flow::Machine m_machine;
     flow::Pause m_pause;

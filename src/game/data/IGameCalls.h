@@ -27,6 +27,8 @@ public:
     virtual void ShowQuestion(void (*)(bool), const char*, const char*, const char*) {}
     /// The chapter result screen for `chapter`, loading it when it is not open.
     virtual void ShowChapterResult(int) {}
+    /// Turns a screen's processing (MenuId) on or off, when the menus are made.
+    virtual void EnableScreen(int, bool) {}
 
     /// The race HUD's steering factors.
     virtual void SetRaceHandlingSense(float) {}

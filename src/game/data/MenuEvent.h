@@ -42,9 +42,18 @@ enum class MenuEventId : std::uint32_t {
     SkillEnded = 20002,
 };
 
-/// Posted through IAppBase::onQzMenuEvent and handled before that returns.
+/// Posted through IScreenEvents::onQzMenuEvent and handled before that returns.
 struct _QzMenuEvent {
     MenuEventId id{};
     std::int32_t x = 0;
     std::int32_t y = 0;
+};
+
+/// Where a screen's event (or the battle's word that a skill ended) goes: the game state that the application runs,
+/// which handles it before the call returns. A port (Ports.h) that the application answers; without one an event goes
+/// nowhere.
+class IScreenEvents {
+public:
+    virtual ~IScreenEvents() = default;
+    virtual void onQzMenuEvent(const _QzMenuEvent&) {}
 };

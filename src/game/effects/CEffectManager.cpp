@@ -1,6 +1,7 @@
 #include "game/effects/CEffectManager.h"
 
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -17,7 +18,7 @@ bool CEffectManager::ByIndex::operator()(const CEffect* a, const CEffect* b) con
 
 CEffect* CEffectManager::GetNewEffect(const char* file) {
     if (!file) return nullptr;
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     auto* effect = new CEffect();
     effect->Create(file, app.getDriver(), app.getColladaFactory());
     if (!effect->GetMeshNode()) {

@@ -12,7 +12,6 @@
 
 class IGameBase;
 class CEffect;
-class IAppBase;
 
 namespace kelvor::scene {
 class ISceneNode;
@@ -30,7 +29,6 @@ public:
         std::string bone;
     };
 
-    void Init(IAppBase* app) { m_app = app; }
     /// Not yet playing; null when the file gave no scene node.
     CEffect* GetNewEffect(const char* file);
     /// Null when the file gave no scene node.
@@ -68,5 +66,4 @@ private:
     std::list<CEffect*> m_all;
     std::map<CEffect*, _EFFECT_BIND_INFO, ByIndex> m_bindings;
     std::vector<CEffect*> m_index;
-    IAppBase* m_app = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "game/battle/BattlePorts.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CBoundCamera.h"
@@ -5,12 +6,14 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
@@ -173,7 +176,7 @@ public:
         const GameState* game = GameState::GetInstanceIfAny();
         return game ? game->options().battleSpeed : 1.0f;
     }
-    bool BattleIdle() const override { return IAppBase::getApp()->isBattleIdle(); }
+    bool BattleIdle() const override { return AppSession::current().battleIdle; }
     bool ShadowsOn() const override {
         const GameState* game = GameState::GetInstanceIfAny();
         return game && game->display().shadows;
@@ -198,17 +201,35 @@ public:
     }
 };
 
-/// What the battle borrows of the game state while it runs: the game's values, the cameras, the physics and camera
-/// steps (which the battle's frame runs in the field's place), and the level.
+/// The field as a battle asks it (BattlePorts.h): the running game's camera switch and its physics, camera and
+/// drifting effects' steps, which the battle's frame runs in the field's place. Holds nothing: without a running game
+/// each does nothing.
+class FieldForBattle final : public IBattleCameraSwitch, public IBattleFieldSteps {
+public:
+    void SwitchCamera(CCustomCamera* camera) override {
+        if (GameFlow* game = GameFlow::running()) game->SwitchCamera(camera);
+    }
+    void UpdatePhysics(std::uint32_t dt) override {
+        if (GameFlow* game = GameFlow::running()) game->UpdatePhysics(dt);
+    }
+    void UpdateCamera(std::uint32_t dt) override {
+        if (GameFlow* game = GameFlow::running()) game->UpdateCamera(dt);
+    }
+    void UpdateEnvironmentEffects(std::uint32_t dt) override {
+        if (GameFlow* game = GameFlow::running()) game->Update_EnvEffect(dt);
+    }
+};
+
+/// What the battle borrows of the game state while it runs: the game's values, the battle camera, the field's camera
+/// switch and steps (its ports, answered here for the game that runs), and the level.
 void linkBattle(GameFlow& game) {
     static GameValuesForBattle values;
+    static FieldForBattle field;
+    ports::lend<IBattleCameraSwitch>(field);
+    ports::lend<IBattleFieldSteps>(field);
     CBattleManager::SGameLink link;
     link.values = &values;
     link.battleCamera = game.cameraSet().battle.get();
-    link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
-    link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
-    link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
-    link.updateEnvironmentEffects = [&game](std::uint32_t dt) { game.Update_EnvEffect(dt); };
     link.level = game.worldMap();
     link.state = &game;
     game.battle()->Link(std::move(link));
@@ -217,7 +238,7 @@ void linkBattle(GameFlow& game) {
 }  // namespace
 
 void GameFlow::Update_BattleScene_Loading() {
-    const std::uint32_t time = m_app.getStateTime();
+    const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     CPlayer* leader = getLeader();
     if (time == 0) {
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName(kIntoBattleSound, false, false);
@@ -228,7 +249,7 @@ void GameFlow::Update_BattleScene_Loading() {
     }
     if (time <= kBattleLoadDelay) return;
 
-    if (MenuMgr* menus = m_app.getMenuMgr()) {
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) {
         menus->setUIProcessEnable(MENU_BATTLE, true);
         for (int off : {MENU_BATTLE_RESULT, MENU_JOYSTICK, MENU_GET_ITEM, MENU_DIALOG})
             menus->setUIProcessEnable(off, false);
@@ -286,9 +307,9 @@ void GameFlow::Update_BattleScene_Loading() {
 }
 
 void GameFlow::Update_BattleScene_Prog() {
-    if (IsFadeVisible(0) && m_app.getStateTime() > kBattleLoadDelay) m_scene.SetFade(false, 0);
+    if (IsFadeVisible(0) && ports::get<IFrameClock>().getStateTime() > kBattleLoadDelay) m_scene.SetFade(false, 0);
     if (!m_battle) return;
-    m_battle->Update(m_app.getFrameTime());
+    m_battle->Update(ports::get<IFrameClock>().getFrameTime());
     if (m_battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
 }
 
@@ -305,7 +326,7 @@ void GameFlow::Update_BattleScene_End() {
         tutorials.StopTutorials(tutorials.GetCurrent(), true);
         return;
     }
-    const std::uint32_t time = m_app.getStateTime();
+    const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     if (time == 0) m_scene.SetFade(true, 0);
     if (time <= kBattleLoadDelay) return;
 
@@ -355,8 +376,8 @@ void GameFlow::Update_BattleScene_End() {
 
 void GameFlow::Update_GameOver() {
     using Step = flow::GameOver::Step;
-    const std::uint32_t time = m_app.getStateTime();
-    if (m_battle) m_battle->Update(m_app.getFrameTime());
+    const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
+    if (m_battle) m_battle->Update(ports::get<IFrameClock>().getFrameTime());
     if (time == 0) m_gameOver.step = Step::Defeated;
     switch (m_gameOver.step) {
     case Step::Defeated:
@@ -365,7 +386,7 @@ void GameFlow::Update_GameOver() {
     case Step::Waiting:
         if (time > kContinueAsk) {
             m_gameOver.step = Step::Asking;
-            MenuMgr* menus = m_app.getMenuMgr();
+            MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
             if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
                 const CTextManager& texts = *CTextManager::GetInstance();
                 popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion),
@@ -376,7 +397,7 @@ void GameFlow::Update_GameOver() {
     case Step::Asking: break;
     case Step::Answered:
         m_gameOver.step = Step::FadingOut;
-        m_app.setStateTime(1);
+        ports::get<IFrameClock>().setStateTime(1);
         m_scene.SetFade(true, 0);
         break;
     case Step::FadingOut:

@@ -1,9 +1,9 @@
 #include "game/flow/CTutorialManager.h"
+#include "game/data/AppSession.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -73,7 +73,7 @@ void resumeBattle() {
 }
 
 void clearBattleIdle() {
-    IAppBase::getApp()->setBattleIdle(false);
+    AppSession::current().battleIdle = false;
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/SCharStat.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
@@ -61,7 +63,7 @@ float volumeOf(int option) {
 }  // namespace
 
 void GameFlow::applyFogParameters() {
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
+    kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
     if (!driver) return;
     kelvor::video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
     const std::uint16_t color = driver->getFogColorParameterId();
@@ -77,7 +79,7 @@ void GameFlow::applyFogParameters() {
 void GameFlow::LevelLook::SetFogEnable(bool on) {
     if (!m_flow.m_display.fogUsable) return;
     m_flow.m_environment.fog.enabled = on;
-    kelvor::scene::CSceneManager* scene = m_flow.m_app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     if (!on) {
         GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, root);
@@ -96,7 +98,7 @@ void GameFlow::LevelLook::SetFogEnable(bool on) {
 void GameFlow::LevelLook::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width,
                                         int height) {
     if (!name || m_postEffects.contains(std::string_view(name))) return;
-    auto manager = std::make_unique<MrtManager>(m_flow.m_app.getDriver());
+    auto manager = std::make_unique<MrtManager>(ports::get<IEngine>().getDriver());
     manager->SetName(name);
     manager->Init(sceneFile, effectName, width, height);
     m_postEffects.emplace(name, std::move(manager));
@@ -106,12 +108,12 @@ void GameFlow::LevelLook::SetPostEffect(const char* name) {
     if (AppSession::current().deviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
         m_flow.m_environment.sepia = false;
-        MenuMgr* menus = m_flow.m_app.getMenuMgr();
+        MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
     }
     if (m_postEffects.empty())
-        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, m_flow.m_app.getWidth(), m_flow.m_app.getHeight());
+        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, ports::get<IDrawingSize>().getWidth(), ports::get<IDrawingSize>().getHeight());
     m_flow.m_environment.postEffect = nullptr;
     if (name) {
         const auto found = m_postEffects.find(std::string_view(name));
@@ -195,7 +197,7 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
     constexpr long kNearest = 500;
     constexpr long kDepthSpread = 1500;
     const CCustomCamera* camera = m_cameras.current;
-    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     const kelvor::scene::ICameraSceneNode* view = scene ? scene->getActiveCamera() : nullptr;
     const float fieldOfView = view ? view->getFOV() : 0;
     for (flow::RandomEnvEffect& entry : m_environment.randomEffects) {
@@ -230,7 +232,7 @@ void GameFlow::LevelLook::RestorePostEffect() {
 }
 
 void GameFlow::ReloadDataOnResume() {
-    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->ReinitDriver();
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) driver->ReinitDriver();
 }
 
 void GameFlow::LevelLook::clearPostEffects() {

@@ -1,5 +1,4 @@
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"

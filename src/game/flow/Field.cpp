@@ -3,7 +3,8 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/FieldCamera.h"
@@ -152,7 +153,7 @@ void GameFlow::LevelObjects::SetFocusEffect(bool show, const vector3df& position
     }
     if (!m_flow.m_focus.marker) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
-        kelvor::scene::CSceneManager* scene = m_flow.m_app.getSceneMgr();
+        kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
         if (!resource || !scene) return;
         CEffect* marker = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(),
                                                                     nullptr, 1, false);
@@ -245,7 +246,7 @@ void enterField(GameFlow& game, flow::Dialog& dialog, flow::FieldInput& input, C
 }  // namespace
 
 void GameFlow::Update_Field() {
-    const std::uint32_t time = m_app.getStateTime();
+    const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     CPlayer* leader = getLeader();
 
     if (m_focus.marker && m_focus.object && nodeVisible(m_focus.marker))
@@ -289,7 +290,7 @@ void GameFlow::StartEncounter(CCharacter& monster) {
 }
 
 void GameFlow::Update_Level_Leaving() {
-    const std::uint32_t time = m_app.getStateTime();
+    const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     if (time == 0) m_scene.SetFade(true, 0);
     if (time > kLeavingTime) Set_Child_State(GAME_LEVEL_LOADING);
 }

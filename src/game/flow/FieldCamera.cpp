@@ -5,7 +5,8 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Angles.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -133,7 +134,7 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
     if (state != GAME_BATTLE && m_cameraSet.follow && m_physics && m_physics->HasGeometry())
         m_cameraSet.follow->Update(m_physics.get());
 
-    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;
     if (node) {
         const bool combination =

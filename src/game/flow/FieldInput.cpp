@@ -1,11 +1,16 @@
 #include "game/camera/CBoundCamera.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/HostWords.h"
+#include "game/data/Ports.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -46,7 +51,7 @@ bool inside(float value, float low, float high) {
 
 /// Whether the point lies in the quarter at the right end (or the left) of the lower half.
 bool inCorner(int x, int y, bool right) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IDrawingSize& app = ports::get<IDrawingSize>();
     const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
     const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
     if (longer <= 0 || shorter <= 0) return false;
@@ -62,7 +67,7 @@ bool joystickOnTheRight() {
 
 /// The tap's ray meets the talk target's body, from its feet up.
 bool tapsTalkTarget(const CCharacter& target, int x, int y) {
-    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     const kelvor::scene::ISceneNode* node = target.GetMeshNode();
     if (!scene || !node || !scene->getSceneCollisionManager() || !scene->getActiveCamera()) return false;
     const kelvor::core::line3df ray =
@@ -87,7 +92,7 @@ bool GameFlow::IsInHandButtonArea(int x, int y) const {
 void GameFlow::onEvent(const kelvor::SEvent& event) {
     if (event.kind != kelvor::EEK_MOUSE) return;
     const kelvor::SEvent::SMouseInput& touch = event.mouse;
-    const MenuMgr* menus = m_app.getMenuMgr();
+    const MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     const int onControl = menus ? menus->getJoystickEventID() : flow::CameraDrag::kNoTouch;
     const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
     flow::CameraDrag& drag = m_input.drag;
@@ -141,7 +146,7 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
 }
 
 void GameFlow::Update_CharControl() {
-    if (m_machine.current != GAME_FIELD_SCENE || !m_app.getMenuMgr()) return;
+    if (m_machine.current != GAME_FIELD_SCENE || !ports::get<IApplicationMenus>().getMenuMgr()) return;
     const float jx = flow::screens::joystickX();
     const float jy = flow::screens::joystickY();
     if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
@@ -202,4 +207,54 @@ void GameFlow::Scene::SetPauseByButton(bool on, bool allSounds) {
         sound->ResumeAllSounds();
         sound->ResumeAmbient();
     }
+}
+
+namespace {
+
+/// Off flat ground the mount runs slower.
+constexpr float kRaceSlopeFactor = 0.7f;
+/// How far a tilt turns the mount aside.
+constexpr float kRaceTiltFactor = 0.1f;
+constexpr float kMillisecondsPerSecond = 1000;
+
+}  // namespace
+
+void flow::moveLeaderByKeys() {
+    GameState* game = GameState::GetInstanceIfAny();
+    if (!game || !game->cameras().current) return;
+    CPlayer* leader = partyLeader();
+    if (!leader) return;
+    const kelvor::core::vector3df front = flow::walking::flattened(game->cameras().current->GetFrontVec());
+    const kelvor::core::vector3df right = flow::walking::flattened(game->cameras().current->GetRightVec());
+    const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
+
+    if (game->getState() == GAME_FIELD_SCENE) {
+        const flow::DirectionKeys& keys = game->input().keys;
+        kelvor::core::vector3df push;
+        if (keys.forward)
+            push += front;
+        else if (keys.back)
+            push -= front;
+        if (keys.left)
+            push -= right;
+        else if (keys.right)
+            push += right;
+        if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
+        push.normalize();
+        leader->SetPosAdd(push * flow::walking::step(leader->m_contactNormal));
+        return;
+    }
+
+    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
+    GameFlow* running = GameFlow::running();
+    if (!running) return;
+    running->setRaceTilt(hostWords().tilt);
+    const flow::Race& race = running->race();
+    kelvor::core::vector3df ahead =
+        front * (static_cast<float>(ports::get<IFrameClock>().getFrameTime()) / kMillisecondsPerSecond * race.speed) +
+        right * (race.tilt * kRaceTiltFactor);
+    ahead.normalize();
+    leader->SetSpeed(race.speed, race.speed);
+    leader->SetPosAdd(ahead * (flatGround ? race.speed : race.speed * kRaceSlopeFactor));
 }

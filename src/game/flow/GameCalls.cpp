@@ -65,6 +65,9 @@ public:
         MenuMgr* made = menusWithScreen(MENU_CHAPTER_RESULT);
         if (UI_ChapterResult* result = made ? made->getChapterResult() : nullptr) result->init(chapter);
     }
+    void EnableScreen(int screen, bool on) override {
+        if (MenuMgr* made = menus()) made->setUIProcessEnable(screen, on);
+    }
 
     void SetRaceHandlingSense(float value) override {
         if (MenuMgr* made = menus()) made->raceHandlingSense = value;

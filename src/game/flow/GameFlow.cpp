@@ -1,4 +1,6 @@
 #include "game/flow/GameFlow.h"
+#include "game/flow/ApplicationSteps.h"
+#include "game/flow/Walking.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
@@ -7,7 +9,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
@@ -112,7 +114,7 @@ GameFlow& GameFlow::instance() {
     std::abort();
 }
 
-GameFlow::GameFlow() : GameState(*IAppBase::getApp()), m_party(std::make_unique<CPartySystem>()) {
+GameFlow::GameFlow() : m_party(std::make_unique<CPartySystem>()) {
     ApplicationServices::SetCurrent(m_party.get());
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
     m_cameraSet.plain = std::make_unique<CCustomCamera>();
@@ -169,14 +171,14 @@ void GameFlow::setProcMode(StateCode mode) {
     } else if (mode == GAME_BATTLE_LOADING) {
         if (m_cameraSet.plain) SwitchCamera(m_cameraSet.plain.get());
     }
-    m_app.setStateTime(0);
+    ports::get<IFrameClock>().setStateTime(0);
     m_machine.pending = GAME_NO_REQUEST;
     m_machine.current = mode;
 }
 
 void GameFlow::Update() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->Update();
-    MenuMgr* menus = m_app.getMenuMgr();
+    MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     // A change of state that a script made while the player had paused the game was held back; it goes through in
     // the first frame after the pause ends.
     if (m_machine.heldForPause != GAME_NO_REQUEST && !m_pause.byUser) Set_Child_State(m_machine.heldForPause);
@@ -223,7 +225,7 @@ void GameFlow::Update() {
         }
     }
     if (m_machine.current == GAME_LOGO) return;
-    if (menus) menus->Update(m_app.getFrameTime());
+    if (menus) menus->Update(ports::get<IFrameClock>().getFrameTime());
     if (m_machine.current < GAME_MAIN_MENU) return;
     runLevelServices(*this);
 }
@@ -247,11 +249,10 @@ void placeRiderBelowCamera(GameFlow& game) {
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
 void GameFlow::runLevelServices(GameFlow& game) {
-    IAppBase& app = game.application();
     const auto& level = game.level();
     const auto& pause = game.pause();
     auto& skip = game.mutableSkip();
-    const std::uint32_t frame = app.getFrameTime();
+    const std::uint32_t frame = ports::get<IFrameClock>().getFrameTime();
     if (level.ready && !pause.bySystem) CScriptManager::GetInstance()->Update(frame);
     std::uint32_t dt = frame;
     if (skip.done) dt *= kSkipSpeed;
@@ -270,7 +271,7 @@ void GameFlow::runLevelServices(GameFlow& game) {
             game.UpdatePhysics(dt);
             CEffectManager::GetInstance()->Update(static_cast<int>(dt));
         }
-        app.UpdateInput();
+        flow::moveLeaderByKeys();
         if (state != GAME_BATTLE) game.UpdateCamera(dt);
         if (game.worldMap()) game.worldMap()->UpdateWorld(static_cast<int>(dt), game.cameras().current, partyLeader());
         game.Update_CombinationAnimation();
@@ -298,21 +299,21 @@ void GameFlow::runLevelServices(GameFlow& game) {
 }
 
 void GameFlow::Render() {
-    if (m_skip.done || m_app.getStateTime() == 0) return;
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
+    if (m_skip.done || ports::get<IFrameClock>().getStateTime() == 0) return;
+    kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
     if (!driver) return;
     driver->beginScene();
     // A post effect takes the frame into its target, which the clear then clears.
     MrtManager* post = m_environment.postEffect;
     if (post) post->PreDraw();
     driver->clearBuffers(kelvor::video::ClearBuffer::All);
-    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     if (scene && !m_pause.any() && m_display.scene3D)
         scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
     const bool titleState = m_machine.current == GAME_MAIN_MENU || m_machine.current == GAME_LEVEL_LOADING ||
                             m_machine.current == GAME_ENDING;
     if (scene && m_display.scene3D && !titleState) scene->drawAll(nullptr);
-    if (kelvor::IDevice* device = m_app.getDevice())
+    if (kelvor::IDevice* device = ports::get<IEngine>().getDevice())
         if (kelvor::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->drawAll();
     if (post) post->PostDraw();
     driver->endScene();
@@ -320,7 +321,7 @@ void GameFlow::Render() {
 
 void GameFlow::Set3DRenderEnable(bool on) {
     m_display.scene3D = on;
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
+    kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
     if (!driver) return;
     // A battle's fog has a clear colour of its own, which the scene coming back keeps.
     if (!on)

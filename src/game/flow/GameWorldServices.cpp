@@ -8,7 +8,6 @@
 #include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/data/Singleton.h"
@@ -95,7 +94,7 @@ public:
         if (GameFlow* game = state()) game->Set3DRenderEnable(on);
     }
     void PostMenuEvent(int id) override {
-        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
+        ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
     }
 
     /// Lends each port its answer.

@@ -7,9 +7,11 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemKinds.h"
@@ -37,8 +39,8 @@ constexpr std::size_t kOwnerCompared = 32;
 constexpr int kFullGauge = 100;
 constexpr std::int32_t kGaugeFull = 2;
 
-const IAppBase& app() {
-    return *IAppBase::getApp();
+const IDrawingSize& app() {
+    return ports::get<IDrawingSize>();
 }
 
 /// Null while the screen has not been made: the tutorial's calls then go nowhere.
@@ -155,7 +157,7 @@ int IsVisiblePopup(lua_State* L) {
 }
 
 int SetBattleIdle(lua_State* L) {
-    IAppBase::getApp()->setBattleIdle(checkInt(L, 1) != 0);
+    AppSession::current().battleIdle = checkInt(L, 1) != 0;
     return 0;
 }
 

@@ -5,11 +5,11 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
@@ -224,7 +224,7 @@ public:
         encounter.scriptedEnemies.clear();
         encounter.joiningAfterBattle.clear();
         game.mutableMusicBeforeMenu().clear();
-        game.application().setBattleIdle(false);
+        AppSession::current().battleIdle = false;
     }
 
     static void newGame(GameFlow& game) {

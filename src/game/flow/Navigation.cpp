@@ -2,7 +2,8 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -141,7 +142,7 @@ float markHeight(const CCharacter& character) {
 
 void addMark(const GameFlow& game, flow::Navigation& navigation, CCharacter& character, const char* markName) {
     const _CResourceElement* mark = CResourceDic::GetInstance()->GetResource(markName);
-    kelvor::scene::CSceneManager* scene = game.application().getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     if (!mark || !scene) return;
     CEffectManager& effects = *CEffectManager::GetInstance();
     CEffect* effect =

@@ -4,7 +4,8 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
@@ -98,7 +99,7 @@ void GameFlow::Update_ZedireScene_Loading() {
     if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
     m_levelObjects.SetFocusEffect(false);
     if (UI_Race* hud = raceHud()) hud->init();
-    races.Init(&m_app, m_race.kind, m_race.course);
+    races.Init(&ports::get<IEngine>(), m_race.kind, m_race.course);
     Set_Child_State(GAME_RACE);
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
 }
@@ -106,13 +107,13 @@ void GameFlow::Update_ZedireScene_Loading() {
 void GameFlow::Update_ZedireScene_Prog() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (races.IsPaused()) return;
-    const std::uint32_t dt = m_app.getFrameTime();
+    const std::uint32_t dt = ports::get<IFrameClock>().getFrameTime();
     races.Update(static_cast<int>(dt));
 
     CPlayer* leader = getLeader();
     if (CCinematicCamera* camera = m_cameraSet.cinematic.get(); camera && leader) {
         const CameraPlace wanted = racePlace(m_race.camera, leader->GetPos(), horizontal(leader->GetDir()), {});
-        if (m_app.getStateTime() == 0) {
+        if (ports::get<IFrameClock>().getStateTime() == 0) {
             placeAtOnce(*camera, wanted);
         } else {
             const float t =

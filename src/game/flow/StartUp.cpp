@@ -2,16 +2,18 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/HostWords.h"
-#include "game/data/IAppBase.h"
 #include "game/data/KResource.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
@@ -133,7 +135,7 @@ void GameFlow::Update_Global_Loading() {
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
         if (step == 0) InstallGameWorldServices();
-        m_app.Init_Followup(step);
+        ports::get<IApplicationLoading>().Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         startMenuLayer();
     } else if (step == kStepLanguage) {
@@ -153,11 +155,11 @@ void GameFlow::Update_Global_Loading() {
     } else if (step == kStepWorld) {
         makeWorld();
     } else if (step == kStepMainMenu) {
-        if (MenuMgr* menus = m_app.getMenuMgr()) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
+        if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
         readyFirstLevel();
     } else if (step == kStepSplash) {
-        MenuMgr* menus = m_app.getMenuMgr();
+        MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
         if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
             splash->init();
             splash->setEnableTouch();
@@ -171,22 +173,21 @@ void GameFlow::startMenuLayer() {
     qbswf::s_host_hooks.packed_data = [] { return GameCommon::isPackedMode(); };
     qbswf::s_host_hooks.language = [] { return GameOption::GetInstance()->getLanguage(); };
     RenderQZ::InitializationParameters parameters;
-    parameters.videoDriver = m_app.getDriver();
+    parameters.videoDriver = ports::get<IEngine>().getDriver();
     parameters.textureLoader = MenuMgr::SwfTextureLoader;
     parameters.glyphCacheWidth = kGlyphCacheSize;
     parameters.glyphCacheHeight = kGlyphCacheSize;
     RenderQZ::Initialize(parameters);
-    if (MenuMgr* menus = m_app.getMenuMgr())
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr())
         for (int id : kScreenOrder) menus->LoadSwf(id);
 }
 
 void GameFlow::readItemsInLanguage() {
     const int language = startLanguage();
-    CItemManager::GetInstance()->Init(&m_app);
     // A table adds to the items there are: a second start in the same process reads them afresh.
     CItemManager::GetInstance()->Clear();
     CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
-    if (MenuMgr* menus = m_app.getMenuMgr()) menus->SetLocalization(language, true);
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) menus->SetLocalization(language, true);
 }
 
 void GameFlow::startOptionsAndMusic() {
@@ -215,29 +216,24 @@ void GameFlow::setDrawSettings() {
 }
 
 void GameFlow::setUpDriver() {
-    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) {
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) {
         driver->setOption(kDriverBatching, true);
         driver->setClearColor(m_environment.fog.color);
     }
-    if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
+    if (kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr()) scene->setAutomaticCullingEnabled(true);
     glEnable(GL_DEPTH_TEST);
 }
 
 void GameFlow::makeWorld() {
     m_worldMap = std::make_unique<CWorldMapManager>();
-    m_worldMap->SetApp(&m_app);
     m_physics = std::make_unique<CPhysicalWorld>();
-    CEffectManager::GetInstance()->Init(&m_app);
     // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
     // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
     CCharacterManager::GetInstance()->LoadTables();
     // The tables are read in the first language; the battle's names follow the one that the start-up chose.
     CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
-    m_battle = std::make_unique<CBattleManager>(&m_app);
-    CAbilityLevelManager::GetInstance()->Init(&m_app);
+    m_battle = std::make_unique<CBattleManager>(&ports::get<IEngine>());
     CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
-    CInventory::GetInstance()->Init(&m_app);
-    CItemShardManager::GetInstance()->Init(&m_app);
 }
 
 void GameFlow::readyFirstLevel() {
@@ -328,38 +324,39 @@ void GameFlow::loadVersionText() {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return;
     char word[8] = {};
-    if (std::fscanf(file, "%7s", word) == 1) m_app.setVersionText(word);
+    if (std::fscanf(file, "%7s", word) == 1) AppSession::current().versionText = word;
     std::fclose(file);
 }
 
 void GameFlow::Update_Splash() {
     if (m_loading.step != 0) return;
-    if (MenuMgr* menus = m_app.getMenuMgr())
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr())
         if (UI_Splash* splash = menus->getSplash()) splash->setEnableTouch();
     m_loading.step = 1;
 }
 
 void GameFlow::leaveSplash() {
-    MenuMgr* menus = m_app.getMenuMgr();
+    MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) splash->hideTouchScreenStr();
     if (menus) menus->setUIProcessEnable(MENU_SPLASH, false);
-    if (kelvor::video::CTextureManager* textures = m_app.getTextureMgr()) {
+    if (kelvor::video::CTextureManager* textures = ports::get<IEngine>().getTextureMgr()) {
         if (m_splashImages.splash) textures->removeTexture(m_splashImages.splash);
         for (kelvor::video::ITexture* image : m_splashImages.loading)
             if (image) textures->removeTexture(image);
     }
     m_splashImages.splash = nullptr;
     m_splashImages.loading = {};
-    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) kelvor::video::C2DDriver::of(driver).freeTextures();
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver())
+        kelvor::video::C2DDriver::of(driver).freeTextures();
     if (menus) menus->init();
     Set_Child_State(GAME_MAIN_MENU);
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatByFileName(kConfirmSound);
-    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) driver->removeUnused();
 }
 
 void GameFlow::Update_Main_Menu() {
-    MenuMgr* menus = m_app.getMenuMgr();
-    if (m_app.getStateTime() == 0) {
+    MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
+    if (ports::get<IFrameClock>().getStateTime() == 0) {
         // However the game came back to the title, nothing of it stays over the title or answers BACK there.
         if (menus) menus->closeGameScreens();
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
@@ -371,7 +368,7 @@ void GameFlow::Update_Main_Menu() {
         tellMissingData();
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
-    if (transition && m_app.getStateTime() > kTransitionsHiddenAfter)
+    if (transition && ports::get<IFrameClock>().getStateTime() > kTransitionsHiddenAfter)
         for (int layer : {0, 1})
             if (transition->IsShow(layer)) transition->SetShow(false, layer, false);
     // Nothing of the field stays over the title.
@@ -387,16 +384,16 @@ void GameFlow::Update_Ending_Scene() {
 
 void GameFlow::Update_GameClose() {
     // The game that ends here leaves no automatic save to continue from.
-    if (m_app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
-    if (m_app.getStateTime() > kGameCloseDelay && !m_app.IsClosed()) {
-        m_app.close();
+    if (ports::get<IFrameClock>().getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
+    if (ports::get<IFrameClock>().getStateTime() > kGameCloseDelay && !ports::get<IApplicationClosing>().IsClosed()) {
+        ports::get<IApplicationClosing>().close();
         m_scene.SetFade(true, 1);
     }
 }
 
 void GameFlow::DrawSplash(bool waiting) {
-    kelvor::video::IVideoDriver* driver = m_app.getDriver();
-    kelvor::video::CTextureManager* textures = m_app.getTextureMgr();
+    kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
+    kelvor::video::CTextureManager* textures = ports::get<IEngine>().getTextureMgr();
     if (!driver) return;
     if (!m_splashImages.splash) {
         if (!waiting && !m_splashImages.splashLookedFor) {
@@ -415,8 +412,8 @@ void GameFlow::DrawSplash(bool waiting) {
 
     using Rect = kelvor::video::C2DDriver::Rect;
     kelvor::video::C2DDriver& draw = kelvor::video::C2DDriver::of(driver);
-    const int width = m_app.getWidth();
-    const int height = m_app.getHeight();
+    const int width = ports::get<IDrawingSize>().getWidth();
+    const int height = ports::get<IDrawingSize>().getHeight();
     if (m_splashImages.splash) {
         draw.draw2DImage(m_splashImages.splash, Rect(0, 0, width, height),
                          Rect(0, 0, AppSession::current().displayWidth, AppSession::current().displayHeight));

@@ -25,3 +25,11 @@ inline kelvor::core::vector3df flattened(kelvor::core::vector3df direction) {
 }
 
 }  // namespace flow::walking
+
+namespace flow {
+
+/// Moves the leader by the direction keys in the field, and steers the mount by the tilt in a race; once a frame of
+/// the level, unless the game is paused.
+void moveLeaderByKeys();
+
+}  // namespace flow

@@ -35,10 +35,6 @@ constexpr uint32_t TestKitUnits = 10;
 
 }  // namespace
 
-void CInventory::Init(IAppBase* app) {
-    m_app = app;
-}
-
 void CInventory::Clear_All() {
     for (CItem& slot : m_slots) slot.Clear();
     m_gold = 0;

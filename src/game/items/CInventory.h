@@ -7,8 +7,6 @@
 #include <span>
 #include <string_view>
 
-class IAppBase;
-
 /// The party's bag and purse. A slot holds one stack or one piece; removing it leaves a hole for the next to fill.
 class CInventory : public Singleton<CInventory> {
 public:
@@ -19,9 +17,6 @@ public:
     static constexpr uint32_t NoItemID = UINT32_MAX;
 
     virtual ~CInventory() = default;
-
-    /// Connects the items to the application's trophies, sounds, popups and party.
-    void Init(IAppBase* app);
     /// Empties the bag and the purse.
     void Clear_All();
 
@@ -133,5 +128,4 @@ private:
     std::array<CItem, Capacity> m_slots;
     uint32_t m_gold = 0;
     float m_goldRate = 1;
-    IAppBase* m_app = nullptr;
 };

@@ -6,8 +6,6 @@
 #include <map>
 #include <string_view>
 
-class IAppBase;
-
 /// The definitions of all items, and their texts in the chosen language. A look-up that misses prints a message.
 class CItemManager : public Singleton<CItemManager> {
 public:
@@ -17,8 +15,6 @@ public:
     };
 
     static constexpr uint32_t UnknownID = 99999;
-
-    void Init(IAppBase* app) { m_app = app; }
 
     /// Adds a table's items. These three are false, with nothing changed, when the table cannot be read.
     bool Set(const char* path);
@@ -56,5 +52,4 @@ private:
     std::map<uint32_t, CItem> m_items;
     std::map<std::string, uint32_t, std::less<>> m_idsByName;
     std::map<uint32_t, sITEM_TEXT> m_texts;
-    IAppBase* m_app = nullptr;
 };

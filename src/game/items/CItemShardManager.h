@@ -3,8 +3,6 @@
 #include "game/data/Singleton.h"
 #include "game/items/CItemShard.h"
 
-class IAppBase;
-
 /// The shards of every piece of equipment, worn or in the bag. Each `serial` below is that of a piece.
 class CItemShardManager : public Singleton<CItemShardManager> {
 public:
@@ -12,7 +10,6 @@ public:
 
     virtual ~CItemShardManager() = default;
 
-    void Init(IAppBase* app) { m_app = app; }
     void Clear() { m_records.clear(); }
 
     /// Starts a record for a piece that has a serial and shard slots. The caller checks that it has none yet.
@@ -45,5 +42,4 @@ public:
 
 private:
     std::vector<CItemShard> m_records;
-    IAppBase* m_app = nullptr;
 };

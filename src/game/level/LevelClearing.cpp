@@ -1,9 +1,11 @@
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
@@ -63,7 +65,7 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_encounter.npcEnemies.clear();
 
     // The place's name that its arrival showed is this level's.
-    if (MenuMgr* menus = m_app.getMenuMgr())
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr())
         if (UI_MapTitle* title = menus->Get_MapTitle()) title->endOfLevel();
 
     if (m_worldMap) m_worldMap->ClearWorld(false);
@@ -72,8 +74,8 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
 
     CBaseObjectIndex::GetInstance()->ClearAll();
     CEffectManager::GetInstance()->ReleaseAll();
-    if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->clear();
-    if (kelvor::video::CTextureManager* textures = m_app.getTextureMgr()) {
+    if (kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr()) scene->clear();
+    if (kelvor::video::CTextureManager* textures = ports::get<IEngine>().getTextureMgr()) {
         textures->clearPlaceHolders();
         textures->removeAll();
     }
@@ -82,5 +84,5 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_level.ready = false;
     m_input.drag = {};
     CNaviGroupManager::GetInstance()->ClearAll();
-    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) driver->removeUnused();
 }

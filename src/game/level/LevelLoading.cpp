@@ -5,11 +5,13 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/ApplicationSteps.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
@@ -177,7 +179,7 @@ void GameFlow::Update_Level_Loading() {
     // The level needs what its loading reads; a file of the data that it misses would leave the loading waiting for
     // ever, so the title tells it instead.
     const std::vector<std::string> missed = platform::missingData();
-    if (m_app.getStateTime() == 0) m_missedBeforeLoading = missed.size();
+    if (ports::get<IFrameClock>().getStateTime() == 0) m_missedBeforeLoading = missed.size();
     if (missed.size() > m_missedBeforeLoading) {
         abandonLoading(("its data lacks " + missed[m_missedBeforeLoading]).c_str());
         return;
@@ -206,7 +208,7 @@ void GameFlow::Update_Level_Loading() {
     if (!done) return;
 
     ++m_loading.step;
-    MenuMgr* menus = m_app.getMenuMgr();
+    MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     if (m_loading.step <= kWaitForDone)
         if (UI_Loading* screen = menus ? menus->getLoading() : nullptr)
             screen->setProgress(static_cast<int>(m_loading.step * kPercentPerStep));
@@ -218,7 +220,7 @@ void GameFlow::abandonLoading(const char* why) {
     m_loading.slotToLoad = flow::kNoSlot;
     m_loading.screenShown = false;
     CScriptManager::GetInstance()->holdScripts = false;
-    if (MenuMgr* menus = m_app.getMenuMgr()) menus->setUIProcessEnable(MENU_LOADING, false);
+    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) menus->setUIProcessEnable(MENU_LOADING, false);
     Set_Child_State(GAME_MAIN_MENU);
 }
 
@@ -226,7 +228,7 @@ bool GameFlow::showLoadingScreen() {
     // The scripts wait until the party has arrived.
     CScriptManager::GetInstance()->holdScripts = true;
     if (!m_loading.screenShown) {
-        MenuMgr* menus = m_app.getMenuMgr();
+        MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
         std::int32_t chapter = CQuestProc::GetInstance()->currentChapter;
         if (m_loading.slotToLoad.chosen()) {
             const _VQSaveHeader& header = flow::checked(m_loading.slotToLoad).header;
@@ -300,13 +302,13 @@ bool GameFlow::resetCameras() {
 }
 
 bool GameFlow::addSceneCameraAndLight() {
-    if (scene::CSceneManager* sceneManager = m_app.getSceneMgr()) {
+    if (scene::CSceneManager* sceneManager = ports::get<IEngine>().getSceneMgr()) {
         if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
             camera->setName(kSceneCameraName);
             camera->setNearValue(kNearClip);
             camera->setFarValue(m_environment.farClip);
             camera->setFOV(kFieldOfView);
-            const kelvor::core::recti& view = m_app.getDriver()->getViewport();
+            const kelvor::core::recti& view = ports::get<IEngine>().getDriver()->getViewport();
             if (view.getHeight() > 0)
                 camera->setAspectRatio(static_cast<float>(view.getWidth()) / static_cast<float>(view.getHeight()));
             camera->setUpVector(kWorldUp);
@@ -349,7 +351,7 @@ bool GameFlow::addLevelObjects() {
     if (m_worldMap) AddLevelProperty(&m_worldMap->PropertyNodes());
     if (m_physics)
         for (const auto& character : characters()) m_physics->AddPhysicsObj(character.get());
-    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
+    scene::CSceneManager* sceneManager = ports::get<IEngine>().getSceneMgr();
     if (scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr)
         sceneRoot->updateAbsolutePosition(true);
     m_cameras.current = m_cameraSet.follow.get();
@@ -366,8 +368,8 @@ bool GameFlow::bringPartyBack() {
     if (!getLeader()) {
         ResetPartySystem();
     } else {
-        kelvor::video::IVideoDriver* driver = m_app.getDriver();
-        scene::CSceneManager* sceneManager = m_app.getSceneMgr();
+        kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
+        scene::CSceneManager* sceneManager = ports::get<IEngine>().getSceneMgr();
         scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
         for (CPlayer* member : m_party->GetSlots()) {
             if (!member) continue;
@@ -375,7 +377,7 @@ bool GameFlow::bringPartyBack() {
             member->ClearMeshAni();
             if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(member->GetResourceName());
                 resource && driver) {
-                member->Init(driver, m_app.getColladaFactory(), sceneManager, resource->file.c_str(),
+                member->Init(driver, ports::get<IEngine>().getColladaFactory(), sceneManager, resource->file.c_str(),
                              resource->animationFile.c_str(), false);
             }
             member->m_mounted = mounted;
@@ -401,7 +403,7 @@ bool GameFlow::bringPartyBack() {
 void GameFlow::arrive() {
     CScriptManager* scripts = CScriptManager::GetInstance();
     CQuestProc& quests = *CQuestProc::GetInstance();
-    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
+    scene::CSceneManager* sceneManager = ports::get<IEngine>().getSceneMgr();
     scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
     const bool slotLoaded = m_progress.saveHeader.version != 0;
 
@@ -460,7 +462,8 @@ void GameFlow::arrive() {
             if (member) m_physics->AddPhysicsObj(member);
 
     m_arrow = std::make_unique<CNaviArrow>();
-    m_arrow->LoadMeshAndAnimator(m_app.getDriver(), m_app.getColladaFactory(), kArrowFile, nullptr);
+    m_arrow->LoadMeshAndAnimator(ports::get<IEngine>().getDriver(), ports::get<IEngine>().getColladaFactory(),
+                                 kArrowFile, nullptr);
     m_arrow->SetVisible(false);
     m_navigation.arrowShown = false;
     if (scene::ISceneNode* mesh = m_arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);

@@ -1,6 +1,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemManager.h"
@@ -74,9 +75,10 @@ CPlayer* GameFlow::Roster::AddPartyMember(const char* name, const char* resource
     member->SetName(name);
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName)) {
         member->SetResourceName(resourceName);
-        if (m_flow.m_app.getDriver())
-            member->Init(m_flow.m_app.getDriver(), m_flow.m_app.getColladaFactory(), m_flow.m_app.getSceneMgr(),
-                         resource->file.c_str(), resource->animationFile.c_str(), false);
+        if (ports::get<IEngine>().getDriver())
+            member->Init(ports::get<IEngine>().getDriver(), ports::get<IEngine>().getColladaFactory(),
+                         ports::get<IEngine>().getSceneMgr(), resource->file.c_str(), resource->animationFile.c_str(),
+                         false);
         member->InitLOD(resourceName);
     }
     member->SetRegistBaseName(name);

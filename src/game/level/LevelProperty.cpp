@@ -1,7 +1,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/Angles.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/effects/CEffect.h"
@@ -169,7 +170,7 @@ vector3df facingOf(const std::string& text) {
     return {std::cos(angle), std::sin(angle), 0};
 }
 
-void createModel(CMapObject& object, const std::string& resourceName, IAppBase& app) {
+void createModel(CMapObject& object, const std::string& resourceName, const IEngine& app) {
     if (!longer(resourceName, 2)) return;
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName))
         object.Create(resource->file.c_str(), app.getDriver(), app.getColladaFactory());
@@ -231,7 +232,7 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
 
 /// What the kinds share while one list of markers becomes the level's objects.
 struct LevelBuild {
-    IAppBase& app;
+    const IEngine& app;
     const GameFlow& game;
     flow::Level& level;
     GameFlow::Characters& characters;
@@ -641,8 +642,8 @@ void GameFlow::LevelObjects::AddLevelProperty(const char* sceneFile) {
     const std::size_t slash = path.find_last_of("/\\");
     m_flow.m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
     m_flow.m_level.boxCounter = 0;
-    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(m_flow.m_app.getDriver(), sceneFile, true,
-                                                                             m_flow.m_app.getColladaFactory()))
+    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(ports::get<IEngine>().getDriver(), sceneFile, true,
+                                                                             ports::get<IEngine>().getColladaFactory()))
         m_flow.AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
     m_flow.m_level.propertyFile.clear();
     m_flow.m_level.boxCounter = 0;
@@ -650,16 +651,17 @@ void GameFlow::LevelObjects::AddLevelProperty(const char* sceneFile) {
 
 void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
     if (!nodes) return;
-    const LevelBuild build{m_app,
-                           *this,
-                           m_level,
-                           m_levelObjects.mutableCharacters(),
-                           m_progress,
-                           m_environment.ambient,
-                           m_physics.get(),
-                           m_worldMap.get(),
-                           m_app.getSceneMgr() ? m_app.getSceneMgr()->getRootSceneNode() : nullptr,
-                           *CResourceDic::GetInstance()};
+    const LevelBuild build{
+        ports::get<IEngine>(),
+        *this,
+        m_level,
+        m_levelObjects.mutableCharacters(),
+        m_progress,
+        m_environment.ambient,
+        m_physics.get(),
+        m_worldMap.get(),
+        ports::get<IEngine>().getSceneMgr() ? ports::get<IEngine>().getSceneMgr()->getRootSceneNode() : nullptr,
+        *CResourceDic::GetInstance()};
     for (ISceneNode* node : *nodes) {
         if (!node || !node->getUserPropertyStr()) continue;
         const UserProperties properties(node->getUserPropertyStr());
@@ -685,8 +687,8 @@ CCharNPC* GameFlow::LevelObjects::AddNPC(const char* name, const char* resourceN
     if (name) npc->SetRegistBaseName(name);
     npc->m_kind = CCharNPC::Stands;
     npc->m_searchMode = CCharNPC::Gazes;
-    if (m_flow.m_app.getDriver())
-        npc->Init(m_flow.m_app.getDriver(), m_flow.m_app.getColladaFactory(), m_flow.m_app.getSceneMgr(),
+    if (ports::get<IEngine>().getDriver())
+        npc->Init(ports::get<IEngine>().getDriver(), ports::get<IEngine>().getColladaFactory(), ports::get<IEngine>().getSceneMgr(),
                   resource->file.c_str(), resource->animationFile.c_str(), false, true);
     vector3df hit;
     int tag = 0;

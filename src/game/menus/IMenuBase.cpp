@@ -1,11 +1,13 @@
 #include "game/menus/IMenuBase.h"
+#include "game/data/MenuEvent.h"
 
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
+#include "game/menus/MenuPorts.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 
 void IMenuBase::postMenuEvent() {
-    if (IAppBase* app = IAppBase::getApp()) app->onQzMenuEvent(m_menuEvent);
+    ports::get<IScreenEvents>().onQzMenuEvent(m_menuEvent);
 }
 
 bool playsSoundCommand(const char* command, const char* arguments) {

@@ -3,12 +3,12 @@
 
 #include "game/battle/CCharacterManager.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
-#include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
@@ -488,7 +488,7 @@ void MenuMgr::Update(std::uint32_t milliseconds) {
 }
 
 void MenuMgr::Render() {
-    const IAppBase* app = IAppBase::getApp();
+    const IDrawingSize* app = &ports::get<IDrawingSize>();
     for (Slot& slot : m_slots) {
         if (!slot.enabled || !hasLoadedMovie(slot)) continue;
         if (app) slot.screen->SetViewport(0, 0, app->getWidth(), app->getHeight());
@@ -511,7 +511,7 @@ bool MenuMgr::onEvent(const kelvor::SEvent& event) {
 void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto& mouse = event.mouse;
     const auto post = [&](int id) {
-        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
+        ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
     };
     UI_MainMenu* title = Get_MainMenu();
     switch (mouse.mouseEventKind) {
@@ -522,7 +522,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         if (ports::get<IFieldControls>().IsInJoystickArea(mouse.x, mouse.y)) {
             // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
             if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
-                const IAppBase& app = *IAppBase::getApp();
+                const IDrawingSize& app = ports::get<IDrawingSize>();
                 const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
                 const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
                 const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
@@ -583,7 +583,7 @@ void MenuMgr::OnFSCommand(const char* command, const char* arguments) {
 }
 
 void MenuMgr::scaleXY(int& x, int& y) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IDrawingSize& app = ports::get<IDrawingSize>();
     const int longer = std::max(app.getWidth(), app.getHeight());
     const int shorter = std::min(app.getWidth(), app.getHeight());
     if (longer > 0) x = static_cast<int>(static_cast<float>(x) / (static_cast<float>(longer) / 480.0f));
@@ -645,7 +645,7 @@ void MenuMgr::SetLocalization(int language, bool force) {
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
-    kelvor::video::CTextureManager* textures = IAppBase::getApp()->getTextureMgr();
+    kelvor::video::CTextureManager* textures = ports::get<IEngine>().getTextureMgr();
     if (!textures || !fileName) return nullptr;
     return textures->getTexture(fileName).get();
 }

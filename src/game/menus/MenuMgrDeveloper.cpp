@@ -3,9 +3,10 @@
 
 #include "game/menus/MenuMgr.h"
 
+#include "game/data/ApplicationPorts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -56,7 +57,7 @@ bool MenuMgr::TapOrder::take(int area) {
 }
 
 void MenuMgr::runHiddenTapModes(int x, int y) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IDrawingSize& app = ports::get<IDrawingSize>();
     if (std::max(app.getWidth(), app.getHeight()) == kScaledDisplay) {
         x = x * 480 / 1024;
         y = y * 320 / 768;

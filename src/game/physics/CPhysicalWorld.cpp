@@ -1,7 +1,8 @@
 #include "game/physics/CPhysicalWorld.h"
 
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/UserProperties.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
@@ -45,7 +46,7 @@ void CPhysicalWorld::CreatePhysicsWorld(int id, const std::vector<kelvor::scene:
 }
 
 void CPhysicalWorld::CreatePhysicsWorld(int id, kelvor::video::IVideoDriver* driver, const char* file) {
-    const IAppBase* app = IAppBase::getApp();
+    const IEngine* app = &ports::get<IEngine>();
     const auto scene =
         kelvor::collada::CColladaDatabase::constructScene(driver, file, true, app ? app->getColladaFactory() : nullptr);
     if (!scene) {

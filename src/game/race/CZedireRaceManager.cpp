@@ -3,8 +3,8 @@
 #include "game/data/Ports.h"
 
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/TrophyTriggers.h"
@@ -77,13 +77,13 @@ vector3df absolutePosition(const CMapObject& object) {
     return object.m_position;
 }
 
-kelvor::scene::ISceneNode* sceneRoot(IAppBase* app) {
+kelvor::scene::ISceneNode* sceneRoot(IEngine* app) {
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     return scene ? scene->getRootSceneNode() : nullptr;
 }
 
 /// Loads the model of a dictionary entry when there is one; the object stays without a model otherwise.
-void createModel(CMapObject& object, const std::string& resourceName, IAppBase* app) {
+void createModel(CMapObject& object, const std::string& resourceName, IEngine* app) {
     if (!app || resourceName.empty()) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
     if (resource) object.Create(resource->file.c_str(), app->getDriver(), app->getColladaFactory());
@@ -327,7 +327,7 @@ void CZedireRaceManager::AddLimitTime(std::string_view course, int difficulty, i
     list.insert(list.end(), rewards.begin(), rewards.end());
 }
 
-void CZedireRaceManager::Init(IAppBase* application, int difficulty, std::string_view course) {
+void CZedireRaceManager::Init(IEngine* application, int difficulty, std::string_view course) {
     app = application;
     const auto found = raceInfos.find(course);
     if (found != raceInfos.end()) {

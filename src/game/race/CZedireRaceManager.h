@@ -14,7 +14,7 @@
 
 class CFlag;
 class CRaceCheckPoint;
-class IAppBase;
+class IEngine;
 
 /// The states of a race, by their codes.
 enum ERaceState : int {
@@ -102,7 +102,7 @@ public:
     static constexpr float kFlagPhysicsScale = 100;
 
     /// Sets up the race of a course. A course that is not known sets up nothing but the start and goal points.
-    void Init(IAppBase* application, int difficulty, std::string_view course);
+    void Init(IEngine* application, int difficulty, std::string_view course);
     /// One race frame; the game state calls it unless the race is paused.
     void Update(int dt);
     /// Removes and deletes the flags and the check points.
@@ -149,7 +149,7 @@ public:
     CRaceCheckPoint* startPoint = nullptr;  ///< Owned while a race runs.
     CRaceCheckPoint* goalPoint = nullptr;
     kelvor::core::vector3df navTarget;  ///< Where the navigation arrow points: the next flag, then the goal.
-    IAppBase* app = nullptr;
+    IEngine* app = nullptr;
     std::string pauseMusic;  ///< What played before the pause.
     bool paused = false;
     bool heldByPlayer = false;

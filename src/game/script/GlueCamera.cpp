@@ -3,7 +3,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
@@ -123,7 +123,7 @@ int DoCameraRotate(lua_State* L) {
 
 int LoadCameraAni(lua_State* L) {
     const std::string file(checkString(L, 1));
-    IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     if (CCinematicCamera* camera = cinematic()) {
         camera->LoadCameraAnim(file.c_str(), app.getSceneMgr(), app.getDriver(), app.getColladaFactory());
     }
@@ -173,7 +173,7 @@ int PlayEffect(lua_State* L) {
     const vector3df position = checkVector(L, 2);
     const std::int32_t loops = checkInt(L, 5);
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
-    kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
+    kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     if (!resource || !scene) {
         lua_pushinteger(L, 0);
         return 1;

@@ -3,8 +3,8 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
@@ -206,7 +206,7 @@ int ChangeCharacterMesh(lua_State* L) {
     std::string mesh(checkString(L, 2));
     std::string animation(checkString(L, 3));
     CPlayer* player = playerOf(object);
-    const IAppBase& app = GameState::GetInstance()->application();
+    const IEngine& app = ports::get<IEngine>();
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
     if (AppSession::current().deviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);

@@ -1,8 +1,8 @@
 // The rows of the level's look: fog, ambient colour, post effect, environment effects and the follow camera's
 // defaults.
 
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
@@ -42,7 +42,7 @@ int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
     game().setFogColor(color);
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
-    if (kelvor::video::IVideoDriver* driver = IAppBase::getApp()->getDriver()) driver->setClearColor(color);
+    if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) driver->setClearColor(color);
     return 0;
 }
 
@@ -76,7 +76,7 @@ int SetFade(lua_State* L) {
 
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
-    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr;
     // A far plane at or before the near one draws nothing and makes the projection degenerate.
     const float nearest = camera ? camera->getNearValue() : 0.0f;

@@ -1,6 +1,6 @@
 #include "game/sound/KiruSoundManager.h"
 
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 
@@ -445,7 +445,7 @@ const char* KiruSoundManager::getFileName(const char* path) {
 // Packed mode: the library reads through the engine's file system.
 
 void* KiruSoundManager::kiru_OpenFile(const char* path, kiru::KiruFileAccessMode) {
-    kelvor::IDevice* device = IAppBase::getApp()->getDevice();
+    kelvor::IDevice* device = ports::get<IEngine>().getDevice();
     kelvor::io::IFileSystem* files = device ? device->getFileSystem() : nullptr;
     if (!files || !path) return nullptr;
     return files->createAndOpenFile(path).detach();

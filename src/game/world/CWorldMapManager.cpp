@@ -3,8 +3,9 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/data/Angles.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/world/CAnimationHelper.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr float kNear = 10;
 
 ISceneNode* sceneRoot() {
-    kelvor::scene::CSceneManager* manager = IAppBase::getApp()->getSceneMgr();
+    kelvor::scene::CSceneManager* manager = ports::get<IEngine>().getSceneMgr();
     return manager ? manager->getRootSceneNode() : nullptr;
 }
 
@@ -76,7 +77,7 @@ void CWorldMapManager::CalculateArea(ISceneNode* node, kelvor::core::aabbox3df& 
 void CWorldMapManager::SetWorldMap(const char* sceneFile, const char* gridName) {
     if (!sceneFile) return;
     m_propertyNodes.clear();
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     const SceneAssets& builders = SceneAssetBuilders();
     m_root = builders.constructScene ? builders.constructScene(app.getDriver(), sceneFile, app.getColladaFactory())
                                      : nullptr;
@@ -200,7 +201,7 @@ void CWorldMapManager::AddMapObject(CMapObject* object) {
 }
 
 CMapObject* CWorldMapManager::AddMapObject(const char* file) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     auto* object = new CMapObject();
     object->Create(file, app.getDriver(), app.getColladaFactory());
     if (!object->GetMeshNode()) {
@@ -218,7 +219,7 @@ CMapObject* CWorldMapManager::AddMapObject(const char* file, int kind, const cha
         existing && existing->GetObjectType() == GOBJ_ANIMATIONHELPER) {
         return dynamic_cast<CAnimationHelper*>(existing);
     }
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     auto* helper = new CAnimationHelper();
     helper->SetRegistBaseName(name ? name : "");
     helper->Create(file, app.getDriver(), app.getColladaFactory());
@@ -309,7 +310,7 @@ void CWorldMapManager::ClearWorld(bool keepScene) {
 
 void CWorldMapManager::UpdatePVS(const CCustomCamera* camera, const CMovement* leader) {
     if (m_rooms.empty() || !camera) return;
-    const IAppBase& app = *IAppBase::getApp();
+    const IEngine& app = ports::get<IEngine>();
     float fov = angles::Pi / 2.5f;
     if (kelvor::scene::CSceneManager* manager = app.getSceneMgr(); manager && manager->getActiveCamera()) {
         fov = manager->getActiveCamera()->getFOV();

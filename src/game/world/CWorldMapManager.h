@@ -18,7 +18,6 @@ class CDynamicObstacle;
 class CFrustumPotal;
 class CMapObject;
 class CPotalRoom;
-class IAppBase;
 
 namespace kelvor::scene {
 class ISceneNode;
@@ -49,7 +48,6 @@ public:
     CWorldMapManager();
     virtual ~CWorldMapManager();
 
-    void SetApp(IAppBase* app) { m_app = app; }
     void SetWorldMap(const char* sceneFile, const char* gridName);
     /// A frame of the map's objects, the sky about `camera` and the rooms seen from it; the flow hands the current
     /// camera and the leader's steering (null for none).
@@ -104,7 +102,6 @@ private:
     kelvor::scene::ISceneNode* m_sky = nullptr;
     float m_skyRadius = 1;
     vector3df m_skyOrigin;
-    IAppBase* m_app = nullptr;
     std::vector<_BattleArea> m_battleAreas;
     vector3df m_ridingZone;
     std::vector<kelvor::scene::ISceneNode*> m_propertyNodes;

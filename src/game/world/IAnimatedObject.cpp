@@ -1,6 +1,7 @@
 #include "game/world/IAnimatedObject.h"
 
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/world/SceneAssets.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -145,7 +146,7 @@ void IAnimatedObject::LoadAnimator(kelvor::video::IVideoDriver*, kelvor::collada
 void IAnimatedObject::LoadAnimator(const char* file) {
     if (!m_mesh) return;
     if (!m_animator && file && *file) {
-        m_animator = buildAnimator(IAppBase::getApp()->getColladaFactory(), file);
+        m_animator = buildAnimator(ports::get<IEngine>().getColladaFactory(), file);
         if (!m_animator) {
             logMissingAnimation(file);
             return;
@@ -198,7 +199,7 @@ void IAnimatedObject::RemoveMesh() {
 }
 
 void IAnimatedObject::AddToScene() {
-    kelvor::scene::CSceneManager* sceneManager = IAppBase::getApp()->getSceneMgr();
+    kelvor::scene::CSceneManager* sceneManager = ports::get<IEngine>().getSceneMgr();
     ISceneNode* root = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
     if (m_mesh && root && !m_mesh->getParent()) root->addChild(m_mesh.get());
 }
@@ -487,7 +488,7 @@ void IAnimatedWithBlenderObject::LoadAnimator(kelvor::video::IVideoDriver*, kelv
 
 void IAnimatedWithBlenderObject::LoadAnimator(const char* file) {
     if (!m_mesh || !file) return;
-    kelvor::collada::CColladaFactory* factory = IAppBase::getApp()->getColladaFactory();
+    kelvor::collada::CColladaFactory* factory = ports::get<IEngine>().getColladaFactory();
     if (*file) m_animator = buildAnimator(factory, file);
     BindMeshAndAnimator();
     if (*file) BuildBlendChain(file, factory);

@@ -1,9 +1,10 @@
 #include "game/app/Application.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/menus/GameOption.h"
@@ -27,11 +28,12 @@ namespace {
 
 TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
     const support::TempSaveFolder saves;
-    IAppBase* const before = IAppBase::getApp();
+    const IEngine* const before = &ports::get<IEngine>();
     {
         auto first = std::make_unique<Application>();
-        EXPECT_EQ(IAppBase::getApp(), first.get()) << "the one made last is the floors'";
         first->Create();
+        EXPECT_EQ(&ports::get<IEngine>(), static_cast<IEngine*>(first.get())) << "the one started last is the floors'";
+        EXPECT_EQ(Application::running(), first.get());
         // What a game of the first application leaves: battle tables from its scripts, the session's words, the
         // menus made current, and the adapters of its global loading.
         CLogicRefTable::tables().m_mapStateTypeAnimation[0x01010001] = "battle_idle";
@@ -39,6 +41,8 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
         session.displayWidth = 960;
         session.menuRequest = InGameMenuRequest::Battle;
         session.quitQuestionShown = true;
+        session.battleIdle = true;
+        session.versionText = "1.0.9";
         MenuMgr menus;
         EXPECT_EQ(MenuMgr::getInstance(), &menus);
         InstallGameWorldServices();
@@ -48,7 +52,7 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
         EXPECT_EQ(MenuMgr::getInstance(), nullptr);
         first->Release();
     }
-    EXPECT_EQ(IAppBase::getApp(), before) << "the application before it is the floors' again";
+    EXPECT_EQ(&ports::get<IEngine>(), before) << "the application before it is the floors' again";
 
     Application second;
     second.Create();
@@ -57,6 +61,8 @@ TEST(Application, OneMadeAfterAnotherFindsNothingOfTheGameThatTheLastOneHeld) {
     EXPECT_EQ(fresh.displayWidth, kAssumedDisplayWidth);
     EXPECT_EQ(fresh.menuRequest, InGameMenuRequest::None);
     EXPECT_FALSE(fresh.quitQuestionShown);
+    EXPECT_FALSE(fresh.battleIdle);
+    EXPECT_EQ(fresh.versionText, "");
     EXPECT_EQ(MenuMgr::getInstance(), nullptr);
     second.Release();
 }

@@ -171,9 +171,6 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     CBattleManager::SGameLink link;
     link.battleCamera = &camera;
     link.state = &gameState;
-    link.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
-    link.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
-    link.updateCamera = [this](uint32_t dt) { StepCamera(dt); };
     m_battle->Link(std::move(link));
 }
 

@@ -2,11 +2,13 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/M_State.h"
+#include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldPorts.h"
+#include "support/LentBattleField.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tests/game/battle/BattleTables.h"
@@ -23,14 +25,17 @@ class ICameraSceneNode;
 namespace battletest {
 
 /// The application and the world as a battle sees them: a null driver and scene, a flat floor, the current camera,
-/// and the menu events it was sent. The world's answers are installed while it lives.
-class ArenaApp : public IAppBase, public ICurrentCamera, public ILevelPhysics {
+/// and the menu events it was sent. The world's answers and the screens' events are installed while it lives; the
+/// battle is handed it as its engine.
+class ArenaApp : public IEngine, public ICurrentCamera, public ILevelPhysics, public IScreenEvents {
 public:
     ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {
         ports::lend<ICurrentCamera>(*this);
         ports::lend<ILevelPhysics>(*this);
+        ports::lend<IScreenEvents>(*this);
     }
     ~ArenaApp() override {
+        ports::takeBack<IScreenEvents>(*this);
         ports::takeBack<ICurrentCamera>(*this);
         ports::takeBack<ILevelPhysics>(*this);
     }
@@ -158,6 +163,11 @@ public:
 
 private:
     std::vector<Fighter> m_heroes, m_enemies;
+    /// The field as the battle asks it: the switch makes a camera the arena's current one, and the battle's frame
+    /// steps the world and the camera as the game state's would.
+    support::LentBattleField m_field{[this](CCustomCamera* next) { app.currentCamera = next; },
+                                     [this](uint32_t dt) { world.UpdateWorld(dt); },
+                                     [this](uint32_t dt) { StepCamera(dt); }};
     std::unique_ptr<CBattleManager> m_battle;
 };
 

@@ -2,7 +2,6 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/quest/QuestSystem.h"
@@ -26,7 +25,7 @@ namespace {
 /// The game-state machine as a script sees it: it only remembers the state asked for.
 class MachineOfTheTest final : public GameState {
 public:
-    MachineOfTheTest() : GameState(*IAppBase::getApp()) {}
+    MachineOfTheTest() = default;
     void Finalize() override {}
     void Set_Child_State(StateCode state) override { requested = state; }
     void Update() override {}

@@ -18,7 +18,7 @@ protected:
     ~BattleFlow() override { GameState::FreeInstance(); }
     /// The loading frame after the transition has been up for long enough.
     void loadingFrame() {
-        game.application().setStateTime(600);
+        Application::running()->setStateTime(600);
         ::testing::internal::CaptureStdout();
         game.Update_BattleScene_Loading();
         printed = ::testing::internal::GetCapturedStdout();
@@ -63,7 +63,7 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     game.battle()->SetBattleResult(1);
     game.setUp().scriptedBattle("pier_fight", {"vuvodud"}, {"gull"});
     game.setUp().joiningAfterBattle({"zirid"});
-    game.application().setStateTime(0);
+    Application::running()->setStateTime(0);
     game.Update_BattleScene_End();
     EXPECT_EQ(game.machine().pending, GAME_OVER);
     EXPECT_FALSE(game.encounter().scripted);
@@ -81,11 +81,11 @@ TEST_F(BattleFlow, TheContinueQuestionIsAnsweredOnceAndWithoutASlotLeadsToTheMai
     GameState::PopupCallback_GameContinue(false);
     EXPECT_EQ(game.gameOver().step, flow::GameOver::Step::Answered);
     EXPECT_TRUE(game.gameOver().continueChosen);
-    game.application().setStateTime(5);
+    Application::running()->setStateTime(5);
     game.Update_GameOver();
     EXPECT_EQ(game.gameOver().step, flow::GameOver::Step::FadingOut);
-    EXPECT_EQ(game.application().getStateTime(), 1u);
-    game.application().setStateTime(1001);
+    EXPECT_EQ(Application::running()->getStateTime(), 1u);
+    Application::running()->setStateTime(1001);
     game.Update_GameOver();
     EXPECT_EQ(game.machine().pending, GAME_MAIN_MENU) << "no continue slot";
 }

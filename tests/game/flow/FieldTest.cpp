@@ -7,6 +7,7 @@
 #include "game/flow/FieldCamera.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
+#include "game/flow/Walking.h"
 #include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -243,14 +244,14 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         game.setUp().keys(c.keys);
         leader->m_contactNormal = {0, 0, c.groundZ};
         leader->m_push = {};
-        Application::running()->UpdateInput();
+        flow::moveLeaderByKeys();
         EXPECT_NEAR(leader->m_push.x, c.push.x, 1e-4f);
         EXPECT_NEAR(leader->m_push.y, c.push.y, 1e-4f);
         EXPECT_NEAR(leader->m_push.z, c.push.z, 1e-4f);
     }
     game.setUp().keys({});
     leader->m_push = {};
-    Application::running()->UpdateInput();
+    flow::moveLeaderByKeys();
     EXPECT_EQ(leader->m_push, vector3df{}) << "no key, no push";
 }
 

@@ -1,8 +1,8 @@
 #include "ScriptedPlay.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBoundCamera.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
@@ -48,7 +48,7 @@ Arrival arrival() {
     const CBoundCamera& camera = *state().cameraSet().follow;
     seen.cameraDistance = camera.GetGoalDistance();
     seen.cameraOffset = camera.GetFollowTargetOffset();
-    seen.battleIdle = IAppBase::getApp()->isBattleIdle();
+    seen.battleIdle = AppSession::current().battleIdle;
     seen.battleDirection = state().encounter().battleDirection;
     seen.rideImpossible = state().story().rideImpossibleAreas;
     seen.battlePhase = scriptNumber("phase = TT.GetBattleState()", "phase").value_or(-1);

@@ -108,7 +108,7 @@ TEST(StartUp, ReadsTheVersionFromTheDataFolderWhateverTheWorkingFolder) {
         data.write("version.txt", c.text);
         RunningGame game(RunningGame::Settings{.dataFolder = data.path()});
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        EXPECT_EQ(Application::running()->getVersionText(), c.version);
+        EXPECT_EQ(AppSession::current().versionText, c.version);
     }
     std::filesystem::current_path(before);
 }

@@ -94,7 +94,7 @@ protected:
         game.frame();
     }
     static bool trophyNoticeShown() {
-        IMenuBase* hud = state().application().getMenuMgr()->getScreen(MENU_GET_ITEM);
+        IMenuBase* hud = Application::running()->getMenuMgr()->getScreen(MENU_GET_ITEM);
         const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
         return notice && notice->get_visible();
     }
@@ -121,11 +121,11 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == 9; }, 10));
     game.frame();
     EXPECT_TRUE(races().IsPaused()) << "the race waits while its tutorial explains";
-    EXPECT_TRUE(state().application().getMenuMgr()->isModal());
+    EXPECT_TRUE(Application::running()->getMenuMgr()->isModal());
     support::keepPicture("race_tutorial", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"));
     ASSERT_TRUE(
-        game.stepUntil([] { return state().application().getMenuMgr()->getTutorial()->getVisibleFlag(1); }, 120))
+        game.stepUntil([] { return Application::running()->getMenuMgr()->getTutorial()->getVisibleFlag(1); }, 120))
         << "the hand went to the boost button and the second hint came";
     game.frame();
     game.frame();
@@ -193,7 +193,7 @@ TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
     ASSERT_TRUE(game.stepUntil([&] { return !tutorials.IsActive(); }, 10)) << "the skip button ends it";
     EXPECT_TRUE(tutorials.IsDone(9));
     EXPECT_FALSE(races().IsPaused()) << "and lets the race go on";
-    EXPECT_FALSE(state().application().getMenuMgr()->isModal());
+    EXPECT_FALSE(Application::running()->getMenuMgr()->isModal());
     ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
 
     // Another game, begun from the title, knows nothing of it; loading the first brings it back.
@@ -251,7 +251,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     hostWords().tilt = 0;
 
     // Mounting for the race won a trophy, whose notice takes the first BACK, and that alone; the next pauses.
-    IMenuBase* hud = state().application().getMenuMgr()->getScreen(MENU_GET_ITEM);
+    IMenuBase* hud = Application::running()->getMenuMgr()->getScreen(MENU_GET_ITEM);
     const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
     ASSERT_TRUE(notice && notice->get_visible()) << "mounting wins a trophy";
     appKeyReleased(4);
@@ -262,7 +262,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     game.frame();
     EXPECT_TRUE(races().IsPaused());
     game.frame();
-    const UI_InGameMenu* menu = state().application().getMenuMgr()->Get_InGameMenu();
+    const UI_InGameMenu* menu = Application::running()->getMenuMgr()->Get_InGameMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isOpen()) << "the in-game menu over the race";
     const vector3df stopped = state().getLeader()->GetPos();

@@ -1,7 +1,8 @@
+#include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
@@ -129,9 +130,11 @@ protected:
 /// A program that runs the race without the application (a tool, a fuzzer) has calls that do nothing in place of the
 /// script host and the screens: the race still runs to its end and pays.
 TEST_F(Race, ARaceWithoutTheApplicationAsksNothingOfItAndStillPays) {
-    IAppBase* const application = IAppBase::getApp();
-    IAppBase::setApp(nullptr);
-    ASSERT_NE(IAppBase::getApp(), application);
+    Application* const application = Application::running();
+    ASSERT_NE(application, nullptr);
+    application->takeBackOwnPorts();
+    ASSERT_EQ(Application::running(), nullptr);
+    ASSERT_EQ(ports::get<IEngine>().getSceneMgr(), nullptr);
     ports::clear<IScriptCalls>();
     ports::clear<IGameCalls>();
     IScriptCalls& scripts = ports::get<IScriptCalls>();
@@ -144,7 +147,7 @@ TEST_F(Race, ARaceWithoutTheApplicationAsksNothingOfItAndStillPays) {
     races.race.StateStart(RACE_RACING);
     takeEveryFlagAndTheGoal();
     frames(300);
-    IAppBase::setApp(application);
+    application->answerOwnPorts();
     GameFlow::answerPorts();
     EXPECT_EQ(races.race.curState, RACE_EXIT);
     EXPECT_EQ(bagCount(kRewardA), 1u);

@@ -1,9 +1,9 @@
 #include "../items/ItemFixture.h"
+#include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CItemEquipment.h"
@@ -393,10 +393,11 @@ TEST_F(SaveGame, ASlotLoadsInAProgramWithoutTheApplicationWhoseTutorialsAreNotAs
     playABit();
     ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
     bag.SetGold(1);
-    IAppBase* const application = IAppBase::getApp();
-    IAppBase::setApp(nullptr);
+    Application* const application = Application::running();
+    ASSERT_NE(application, nullptr);
+    application->takeBackOwnPorts();
     const bool loaded = save::VQ_DoLoad(1);
-    IAppBase::setApp(application);
+    application->answerOwnPorts();
     EXPECT_TRUE(loaded);
     EXPECT_EQ(bag.GetGold(), 250u);
 }

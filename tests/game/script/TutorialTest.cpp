@@ -3,6 +3,7 @@
 #include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/AppSession.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
@@ -38,7 +39,7 @@ protected:
         CScriptManager::SetTutorialLibrary(nullptr);
         ScriptTest::TearDown();
         GameState::FreeInstance();
-        Application::running()->setBattleIdle(false);
+        AppSession::current().battleIdle = false;
     }
 
     static GameFlow& game() { return GameFlow::instance(); }
@@ -213,7 +214,7 @@ TEST_F(Tutorials, TheLibraryAsksNothingOfAHeroThatIsNotThere) {
     bag.Clear_All();
 
     run("TT.SetBattleIdle(1)");
-    EXPECT_TRUE(Application::running()->isBattleIdle());
+    EXPECT_TRUE(AppSession::current().battleIdle);
     run("TT.SetPauseRace(1)");
     EXPECT_TRUE(CZedireRaceManager::GetInstance()->IsPaused());
     run("TT.SetPauseRace(0)");

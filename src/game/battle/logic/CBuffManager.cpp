@@ -7,7 +7,8 @@
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
@@ -60,7 +61,7 @@ int16_t Stat16(int value) {
 
 }  // namespace
 
-CBuff::CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, const SBuffInfo& info)
+CBuff::CBuff(IEngine* app, CCharacterLogic* caster, CCharacterLogic* bearer, const SBuffInfo& info)
     : m_BuffInfo(info), m_pCaster(caster), m_pBearer(bearer), m_pApp(app) {
     m_loops = info.nDuration;
     const auto named = [](const std::map<int, std::string>& table, int id) {
@@ -329,7 +330,7 @@ void CBuff::DamageOverTime(int skillID, bool drain) {
     }
 }
 
-void CBuffManager::AddBuff(IAppBase* app, int, int casterSlot, int bearerSlot, const SBuffInfo& info, const char*) {
+void CBuffManager::AddBuff(IEngine* app, int, int casterSlot, int bearerSlot, const SBuffInfo& info, const char*) {
     m_pApp = app;
     const bool refreshed = InspectBuff(info);
     CCharacterManager* manager = CCharacterManager::GetInstance();

@@ -10,7 +10,7 @@
 #include <vector>
 
 class CCharacterLogic;
-class IAppBase;
+class IEngine;
 namespace GameCommon {
 struct SCharStat;
 }
@@ -19,7 +19,7 @@ struct SCharStat;
 /// effect counts the buff's life in loops; a buff without one counts it in milliseconds.
 class CBuff : public CEffect {
 public:
-    CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, const SBuffInfo& info);
+    CBuff(IEngine* app, CCharacterLogic* caster, CCharacterLogic* bearer, const SBuffInfo& info);
     ~CBuff() override;
     CBuff(const CBuff&) = delete;
     CBuff& operator=(const CBuff&) = delete;
@@ -37,7 +37,7 @@ public:
     SBuffInfo m_BuffInfo;
     CCharacterLogic* m_pCaster = nullptr;
     CCharacterLogic* m_pBearer = nullptr;
-    IAppBase* m_pApp = nullptr;
+    IEngine* m_pApp = nullptr;
     std::string m_strEffectName = GameCommon::Placeholder;
     std::string m_strRootName = GameCommon::Placeholder;
     std::string m_strBoneName = "Bip01_HeadNub";
@@ -57,12 +57,12 @@ private:
 /// may end others from inside its own step.
 class CBuffManager {
 public:
-    explicit CBuffManager(IAppBase* app = nullptr) : m_pApp(app) {}
+    explicit CBuffManager(IEngine* app = nullptr) : m_pApp(app) {}
     ~CBuffManager() { DeleteAllBuff(); }
     CBuffManager(const CBuffManager&) = delete;
     CBuffManager& operator=(const CBuffManager&) = delete;
 
-    void AddBuff(IAppBase* app, int skillID, int casterSlot, int bearerSlot, const SBuffInfo& info, const char* event);
+    void AddBuff(IEngine* app, int skillID, int casterSlot, int bearerSlot, const SBuffInfo& info, const char* event);
     /// Refreshes the buffs of the entry's id unless it stacks; true when one was refreshed.
     bool InspectBuff(const SBuffInfo& info);
     void RemoveBuff(int id) { m_listRemoveID.push_back(id); }
@@ -76,7 +76,7 @@ public:
     /// Forgets a caster that is leaving, so that no buff keeps a pointer to it.
     void ForgetCaster(const CCharacterLogic* caster);
 
-    IAppBase* m_pApp = nullptr;
+    IEngine* m_pApp = nullptr;
     std::vector<std::unique_ptr<CBuff>> m_vecBuff;
     std::list<int> m_listRemoveID;
 };

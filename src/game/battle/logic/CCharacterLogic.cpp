@@ -9,8 +9,9 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -45,7 +46,7 @@ void EndEffect(CEffect*& effect) {
     effect = nullptr;
 }
 
-kelvor::scene::ISceneNode* Root(IAppBase* app) {
+kelvor::scene::ISceneNode* Root(IEngine* app) {
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     return scene ? scene->getRootSceneNode() : nullptr;
 }
@@ -58,7 +59,7 @@ void CCharacterLogic::ReleaseCreature(CCharacterLogic* creature) {
     delete creature;
 }
 
-CCharacterLogic::CCharacterLogic(IAppBase* app, const char* name) : m_pApp(app), m_Buffs(app) {
+CCharacterLogic::CCharacterLogic(IEngine* app, const char* name) : m_pApp(app), m_Buffs(app) {
     SetObjectType(GOBJ_BATTLECHARACTER);
     m_pBattleManager = CBattleManager::Current();
     Clear();

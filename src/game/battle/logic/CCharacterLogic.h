@@ -21,7 +21,7 @@
 class CBattleManager;
 class CEffect;
 class CFlyingObjectManager;
-class IAppBase;
+class IEngine;
 
 /// One combatant of a battle: a hero, an enemy, or a creature that one of them summoned. A field character with a
 /// slot, a team and a controller, its own copy of the character record (live stats and gauges), and a state machine
@@ -41,7 +41,7 @@ public:
     };
 
     /// Loads the model and clips of the resource `name`; without one the combatant has no model.
-    CCharacterLogic(IAppBase* app, const char* name);
+    CCharacterLogic(IEngine* app, const char* name);
     ~CCharacterLogic() override;
 
     // Life cycle (the battle manager; the summoner for creatures).
@@ -316,7 +316,7 @@ private:
     uint8_t m_bCoverAllUsed = 0;
     int32_t m_nFinalAttack = 0;
     uint8_t m_bStealTried = 0;
-    IAppBase* m_pApp = nullptr;
+    IEngine* m_pApp = nullptr;
     CHARACTER_AI_TYPE m_eAIType = AI_AUTO;
     TEAM_TYPE m_eTeam = TEAM_PLAYER;
     CHARACTER_STATE m_State = CharState::Standing;

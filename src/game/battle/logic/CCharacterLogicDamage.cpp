@@ -8,7 +8,6 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "platform/Numbers.h"

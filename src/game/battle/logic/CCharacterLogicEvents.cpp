@@ -8,8 +8,8 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/DataFormats.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
@@ -71,12 +71,12 @@ std::string MappedWeapon(const std::string& weapon) {
     return weapon;
 }
 
-kelvor::scene::ISceneNode* Root(IAppBase* app) {
+kelvor::scene::ISceneNode* Root(IEngine* app) {
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     return scene ? scene->getRootSceneNode() : nullptr;
 }
 
-CEffect* PlayResource(IAppBase* app, const std::string& resource, CCharacter* bound, int loops, bool restart) {
+CEffect* PlayResource(IEngine* app, const std::string& resource, CCharacter* bound, int loops, bool restart) {
     const _CResourceElement* element = CResourceDic::GetInstance()->GetResource(resource);
     if (!element) return nullptr;
     return CEffectManager::GetInstance()->PlayEffect(element->file.c_str(), Root(app), bound, loops, restart);

@@ -8,7 +8,6 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/items/CInventory.h"
@@ -248,7 +247,7 @@ void CCharacterLogic::OnSkillEnd() {
         ExcuteSkillRightNow(targets, skill);
     }
     InspectDiedChar();
-    if (m_pApp) m_pApp->onQzMenuEvent(_QzMenuEvent{MenuEventId::SkillEnded});
+    if (m_pApp) ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{MenuEventId::SkillEnded});
 }
 
 void CCharacterLogic::SetFullSynergy(int16_t partner) {

@@ -7,7 +7,6 @@
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/world/CBaseObjectIndex.h"

@@ -4,7 +4,7 @@
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -76,7 +76,7 @@ void CFlyingObject::MoveEffect(const vector3df& position) {
     if (m_pEffect && m_pEffect->GetMeshNode()) m_pEffect->GetMeshNode()->setPosition(position);
 }
 
-bool CFlyingObject::Begin(const GameCommon::SSKILL_USE& action, unsigned short hits, OBJ_STATE kind, IAppBase* app,
+bool CFlyingObject::Begin(const GameCommon::SSKILL_USE& action, unsigned short hits, OBJ_STATE kind, IEngine* app,
                           const char* file, const char* bone) {
     m_Action = action;
     m_strFile = file ? file : "";
@@ -137,7 +137,7 @@ void CFlyingObject::Aim(unsigned short clip, short loops) {
 }
 
 bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, unsigned short hits, OBJ_STATE kind,
-                         IAppBase* app, float speed, unsigned short clip, short loops, const char* file,
+                         IEngine* app, float speed, unsigned short clip, short loops, const char* file,
                          const char* bone) {
     if (!Begin(action, hits, kind, app, file, bone)) return false;
     m_nTarget = target;
@@ -201,7 +201,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
     return true;
 }
 
-bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, unsigned short hits, IAppBase* app,
+bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, unsigned short hits, IEngine* app,
                          const vector3df& point, float speed, unsigned short clip, short loops, const char* file,
                          const char* bone) {
     if (!Begin(action, hits, kind, app, file, bone)) return false;
@@ -365,7 +365,7 @@ void CFlyingObject::EventsCallback(const kelvor::collada::STriggeredEvent& event
 
 CFlyingObjectManager::~CFlyingObjectManager() = default;
 
-void CFlyingObjectManager::Init(IAppBase* app) {
+void CFlyingObjectManager::Init(IEngine* app) {
     m_objects.clear();
     m_pApp = app;
 }

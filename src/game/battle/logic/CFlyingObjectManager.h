@@ -10,7 +10,7 @@
 
 class CCharacterLogic;
 class CEffect;
-class IAppBase;
+class IEngine;
 namespace kelvor::collada {
 struct STriggeredEvent;
 }
@@ -39,10 +39,10 @@ public:
     CFlyingObject& operator=(const CFlyingObject&) = delete;
 
     /// Toward a combatant; false when the effect does not load.
-    bool Init(const GameCommon::SSKILL_USE& action, short target, unsigned short hits, OBJ_STATE kind, IAppBase* app,
+    bool Init(const GameCommon::SSKILL_USE& action, short target, unsigned short hits, OBJ_STATE kind, IEngine* app,
               float speed, unsigned short clip, short loops, const char* file, const char* bone);
     /// Toward a point; a height of -1 is found on the ground below it.
-    bool Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, unsigned short hits, IAppBase* app,
+    bool Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, unsigned short hits, IEngine* app,
               const vector3df& point, float speed, unsigned short clip, short loops, const char* file,
               const char* bone);
     void Update(unsigned dt);
@@ -69,13 +69,13 @@ public:
     std::string m_strBone;
     std::string m_strFile;
     std::list<int32_t> m_ScheduledHits;
-    IAppBase* m_pApp = nullptr;
+    IEngine* m_pApp = nullptr;
     CEffect* m_pEffect = nullptr;
     int32_t m_nSkillID = 0;
 
 private:
     CCharacterLogic* Caster() const;
-    bool Begin(const GameCommon::SSKILL_USE& action, unsigned short hits, OBJ_STATE kind, IAppBase* app,
+    bool Begin(const GameCommon::SSKILL_USE& action, unsigned short hits, OBJ_STATE kind, IEngine* app,
                const char* file, const char* bone);
     bool PlayEffect();
     /// A throw over `distance` from `height` above its end: the launch speed at 30 degrees, the flight time and the
@@ -99,7 +99,7 @@ public:
     CFlyingObjectManager(const CFlyingObjectManager&) = delete;
     CFlyingObjectManager& operator=(const CFlyingObjectManager&) = delete;
 
-    void Init(IAppBase* app);
+    void Init(IEngine* app);
     void UnInit();
     void Update(unsigned dt);
     bool IsEmpty() const { return m_objects.empty(); }
@@ -112,6 +112,6 @@ public:
                          const kelvor::core::vector3df& point, float speed, unsigned short clip, short loops,
                          const char* file, const char* bone);
 
-    IAppBase* m_pApp = nullptr;
+    IEngine* m_pApp = nullptr;
     std::vector<std::unique_ptr<CFlyingObject>> m_objects;
 };

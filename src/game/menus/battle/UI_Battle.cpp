@@ -5,7 +5,6 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/AppSession.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"

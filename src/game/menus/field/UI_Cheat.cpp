@@ -2,7 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
+#include "game/data/AppSession.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -76,7 +76,7 @@ void UI_Cheat::init() {
          {static_cast<double>(CInventory::GetInstance()->GetGold()),
           leader ? static_cast<double>(leader->GetLevel()) : 0.0});
     setMapSelectButton();
-    call(*this, "setVersionText", {IAppBase::getApp()->getVersionText().c_str()});
+    call(*this, "setVersionText", {AppSession::current().versionText.c_str()});
 }
 
 void UI_Cheat::setMapSelectButton() {

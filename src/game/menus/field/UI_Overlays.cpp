@@ -1,7 +1,6 @@
 #include "game/menus/field/UI_Overlays.h"
 
 #include "game/data/CTextManager.h"
-#include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

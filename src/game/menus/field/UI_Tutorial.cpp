@@ -1,7 +1,8 @@
 #include "game/menus/field/UI_Tutorial.h"
 
+#include "game/data/ApplicationPorts.h"
 #include "game/data/ButtonTexts.h"
-#include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
@@ -104,7 +105,7 @@ bool UI_Tutorial::getVisibleFlag(int index) const {
 }
 
 void UI_Tutorial::touchScreensBelow(std::int32_t x, std::int32_t y, bool pressed) {
-    const IAppBase& app = *IAppBase::getApp();
+    const IDrawingSize& app = ports::get<IDrawingSize>();
     touchScreensBelowAt(static_cast<float>(app.getWidth()) * static_cast<float>(x) / static_cast<float>(kLayoutWidth),
                         static_cast<float>(y) * static_cast<float>(app.getHeight()) / static_cast<float>(kLayoutHeight),
                         pressed);

@@ -4,7 +4,6 @@
 #include "game/data/AppSession.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/Ports.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
@@ -61,9 +60,8 @@ void set3DRendering(bool on) {
     ports::get<IScene3D>().Set3DRenderEnable(on);
 }
 
-void showStatusBar(bool on) {
-    if (IAppBase::getApp()) IAppBase::getApp()->ShowStatusBar(on);
-}
+/// The phone's status bar over the menu: this platform has none, so the command changes nothing.
+void showStatusBar(bool) {}
 
 UI_InGameMenu* theMenu() {
     MenuMgr* menus = MenuMgr::getInstance();

@@ -15,6 +15,7 @@
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/os/Randomizer.h"
+#include "support/LentBattleField.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/sample/Models.h"
@@ -110,8 +111,6 @@ public:
         CBattleManager::SGameLink link;
         link.battleCamera = &camera;
         link.state = &machine;
-        link.switchCamera = [this](CCustomCamera* next) { places.camera = next; };
-        link.updatePhysics = [this](std::uint32_t dt) { world.UpdateWorld(dt); };
         battle->Link(std::move(link));
     }
     ~Stage() {
@@ -156,6 +155,9 @@ public:
     floortest::FloorWorld places;
     BattleOnly machine;
     CBattleCamera camera;
+    /// The field as the battle asks it: the switch makes a camera the floor's current one; the world steps with it.
+    support::LentBattleField field{[this](CCustomCamera* next) { places.camera = next; },
+                                   [this](std::uint32_t dt) { world.UpdateWorld(dt); }};
     std::unique_ptr<CBattleManager> battle;
     std::set<GAME_STATE> phases;
     std::set<CHARACTER_STATE> statesSeen;

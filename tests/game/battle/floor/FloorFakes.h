@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/data/IAppBase.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
@@ -82,7 +82,7 @@ public:
 /// The application as the floor sees it: the engine's pieces that the test lends, and the script host and screens of
 /// the test when it lends them; without them, the neutral answers of a program that has no application above the
 /// battle.
-class FloorApp final : public IAppBase {
+class FloorApp final : public IEngine {
 public:
     FloorApp() = default;
     ~FloorApp() override {
@@ -135,13 +135,16 @@ public:
     CCustomCamera* camera = nullptr;
 };
 
-/// Makes `app` the one that the floor's pieces ask for as long as it lives; then the program has none again.
+/// Makes `app` the engine that the floor's pieces ask for as long as it lives; then the program has none again.
 class Installed {
 public:
-    explicit Installed(IAppBase& app) { IAppBase::setApp(&app); }
-    ~Installed() { IAppBase::setApp(nullptr); }
+    explicit Installed(IEngine& app) : m_app(app) { ports::lend<IEngine>(app); }
+    ~Installed() { ports::takeBack<IEngine>(m_app); }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
+
+private:
+    IEngine& m_app;
 };
 
 }  // namespace floortest

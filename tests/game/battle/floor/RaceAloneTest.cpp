@@ -40,7 +40,7 @@ protected:
     ~RaceAlone() override { races.Reset(); }
 
     /// Past the countdown, which the HUD would end, and then until the race leaves or `limitMs` passed.
-    void runOut(IAppBase* app, int limitMs) {
+    void runOut(IEngine* app, int limitMs) {
         races.Init(app, 1, "plain1");
         for (int t = 0; t < 200; t += kStep) races.Update(kStep);
         EXPECT_EQ(races.race.curState, RACE_START) << "the countdown waits for the HUD";
