@@ -14,6 +14,7 @@ class player;
 class glyph_provider;
 class bitmap_glyph_provider;
 class texture_cache;
+class sound_handler;
 
 /// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
 class player_context : public ref_counted {
@@ -22,6 +23,8 @@ public:
     array<player*> players;
     /// Not owned.
     kelvor::video::IVideoDriver* video_driver = nullptr;
+    /// Where the players send their sounds, ready or not; not owned. Without one, sound tags are read and dropped.
+    sound_handler* sounds = nullptr;
     /// Renders the glyphs of text; not owned.
     glyph_provider* freetype = nullptr;
     /// Pre-rendered bitmap fonts, asked before `freetype`; not owned.
