@@ -30,9 +30,6 @@ constexpr float kTwipsPerPixel = 20;
 
 qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
 std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;
-/// The glyph providers of the contexts, which the contexts only lend.
-std::vector<std::unique_ptr<qbswf::glyph_provider>> s_glyphProviders;
-std::vector<std::unique_ptr<qbswf::bitmap_glyph_provider>> s_bitmapGlyphProviders;
 
 qbswf::sprite_instance* asSprite(qbswf::character* character) {
     return qbswf::cast_to<qbswf::sprite_instance>(character);
@@ -136,15 +133,15 @@ qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& p
     context->file_opener = file_opener;
     context->fscommand_handler = fscommand_callback_handler;
     if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
-        auto& provider = s_glyphProviders.emplace_back(std::make_unique<qbswf::glyph_provider>(
-            parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale));
-        context->freetype = provider.get();
-        context->glyph_texture_cache = provider->get_glyph_cache();
+        context->own_freetype = std::make_unique<qbswf::glyph_provider>(
+            parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale);
+        context->freetype = context->own_freetype.get();
+        context->glyph_texture_cache = context->freetype->get_glyph_cache();
     }
-    auto& bitmaps = s_bitmapGlyphProviders.emplace_back(std::make_unique<qbswf::default_bitmap_glyph_provider>(
-        parameters.bitmapGlyphCacheWidth, parameters.bitmapGlyphCacheHeight, parameters.fontsInMemory));
-    context->bitmap = bitmaps.get();
-    context->bitmap_glyph_texture_cache = bitmaps->get_glyph_cache();
+    context->own_bitmap = std::make_unique<qbswf::default_bitmap_glyph_provider>(
+        parameters.bitmapGlyphCacheWidth, parameters.bitmapGlyphCacheHeight, parameters.fontsInMemory);
+    context->bitmap = context->own_bitmap.get();
+    context->bitmap_glyph_texture_cache = context->bitmap->get_glyph_cache();
     return context;
 }
 
@@ -154,8 +151,6 @@ void RenderQZ::DestroyContext(qbswf::player_context* context) {
 
 void RenderQZ::Finalize() {
     s_defaultContext = nullptr;
-    s_glyphProviders.clear();
-    s_bitmapGlyphProviders.clear();
     qbswf::clear_disasm();
     if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
     s_renderHandler.reset();

@@ -561,7 +561,9 @@ void RenderQZ::ForceTexturesToVRAM(bool draw, qbswf::player_context* context) {
 }
 
 void RenderQZ::PreRender() {
-    if (qbswf::filter_engine::s_instance && m_root) qbswf::filter_engine::s_instance->run(m_root.get_ptr());
+    const qbswf::player_context* context = m_player ? m_player->get_context() : nullptr;
+    qbswf::filter_engine* filters = context ? context->filters : nullptr;
+    if (filters && m_root) filters->run(m_root.get_ptr());
 }
 
 // The search index.

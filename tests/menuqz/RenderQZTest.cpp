@@ -1,7 +1,10 @@
 #include "menuqz/FlashQZ.h"
 #include "menuqz/MenuQZ.h"
 #include "qbswf/base/qb_file.h"
+#include "qbswf/render/filter_engine.h"
 #include "qbswf/support/FlashFixture.h"
+#include "qbswf/text/texture_cache.h"
+#include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
 #include "tools/swf/Movie.h"
@@ -165,6 +168,59 @@ TEST_F(MenuLayer, TellsWhichCharactersTakeTouches) {
     EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("plain")));
     ASSERT_TRUE(menu.InvokeASCallback("_root", "handlePlain"));
     EXPECT_TRUE(RenderQZ::CanHandleMouseEvent(menu.Find("plain"))) << "a clip with a press handler";
+}
+
+TEST_F(MenuLayer, EachContextKeepsGlyphProvidersOfItsOwnThatEndWithIt) {
+    RenderQZ::InitializationParameters parameters;
+    parameters.glyphCacheWidth = parameters.glyphCacheHeight = 64;
+    parameters.bitmapGlyphCacheWidth = parameters.bitmapGlyphCacheHeight = 64;
+    qbswf::smart_ptr<qbswf::player_context> first = RenderQZ::CreateContext(parameters);
+    const qbswf::smart_ptr<qbswf::player_context> second = RenderQZ::CreateContext(parameters);
+    ASSERT_TRUE(first->freetype && second->freetype && first->bitmap && second->bitmap);
+    EXPECT_NE(first->freetype, second->freetype);
+    EXPECT_NE(first->bitmap_glyph_texture_cache, second->bitmap_glyph_texture_cache);
+    const qbswf::weak_ptr<qbswf::bitmap_info> firstAtlas = first->glyph_texture_cache->get_bitmap_info();
+    const qbswf::weak_ptr<qbswf::bitmap_info> firstBitmapAtlas = first->bitmap_glyph_texture_cache->get_bitmap_info();
+    ASSERT_TRUE(firstAtlas && firstBitmapAtlas);
+    // The first context's end takes its providers and their atlases with it, and leaves the second one's.
+    first = nullptr;
+    EXPECT_FALSE(firstAtlas) << "the glyph atlas outlived its context";
+    EXPECT_FALSE(firstBitmapAtlas);
+    EXPECT_TRUE(second->glyph_texture_cache->get_bitmap_info());
+}
+
+TEST_F(MenuLayer, EachMenuRendersItsFilteredCharactersWithItsHostsFilterEngine) {
+    const auto filtered = [](const char* name) {
+        return swf::write(swf::Movie{.tags = {defineBox(kBox, 30, 30),
+                                              place({.id = kBox, .name = name, .filters = {swf::Filter{.blurX = 2}}}),
+                                              swf::showFrame()}});
+    };
+    files["ours.swf"] = filtered("ours");
+    files["theirs.swf"] = filtered("theirs");
+    qbswf::player_context* ours = RenderQZ::GetDefaultContext();
+    qbswf::player_context other;
+    other.file_opener = ours->file_opener;
+    qbswf::filter_engine ourEngine, theirEngine;
+    ours->filters = &ourEngine;
+    other.filters = &theirEngine;
+    RecordingMenu mine, theirs;
+    mine.Load("ours.swf");
+    theirs.Load("theirs.swf", &other);
+    ASSERT_TRUE(mine.IsLoaded() && theirs.IsLoaded());
+    mine.Update(40, false);
+    theirs.Update(40, false);
+    mine.PreRender();
+    theirs.PreRender();
+    const auto names = [](const qbswf::filter_engine& engine) {
+        std::vector<std::string> found;
+        for (qbswf::character* c : engine.get_filtered_characters()) found.emplace_back(c->get_name().c_str());
+        return found;
+    };
+    EXPECT_EQ(names(ourEngine), std::vector<std::string>{"ours"});
+    EXPECT_EQ(names(theirEngine), std::vector<std::string>{"theirs"}) << "a menu ran another host's engine";
+    mine.Unload();
+    theirs.Unload();
+    ours->filters = nullptr;
 }
 
 TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/data/Ports.h"
 
 namespace support {
@@ -10,7 +9,6 @@ namespace support {
 /// machine does nothing; the test sets the state it is in and the character that the leader talks to.
 class StateOfTheTest final : public GameState {
 public:
-    StateOfTheTest() : GameState(*IAppBase::getApp()) {}
     void Finalize() override {}
     void Set_Child_State(StateCode) override {}
     void Update() override {}

@@ -82,7 +82,7 @@ CSceneManager::~CSceneManager() {
     m_root->setSceneManager(nullptr);  // Nodes that others hold must not point back here.
     m_root = nullptr;
     for (const SHooks& hooks : installedHooks())
-        if (hooks.onDestroyed) hooks.onDestroyed();
+        if (hooks.onDestroyed) hooks.onDestroyed(*this);
 }
 
 boost::intrusive_ptr<CSceneManager> CSceneManager::createNewSceneManager(bool cloneContent) const {

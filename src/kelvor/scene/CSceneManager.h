@@ -62,7 +62,7 @@ public:
     /// How a higher layer takes part in the life of every manager, to add loaders or free what its nodes share.
     struct SHooks {
         void (*onCreated)(CSceneManager&) = nullptr;
-        void (*onDestroyed)() = nullptr;
+        void (*onDestroyed)(CSceneManager&) = nullptr;
         bool operator==(const SHooks&) const = default;
     };
     /// Adding the same hooks again changes nothing.

@@ -36,7 +36,7 @@ void sound_attach(const fn_call& call) {
 
 void sound_start(const fn_call& call) {
     as_sound* sound = this_sound(call);
-    sound_handler* handler = get_sound_handler();
+    sound_handler* handler = get_sound_handler(call.get_player());
     if (!sound || !handler) return;
     const int loops = call.arg_count >= 2 ? call.arg(1).to_int() : 0;
     handler->start_sample(sound->m_id, loops);
@@ -44,13 +44,13 @@ void sound_start(const fn_call& call) {
 
 void sound_stop(const fn_call& call) {
     as_sound* sound = this_sound(call);
-    sound_handler* handler = get_sound_handler();
+    sound_handler* handler = get_sound_handler(call.get_player());
     if (sound && handler) handler->halt_sample(sound->m_id);
 }
 
 void sound_volume(const fn_call& call) {
     as_sound* sound = this_sound(call);
-    sound_handler* handler = get_sound_handler();
+    sound_handler* handler = get_sound_handler(call.get_player());
     if (!sound || !handler) return;
     if (call.arg_count < 1) return log_error("set volume of sound needs one argument\n");
     const int volume = call.arg(0).to_int();
@@ -59,7 +59,7 @@ void sound_volume(const fn_call& call) {
 
 void sound_load(const fn_call& call) {
     as_sound* sound = this_sound(call);
-    sound_handler* handler = get_sound_handler();
+    sound_handler* handler = get_sound_handler(call.get_player());
     player* owner = call.get_player();
     if (!sound || !handler || !owner || call.arg_count < 2) return;
     const qb_string url = get_full_url(qb_string(owner->get_workdir()), call.arg(0).to_string());
@@ -68,11 +68,12 @@ void sound_load(const fn_call& call) {
     sound->clear();
     sound->m_id = id;
     sound->m_loaded = true;
+    sound->m_host = owner->get_context();
 }
 
 void get_position(const fn_call& call) {
     as_sound* sound = this_sound(call);
-    sound_handler* handler = get_sound_handler();
+    sound_handler* handler = get_sound_handler(call.get_player());
     if (sound && handler) call.result->set_int(handler->sample_position(sound->m_id));
 }
 
@@ -89,7 +90,9 @@ as_sound::~as_sound() {
 }
 
 void as_sound::clear() {
-    if (m_loaded && m_id >= 0 && s_sound_handler) s_sound_handler->drop_sample(m_id);
+    sound_handler* handler = m_loaded && m_id >= 0 ? sound_handler_of(m_host.get_ptr()) : nullptr;
+    if (handler) handler->drop_sample(m_id);
+    m_host = {};
     m_loaded = false;
     m_id = -1;
 }

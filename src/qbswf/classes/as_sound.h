@@ -6,6 +6,8 @@
 /// Sound, which plays through the host's sound handler when there is one, and the stubs of the network media.
 namespace qbswf {
 
+class player_context;
+
 class character;
 struct fn_call;
 
@@ -21,6 +23,8 @@ public:
 
     int m_id = -1;
     bool m_loaded = false;
+    /// The host whose handler holds a loaded sound.
+    weak_ptr<player_context> m_host;
     weak_ptr<character> m_target;
 };
 

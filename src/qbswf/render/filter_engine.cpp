@@ -174,8 +174,6 @@ void filter_engine::prepare(params& p) {
     out.y -= static_cast<int>(f.blur_y * 0.5f);
 }
 
-filter_engine* filter_engine::s_instance = nullptr;
-
 filter_texture_cache::filter_texture_cache() : texture_cache(FILTER_CACHE_SIZE, FILTER_CACHE_SIZE, 4, false) {
     if (bitmap_info* texture = get_bitmap_info()) texture->layout();
 }
@@ -188,15 +186,6 @@ texture_cache::region* filter_texture_cache::get_character_region(const characte
     if (region* known = get_used_region({c, 0, 0, 0})) return known;
     get_region_size_requirement_cellsize(&width, &height);
     return find_available_region(width, height);
-}
-
-void create_filter_engine() {
-    if (!filter_engine::s_instance) filter_engine::s_instance = new filter_engine;
-}
-
-void close_filter_engine() {
-    delete filter_engine::s_instance;
-    filter_engine::s_instance = nullptr;
 }
 
 void filter_engine::collect_filtered_characters(character* c) {

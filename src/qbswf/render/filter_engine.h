@@ -24,8 +24,10 @@ public:
 };
 
 /// The pixel toolkit of bitmap filters over rasters of 1 or 4 bytes a pixel: a separable Gaussian blur, a copy, a
-/// clear, a shadow and a source-over blend; glyph masks are blurred with it. An instance, when the host makes one,
-/// also renders each filtered character into a texture once and draws that image afterwards.
+/// clear, a shadow and a source-over blend; glyph masks are blurred with it. An instance, which a host lends its
+/// players
+/// (`player_context::filters`), also renders each filtered character into a texture once and draws that image
+/// afterwards.
 class filter_engine : public filter_texture_cache {
 public:
     /// A view on pixels; the first one is at data + y × pitch + x.
@@ -75,9 +77,6 @@ public:
     /// The last frame-buffer read, 4 bytes a pixel.
     const array<std::uint8_t>& get_pixels() const { return m_pixels; }
 
-    /// The one instance, or null; the host makes it.
-    static filter_engine* s_instance;
-
 private:
     struct filter_cache_infos {
         character* owner = nullptr;
@@ -94,8 +93,5 @@ private:
     hash<const character*, filter_cache_infos, pointer_hash> m_cache;
     character* m_rendering = nullptr;
 };
-
-void create_filter_engine();
-void close_filter_engine();
 
 }  // namespace qbswf

@@ -11,7 +11,8 @@
 namespace qbswf {
 
 movie_definition_sub::~movie_definition_sub() {
-    if (s_sound_handler && m_stream_sound.id >= 0) s_sound_handler->drop_sample(m_stream_sound.id);
+    sound_handler* sounds = m_stream_sound.id >= 0 ? sound_handler_of(m_stream_sound.host.get_ptr()) : nullptr;
+    if (sounds) sounds->drop_sample(m_stream_sound.id);
 }
 
 void movie_definition_sub::add_frame_name(const char* label) {

@@ -57,6 +57,8 @@ public:
         int id = -1;
         sound_handler::format_type format = sound_handler::FORMAT_RAW;
         int start_frame = -1;
+        /// The host whose handler holds the stream.
+        weak_ptr<player_context> host;
     };
 
     struct file_flags {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qbswf/swf/character_def.h"
+#include "qbswf/timeline/player_context.h"
 
 namespace qbswf {
 
@@ -35,12 +36,11 @@ public:
     virtual int sample_position(int id) = 0;
 };
 
-/// The installed handler, ready or not; the host owns it.
-extern sound_handler* s_sound_handler;
-
-void set_sound_handler(sound_handler* handler);
-/// Null unless a handler is installed and ready.
-sound_handler* get_sound_handler();
+/// The handler of the player's host (its context's), ready or not; null without a player, a context or a handler.
+sound_handler* sound_handler_of(const player* owner);
+sound_handler* sound_handler_of(const player_context* context);
+/// Null unless the player's host has a handler and it is ready.
+sound_handler* get_sound_handler(const player* owner);
 
 /// In hertz, for the 2-bit code of the sound tags.
 int get_sample_rate(int code);
@@ -51,12 +51,14 @@ public:
     static constexpr as_class_id CLASS_ID = AS_SOUND_SAMPLE;
     bool is(int class_id) const override { return class_id == CLASS_ID || character_def::is(class_id); }
 
-    sound_sample(player* owner, int sound_id) : character_def(owner), m_sound_id(sound_id) {}
+    /// The sample is the handler's of the owner's host, which drops it when this goes.
+    sound_sample(player* owner, int sound_id);
     ~sound_sample() override;
 
     int get_sound_id() const { return m_sound_id; }
 
 private:
+    weak_ptr<player_context> m_host;
     int m_sound_id;
 };
 

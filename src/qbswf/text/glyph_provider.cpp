@@ -54,8 +54,27 @@ int pixel_size(int size, float scale) {
 
 }  // namespace
 
-face_entity::face_entity(FT_FaceRec_* face, membuf data, const qb_string& path)
-    : m_path(path), m_data(std::move(data)), m_face(face) {}
+class freetype_library : public ref_counted {
+public:
+    freetype_library() {
+        const FT_Error error = FT_Init_FreeType(&m_handle);
+        if (error) {
+            std::fprintf(stderr, "can't init FreeType!  error = %d\n", error);
+            std::exit(1);
+        }
+    }
+    ~freetype_library() override {
+        const FT_Error error = FT_Done_FreeType(m_handle);
+        if (error) std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
+    }
+    FT_Library get() const { return m_handle; }
+
+private:
+    FT_Library m_handle = nullptr;
+};
+
+face_entity::face_entity(FT_FaceRec_* face, membuf data, const qb_string& path, freetype_library* library)
+    : m_path(path), m_data(std::move(data)), m_face(face), m_library(library) {}
 
 face_entity::~face_entity() {
     for (auto& entry : glyphs) delete entry.second;
@@ -101,12 +120,7 @@ bool get_fontfile(const qb_string& name, qb_string* path, bool bold, bool italic
 }
 
 glyph_provider::glyph_provider(int width, int height, bool in_memory, float scale)
-    : m_scale(scale), m_in_memory(in_memory) {
-    const FT_Error error = FT_Init_FreeType(&m_library);
-    if (error) {
-        std::fprintf(stderr, "can't init FreeType!  error = %d\n", error);
-        std::exit(1);
-    }
+    : m_library(new freetype_library), m_scale(scale), m_in_memory(in_memory) {
     if (width > 0 && height > 0) m_glyph_cache = std::make_unique<glyph_texture_cache>(this, width, height);
 }
 
@@ -114,9 +128,11 @@ glyph_provider::~glyph_provider() {
     clear_faces();
     if (m_glyph_cache) m_glyph_cache->reset();
     m_glyph_cache.reset();
-    const FT_Error error = FT_Done_FreeType(m_library);
-    if (error) std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
     m_canvas = nullptr;
+}
+
+FT_LibraryRec_* glyph_provider::get_library() const {
+    return m_library->get();
 }
 
 shape_character_def* glyph_provider::get_char_def(int, const qb_string&, bool, bool, int, rect*, float*) {
@@ -265,19 +281,19 @@ face_entity* glyph_provider::open_face(const qb_string& path) {
     const bool read = read_font(path, data);
     if (read && refuse_damaged_font(path, data)) return nullptr;
     if (m_in_memory) {
-        if (!read || FT_New_Memory_Face(m_library, data.data(), data.size(), 0, &face) != 0) face = nullptr;
+        if (!read || FT_New_Memory_Face(get_library(), data.data(), data.size(), 0, &face) != 0) face = nullptr;
         if (!face) {
             log_error("some error opening font '%s'\n", path.c_str());
             return nullptr;
         }
-        return new face_entity(face, std::move(data), path);
+        return new face_entity(face, std::move(data), path, m_library.get_ptr());
     }
     const qb_string full = in_data_folder(path);
-    if (FT_New_Face(m_library, full.c_str(), 0, &face) != 0 || !face) {
+    if (FT_New_Face(get_library(), full.c_str(), 0, &face) != 0 || !face) {
         log_error("some error opening font '%s'\n", full.c_str());
         return nullptr;
     }
-    return new face_entity(face, membuf(), full);
+    return new face_entity(face, membuf(), full, m_library.get_ptr());
 }
 
 face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, bool italic) {

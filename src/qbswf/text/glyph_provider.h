@@ -37,10 +37,14 @@ struct glyph_entity : swf_allocated {
     rect bounds;
 };
 
+/// A FreeType library, which ends when the provider that started it and the last of its faces have let it go: a face
+/// that a deletion in progress lets go of ends after its provider.
+class freetype_library;
+
 /// A FreeType face with the glyphs measured from it.
 class face_entity : public ref_counted {
 public:
-    face_entity(FT_FaceRec_* face, membuf data, const qb_string& path);
+    face_entity(FT_FaceRec_* face, membuf data, const qb_string& path, freetype_library* library);
     ~face_entity() override;
 
     FT_FaceRec_* get_face() const { return m_face; }
@@ -58,6 +62,7 @@ private:
     qb_string m_path;
     membuf m_data;
     FT_FaceRec_* m_face;
+    smart_ptr<freetype_library> m_library;
 };
 
 /// The atlas of FreeType glyphs, with blurred and glowing variants for text filters.
@@ -114,7 +119,7 @@ public:
 
     float get_scale() const { return m_scale; }
     glyph_texture_cache* get_glyph_cache() const { return m_glyph_cache.get(); }
-    FT_LibraryRec_* get_library() const { return m_library; }
+    FT_LibraryRec_* get_library() const;
     /// Forgets every face.
     void clear_faces() {
         m_faces.clear();
@@ -125,7 +130,7 @@ private:
     face_entity* find_face_entity(const qb_string& name, bool bold, bool italic);
     face_entity* open_face(const qb_string& path);
 
-    FT_LibraryRec_* m_library = nullptr;
+    smart_ptr<freetype_library> m_library;
     float m_scale;
     bool m_in_memory;
     smart_ptr<canvas> m_canvas;

@@ -39,12 +39,12 @@ int key_code_of(int button_key) {
     return button_key < std::ssize(CONTROL_KEYS) ? CONTROL_KEYS[button_key] : button_key;
 }
 
-void play(const button_sound& sound) {
-    if (!s_sound_handler || !sound.sample) return;
+void play(const button_sound& sound, sound_handler* sounds) {
+    if (!sounds || !sound.sample) return;
     if (sound.style.sync_stop) {
-        s_sound_handler->halt_sample(sound.sample->get_sound_id());
+        sounds->halt_sample(sound.sample->get_sound_id());
     } else {
-        s_sound_handler->start_sample(sound.sample->get_sound_id(), sound.style.loop_count);
+        sounds->start_sample(sound.sample->get_sound_id(), sound.style.loop_count);
     }
 }
 
@@ -107,7 +107,7 @@ bool button_character_instance::on_event(const event_id& event) {
     for (const mouse_response& response : MOUSE_RESPONSES) {
         if (response.event != event.id) continue;
         m_state = response.next_state;
-        if (response.sound) play(m_definition->get_sound(*response.sound));
+        if (response.sound) play(m_definition->get_sound(*response.sound), sound_handler_of(get_player()));
         return run_actions([&](const button_action& action) { return action.conditions & response.condition; });
     }
     return false;

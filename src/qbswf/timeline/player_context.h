@@ -4,6 +4,8 @@
 #include "qbswf/base/ref_counted.h"
 #include "qbswf/timeline/player_settings.h"
 
+#include <memory>
+
 namespace kelvor::video {
 class IVideoDriver;
 }
@@ -14,14 +16,24 @@ class player;
 class glyph_provider;
 class bitmap_glyph_provider;
 class texture_cache;
+class sound_handler;
+class filter_engine;
 
 /// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
 class player_context : public ref_counted {
 public:
+    player_context();
+    ~player_context() override;
+
     /// The living players, oldest first; each enters and removes itself.
     array<player*> players;
     /// Not owned.
     kelvor::video::IVideoDriver* video_driver = nullptr;
+    /// Where the players send their sounds, ready or not; not owned. Without one, sound tags are read and dropped.
+    sound_handler* sounds = nullptr;
+    /// Renders the players' filtered characters into an atlas once, to be drawn from it afterwards; not owned. Without
+    /// one, nothing is rendered ahead.
+    filter_engine* filters = nullptr;
     /// Renders the glyphs of text; not owned.
     glyph_provider* freetype = nullptr;
     /// Pre-rendered bitmap fonts, asked before `freetype`; not owned.
@@ -40,6 +52,9 @@ public:
     bool use_cached_movie_definitions = true;
     /// What the players' scripts have loaded; the libraries end with the context, after its last player.
     shared_libraries shared_libs;
+    /// The glyph providers that the host gave the context to keep (those lent above, or null): they end with it.
+    std::unique_ptr<glyph_provider> own_freetype;
+    std::unique_ptr<bitmap_glyph_provider> own_bitmap;
 };
 
 }  // namespace qbswf

@@ -2,6 +2,7 @@
 #include "qbswf/render/render_handler.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/sound_handler.h"
+#include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
 
@@ -16,9 +17,12 @@ constexpr float STEP_SECONDS = 0.01f;
 
 void precompute_cached_data(movie_def_impl* movie) {
     render_handler* saved_renderer = s_render_handler;
-    sound_handler* saved_sound = s_sound_handler;
+    // What the instance plays is not heard: the movie's host has no sound handler meanwhile.
+    player* owner = movie->get_player();
+    player_context* host = owner ? owner->get_context() : nullptr;
+    sound_handler* saved_sound = host ? host->sounds : nullptr;
     s_render_handler = nullptr;
-    s_sound_handler = nullptr;
+    if (host) host->sounds = nullptr;
 
     if (const smart_ptr<root> instance = movie->create_instance()) {
         const int last_frame = movie->get_frame_count() - 1;
@@ -44,7 +48,7 @@ void precompute_cached_data(movie_def_impl* movie) {
         log_error("error: precompute_cached_data can't create instance of movie\n");
     }
     s_render_handler = saved_renderer;
-    s_sound_handler = saved_sound;
+    if (host) host->sounds = saved_sound;
 }
 
 }  // namespace qbswf

@@ -32,7 +32,8 @@ void move_all(array<action_buffer*>& from, array<action_buffer*>& to) {
 
 void sprite_instance::set_play_state(play_state state) {
     const int sound = m_definition->get_stream_sound().id;
-    if (s_sound_handler && sound >= 0 && state != m_play_state) s_sound_handler->hold_sample(sound, state == STOP);
+    sound_handler* sounds = sound_handler_of(get_player());
+    if (sounds && sound >= 0 && state != m_play_state) sounds->hold_sample(sound, state == STOP);
     m_play_state = state;
     // The clips that hold it are told on the way up: a script pays for that walk, and one that cannot is abandoned
     // after this action.
@@ -177,8 +178,9 @@ void sprite_instance::execute_frame_tags(int frame, bool state_only) {
     }
 
     const auto& sound = m_definition->get_stream_sound();
-    if (!state_only && s_sound_handler && sound.id >= 0 && sound.start_frame == frame) {
-        s_sound_handler->start_sample(sound.id, 0);
+    sound_handler* sounds = state_only ? nullptr : sound_handler_of(get_player());
+    if (sounds && sound.id >= 0 && sound.start_frame == frame) {
+        sounds->start_sample(sound.id, 0);
     }
     set_frame_script(frame);
 }

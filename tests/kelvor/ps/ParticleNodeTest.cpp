@@ -40,7 +40,7 @@ TEST(ParticleNodes, ShareOneBillboardTemplateAndGrowItsIndicesForTheLargestSyste
     const auto make = [&](std::int32_t max) {
         return factory.createParticleSystem(none, &device.driver(), billboardEmitter(arena, max), nullptr, nullptr);
     };
-    collada::SSharedBillboardBuffers& shared = CParticleSystemSceneNode::SharedBuffers;
+    collada::SSharedBillboardBuffers& shared = CParticleSystemSceneNode::sharedBuffers(device.driver());
     const auto first = make(50);
     const auto second = make(200);
     ASSERT_TRUE(shared.BillboardMeshBuffer && shared.OutBillboardIndexBuffer);
@@ -58,22 +58,54 @@ TEST(ParticleNodes, ShareOneBillboardTemplateAndGrowItsIndicesForTheLargestSyste
     EXPECT_EQ(shared.BillboardMeshBuffer->getVertexStreams()->getVertexCount(), 4u);
     // The KNPS generation has buffers of its own. A maximum that may vary gets room for its largest value, and a
     // maximum of 0, no limit, all that one index buffer addresses.
-    EXPECT_FALSE(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMeshBuffer);
+    collada::SSharedBillboardBuffers& knpsShared = CKelvorNewParticleSystemSceneNode::sharedBuffers(device.driver());
+    EXPECT_FALSE(knpsShared.BillboardMeshBuffer);
     auto* knps = arena.make<collada::SKNPSEmitter>();
     put<std::int32_t>(knps, 24, 10);
     put<std::int32_t>(knps, 28, 5);
     const auto varied = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
-    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMaxParticles, 15u);
+    EXPECT_EQ(knpsShared.BillboardMaxParticles, 15u);
     put<std::int32_t>(knps, 24, 0);
     const auto unlimited = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
-    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMaxParticles, 16384u);
-    CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
-    CParticleSystemSceneNode::deleteSharedBuffer();
+    EXPECT_EQ(knpsShared.BillboardMaxParticles, 16384u);
+    CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+    CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     EXPECT_EQ(shared.BillboardMaxParticles, 0u);
     EXPECT_FALSE(shared.BillboardMeshBuffer);
     const auto fourth = make(10);
     EXPECT_EQ(shared.BillboardMaxParticles, 10u);
     EXPECT_TRUE(shared.BillboardMeshBuffer);
+}
+
+TEST(ParticleNodes, EachDriverKeepsBillboardBuffersOfItsOwnThatItsNodesDrawWith) {
+    RecordArena arena;
+    const collada::CColladaDatabase none;
+    collada::CColladaFactory& factory = collada::CColladaDatabase::DefaultFactory;
+    auto first = std::make_unique<support::NullDevice>();
+    support::NullDevice second;
+    const auto make = [&](support::NullDevice& device, std::int32_t max) {
+        return factory.createParticleSystem(none, &device.driver(), billboardEmitter(arena, max), nullptr, nullptr);
+    };
+    const auto small = make(*first, 50);
+    const auto large = make(second, 200);
+    const auto* smallNode = static_cast<CParticleSystemSceneNode*>(small.get());
+    const auto* largeNode = static_cast<CParticleSystemSceneNode*>(large.get());
+    ASSERT_TRUE(smallNode->getParticleMesh() && largeNode->getParticleMesh());
+    EXPECT_NE(smallNode->getParticleMesh(), largeNode->getParticleMesh()) << "the second driver drew with the first's";
+    // Each driver's indices are sized for its own largest system, as they would be with that driver alone.
+    collada::SSharedBillboardBuffers& firstShared = CParticleSystemSceneNode::sharedBuffers(first->driver());
+    collada::SSharedBillboardBuffers& secondShared = CParticleSystemSceneNode::sharedBuffers(second.driver());
+    EXPECT_EQ(firstShared.BillboardMaxParticles, 50u);
+    EXPECT_EQ(secondShared.BillboardMaxParticles, 200u);
+    EXPECT_EQ(firstShared.BillboardMeshBuffer, smallNode->getParticleMesh());
+    EXPECT_EQ(secondShared.BillboardMeshBuffer, largeNode->getParticleMesh());
+    // Freeing one driver's buffers, or ending it, leaves the other's as they were.
+    CParticleSystemSceneNode::deleteSharedBuffer(first->driver());
+    EXPECT_EQ(secondShared.BillboardMaxParticles, 200u);
+    first.reset();
+    const auto again = make(second, 100);
+    EXPECT_EQ(static_cast<CParticleSystemSceneNode*>(again.get())->getParticleMesh(), largeNode->getParticleMesh());
+    EXPECT_EQ(secondShared.BillboardMaxParticles, 200u);
 }
 
 TEST(ParticleNodes, EachGivesABoxOfItsOwnThatTheNextNodesBoxLeavesAsItWas) {
@@ -146,8 +178,8 @@ TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     EXPECT_EQ(value(smoke.get(), "TextureSubDiviseV", int{}), 4);
     EXPECT_FALSE(smoke->isScaledOverLife("SizeScale"));
     EXPECT_TRUE(smoke->isScaledOverLife("SpeedScale"));
-    CParticleSystemSceneNode::deleteSharedBuffer();
-    CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+    CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
 }
 
 }  // namespace
@@ -182,7 +214,7 @@ struct Baked {
         c.setParameter("BirthRate", 0.0f);
         c.setParameter("RenderMesh", mesh.get());
         c.setParameter("RenderMaterial", plainMaterial(driver));
-        collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+        collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::sharedBuffers(driver);
         shared.prepare(&driver, static_cast<std::uint32_t>(maxParticles));
         c.setParameter("OutIndexBuffer", shared.OutBillboardIndexBuffer);
         system->init();
@@ -211,7 +243,7 @@ core::matrix4 lookingFrom(const core::vector3df& eye) {
 
 TEST(ParticleRenderData, ABillboardIsItsQuadAtTheParticleAndAPivotMovesItByItsHalfAxes) {
     support::NullDevice device;
-    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::sharedBuffers(device.driver());
     shared.prepare(&device.driver(), 4);
     Baked<KNPSParticle> baked(ps::PSManager::createKNPSSystem(true), device.driver(), shared.BillboardMeshBuffer, 4);
     auto& particles = baked.context().getParticles();
@@ -233,12 +265,12 @@ TEST(ParticleRenderData, ABillboardIsItsQuadAtTheParticleAndAPivotMovesItByItsHa
     const ps::SRenderData* data = baked.context().getRenderData(0);
     EXPECT_EQ(data->primitives.elementCount, 12u);
     EXPECT_EQ(data->primitives.indexBuffer, shared.OutBillboardIndexBuffer);
-    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+    collada::CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
 }
 
 TEST(ParticleRenderData, FixedAxesStayWhateverTheCameraAndDrawsStopAtTheIndexBuffersSlots) {
     support::NullDevice device;
-    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::sharedBuffers(device.driver());
     shared.prepare(&device.driver(), 2);
     Baked<SParticle> baked(ps::PSManager::createPCloudSystem(true), device.driver(), shared.BillboardMeshBuffer, 2);
     baked.context().lockAxis(0, {2, 0, 0});
@@ -255,12 +287,12 @@ TEST(ParticleRenderData, FixedAxesStayWhateverTheCameraAndDrawsStopAtTheIndexBuf
         EXPECT_EQ(v[0], core::vector3df(-0.5f, 0, 0.5f));
         EXPECT_EQ(v[2], core::vector3df(0.5f, 0, -0.5f));
     }
-    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+    collada::CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
 }
 
 TEST(ParticleRenderData, AMeshParticleAtRestOrAlongZKeepsItsMeshAndOtherwiseTurnsItOntoItsVelocity) {
     support::NullDevice device;
-    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::sharedBuffers(device.driver());
     shared.prepare(&device.driver(), 1);
     // A mesh with one vertex that matters: (0, 0, 1) at the template's first corner.
     const boost::intrusive_ptr<scene::CMeshBuffer> mesh = new scene::CMeshBuffer(
@@ -282,7 +314,7 @@ TEST(ParticleRenderData, AMeshParticleAtRestOrAlongZKeepsItsMeshAndOtherwiseTurn
     const core::vector3df turned = baked.bake(core::matrix4()).at(0);
     EXPECT_NEAR((turned - core::vector3df(5, 1, 0)).getLength(), 0, 1e-5)
         << turned.x << ", " << turned.y << ", " << turned.z;
-    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+    collada::CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
 }
 
 }  // namespace
@@ -345,7 +377,7 @@ TEST(ParticleNodes, BindTheForcesUnderTheNodesTheirInstanceNamesAndRegisterOnlyW
     const core::vector3df before = particles[0].velocity;
     node->onAnimate(1500);
     EXPECT_NE(particles[0].velocity, before);
-    CParticleSystemSceneNode::deleteSharedBuffer();
+    CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
 }
 
 }  // namespace
@@ -400,8 +432,8 @@ TEST(ParticleNodes, AThreeFloatDirectionVariationBindsOnlyToTheGenerationWhosePa
         }
         EXPECT_EQ(checked, 4);
         animator->onUnbindAll();
-        CParticleSystemSceneNode::deleteSharedBuffer();
-        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+        CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
     collada::CResFileManager::Inst->unloadAll();
 }

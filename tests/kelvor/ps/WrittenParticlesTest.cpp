@@ -124,8 +124,8 @@ TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNod
             EXPECT_GT(p.age, 0.0f);
         }
         root->remove();
-        CParticleSystemSceneNode::deleteSharedBuffer();
-        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+        CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
     collada::CResFileManager::Inst->unloadAll();
 }
@@ -179,8 +179,8 @@ TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
             EXPECT_NEAR(p.color.b, 255 * f, 2) << f;
         }
         root->remove();
-        CParticleSystemSceneNode::deleteSharedBuffer();
-        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+        CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
     collada::CResFileManager::Inst->unloadAll();
 }
@@ -222,8 +222,8 @@ TEST(WrittenParticles, AFileWithAStreamedTailGivesItsParticlesNoColourOrTextureT
                 EXPECT_EQ(*colour != nullptr, !streamed) << id;
                 EXPECT_EQ(*texture != nullptr, !streamed) << id;
             }
-            CParticleSystemSceneNode::deleteSharedBuffer();
-            CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+            CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
+            CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
         }
         collada::CResFileManager::Inst->unloadAll();
     }

@@ -179,6 +179,23 @@ TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
     qbswf::s_host_hooks.packed_data = packed;
 }
 
+TEST_F(TextTest, AProviderEndedByAnObjectThatGoesEndsItsFacesBeforeFreeType) {
+    // A player's context owns its providers: when it goes, the faces that its provider lets go of end after the
+    // deletion in progress, once the provider itself is gone.
+    struct Owner : qbswf::ref_counted {
+        std::unique_ptr<qbswf::glyph_provider> provider;
+    };
+    for (const bool inMemory : {false, true}) {
+        qbswf::smart_ptr<Owner> owner = new Owner;
+        owner->provider = std::make_unique<qbswf::glyph_provider>(64, 64, inMemory, 1.0f);
+        qbswf::face_entity* face = owner->provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
+        ASSERT_NE(face, nullptr);
+        const qbswf::weak_ptr<qbswf::face_entity> seen = face;
+        owner = nullptr;
+        EXPECT_FALSE(seen) << "in memory " << inMemory;
+    }
+}
+
 TEST_F(TextTest, AFontThatCouldNotBeOpenedIsNotReadAgainForEveryGlyph) {
     // Damaged: its tables no longer match their checksums.
     std::string damaged;

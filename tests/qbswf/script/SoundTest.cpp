@@ -155,11 +155,11 @@ TEST(Adpcm, StartsEachPacketFromItsOwnHead) {
 
 class Sounds : public ScriptFixture {
 protected:
-    Sounds() { set_sound_handler(&handler); }
+    Sounds() { context.sounds = &handler; }
     ~Sounds() override {
         root = nullptr;
         player = nullptr;
-        set_sound_handler(nullptr);
+        context.sounds = nullptr;
     }
 
     static swf::Tag defineSound(int id, int format, bool sixteen, bool stereo, std::uint32_t count,
@@ -208,6 +208,44 @@ TEST_F(Sounds, StartTagsPlayAndStopOnTheirFrame) {
     EXPECT_EQ(takeErrors(), "movie1.swf: start_sound_loader: sound_id 9 is not defined\n");
     runFrames(2);
     EXPECT_EQ(handler.log, "start 100 3;halt 100;");
+}
+
+swf::Bytes s_theirMovie;
+
+TEST_F(Sounds, EachHostsPlayersReachTheirOwnHandler) {
+    // Another host's player, with a handler of its own, plays its movie beside this one's.
+    s_theirMovie = swf::write(swf::Movie{.tags = {defineSound(1, 3, false, false, 2, {5, 6}), swf::showFrame(),
+                                                  startSound(1, false, 5), swf::showFrame()}});
+    player_context other;
+    RecordingSoundHandler theirs;
+    other.sounds = &theirs;
+    other.file_opener = [](const char*) {
+        return std::make_unique<qb_file>(qb_file::memory_buffer, static_cast<int>(s_theirMovie.size()),
+                                         s_theirMovie.data());
+    };
+    other.use_cached_movie_definitions = false;
+    {
+        const smart_ptr<qbswf::player> second = new qbswf::player(&other);
+        smart_ptr<qbswf::root> theirRoot = second->load_file("theirs.swf");
+        ASSERT_TRUE(theirRoot);
+        play({defineSound(1, 3, false, false, 1, {0}), swf::showFrame(), startSound(1, false, 3), swf::showFrame()});
+        for (int frame = 0; frame < 2; ++frame) {
+            runFrames();
+            theirRoot->advance(1.0001f / theirRoot->get_frame_rate());
+        }
+        ASSERT_EQ(handler.samples.size(), 1u);
+        ASSERT_EQ(theirs.samples.size(), 1u);
+        EXPECT_EQ(theirs.samples[0].data, (std::vector<std::uint8_t>{5, 6}));
+        EXPECT_EQ(handler.log, "start 100 3;");
+        EXPECT_EQ(theirs.log, "start 100 5;");
+        theirRoot = nullptr;
+    }
+    // The sample that their player's movie held is dropped by their handler alone.
+    EXPECT_EQ(theirs.log, "start 100 5;drop 100;");
+    EXPECT_EQ(handler.log, "start 100 3;");
+    root = nullptr;
+    player = nullptr;
+    EXPECT_EQ(handler.log, "start 100 3;drop 100;");
 }
 
 TEST_F(Sounds, ScriptsAttachExportsAndReachTheHandler) {

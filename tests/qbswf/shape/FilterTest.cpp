@@ -89,14 +89,11 @@ TEST(Filters, RoundsCacheCellsAndUnpremultipliesTheFrameBuffer) {
             std::copy(std::begin(pixels), std::end(pixels), out);
         }
     } screen;
-    qbswf::create_filter_engine();
-    fe& engine = *fe::s_instance;
+    fe engine;
     engine.read_frame_buffer(0, 0, 3, 1);
     // Red and blue change places; a partly transparent pixel is scaled by 255 / isqrt(255 a).
     const std::vector<int> expected = {30, 20, 10, 0, 30, 20, 10, 255, 96, 64, 32, 128};
     EXPECT_EQ(std::vector<int>(engine.get_pixels().begin(), engine.get_pixels().begin() + 12), expected);
-    qbswf::close_filter_engine();
-    EXPECT_EQ(fe::s_instance, nullptr);
 }
 
 }  // namespace

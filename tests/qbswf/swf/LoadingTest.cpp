@@ -352,8 +352,9 @@ TEST_F(Loading, ShowsTheHostsTextureForAnExportedBitmap) {
 }
 
 struct MockSoundHandler : sound_handler {
-    MockSoundHandler() { set_sound_handler(this); }
-    ~MockSoundHandler() override { set_sound_handler(nullptr); }
+    /// The handler of the host's players while it lives.
+    explicit MockSoundHandler(player_context& host) : m_host(host) { host.sounds = this; }
+    ~MockSoundHandler() override { m_host.sounds = nullptr; }
     bool is_ready() override { return true; }
     MOCK_METHOD(int, make_sample, (const void*, int, int, format_type, int, bool), (override));
     MOCK_METHOD(int, load_sample_file, (const char*), (override));
@@ -365,6 +366,9 @@ struct MockSoundHandler : sound_handler {
     MOCK_METHOD(void, drop_sample, (int), (override));
     MOCK_METHOD(void, hold_sample, (int, bool), (override));
     MOCK_METHOD(int, sample_position, (int), (override));
+
+private:
+    player_context& m_host;
 };
 
 std::size_t s_largest_block = 0;
@@ -391,7 +395,7 @@ TEST_F(Loading, ALengthTheFileCannotHoldCostsNoMemory) {
         Bytes body;
     } cases[] = {{82, abc}, {200, image}, {14, sound}};
     // Sounds are decoded only for a handler, into memory that the allocation hook does not see; the handler sees it.
-    testing::NiceMock<MockSoundHandler> handler;
+    testing::NiceMock<MockSoundHandler> handler(context);
     EXPECT_CALL(handler, make_sample(testing::_, testing::Lt(1 << 20), testing::Lt(1 << 20), testing::_, testing::_,
                                      testing::_));
 
@@ -414,7 +418,7 @@ TEST_F(Loading, ALengthTheFileCannotHoldCostsNoMemory) {
 }
 
 TEST_F(Loading, HandsTheStreamSoundToTheHandler) {
-    testing::StrictMock<MockSoundHandler> sound;
+    testing::StrictMock<MockSoundHandler> sound(context);
     const testing::InSequence inOrder;
     EXPECT_CALL(sound, make_sample(nullptr, 0, 576, sound_handler::FORMAT_MP3, 22050, true))
         .WillOnce(testing::Return(4));

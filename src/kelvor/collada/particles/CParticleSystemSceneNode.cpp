@@ -105,13 +105,20 @@ void SSharedBillboardBuffers::release() {
     BillboardMaxParticles = 0;
 }
 
-SSharedBillboardBuffers CParticleSystemSceneNode::SharedBuffers;
-SSharedBillboardBuffers CKelvorNewParticleSystemSceneNode::SharedBuffers;
+SSharedBillboardBuffers& CParticleSystemSceneNode::sharedBuffers(video::IVideoDriver& driver) {
+    return driver.kept<SClassicBillboardBuffers>();
+}
+
+SSharedBillboardBuffers& CKelvorNewParticleSystemSceneNode::sharedBuffers(video::IVideoDriver& driver) {
+    return driver.kept<SKelvorNewBillboardBuffers>();
+}
 
 void installParticleHooks() {
-    scene::CSceneManager::addHooks({.onDestroyed = [] {
-        CParticleSystemSceneNode::deleteSharedBuffer();
-        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    scene::CSceneManager::addHooks({.onDestroyed = [](scene::CSceneManager& manager) {
+        video::IVideoDriver* driver = manager.getVideoDriver();
+        if (!driver) return;
+        CParticleSystemSceneNode::deleteSharedBuffer(*driver);
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(*driver);
     }});
 }
 
@@ -135,7 +142,7 @@ CParticleSystemSceneNodeBase<P>::~CParticleSystemSceneNodeBase() {
 
 template <class P>
 void CParticleSystemSceneNodeBase<P>::finishSystem(video::IVideoDriver* driver, bool billboard,
-                                                   SSharedBillboardBuffers& shared) {
+                                                   SSharedBillboardBuffers& (*buffersOf)(video::IVideoDriver&)) {
     ps::IParticleContext<P>& c = m_system->getContext();
     m_billboard = billboard;
     m_driver = driver;
@@ -147,9 +154,12 @@ void CParticleSystemSceneNodeBase<P>::finishSystem(video::IVideoDriver* driver, 
         const int most = max ? *static_cast<const int*>(max) : 0;
         const int more = variation ? std::max(*static_cast<const int*>(variation), 0) : 0;
         const int count = most > 0 ? std::min(most, ps::MaxIndexedParticles - more) + more : ps::MaxIndexedParticles;
-        shared.prepare(driver, static_cast<std::uint32_t>(std::clamp(count, 0, ps::MaxIndexedParticles)));
-        m_mesh = shared.BillboardMeshBuffer;
-        c.setParameter("OutIndexBuffer", shared.OutBillboardIndexBuffer);
+        if (driver) {
+            SSharedBillboardBuffers& shared = buffersOf(*driver);
+            shared.prepare(driver, static_cast<std::uint32_t>(std::clamp(count, 0, ps::MaxIndexedParticles)));
+            m_mesh = shared.BillboardMeshBuffer;
+            c.setParameter("OutIndexBuffer", shared.OutBillboardIndexBuffer);
+        }
         m_attributeMask = BillboardMask;
     }
     c.setParameter("RenderMesh", m_mesh.get());
@@ -364,7 +374,7 @@ void CParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* driver, b
     // The record ends at 144: of the axis only x lies inside it, and the rest would be read from whatever follows.
     c.setParameter("SpinAxis", core::vector3df(axisType == 1 ? field<float>(r, 140) : 0.0f, 0, 0));
     c.setParameter("SpinAxisVariation", 0.0f);
-    finishSystem(driver, billboard, SharedBuffers);
+    finishSystem(driver, billboard, &sharedBuffers);
 }
 
 void CParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh) {
@@ -455,7 +465,7 @@ void CKelvorNewParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* 
     c.setParameter("TextureSubDiviseH", cells);
     c.setParameter("TextureSubDiviseV", cells);
     c.setParameter("TextureSubDiviseRandomPick", std::int32_t{field<std::uint8_t>(r, 198)});
-    finishSystem(driver, billboard, SharedBuffers);
+    finishSystem(driver, billboard, &sharedBuffers);
     m_viewRotMatrix = static_cast<core::matrix4*>(c.getParameter("ViewRotMatrix"));
     m_system->setWorldMatrix(&getAbsoluteTransformation());
 }

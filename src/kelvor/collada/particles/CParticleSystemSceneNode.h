@@ -29,6 +29,11 @@ struct SSharedBillboardBuffers {
     void release();
 };
 
+/// Each generation's buffers, kept by the driver that made them (video::IVideoDriver::kept), so that the nodes of two
+/// drivers draw each with their own.
+struct SClassicBillboardBuffers : SSharedBillboardBuffers {};
+struct SKelvorNewBillboardBuffers : SSharedBillboardBuffers {};
+
 /// What the two generations of nodes share.
 template <class P>
 class CParticleSystemSceneNodeBase : public IParticleSystemSceneNode {
@@ -62,7 +67,8 @@ protected:
                                  CRootSceneNode* root);
 
     /// Steps 1 and 3 to 5 of making the system; the caller sets the parameters between `create` and `finish`.
-    void finishSystem(video::IVideoDriver* driver, bool billboard, SSharedBillboardBuffers& shared);
+    void finishSystem(video::IVideoDriver* driver, bool billboard,
+                      SSharedBillboardBuffers& (*buffersOf)(video::IVideoDriver&));
     /// The over-life curves and the view matrices that one generation has of its own.
     virtual void bindCurves(const SAnimationData*) {}
     virtual void prepareUpdate() = 0;
@@ -92,7 +98,8 @@ protected:
 class CParticleSystemSceneNode final : public CParticleSystemSceneNodeBase<ps::SParticle> {
 public:
     static constexpr auto Type = scene::makeNodeType("daep");
-    static SSharedBillboardBuffers SharedBuffers;
+    /// The driver's billboard buffers of this generation.
+    static SSharedBillboardBuffers& sharedBuffers(video::IVideoDriver& driver);
 
     CParticleSystemSceneNode(const CColladaDatabase& database, SEmitter* record, res::vector<res::String>* forces,
                              CRootSceneNode* root);
@@ -100,7 +107,7 @@ public:
     scene::E_SCENE_NODE_TYPE getType() const override { return Type; }
     void initParticleSystem(video::IVideoDriver* driver, bool billboard) override;
     void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh) override;
-    static void deleteSharedBuffer() { SharedBuffers.release(); }
+    static void deleteSharedBuffer(video::IVideoDriver& driver) { sharedBuffers(driver).release(); }
     SEmitter* getRecord() const { return m_record; }
 
 private:
@@ -113,14 +120,15 @@ private:
 class CKelvorNewParticleSystemSceneNode final : public CParticleSystemSceneNodeBase<ps::KNPSParticle> {
 public:
     static constexpr auto Type = scene::makeNodeType("daeg");
-    static SSharedBillboardBuffers SharedBuffers;
+    /// The driver's billboard buffers of this generation.
+    static SSharedBillboardBuffers& sharedBuffers(video::IVideoDriver& driver);
 
     CKelvorNewParticleSystemSceneNode(const CColladaDatabase& database, SKNPSEmitter* record,
                                       res::vector<res::String>* forces, CRootSceneNode* root);
 
     scene::E_SCENE_NODE_TYPE getType() const override { return Type; }
     void initParticleSystem(video::IVideoDriver* driver, bool billboard) override;
-    static void deleteSharedBuffer() { SharedBuffers.release(); }
+    static void deleteSharedBuffer(video::IVideoDriver& driver) { sharedBuffers(driver).release(); }
     SKNPSEmitter* getRecord() const { return m_record; }
 
 private:
@@ -131,7 +139,7 @@ private:
     core::matrix4* m_viewRotMatrix = nullptr;
 };
 
-/// Lets every scene manager free the shared billboard buffers of both generations when it goes, so that the next one
+/// Lets every scene manager free its driver's billboard buffers of both generations when it goes, so that the next one
 /// builds them anew. The device installs it.
 void installParticleHooks();
 

@@ -77,6 +77,7 @@ IVideoDriver::~IVideoDriver() {
 
 void IVideoDriver::destroyResources() {
     if (!m_shaderManager) return;
+    m_kept.clear();
     clearImplementationDependentData();
     m_targets.clear();
     // Bakers are process-wide, and would keep this driver's shaders alive.

@@ -15,6 +15,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace kelvor {
@@ -103,6 +106,10 @@ public:
     ITimer* getTimer() const;
     /// The stencil shadows' shared material; a driver that shares another's resources shares it too.
     const std::shared_ptr<SShadowVolumeMaterial>& getShadowVolumeMaterial() const { return m_shadowVolumeMaterial; }
+    /// What a layer above keeps once for each driver, of the driver's own buffers (the particles' billboard quad and
+    /// indices): made at the first question and ended with the driver's resources.
+    template <class T>
+    T& kept();
     io::IFileSystem* getFileSystem() const;
     IShaderManager* getShaderManager() const { return m_shaderManager.get(); }
     CMaterialRendererManager* getMaterialRendererManager() const { return m_rendererManager; }
@@ -425,6 +432,7 @@ private:
 
     boost::intrusive_ptr<CLight> m_defaultLight;
     std::shared_ptr<SShadowVolumeMaterial> m_shadowVolumeMaterial;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_kept;
     boost::intrusive_ptr<ITimer> m_ownTimer;
     std::uint16_t m_dynamicLightCount = 0;
     std::uint16_t m_maxDynamicLights = 0;
@@ -462,5 +470,15 @@ private:
     std::uint32_t m_option;
     bool m_wasOn;
 };
+
+template <class T>
+T& IVideoDriver::kept() {
+    for (const auto& entry : m_kept)
+        if (entry.first == std::type_index(typeid(T))) return *static_cast<T*>(entry.second.get());
+    auto made = std::make_shared<T>();
+    T& object = *made;
+    m_kept.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return object;
+}
 
 }  // namespace kelvor::video

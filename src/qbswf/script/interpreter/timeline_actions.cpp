@@ -137,7 +137,7 @@ void interpreter::run_timeline_action(action_code code, action_payload payload) 
         if (character* movie = target_root_movie()) movie->stop_drag();
         return;
     case action_code::stop_sounds:
-        if (sound_handler* sounds = get_sound_handler()) sounds->halt_all();
+        if (sound_handler* sounds = get_sound_handler(m_env.get_player())) sounds->halt_all();
         return;
     case action_code::wait_for_frame_expression:  // Every frame is loaded before a movie runs.
         take();

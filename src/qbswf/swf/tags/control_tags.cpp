@@ -5,6 +5,7 @@
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/player.h"
 
 namespace qbswf {
 namespace {
@@ -58,7 +59,9 @@ void define_csm_textsetting_loader(stream* in, int tag_type, movie_definition_su
 }
 
 void sound_stream_head_loader(stream* in, int, movie_definition_sub* movie) {
-    if (!s_sound_handler) return;
+    player* owner = movie->get_player();
+    sound_handler* sounds = sound_handler_of(owner);
+    if (!sounds) return;
     in->read_u8();  // How the author would have liked it played.
     const auto format = static_cast<sound_handler::format_type>(in->read_uint(4));
     const int sample_rate = get_sample_rate(static_cast<int>(in->read_uint(2)));
@@ -67,8 +70,9 @@ void sound_stream_head_loader(stream* in, int, movie_definition_sub* movie) {
     const int sample_count = in->read_u16();
 
     auto& sound = movie->get_stream_sound();
-    sound.id = s_sound_handler->make_sample(nullptr, 0, sample_count, format, sample_rate, stereo);
+    sound.id = sounds->make_sample(nullptr, 0, sample_count, format, sample_rate, stereo);
     sound.format = format;
+    sound.host = owner->get_context();
 }
 
 void sound_stream_block_loader(stream* in, int, movie_definition_sub* movie) {
@@ -81,7 +85,8 @@ void sound_stream_block_loader(stream* in, int, movie_definition_sub* movie) {
     }
     membuf block;
     in->read_rest_of_tag(&block);
-    if (s_sound_handler) s_sound_handler->feed_sample(sound.id, block.data(), block.size());
+    if (sound_handler* sounds = sound_handler_of(sound.host.get_ptr()))
+        sounds->feed_sample(sound.id, block.data(), block.size());
 }
 
 }  // namespace qbswf

@@ -5,6 +5,8 @@
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/sound_handler.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/timeline/character.h"
+#include "qbswf/timeline/player.h"
 
 #include <algorithm>
 #include <limits>
@@ -83,12 +85,13 @@ void adpcm_decode(stream* in, std::int16_t* out, int sample_count, bool stereo) 
     decode_packets(in, sample_count, stereo, [&](int written, int) { return out + written * channels; });
 }
 
-void start_sound_tag::execute(character*) {
-    if (!s_sound_handler) return;
+void start_sound_tag::execute(character* target) {
+    sound_handler* sounds = target ? sound_handler_of(target->get_player()) : nullptr;
+    if (!sounds) return;
     if (stop)
-        s_sound_handler->halt_sample(sound_id);
+        sounds->halt_sample(sound_id);
     else
-        s_sound_handler->start_sample(sound_id, loop_count);
+        sounds->start_sample(sound_id, loop_count);
 }
 
 void define_sound_loader(stream* in, int, movie_definition_sub* movie) {
@@ -98,7 +101,8 @@ void define_sound_loader(stream* in, int, movie_definition_sub* movie) {
     const bool sixteen_bits = in->read_bool();
     const bool stereo = in->read_bool();
     std::uint32_t sample_count = in->read_u32();
-    if (!s_sound_handler) return;
+    sound_handler* sounds = sound_handler_of(movie->get_player());
+    if (!sounds) return;
 
     const int rest = std::max(0, in->get_tag_end_position() - in->get_position());
     std::vector<std::uint8_t> buffer;
@@ -127,8 +131,8 @@ void define_sound_loader(stream* in, int, movie_definition_sub* movie) {
         buffer.assign(bytes, bytes + data.size());
         if (format == sound_handler::FORMAT_UNCOMPRESSED && sixteen_bits) format = sound_handler::FORMAT_NATIVE16;
     }
-    const int id = s_sound_handler->make_sample(buffer.data(), static_cast<int>(buffer.size()),
-                                                static_cast<int>(sample_count), format, rate, stereo);
+    const int id = sounds->make_sample(buffer.data(), static_cast<int>(buffer.size()), static_cast<int>(sample_count),
+                                       format, rate, stereo);
     movie->add_sound_sample(character_id, new sound_sample(movie->get_player(), id));
 }
 
@@ -136,7 +140,8 @@ void start_sound_loader(stream* in, int, movie_definition_sub* movie) {
     const int character_id = in->read_u16();
     sound_sample* sample = movie->get_sound_sample(character_id);
     if (!sample) {
-        if (s_sound_handler) log_error("start_sound_loader: sound_id %d is not defined\n", character_id);
+        if (sound_handler_of(movie->get_player()))
+            log_error("start_sound_loader: sound_id %d is not defined\n", character_id);
         return;
     }
     sound_info info;
