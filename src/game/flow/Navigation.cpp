@@ -140,7 +140,7 @@ float markHeight(const CCharacter& character) {
     return box.maxEdge.z - box.minEdge.z + kMarkLift;
 }
 
-void addMark(const GameFlow& game, flow::Navigation& navigation, CCharacter& character, const char* markName) {
+void addMark(flow::Navigation& navigation, CCharacter& character, const char* markName) {
     const _CResourceElement* mark = CResourceDic::GetInstance()->GetResource(markName);
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     if (!mark || !scene) return;
@@ -217,11 +217,11 @@ void GameFlow::UpdateQuest(std::uint32_t) {
             if (!namesAPerson(event.kind)) continue;
             auto* character = dynamic_cast<CCharacter*>(registry.FindByName(event.name));
             if (!character || m_navigation.questMarks.count(character->GetObjectID())) continue;
-            if (const char* mark = markFor(quest->type)) addMark(*this, m_navigation, *character, mark);
+            if (const char* mark = markFor(quest->type)) addMark(m_navigation, *character, mark);
         }
     }
     for (const auto& character : characters()) {
         if (character->GetObjectType() != GOBJ_NPC || m_navigation.questMarks.count(character->GetObjectID())) continue;
-        if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(*this, m_navigation, *character, kVendorMark);
+        if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(m_navigation, *character, kVendorMark);
     }
 }
