@@ -113,7 +113,8 @@ void GameFlow::LevelLook::SetPostEffect(const char* name) {
         return;
     }
     if (m_postEffects.empty())
-        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, ports::get<IDrawingSize>().getWidth(), ports::get<IDrawingSize>().getHeight());
+        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, ports::get<IDrawingSize>().getWidth(),
+                      ports::get<IDrawingSize>().getHeight());
     m_flow.m_environment.postEffect = nullptr;
     if (name) {
         const auto found = m_postEffects.find(std::string_view(name));

@@ -155,7 +155,8 @@ void GameFlow::Update_Global_Loading() {
     } else if (step == kStepWorld) {
         makeWorld();
     } else if (step == kStepMainMenu) {
-        if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
+        if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr())
+            menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
         readyFirstLevel();
     } else if (step == kStepSplash) {
@@ -220,7 +221,8 @@ void GameFlow::setUpDriver() {
         driver->setOption(kDriverBatching, true);
         driver->setClearColor(m_environment.fog.color);
     }
-    if (kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr()) scene->setAutomaticCullingEnabled(true);
+    if (kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr())
+        scene->setAutomaticCullingEnabled(true);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -642,8 +642,8 @@ void GameFlow::LevelObjects::AddLevelProperty(const char* sceneFile) {
     const std::size_t slash = path.find_last_of("/\\");
     m_flow.m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
     m_flow.m_level.boxCounter = 0;
-    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(ports::get<IEngine>().getDriver(), sceneFile, true,
-                                                                             ports::get<IEngine>().getColladaFactory()))
+    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(
+            ports::get<IEngine>().getDriver(), sceneFile, true, ports::get<IEngine>().getColladaFactory()))
         m_flow.AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
     m_flow.m_level.propertyFile.clear();
     m_flow.m_level.boxCounter = 0;
@@ -688,8 +688,9 @@ CCharNPC* GameFlow::LevelObjects::AddNPC(const char* name, const char* resourceN
     npc->m_kind = CCharNPC::Stands;
     npc->m_searchMode = CCharNPC::Gazes;
     if (ports::get<IEngine>().getDriver())
-        npc->Init(ports::get<IEngine>().getDriver(), ports::get<IEngine>().getColladaFactory(), ports::get<IEngine>().getSceneMgr(),
-                  resource->file.c_str(), resource->animationFile.c_str(), false, true);
+        npc->Init(ports::get<IEngine>().getDriver(), ports::get<IEngine>().getColladaFactory(),
+                  ports::get<IEngine>().getSceneMgr(), resource->file.c_str(), resource->animationFile.c_str(), false,
+                  true);
     vector3df hit;
     int tag = 0;
     if (m_flow.m_physics &&
