@@ -49,7 +49,8 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         GameFlow* flow = dynamic_cast<GameFlow*>(GameState::GetInstance());
         ASSERT_NE(flow, nullptr) << "the game state is not the flow";
         ASSERT_NE(flow->party(), nullptr);
-        EXPECT_EQ(CPartySystem::Current(), flow->party());
+        EXPECT_EQ(runningParty(), flow->party());
+        EXPECT_EQ(runningBattle(), flow->battle());
         EXPECT_TRUE(flow->party()->GetMembers().empty());
         if (round > 0) {
             EXPECT_NE(flow->party(), lastParty);
@@ -58,8 +59,8 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         flow->party()->ReleaseAll();
         end();
         // Nothing current outlives the game that named it.
-        EXPECT_EQ(CPartySystem::Current(), nullptr);
-        EXPECT_EQ(CBattleManager::Current(), nullptr);
+        EXPECT_EQ(runningParty(), nullptr);
+        EXPECT_EQ(runningBattle(), nullptr);
         EXPECT_EQ(GameState::GetInstanceIfAny(), nullptr);
     }
 }
