@@ -17,6 +17,7 @@
 #include <vector>
 
 class CAnimationHelper;
+class CBattleManager;
 class CCharacterLogic;
 class CCinematicCamera;
 class CCustomCamera;
