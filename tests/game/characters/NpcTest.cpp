@@ -27,9 +27,7 @@ public:
         leader = kelvor::makeRef<CPlayer>();
         party.AddPartyMembers("leader", leader);
     }
-    ~NpcWorld() override {
-        ports::takeBack<ILevelPhysics>(*this);
-    }
+    ~NpcWorld() override { ports::takeBack<ILevelPhysics>(*this); }
 
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }
 
