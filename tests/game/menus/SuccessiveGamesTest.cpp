@@ -45,7 +45,7 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         start();
-        // Every game state made here is the flow, whose party the game names as current.
+        // Every game state made here is the flow, whose party and battle are the running game's.
         GameFlow* flow = dynamic_cast<GameFlow*>(GameState::GetInstance());
         ASSERT_NE(flow, nullptr) << "the game state is not the flow";
         ASSERT_NE(flow->party(), nullptr);
@@ -58,7 +58,7 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         lastParty = flow->party();
         flow->party()->ReleaseAll();
         end();
-        // Nothing current outlives the game that named it.
+        // Neither outlives the game that owned it.
         EXPECT_EQ(runningParty(), nullptr);
         EXPECT_EQ(runningBattle(), nullptr);
         EXPECT_EQ(GameState::GetInstanceIfAny(), nullptr);
