@@ -11,6 +11,7 @@
 
 #include <vector>
 #include "support/CountedRegion.h"
+#include "support/LentRunning.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ public:
         leader = kelvor::makeRef<CPlayer>();
         leader->SetPos({0, 0, 0});
         party.AddPartyMembers("leader", leader);
-        ApplicationServices::SetCurrent(&party);
         for (int i = 0; i < count; ++i) {
             auto npc = kelvor::makeRef<CCharNPC>();
             npc->SetMeshAndAnimator(kelvor::makeRef<kelvor::scene::CEmptySceneNode>().get(), nullptr);
@@ -49,7 +49,6 @@ public:
     }
     ~Square() override {
         world.DestoryWorld(CPhysicalWorld::AllLayers);
-        ApplicationServices::SetCurrent<CPartySystem>(nullptr);
         ports::takeBack<ILevelPhysics>(*this);
     }
 
@@ -65,6 +64,7 @@ public:
 
     CPhysicalWorld world;
     CPartySystem party;
+    const support::LentParty lentParty{party};
     boost::intrusive_ptr<CPlayer> leader;
     std::vector<boost::intrusive_ptr<CCharNPC>> npcs;
 };

@@ -388,7 +388,9 @@ void Application::routeEvent(const kelvor::SEvent& event) {
     // A touch in the battle that no screen took picks a combatant; the field's own handling still sees it.
     if (!taken && state == GAME_BATTLE && event.kind == kelvor::EEK_MOUSE &&
         event.mouse.mouseEventKind == kelvor::EMEK_LEFT_PRESSED && !flow::screens::tutorialRunning()) {
-        if (CBattleManager* battle = CBattleManager::Current()) battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
+        const GameFlow* flow = GameFlow::running();
+        if (CBattleManager* battle = flow ? flow->battle() : nullptr)
+            battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
     }
     // Over the joystick the field still follows the fingers, to keep the camera drag apart from the stick's.
     const UI_Joystick* joystick = m_menuManager ? m_menuManager->Get_Joystic() : nullptr;

@@ -3,6 +3,7 @@
 #include "game/data/AppSession.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -99,7 +100,8 @@ void Application::BackKeyUpdate() {
         break;
     }
     case GAME_BATTLE: {
-        if (const CBattleManager* battle = CBattleManager::Current(); battle && !battle->IsPaused()) {
+        const GameFlow* flow = GameFlow::running();
+        if (const CBattleManager* battle = flow ? flow->battle() : nullptr; battle && !battle->IsPaused()) {
             PauseGame();
         } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromBattle)) {
             leaveInGameMenu(*menus);
@@ -130,7 +132,8 @@ void Application::MenuKeyUpdate() {
         break;
     }
     case GAME_BATTLE: {
-        const CBattleManager* battle = CBattleManager::Current();
+        const GameFlow* flow = GameFlow::running();
+        const CBattleManager* battle = flow ? flow->battle() : nullptr;
         running = battle && !battle->IsPaused();
         break;
     }

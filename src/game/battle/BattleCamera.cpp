@@ -395,9 +395,10 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     SetOriginalCamera(CurrentCamera());
     ports::get<IBattleCameraSwitch>().SwitchCamera(cinematicCamera.get());
     CCinematicCameraObject& animation = cinematicCamera->Animation();
-    animation.m_forwardToBattle = [](const kelvor::collada::STriggeredEvent& event) {
-        if (CBattleManager* battle = CBattleManager::Current()) battle->EventsCallback(event);
+    animation.m_forwardToBattle = [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) {
+        battle.EventsCallback(event);
     };
+    animation.m_forwardedBattle = this;
     animation.m_battleForward = flag;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class CBattleManager;
 class CCustomCamera;
 
 // What a battle asks of the game's field above it while it runs. Each is a port (game/data/Ports.h) that the flow
@@ -27,4 +28,13 @@ public:
     virtual void UpdateCamera(std::uint32_t /*dt*/) {}
     /// The level's drifting effects' step.
     virtual void UpdateEnvironmentEffects(std::uint32_t /*dt*/) {}
+};
+
+/// The battle of the running game, which the flow makes at global loading and owns: what the battle's script rows,
+/// the screens and the script glue act on. None outside a game, and before global loading: a row or a screen then
+/// does nothing.
+class IRunningBattle {
+public:
+    virtual ~IRunningBattle() = default;
+    virtual CBattleManager* Battle() const { return nullptr; }
 };

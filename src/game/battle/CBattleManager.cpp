@@ -82,9 +82,12 @@ KiruSoundManager* Sound() {
 
 }  // namespace
 
+CBattleManager* runningBattle() {
+    return ports::get<IRunningBattle>().Battle();
+}
+
 CBattleManager::CBattleManager(IEngine* application, bool runScripts)
     : app(application), cinematicCamera(std::make_unique<CCinematicCamera>()) {
-    ApplicationServices::SetCurrent(this);
     for (unsigned short index = 0; index < 3; ++index) {
         Manager().ClearCharacterLogic(index, TEAM_PLAYER);
         Manager().ClearCharacterLogic(index, TEAM_ENEMY);
@@ -95,7 +98,6 @@ CBattleManager::CBattleManager(IEngine* application, bool runScripts)
 
 CBattleManager::~CBattleManager() {
     Release();
-    ApplicationServices::ForgetCurrent(this);
 }
 
 void CBattleManager::ScriptInit() {
@@ -106,7 +108,7 @@ void CBattleManager::ScriptInit() {
 
 CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name) {
     const CCharacterInfo info = Manager().MutableCharacterInfo()[name];
-    auto* combatant = new CCharacterLogic(app, name.c_str());
+    auto* combatant = new CCharacterLogic(app, name.c_str(), this);
     combatant->SetBattleManager(this);
     Manager().SetCharacterLogic(index, team, combatant);
     if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) {

@@ -2,7 +2,6 @@
 
 #include "game/battle/BattleTypes.h"
 #include "game/camera/CBattleCamera.h"
-#include "game/data/ApplicationServices.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 class CAnimationHelper;
+class CBattleManager;
 class CCharacterLogic;
 class CCinematicCamera;
 class CCustomCamera;
@@ -55,6 +55,10 @@ namespace GameCommon {
 /// How a battle starts: evenly, with the enemies striking first, or with the heroes striking first.
 enum ENCOUNT_TYPE : int { ENCOUNT_NORMAL = 0, ENCOUNT_ENEMY_FIRST = 1, ENCOUNT_PLAYER_FIRST = 2 };
 }  // namespace GameCommon
+
+/// The running game's battle (IRunningBattle, BattlePorts.h), which the flow makes at global loading and owns; null
+/// when no game runs, and before global loading.
+CBattleManager* runningBattle();
 
 /// Runs a battle, from set-up to the hand-back of its result: the phases, the per-frame order of work, the turn
 /// order on the time gauges and the formation. One long-lived object reused by every battle. The combatants live in
@@ -130,9 +134,6 @@ public:
     virtual ~CBattleManager();
     CBattleManager(const CBattleManager&) = delete;
     CBattleManager& operator=(const CBattleManager&) = delete;
-
-    /// The battle manager that combatants made now belong to: the last one built.
-    static CBattleManager* Current() { return ApplicationServices::Current<CBattleManager>(); }
 
     void ScriptInit();
     /// Sets up and starts a battle; at most three names for each side.

@@ -83,7 +83,7 @@ void CCinematicCameraObject::OnLoop() {
 void CCinematicCameraObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     ports::get<IScriptEvents>().CameraEvent(event.name ? event.name : "");
     if (running::state() == GAME_BATTLE && m_battleForward) {
-        if (m_forwardToBattle) m_forwardToBattle(event);
+        if (m_forwardToBattle && m_forwardedBattle) m_forwardToBattle(*m_forwardedBattle, event);
     }
 }
 

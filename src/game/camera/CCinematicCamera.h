@@ -36,10 +36,11 @@ public:
     std::string m_previousFileName;
     bool m_battleForward = false;
 
-    /// Hands a camera's event to the running battle while the battle state runs; the battle sets it as it cuts to
-    /// this camera. Until then the events reach no battle.
-    using BattleEventForward = void (*)(const kelvor::collada::STriggeredEvent& event);
+    /// Hands a camera's event to the battle that cut to this camera, while the battle state runs; the battle sets
+    /// both as it cuts to the camera, which it owns. Until then the events reach no battle.
+    using BattleEventForward = void (*)(CBattleManager& battle, const kelvor::collada::STriggeredEvent& event);
     BattleEventForward m_forwardToBattle = nullptr;
+    CBattleManager* m_forwardedBattle = nullptr;
 };
 
 /// The camera that scripts drive: it plays an animated camera, or moves, orbits and tracks a character.

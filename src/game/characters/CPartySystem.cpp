@@ -1,6 +1,8 @@
 #include "game/characters/CPartySystem.h"
 
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
+#include "game/data/Ports.h"
 
 #include <algorithm>
 
@@ -69,7 +71,11 @@ void CPartySystem::ReleaseAll() {
     m_slots.fill(nullptr);
 }
 
+CPartySystem* runningParty() {
+    return ports::get<IRunningParty>().Party();
+}
+
 CPlayer* partyLeader() {
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     return party ? party->GetLeader() : nullptr;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/characters/Roster.h"
-#include "game/data/ApplicationServices.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <map>
@@ -22,9 +21,6 @@ public:
     virtual ~CPartySystem();
     CPartySystem(const CPartySystem&) = delete;
     CPartySystem& operator=(const CPartySystem&) = delete;
-
-    /// The running game's party, which the game names as it makes it; null when no game runs.
-    static CPartySystem* Current() { return ApplicationServices::Current<CPartySystem>(); }
 
     /// Empty for an index beyond the roster.
     static const char* GetCharName(unsigned index) { return index < Roster.size() ? Roster[index] : ""; }
@@ -58,6 +54,10 @@ private:
     Members m_members;
     Slots m_slots{};
 };
+
+/// The running game's party (IRunningParty, CharacterPorts.h), which the flow makes and owns; null when no game
+/// runs.
+CPartySystem* runningParty();
 
 /// The running game's party leader: null until a level has made the party, and without a game state.
 CPlayer* partyLeader();

@@ -118,8 +118,7 @@ bool CPlayer::UseMount(const CItem&) {
         return false;
     }
     if (!CheckZedireUseMap(false)) return false;
-    const CPartySystem* party = CPartySystem::Current();
-    if (!party || party->GetLeader() != this) {
+    if (partyLeader() != this) {
         PlayerPopUp(formatText(gameText(kTextNotTheLeader), {DisplayName()}));
         return false;
     }

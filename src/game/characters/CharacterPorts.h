@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CPartySystem;
+
 // What the characters, the bag, the equipment and the vendors ask of the game that is made above them, one port for
 // each question. Each is answered by the running game from its global loading on (ports::get); before that, and in a
 // program that lends none, a question has the neutral answer of a game outside a race and a request is dropped.
@@ -46,4 +48,11 @@ class IMenuEventPost {
 public:
     virtual ~IMenuEventPost() = default;
     virtual void PostMenuEvent(int /*id*/) {}
+};
+
+/// The party of the running game, which the flow makes and owns; none outside a game.
+class IRunningParty {
+public:
+    virtual ~IRunningParty() = default;
+    virtual CPartySystem* Party() const { return nullptr; }
 };

@@ -5,6 +5,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/data/GameState.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -68,8 +69,18 @@ void setModal(bool on) {
     if (MenuMgr* all = menus()) all->setModal(on);
 }
 
+/// The running game's battle and party; null outside a game.
+CBattleManager* battle() {
+    const GameFlow* flow = GameFlow::running();
+    return flow ? flow->battle() : nullptr;
+}
+const CPartySystem* party() {
+    const GameFlow* flow = GameFlow::running();
+    return flow ? flow->party() : nullptr;
+}
+
 void resumeBattle() {
-    if (CBattleManager* battle = CBattleManager::Current()) battle->SetPause(false, true);
+    if (CBattleManager* running = battle()) running->SetPause(false, true);
 }
 
 void clearBattleIdle() {
@@ -137,8 +148,8 @@ bool CTutorialManager::offered(int tutorial) const {
                current->progress().counters.battlesStarted == static_cast<std::uint32_t>(tutorial);
     case 5: {
         const UI_LeaderChange* order = menus() ? menus()->Get_LeaderChange() : nullptr;
-        return state() == GAME_FIELD_SCENE && order && order->isOpen() && CPartySystem::Current() &&
-               CPartySystem::Current()->GetMembers().size() > kPartyChangeMembers;
+        return state() == GAME_FIELD_SCENE && order && order->isOpen() && party() &&
+               party()->GetMembers().size() > kPartyChangeMembers;
     }
     case 6: {
         const UI_Vender* shop = menus() ? menus()->Get_Vender() : nullptr;
@@ -213,7 +224,7 @@ void CTutorialManager::ageStopRequest(std::uint32_t dt) {
 void CTutorialManager::checkRunning(std::uint32_t dt) {
     const StateCode now = state();
     if (isBattleTutorial(m_current)) {
-        const GAME_STATE phase = CBattleManager::Current() ? CBattleManager::Current()->GetGameState() : GS_END;
+        const GAME_STATE phase = battle() ? battle()->GetGameState() : GS_END;
         const bool battleOver = phase == GS_CEREMONY || phase == GS_RESULT || phase == GS_GAMEOVER;
         if (battleOver || now != GAME_BATTLE) StopTutorials(m_current, true);
     } else if (m_current == 9 && now != GAME_RACE) {

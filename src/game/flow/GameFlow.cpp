@@ -115,7 +115,8 @@ GameFlow& GameFlow::instance() {
 }
 
 GameFlow::GameFlow() : m_party(std::make_unique<CPartySystem>()) {
-    ApplicationServices::SetCurrent(m_party.get());
+    ports::lend<IRunningParty>(m_partyAnswer);
+    ports::lend<IRunningBattle>(m_battleAnswer);
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
     m_cameraSet.plain = std::make_unique<CCustomCamera>();
     m_cameraSet.follow = std::make_unique<CBoundCamera>();
@@ -124,7 +125,8 @@ GameFlow::GameFlow() : m_party(std::make_unique<CPartySystem>()) {
 }
 
 GameFlow::~GameFlow() {
-    ApplicationServices::ForgetCurrent(m_party.get());
+    ports::takeBack<IRunningParty>(m_partyAnswer);
+    ports::takeBack<IRunningBattle>(m_battleAnswer);
 }
 
 GameFlow::LevelObjects::LevelObjects(GameFlow& flow) : m_flow(flow) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/battle/BattlePorts.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/GameState.h"
 #include "game/menus/MenuPorts.h"
 #include "game/script/ScriptPorts.h"
@@ -188,6 +190,26 @@ public:
         GameFlow& m_flow;
     };
 
+    /// The party that the flow owns (IRunningParty), lent from the flow's making to its end.
+    class PartyAnswer final : public IRunningParty {
+    public:
+        explicit PartyAnswer(const GameFlow& flow) : m_flow(flow) {}
+        CPartySystem* Party() const override { return m_flow.party(); }
+
+    private:
+        const GameFlow& m_flow;
+    };
+    /// The battle that the flow owns (IRunningBattle), lent from the flow's making to its end: none before global
+    /// loading makes it and after Finalize lets it go.
+    class BattleAnswer final : public IRunningBattle {
+    public:
+        explicit BattleAnswer(const GameFlow& flow) : m_flow(flow) {}
+        CBattleManager* Battle() const override { return m_flow.battle(); }
+
+    private:
+        const GameFlow& m_flow;
+    };
+
     // The roles, each the answer of its port.
     Dialogue& dialogue() { return m_dialogue; }
     Scene& scene() { return m_scene; }
@@ -198,9 +220,9 @@ public:
     Travel& travel() { return m_travel; }
 
     // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
-    // party is CPartySystem::Current(), the battle CBattleManager::Current(), the physical world is the world's port's
-    // (ILevelPhysics, WorldPorts.h), the cinematic camera the scene control's port (ISceneControl), and the world
-    // map, the navigation arrow and the level's characters the level objects' port (ILevelObjects).
+    // party is the characters' port's (IRunningParty), the battle the battle's (IRunningBattle), the physical world
+    // the world's (ILevelPhysics, WorldPorts.h), the cinematic camera the scene control's port (ISceneControl), and
+    // the world map, the navigation arrow and the level's characters the level objects' port (ILevelObjects).
     const Characters& characters() const { return m_levelObjects.characters(); }
     const CameraSet& cameraSet() const { return m_cameraSet; }
     /// Made by level loading; null before the first level and after a level is cleared.
@@ -382,6 +404,8 @@ private:
     Roster m_roster{*this};
     FieldControls m_fieldControls;
     Travel m_travel{*this};
+    PartyAnswer m_partyAnswer{*this};
+    BattleAnswer m_battleAnswer{*this};
     CameraSet m_cameraSet;
     std::unique_ptr<CNaviArrow> m_arrow;
     std::unique_ptr<CPartySystem> m_party;

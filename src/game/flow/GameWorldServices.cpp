@@ -180,7 +180,8 @@ public:
         return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
     }
     void setPartySkill(const std::string& skill, bool known) override {
-        const CPartySystem* party = CPartySystem::Current();
+        const GameFlow* flow = GameFlow::running();
+        const CPartySystem* party = flow ? flow->party() : nullptr;
         if (!party) return;
         for (const auto& [name, member] : party->GetMembers()) {
             if (!member) continue;

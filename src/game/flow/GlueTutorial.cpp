@@ -13,6 +13,7 @@
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
@@ -51,8 +52,10 @@ UI_Tutorial* overlay() {
     return menus->getTutorial();
 }
 
+/// The running game's battle; null outside a game, and before global loading.
 CBattleManager* battle() {
-    return CBattleManager::Current();
+    const GameFlow* flow = GameFlow::running();
+    return flow ? flow->battle() : nullptr;
 }
 
 /// The hero the player controls in the running battle; null outside battles.

@@ -22,7 +22,7 @@ void giveExperience(CPlayer* player, std::uint32_t points) {
 
 /// The party of the running game; null before there is one.
 const CPartySystem* party() {
-    return CPartySystem::Current();
+    return runningParty();
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
 
 /// The running game's party member of a roster index; null for none, or without a game.
 const CPlayer* memberOf(std::size_t rosterIndex) {
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     return party ? party->GetPartyMember(static_cast<unsigned>(rosterIndex)) : nullptr;
 }
 
@@ -128,7 +128,7 @@ void gatherItems(const GameState& game, SlotContents& contents) {
 }
 
 void applyParty(GameState& game, const SlotContents& contents) {
-    if (CPartySystem* party = CPartySystem::Current()) party->ReleaseAll();
+    if (CPartySystem* party = runningParty()) party->ReleaseAll();
     game.forgetStoredEquipment();
     // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
     // Each worn piece counts for the trophies as the bag's items do when they are placed.
@@ -200,7 +200,7 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     h.racesWon = counters.racesWon;
     h.enemiesDefeated = counters.enemiesDefeated;
     h.chapter = CQuestProc::GetInstance()->currentChapter;
-    if (const CPartySystem* party = CPartySystem::Current()) {
+    if (const CPartySystem* party = runningParty()) {
         const CPartySystem::Slots& slots = party->GetSlots();
         for (std::size_t slot = 0; slot < kSavedPartySlots; ++slot)
             if (slots[slot]) copyName(h.partyNames[slot], slots[slot]->GetName());

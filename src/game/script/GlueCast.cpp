@@ -47,7 +47,7 @@ int AddNPC(lua_State* L) {
 
     CCharacter* character = nullptr;
     std::uint32_t index = 0;
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     if (CPlayer* member = party ? party->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
         level().SetCharEnable(member, true);
@@ -71,7 +71,7 @@ int AddNPC(lua_State* L) {
 }
 
 bool isPartyMember(const CCharacter* character) {
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     if (!party) return false;
     const auto& members = party->GetMembers();
     return std::any_of(members.begin(), members.end(),

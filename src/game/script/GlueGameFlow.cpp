@@ -118,7 +118,7 @@ void startScriptedBattle(std::string_view battleName) {
 /// The names of the members in the first three party slots, in slot order.
 std::vector<std::string> firstThreeMembers() {
     std::vector<std::string> names;
-    const CPartySystem* running = CPartySystem::Current();
+    const CPartySystem* running = runningParty();
     if (!running) return names;
     const CPartySystem& party = *running;
     for (std::size_t slot = 0; slot < 3; ++slot) {
@@ -158,7 +158,7 @@ int DoBattle_Memorize(lua_State* L) {
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
     // The memorized line-up, for each slot that holds somebody now.
     std::vector<std::string> party;
-    if (const CPartySystem* running = CPartySystem::Current()) {
+    if (const CPartySystem* running = runningParty()) {
         for (std::size_t slot = 0; slot < 3; ++slot) {
             if (running->GetSlots()[slot]) party.push_back(LuaGlue::MemorizedMembers()[slot]);
         }
@@ -172,7 +172,7 @@ int DoBattle_Memorize(lua_State* L) {
 
 int SetBattleCanEvade(lua_State* L) {
     const bool canEvade = LuaGlue::checkInt(L, 1) != 0;
-    if (CBattleManager* battle = CBattleManager::Current()) battle->SetCanEvade(canEvade);
+    if (CBattleManager* battle = runningBattle()) battle->SetCanEvade(canEvade);
     return 0;
 }
 

@@ -25,7 +25,7 @@ constexpr std::size_t kMemorizedSlots = 3;
 
 /// The running game's; none without a game, where every member is nobody.
 const CPartySystem* party() {
-    return CPartySystem::Current();
+    return runningParty();
 }
 
 /// The party name of a member; empty for none.

@@ -24,7 +24,7 @@ using LuaGlue::checkString;
 using LuaGlue::playerOf;
 
 CPartySystem* party() {
-    return CPartySystem::Current();
+    return runningParty();
 }
 
 /// A number for a player, nothing for anything else.

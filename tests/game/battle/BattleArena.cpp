@@ -167,6 +167,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     ::testing::internal::CaptureStdout();
     CScriptManager::GetInstance()->Create("./data/script", nullptr);
     m_battle = std::make_unique<CBattleManager>(&app, true);
+    m_lentBattle = std::make_unique<support::LentBattle>(*m_battle);
     ::testing::internal::GetCapturedStdout();
     CBattleManager::SGameLink link;
     link.battleCamera = &camera;
@@ -175,6 +176,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
 }
 
 Arena::~Arena() {
+    m_lentBattle.reset();
     m_battle.reset();
     CScriptManager::GetInstance()->CleanUp();
     CAbilityLevelManager::GetInstance()->Clear();

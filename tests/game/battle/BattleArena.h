@@ -9,6 +9,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldPorts.h"
 #include "support/LentBattleField.h"
+#include "support/LentRunning.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tests/game/battle/BattleTables.h"
@@ -169,6 +170,8 @@ private:
                                      [this](uint32_t dt) { world.UpdateWorld(dt); },
                                      [this](uint32_t dt) { StepCamera(dt); }};
     std::unique_ptr<CBattleManager> m_battle;
+    /// The arena's battle is the running one while the arena lives.
+    std::unique_ptr<support::LentBattle> m_lentBattle;
 };
 
 }  // namespace battletest

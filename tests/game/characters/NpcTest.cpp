@@ -7,6 +7,7 @@
 #include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CEmptySceneNode.h"
+#include "support/LentRunning.h"
 #include "support/StateOfTheTest.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,8 @@ public:
         ports::lend<ILevelPhysics>(*this);
         leader = kelvor::makeRef<CPlayer>();
         party.AddPartyMembers("leader", leader);
-        ApplicationServices::SetCurrent(&party);
     }
-    ~NpcWorld() override {
-        ApplicationServices::SetCurrent<CPartySystem>(nullptr);
-        ports::takeBack<ILevelPhysics>(*this);
-    }
+    ~NpcWorld() override { ports::takeBack<ILevelPhysics>(*this); }
 
     CPhysicalWorld* Physics() const override { return const_cast<CPhysicalWorld*>(&world); }
 
@@ -54,6 +51,7 @@ public:
     const ApplicationServices services;
     CPhysicalWorld world;
     CPartySystem party;
+    const support::LentParty lentParty{party};
     boost::intrusive_ptr<CPlayer> leader;
 };
 

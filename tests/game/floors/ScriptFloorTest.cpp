@@ -147,7 +147,7 @@ TEST_F(ScriptFloor, RowsThatAskTheFlowDoNothingWhenNobodyAnswers) {
     EXPECT_TRUE(dialogue().shown.empty());
     EXPECT_TRUE(roster().joined.empty());
     EXPECT_TRUE(look().fog.empty());
-    EXPECT_FALSE(CPartySystem::Current()) << "nobody made a party";
+    EXPECT_FALSE(runningParty()) << "nobody made a party";
 }
 
 // The party, the battle, the level's world, the cinematic camera, the arrow and the level's characters are made above

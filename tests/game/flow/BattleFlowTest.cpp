@@ -90,4 +90,17 @@ TEST_F(BattleFlow, TheContinueQuestionIsAnsweredOnceAndWithoutASlotLeadsToTheMai
     EXPECT_EQ(game.machine().pending, GAME_MAIN_MENU) << "no continue slot";
 }
 
+TEST_F(BattleFlow, TheRunningBattleIsTheFlowsOwnWhateverBattleIsMadeOrEndedBesideIt) {
+    EXPECT_EQ(runningBattle(), nullptr) << "none before global loading makes it";
+    game.mutableBattle() = std::make_unique<CBattleManager>(nullptr, false);
+    EXPECT_EQ(runningBattle(), game.battle());
+    {
+        const CBattleManager beside(nullptr, false);
+        EXPECT_EQ(runningBattle(), game.battle()) << "a battle made beside the game's does not take its place";
+    }
+    EXPECT_EQ(runningBattle(), game.battle()) << "nor does its end leave the game without one";
+    game.mutableBattle().reset();
+    EXPECT_EQ(runningBattle(), nullptr);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/ApplicationServices.h"
 #include "kelvor/core/IReferenceCounted.h"
+#include "support/LentRunning.h"
 #include "tests/game/items/ItemFixture.h"
+
+#include <optional>
 
 using gametest::ItemTest;
 
@@ -107,12 +109,12 @@ TEST_F(ItemTest, ListsByTabAsTheScreensShowThem) {
     party.AddPartyMembers("vuvodud", leader);
     party.AddPartyMembers("dudod", member);
     party.SetLeader("vuvodud", true);
-    ApplicationServices::SetCurrent(&party);
+    std::optional<support::LentParty> lent(std::in_place, party);
     member->m_mounted = true;
     EXPECT_EQ(ids(bag.GetItemClassList(item::Consumable)), (std::vector<uint32_t>{21001, 26001}));
     leader->m_mounted = true;
     EXPECT_EQ(ids(bag.GetItemClassList(item::Consumable)), std::vector<uint32_t>{21001});
-    ApplicationServices::SetCurrent<CPartySystem>(nullptr);
+    lent.reset();
     EXPECT_EQ(ids(bag.GetShardItemList()), std::vector<uint32_t>{33001});
     EXPECT_EQ(bag.IsItemShardSlot_UI(item::WeaponTab), 2u);
     EXPECT_EQ(bag.IsItemShardSlot_UI(item::AccessoryTab), 0u);

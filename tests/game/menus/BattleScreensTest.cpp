@@ -115,7 +115,7 @@ protected:
         CCharacterManager& manager = *CCharacterManager::GetInstance();
         manager.SetSideCounts(static_cast<uint16_t>(heroes), static_cast<uint16_t>(enemies));
         for (int slot = 0; slot < heroes + enemies; ++slot) {
-            auto* combatant = new CCharacterLogic(nullptr, "fighter");
+            auto* combatant = new CCharacterLogic(nullptr, "fighter", nullptr);
             made.push_back(combatant);
             combatant->SetTeam(slot < heroes ? TEAM_PLAYER : TEAM_ENEMY);
             combatant->SetSlot(static_cast<int16_t>(slot));

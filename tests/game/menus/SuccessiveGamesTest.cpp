@@ -45,11 +45,12 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         start();
-        // Every game state made here is the flow, whose party the game names as current.
+        // Every game state made here is the flow, whose party and battle are the running game's.
         GameFlow* flow = dynamic_cast<GameFlow*>(GameState::GetInstance());
         ASSERT_NE(flow, nullptr) << "the game state is not the flow";
         ASSERT_NE(flow->party(), nullptr);
-        EXPECT_EQ(CPartySystem::Current(), flow->party());
+        EXPECT_EQ(runningParty(), flow->party());
+        EXPECT_EQ(runningBattle(), flow->battle());
         EXPECT_TRUE(flow->party()->GetMembers().empty());
         if (round > 0) {
             EXPECT_NE(flow->party(), lastParty);
@@ -57,9 +58,9 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         lastParty = flow->party();
         flow->party()->ReleaseAll();
         end();
-        // Nothing current outlives the game that named it.
-        EXPECT_EQ(CPartySystem::Current(), nullptr);
-        EXPECT_EQ(CBattleManager::Current(), nullptr);
+        // Neither outlives the game that owned it.
+        EXPECT_EQ(runningParty(), nullptr);
+        EXPECT_EQ(runningBattle(), nullptr);
         EXPECT_EQ(GameState::GetInstanceIfAny(), nullptr);
     }
 }

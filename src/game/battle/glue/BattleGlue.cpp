@@ -118,7 +118,7 @@ int IsBossMonster(lua_State* L) {
 }
 
 int GetIsBossStage(lua_State* L) {
-    const CBattleManager* manager = CBattleManager::Current();
+    const CBattleManager* manager = runningBattle();
     lua_pushnumber(L, manager && manager->BossBattle() ? 1.0 : 0.0);
     return 1;
 }
@@ -127,7 +127,7 @@ int SummonCharacter(lua_State* L) {
     const std::int32_t team = LuaGlue::checkWhole(L, 1);
     std::int32_t index = LuaGlue::checkWhole(L, 2);
     const std::string name(checkString(L, 3));
-    CBattleManager* manager = CBattleManager::Current();
+    CBattleManager* manager = runningBattle();
     if (!manager) return 0;
     const TEAM_TYPE side = teamOf(team);
     if (index == -1) {
@@ -149,26 +149,26 @@ int GetRound(lua_State* L) {
 // Flow and switches.
 
 int BattlePause(lua_State*) {
-    if (CBattleManager* manager = CBattleManager::Current()) manager->SetPause(true, false);
+    if (CBattleManager* manager = runningBattle()) manager->SetPause(true, false);
     return 0;
 }
 
 int BattleResume(lua_State*) {
-    if (CBattleManager* manager = CBattleManager::Current()) manager->SetPause(false, false);
+    if (CBattleManager* manager = runningBattle()) manager->SetPause(false, false);
     return 0;
 }
 
 int SetSwitch(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t value = checkInt(L, 2);
-    if (CBattleManager* manager = CBattleManager::Current()) manager->SetScriptSwitch(std::string(name), value == 1);
+    if (CBattleManager* manager = runningBattle()) manager->SetScriptSwitch(std::string(name), value == 1);
     return 0;
 }
 
 int GetSwitch(lua_State* L) {
     const std::string name(checkString(L, 1));
     double answer = -1.0;
-    if (const CBattleManager* manager = CBattleManager::Current()) {
+    if (const CBattleManager* manager = runningBattle()) {
         const auto found = manager->ScriptSwitches().find(name);
         if (found != manager->ScriptSwitches().end()) answer = found->second ? 1.0 : 0.0;
     }
@@ -177,14 +177,14 @@ int GetSwitch(lua_State* L) {
 }
 
 int ClearSwitch(lua_State*) {
-    if (CBattleManager* manager = CBattleManager::Current()) manager->ClearScriptSwitches();
+    if (CBattleManager* manager = runningBattle()) manager->ClearScriptSwitches();
     return 0;
 }
 
 int SetScriptTimer(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t value = checkInt(L, 2);
-    if (CBattleManager* manager = CBattleManager::Current()) manager->SetScriptTimer(std::string(name), value);
+    if (CBattleManager* manager = runningBattle()) manager->SetScriptTimer(std::string(name), value);
     return 0;
 }
 
@@ -209,7 +209,7 @@ int ScriptPlayEffect(lua_State* L) {
 
 int ScriptStopEffect(lua_State* L) {
     const std::string key(checkString(L, 1));
-    if (CBattleManager* manager = CBattleManager::Current()) manager->StopNamedEffect(key);
+    if (CBattleManager* manager = runningBattle()) manager->StopNamedEffect(key);
     return 0;
 }
 

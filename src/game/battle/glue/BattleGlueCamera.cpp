@@ -14,7 +14,7 @@ using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 
 CBattleManager* Battle() {
-    return CBattleManager::Current();
+    return runningBattle();
 }
 
 /// A row that sets one float of the battle.

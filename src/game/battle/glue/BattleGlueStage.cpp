@@ -95,7 +95,7 @@ int ChangeCharacter(lua_State* L) {
 int ShowMessage(lua_State* L) {
     const std::string text(checkString(L, 1));
     const std::int32_t flag = checkInt(L, 2);
-    CBattleManager* manager = CBattleManager::Current();
+    CBattleManager* manager = runningBattle();
     if (IBattleHud* hud = manager ? manager->LentHud() : nullptr) hud->setSkillNamePopupCutScean(text, flag > 0);
     return 0;
 }

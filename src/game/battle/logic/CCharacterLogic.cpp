@@ -59,9 +59,9 @@ void CCharacterLogic::ReleaseCreature(CCharacterLogic* creature) {
     delete creature;
 }
 
-CCharacterLogic::CCharacterLogic(IEngine* app, const char* name) : m_pApp(app), m_Buffs(app) {
+CCharacterLogic::CCharacterLogic(IEngine* app, const char* name, CBattleManager* battle)
+    : m_pApp(app), m_pBattleManager(battle), m_Buffs(app) {
     SetObjectType(GOBJ_BATTLECHARACTER);
-    m_pBattleManager = CBattleManager::Current();
     Clear();
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name ? name : "");
     if (resource && app) {

@@ -40,8 +40,9 @@ public:
         uint32_t time = 0;
     };
 
-    /// Loads the model and clips of the resource `name`; without one the combatant has no model.
-    CCharacterLogic(IEngine* app, const char* name);
+    /// Loads the model and clips of the resource `name`; without one the combatant has no model. `battle` is the
+    /// battle it fights in (the one that makes it, or its summoner's); null for none.
+    CCharacterLogic(IEngine* app, const char* name, CBattleManager* battle);
     ~CCharacterLogic() override;
 
     // Life cycle (the battle manager; the summoner for creatures).

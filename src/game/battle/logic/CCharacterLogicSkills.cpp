@@ -327,7 +327,7 @@ void CCharacterLogic::SummonMonster(const char* name, int skillID) {
         member.m_bHiddenBySummon = 1;
         member.m_Buffs.VisibleAllBuff(false);
     });
-    auto* creature = new CCharacterLogic(m_pApp, name);
+    auto* creature = new CCharacterLogic(m_pApp, name, m_pBattleManager);
     creature->m_Info = manager.MutableCharacterInfo()[name];
     creature->m_Info.m_BaseStat = creature->m_Info.m_Stat;
     creature->m_nSlot = m_nSlot;

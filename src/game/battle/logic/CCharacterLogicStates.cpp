@@ -468,7 +468,7 @@ void CCharacterLogic::StateRunAwayEnd() {
     if (IBattleHud* hud = battle->Hud()) hud->setRunAwayVisible(false);
     battle->ReleaseBattleUI();
     // Each hero's HP and MP go to its own party character: the registered one, else the party's member of its name.
-    CPartySystem* party = CPartySystem::Current();
+    CPartySystem* party = runningParty();
     ForTeam(TEAM_PLAYER, [party](CCharacterLogic& hero) {
         CPlayer* player = nullptr;
         if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(hero.m_Info.m_strName)) {

@@ -110,7 +110,7 @@ struct Entry {
 }  // namespace
 
 CBattleManager* UI_Battle::battle() const {
-    return CBattleManager::Current();
+    return runningBattle();
 }
 
 void UI_Battle::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {

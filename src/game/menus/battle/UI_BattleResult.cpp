@@ -28,7 +28,7 @@ enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20
 }  // namespace
 
 void UI_BattleResult::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {
-    if (CBattleManager* battle = CBattleManager::Current()) battle->OnBattleCommand(static_cast<int>(code), arguments);
+    if (CBattleManager* battle = runningBattle()) battle->OnBattleCommand(static_cast<int>(code), arguments);
 }
 
 void UI_BattleResult::setStr() {

@@ -42,7 +42,7 @@ void UI_ChapterResult::init(int chapter) {
 }
 
 void UI_ChapterResult::setCharBnt() {
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     for (int slot = 0; slot < kPartySlots; ++slot) {
         const CPlayer* member = party ? party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {

@@ -78,7 +78,7 @@ constexpr int kAutoEquipQuestion = 2197;
 
 /// The running game's; none without a game.
 const CPartySystem* party() {
-    return CPartySystem::Current();
+    return runningParty();
 }
 
 const CCharacterInfo* characterRow(const std::string& name) {

@@ -55,7 +55,7 @@ std::string displayName(std::uint32_t id) {
 std::vector<UI_Shard::WornPiece> UI_Shard::GetShardEquipList(int slot) {
     std::vector<WornPiece> pieces;
     if (slot < 0 || slot >= kSlotCount) return pieces;
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     if (!party) return pieces;
     for (CPlayer* member : party->GetSlots()) {
         if (!member) continue;
@@ -91,7 +91,7 @@ std::array<std::uint32_t, 3> UI_Shard::getShardID(std::uint32_t serial) {
 
 std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
     if (serial == 0) return {};
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     if (!party) return {};
     // Every slot that a piece can be worn in, the accessory's too.
     for (const CPlayer* member : party->GetSlots()) {

@@ -203,7 +203,7 @@ void UI_Vender::setUseItemCharButton(bool shown, int slot, int partyIndex, const
 }
 
 void UI_Vender::setUseItemCharButtonList() {
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     for (int slot = 0; slot < kUseItemMembers; ++slot) {
         const CPlayer* member = party ? party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {
@@ -219,7 +219,7 @@ void UI_Vender::setUseItemCharButtonList() {
 
 void UI_Vender::setInvenUseItem(int tab, int position, int member) {
     std::printf("setInvenUseItem ================ item = %d, idx = %d, Char = %d\n", tab, position, member);
-    const CPartySystem* party = CPartySystem::Current();
+    const CPartySystem* party = runningParty();
     CPlayer* target = party && member >= 0 && member < kUseItemMembers
                           ? party->GetSlots()[static_cast<std::size_t>(member)]
                           : nullptr;

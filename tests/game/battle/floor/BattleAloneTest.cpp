@@ -16,6 +16,7 @@
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/os/Randomizer.h"
 #include "support/LentBattleField.h"
+#include "support/LentRunning.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/sample/Models.h"
@@ -108,12 +109,14 @@ public:
         clips[0x08010001] = "battle_dobal";
 
         battle = std::make_unique<CBattleManager>(&app, true);
+        lentBattle = std::make_unique<support::LentBattle>(*battle);
         CBattleManager::SGameLink link;
         link.battleCamera = &camera;
         link.state = &machine;
         battle->Link(std::move(link));
     }
     ~Stage() {
+        lentBattle.reset();
         battle.reset();
         CAbilityLevelManager::GetInstance()->Clear();
         kelvor::collada::CResFileManager::Inst->unloadAll();
@@ -159,6 +162,7 @@ public:
     support::LentBattleField field{[this](CCustomCamera* next) { places.camera = next; },
                                    [this](std::uint32_t dt) { world.UpdateWorld(dt); }};
     std::unique_ptr<CBattleManager> battle;
+    std::unique_ptr<support::LentBattle> lentBattle;
     std::set<GAME_STATE> phases;
     std::set<CHARACTER_STATE> statesSeen;
 
