@@ -564,6 +564,7 @@ TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetBu
     // Attack, twice: its targets, then none, and a tap on the ogre in the view orders nothing.
     tap("cmd0");
     ASSERT_TRUE(shown("target1") && shown("target2"));
+    support::keepPicture("battle-attack-targets", game.picture());
     EXPECT_EQ(caption("target1"), ogre);
     EXPECT_EQ(caption("target2"), skeleton);
     EXPECT_NE(battle().TargetMode(), CBattleManager::TM_IDLE);
@@ -603,6 +604,7 @@ TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetBu
     const std::string run = caption("cmd3");
     tap("cmd3");
     EXPECT_TRUE(at(0)->HasRunAwayRequest());
+    support::keepPicture("battle-run-waits", game.picture());
     EXPECT_NE(caption("cmd3"), run) << "the button says that it withdraws the request";
     tap("cmd3");
     EXPECT_FALSE(at(0)->HasRunAwayRequest()) << "Run tapped again withdraws it";
@@ -615,6 +617,7 @@ TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetBu
     EXPECT_TRUE(shown("target1"));
     EXPECT_EQ(caption("target1"), ogre) << "the ogre stays where he stood";
     EXPECT_FALSE(shown("target2")) << "the fallen skeleton's button stays empty";
+    support::keepPicture("battle-kept-target", game.picture());
     tap("target1");
     EXPECT_FALSE(at(0)->IsEmptyActionWaitListInUI()) << "the ogre's button orders the attack on him";
 }
