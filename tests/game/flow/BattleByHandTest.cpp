@@ -241,8 +241,12 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         EXPECT_EQ(skillList(hud), turn.skills);
-        // His limit gauge filled as blows fill it: the next list offers his limit break last.
+        // His limit gauge filled as blows fill it: Skill tapped again closes the list, and the next one offers his
+        // limit break last.
         combatant(slot)->ModifyLimitBreakGage(static_cast<int>(combatant(slot)->Info().m_nLimitBreakMax));
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_TRUE(skillList(hud).empty());
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         std::vector<std::string> withLimitBreak = turn.skills;

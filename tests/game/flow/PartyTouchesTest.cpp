@@ -451,7 +451,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
 
-    // The equipment: its tutorial skipped by its button, then the blade on the hero, who comes second by name.
+    // The equipment: its tutorial skipped by its button, then the blade on the leader, on whom the screen opens
+    // though he comes second by name.
     const GameCommon::SCharStat bare = hero.GetAbility();
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
     UI_Inven& inven = *menus().Get_Inven();
@@ -461,9 +462,14 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_FALSE(tutorials().IsActive());
     EXPECT_TRUE(tutorials().IsDone(7)) << "a skipped tutorial is not offered again";
     EXPECT_EQ(tutorials().GetRunCount(7), 0u);
-    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
     EXPECT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
+        << "the leader, whom the menu's cards show first: " << Player::line(MENU_INVEN, "member");
+    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
+    EXPECT_NE(Player::line(MENU_INVEN, "member").find("Dudod"), std::string::npos)
         << Player::line(MENU_INVEN, "member");
+    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
+    ASSERT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
+        << "round to the leader again: " << Player::line(MENU_INVEN, "member");
     ASSERT_TRUE(player.tap(MENU_INVEN, "tab0"));
     EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "against nothing worn";
     ASSERT_TRUE(player.tap(MENU_INVEN, "equip0"));
