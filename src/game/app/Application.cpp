@@ -363,8 +363,10 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         } else {
             taken = m_menuManager->onEvent(event);
         }
-        // A touch on a screen that covers the field or the battle is that screen's alone.
-        covered = m_menuManager->touchCovered();
+        // A touch on a screen that covers the field or the battle is that screen's alone; a finger lifted there still
+        // ends whatever the field was following it for.
+        covered = m_menuManager->touchCovered() &&
+                  !(event.kind == kelvor::EEK_MOUSE && event.mouse.mouseEventKind == kelvor::EMEK_LEFT_RELEASED);
         taken = taken || covered;
     }
     // A touch in the battle that no screen took picks a combatant; the field's own handling still sees it.

@@ -171,24 +171,18 @@ constexpr ScreenRow kScreens[] = {
      shownWhile<UI_InGameMenu, &UI_InGameMenu::isOpen>},
     {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>, false, nullptr},
     {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>, true,
-     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>,
-     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, 4,
+     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, 4,
      sendWhile<UI_LeaderChange, &UI_LeaderChange::isOpen, '1'>},
     {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>,
-     shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>, 7,
-     commandWhile<UI_MiniMap, &UI_MiniMap::isOpen, '1'>},
+     shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>, 7, commandWhile<UI_MiniMap, &UI_MiniMap::isOpen, '1'>},
     {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>,
-     shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>, 6,
-     commandWhile<UI_SubQuest, &UI_SubQuest::isOpen, '1'>},
+     shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>, 6, commandWhile<UI_SubQuest, &UI_SubQuest::isOpen, '1'>},
     {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>,
-     shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>, 5,
-     sendWhile<UI_SaveLoad, &UI_SaveLoad::isOpen, '1'>},
+     shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>, 5, sendWhile<UI_SaveLoad, &UI_SaveLoad::isOpen, '1'>},
     {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>,
-     shownWhile<UI_Option, &UI_Option::isOpen>, 10,
-     sendWhile<UI_Option, &UI_Option::isOpen, '1'>},
-    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr,
-     shownWhile<UI_WorldMap, &UI_WorldMap::isOpen>, 2,
-     sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
+     shownWhile<UI_Option, &UI_Option::isOpen>, 10, sendWhile<UI_Option, &UI_Option::isOpen, '1'>},
+    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr, shownWhile<UI_WorldMap, &UI_WorldMap::isOpen>,
+     2, sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
     {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>, false, nullptr},
     {MENU_LOADING, "loading", false, make<UI_Loading>, false, nullptr},
     {MENU_RACE, "race", true, make<UI_Race>, false, nullptr},
@@ -523,7 +517,6 @@ void MenuMgr::Render() {
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     m_touchCovered = false;
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
-    if (m_touchCovered) return true;
     if (event.kind == kelvor::EEK_KEY) {
         if (event.key.pressedDown) runDebugKey(event.key.keyCode);
         DispatchKeyEvent(event, m_keyController);

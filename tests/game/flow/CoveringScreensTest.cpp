@@ -6,11 +6,11 @@
 #include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/collision/ISceneCollisionManager.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
-#include "kelvor/scene/CSceneManager.h"
-#include "kelvor/scene/collision/ISceneCollisionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +117,7 @@ TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
         for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
             CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
             int x = 0, y = 0;
-            if (fighter && fighter != &hero && screenPointOfWorld(fighter->GetPos(), 40, x, y))
-                foes.emplace_back(x, y);
+            if (fighter && fighter != &hero && screenPointOfWorld(fighter->GetPos(), 40, x, y)) foes.emplace_back(x, y);
         }
         ASSERT_FALSE(foes.empty());
 
