@@ -19,6 +19,7 @@
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CTreasureBox.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
@@ -164,6 +165,39 @@ TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
     qbswf::as_value said;
     ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &said));
     EXPECT_EQ(std::string(said.to_string()), "Potion x2");
+}
+
+// A box that names an item the tables lack holds nothing the player could carry: it opens empty, says nothing of a
+// full bag, and the fault is the data's, in the log. A box that names nothing opens as empty.
+TEST(MenusAsPlayedWithTroubles, ABoxOfAnItemThatNoTableHoldsOpensEmptyAndTheLogSaysWhy) {
+    support::Troubles troubles;
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    for (const char* named : {"Elixir", ""}) {
+        CTreasureBox* box = scripted::named<CTreasureBox>("box_city1_1");
+        ASSERT_NE(box, nullptr);
+        box->m_itemName = named;
+        box->m_finished = false;
+        const auto held = [] {
+            std::uint32_t count = 0;
+            for (const CItem& item : CInventory::GetInstance()->GetSlots()) count += item.m_count;
+            return count;
+        };
+        const std::uint32_t before = held();
+        ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+        game.runFrames(20);
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "single")) << "no notice of a full bag for \"" << named << "\"";
+        EXPECT_TRUE(box->m_finished) << named;
+        EXPECT_EQ(held(), before);
+        const std::string said = troubles.takeText(game);
+        if (*named) {
+            EXPECT_NE(said.find("\"Elixir\""), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
 }
 
 // A conversation is not paused from under it: its pause button does not show while the people talk, as MENU opens
