@@ -269,16 +269,18 @@ void rideTheRace(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(tour.game.stepUntilState(GAME_RACE, 30)) << Hands::where();
     ASSERT_TRUE(hands.readTutorialToItsEnd()) << "the race explains itself the first time";
-    // The first ride on the mount is a trophy of the game, once in a process.
-    if (!trophies().trophyDone[kRiderTrophy]) {
-        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
-    }
+    // The first ride on the mount is a trophy of the game, once in a process; its notice waits for the field.
+    const bool riddenBefore = trophies().trophyDone[kRiderTrophy];
     ASSERT_TRUE(tour.game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 400));
     ASSERT_TRUE(hands.rideToTheGoal()) << "flags " << races.race.flagsTaken << ", time left " << races.race.timeLeft;
     EXPECT_EQ(races.race.flagsTaken, kRaceFlags);
     EXPECT_GT(races.race.timeLeft, 0) << "in time";
     support::keepPicture("walkthrough_race", tour.game.picture());
     ASSERT_TRUE(hands.leaveTheRace()) << Hands::where();
+    if (!riddenBefore) {
+        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300))
+            << "mounting won a trophy, told back in the field";
+    }
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1) << "the first win pays a potion";
     EXPECT_EQ(bag().GetItemIDCount(kEther), ethers + 1) << "and an ether";
     EXPECT_EQ(state().progress().counters.racesWon, 1u);
