@@ -1,5 +1,7 @@
 #include "ScriptedPlay.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <utility>
@@ -330,6 +333,43 @@ TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
     settle();
     EXPECT_TRUE(showsText(MENU_VENDER, "Choose a ware first.")) << joined(textsOn(MENU_VENDER));
+}
+
+// What a quest pays is told, once its talk has ended: the elder's purse by its gold and its potion, and the levels
+// that a quest's experience reaches by the member and the level.
+TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    CInventory& bag = *CInventory::GetInstance();
+    const std::uint32_t gold = bag.GetGold();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    bool overTheTalk = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        overTheTalk = overTheTalk || (state().dialog().shown && Hands::noticeShown());
+        return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown;
+    }));
+    EXPECT_FALSE(overTheTalk) << "a notice over the conversation";
+    EXPECT_EQ(readNotice(game, hands), "You receive 300 gold.\nYou receive the Potion.");
+    EXPECT_EQ(bag.GetGold(), gold + 300);
+
+    // A quest of a story's own, paid with enough experience for levels: each member's new level is told, after the
+    // skills that they learn at them.
+    ASSERT_TRUE(hands.settle());
+    scripted::runScript("VQ.QuestDic_Add(900) VQ.SetQuestReward(900, 4, 5000) VQ.AddQuest(900) "
+                        "VQ.DoQuestComplete(900)");
+    std::string told;
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
+    const CPartySystem& party = *CPartySystem::Current();
+    for (const char* name : {"vuvodud", "dudod"}) {
+        const CPlayer* member = party.GetPartyMember(std::string_view(name));
+        ASSERT_NE(member, nullptr) << name;
+        ASSERT_GT(member->GetLevel(), 1u) << name;
+        const std::string shown = std::string(1, static_cast<char>(std::toupper(name[0]))) + (name + 1);
+        EXPECT_NE(told.find(shown + " reaches level " + std::to_string(member->GetLevel()) + "."), std::string::npos)
+            << told;
+    }
+    EXPECT_NE(told.find("The party gains 5000 experience."), std::string::npos) << told;
 }
 
 // A phone in a language that the game has no texts for starts it in English; the settings offer the languages whose
