@@ -79,6 +79,11 @@ PlayRules::~PlayRules() {
                           << " frames in all, first on " << row.first;
 }
 
+void PlayRules::beforeFrame() {
+    if (!ApplicationServices::running()) return;
+    for (Row& row : m_rows) row.rule->beforeFrame();
+}
+
 void PlayRules::given(const PlayInput& input) {
     m_inputs.push_back(input);
 }

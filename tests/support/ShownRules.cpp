@@ -269,6 +269,10 @@ public:
         return "";
     }
 
+    void beforeFrame() override {
+        if (m_last && flowOf() && CInventory::GetInstance()) m_last = holdings();
+    }
+
 private:
     struct Holdings {
         std::uint32_t gold = 0;
