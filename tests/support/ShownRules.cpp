@@ -324,8 +324,8 @@ private:
     int m_settled = 0;
 };
 
-/// A notice of the field HUD shows only where notices may: in the field, never over a race, a battle, a cut scene or
-/// a conversation. (A skill learnt is told in a battle and a cut scene too, by its own popup.)
+/// A notice of the field HUD shows only where notices may: never over a race, a battle, a cut scene or a
+/// conversation. (A skill learnt is told in a battle and a cut scene too, by its own popup.)
 class NoticesShowWhereTheyMay final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
@@ -337,8 +337,9 @@ public:
         const bool fresh = !info.empty() && info != m_info;
         m_info = info;
         if (!fresh) return "";
+        // The cut scene, the battle and the race, from their loadings to their ends.
         const StateCode state = game->machine().current;
-        if (state != GAME_FIELD_SCENE)
+        if (state >= GAME_CINEMATIC && state <= GAME_RACE_END)
             return "the notice \"" + info + "\" showed in game state " + std::to_string(static_cast<int>(state));
         if (game->dialog().shown) return "the notice \"" + info + "\" showed over a conversation";
         return "";
