@@ -330,7 +330,7 @@ class NoticesShowWhereTheyMay final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
         GameFlow* game = flowOf();
-        const std::vector<std::string> shown = game ? noticesShown() : std::vector<std::string>{};
+        if (!game) return "";
         MenuMgr* menus = menusOf();
         IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
         const std::string info = hud ? memberText(*hud, "info", "text") : "";
