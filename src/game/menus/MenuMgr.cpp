@@ -571,6 +571,15 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
 
     Slot& joystick = m_slots[MENU_JOYSTICK];
     if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
+    // A question or a notice of the field HUD takes every touch until one of its buttons answers it, whatever screen
+    // lies over it (a battle's result, a tab of the characters): no touch goes past it, to a screen under it, the
+    // field or the battle.
+    Slot& hud = m_slots[MENU_GET_ITEM];
+    if (hud.enabled && hasLoadedMovie(hud) && Get_GetItem() && Get_GetItem()->answerablePopupShown()) {
+        hud.screen->UpdateCursor(m_cursor, 0);
+        m_touchCovered = true;
+        return;
+    }
     // Top first; the joystick has had its share.
     for (int id = MENU_COUNT - 1; id >= 1; --id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];

@@ -145,13 +145,7 @@ public:
     }
     /// Pages on until the field has been free of conversation for a while: a script's next line comes a frame
     /// after the last one closed.
-    bool settle() {
-        int quiet = 0;
-        return talkThrough([&] {
-            quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
-            return quiet > 30;
-        });
-    }
+    bool settle() { return Hands::settle(); }
 
     bool walkInto(const char* portal) {
         walkTo(positionOf(portal), 1, 800);
@@ -444,9 +438,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
     EXPECT_EQ(bag().GetGold(), money);
     player.shoot("touches-item-use");
-    // The item's notice, and a little later the trophy's that the first item used wins: one after the other, each
-    // closed by its OK.
-    EXPECT_EQ(player.closeNotices(), 2);
+    // The item's notice, closed by its OK; the trophy that the first item used wins waits for the field.
+    EXPECT_EQ(player.closeNotices(), 1);
     player.back();
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());

@@ -1,5 +1,10 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/world/CTreasureBox.h"
+
+#include <cctype>
 
 // The popups as a new player meets them: each answered before anything under it, by one key or one touch, and
 // none over a conversation; a page over the title keeps its touches.
@@ -42,6 +47,39 @@ TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
     qbswf::as_value said;
     ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &said));
     EXPECT_EQ(std::string(said.to_string()), "Potion x2");
+}
+
+// A box that names an item the tables lack holds nothing the player could carry: it opens empty, says nothing of a
+// full bag, and the fault is the data's, in the log. A box that names nothing opens as empty.
+TEST(MenusAsPlayedWithTroubles, ABoxOfAnItemThatNoTableHoldsOpensEmptyAndTheLogSaysWhy) {
+    support::Troubles troubles;
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    for (const char* named : {"Elixir", ""}) {
+        CTreasureBox* box = scripted::named<CTreasureBox>("box_city1_1");
+        ASSERT_NE(box, nullptr);
+        box->m_itemName = named;
+        box->m_finished = false;
+        const auto held = [] {
+            std::uint32_t count = 0;
+            for (const CItem& item : CInventory::GetInstance()->GetSlots()) count += item.m_count;
+            return count;
+        };
+        const std::uint32_t before = held();
+        ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+        game.runFrames(20);
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "single")) << "no notice of a full bag for \"" << named << "\"";
+        EXPECT_TRUE(box->m_finished) << named;
+        EXPECT_EQ(held(), before);
+        const std::string said = troubles.takeText(game);
+        if (*named) {
+            EXPECT_NE(said.find("\"Elixir\""), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
 }
 
 // A conversation is not paused from under it: its pause button does not show while the people talk, as MENU opens
@@ -105,6 +143,43 @@ TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
         if (game.state() != GAME_MAIN_MENU) break;
     }
     EXPECT_GT(tapped, 0) << "some of the title's buttons lie under the settings' panel";
+}
+
+// What a quest pays is told, once its talk has ended: the elder's purse by its gold and its potion, and the levels
+// that a quest's experience reaches by the member and the level.
+TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    CInventory& bag = *CInventory::GetInstance();
+    const std::uint32_t gold = bag.GetGold();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    bool overTheTalk = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        overTheTalk = overTheTalk || (state().dialog().shown && Hands::noticeShown());
+        return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown;
+    }));
+    EXPECT_FALSE(overTheTalk) << "a notice over the conversation";
+    EXPECT_EQ(readNotice(game, hands), "You receive 300 gold.\nYou receive the Potion.");
+    EXPECT_EQ(bag.GetGold(), gold + 300);
+
+    // A quest of a story's own, paid with enough experience for levels: each member's new level is told, after the
+    // skills that they learn at them.
+    ASSERT_TRUE(hands.settle());
+    scripted::runScript("VQ.QuestDic_Add(900) VQ.SetQuestReward(900, 4, 5000) VQ.AddQuest(900) "
+                        "VQ.DoQuestComplete(900)");
+    std::string told;
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
+    const CPartySystem& party = *CPartySystem::Current();
+    for (const char* name : {"vuvodud", "dudod"}) {
+        const CPlayer* member = party.GetPartyMember(std::string_view(name));
+        ASSERT_NE(member, nullptr) << name;
+        ASSERT_GT(member->GetLevel(), 1u) << name;
+        const std::string shown = std::string(1, static_cast<char>(std::toupper(name[0]))) + (name + 1);
+        EXPECT_NE(told.find(shown + " reaches level " + std::to_string(member->GetLevel()) + "."), std::string::npos)
+            << told;
+    }
+    EXPECT_NE(told.find("The party gains 5000 experience."), std::string::npos) << told;
 }
 
 }  // namespace

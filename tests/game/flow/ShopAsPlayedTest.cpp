@@ -7,6 +7,14 @@ namespace {
 
 using namespace menus_played;
 
+/// The words of the field HUD's question that shows; empty when none does.
+std::string questionText() {
+    if (!clipShown(MENU_GET_ITEM, "yesNo")) return "";
+    qbswf::as_value text;
+    menus().getScreen(MENU_GET_ITEM)->Find("yesNo")->get_member(qbswf::qb_string("text"), &text);
+    return text.to_string();
+}
+
 // The smith's shop with the elder's purse: every Yes says what came of it, a ware's price stands on its line, and a
 // ware chosen stays chosen after a trade and after the notices that follow it, so that Buy buys it again.
 TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
@@ -70,6 +78,21 @@ TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     EXPECT_EQ(readNotice(game, hands), "You sold the Potion.");
     EXPECT_EQ(bag.GetGold(), gold - 2 * kBladePrice + kPotionPrice / 2);
+    // The screen's questions carry a count (the sample's shop asks for one at a time): a question and its answer for
+    // several name how many, both ways.
+    const std::uint32_t before = bag.GetItemIDCount(kPotion);
+    menus().Get_Vender()->OnFSCommand("4", "4|0|3");
+    settle();
+    EXPECT_EQ(questionText(), "Buy Potion x3?");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(readNotice(game, hands), "You bought the Potion x3.");
+    ASSERT_EQ(bag.GetItemIDCount(kPotion), before + 3);
+    menus().Get_Vender()->OnFSCommand("5", "4|0|2");
+    settle();
+    EXPECT_EQ(questionText(), "Sell Potion x2?");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(readNotice(game, hands), "You sold the Potion x2.");
+    EXPECT_EQ(bag.GetItemIDCount(kPotion), before + 1);
     // With nothing chosen on the shop's side, Buy says what it needs instead of doing nothing.
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
