@@ -33,7 +33,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     // is never put inside one either, wherever it is put (an arrival, a loaded game, a script, the way back from a
     // battle), but just outside, measured as the push measures, the nearest way. Characters give way to each other
     // by walking, and are left where they are put.
-    const CPhysicalWorld* world = WorldServices().Physics();
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world || !HasFlags(Pushable | Yields)) return p;
     for (int pass = 0; pass < kClearingPasses; ++pass) {
         bool moved = false;
