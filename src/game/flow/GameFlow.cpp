@@ -259,11 +259,18 @@ bool noticesMayShow(const GameFlow& game) {
     return hud && !hud->popupShown();
 }
 
-/// The notices that wait: what a quest paid, then the trophies won, one at a time where notices may show.
-void tellWhatWaits(const GameFlow& game, std::uint32_t frame) {
+/// The notices that wait: what a quest paid, what a script told, then the trophies won, one at a time where notices
+/// may show.
+void tellWhatWaits(const GameFlow& game, std::deque<std::string>& scriptNotices, std::uint32_t frame) {
     if (!noticesMayShow(game)) return;
     if (const std::optional<std::string> paid = CQuestReward::GetInstance()->TakeNotice()) {
         MenuMgr::getInstance()->Get_GetItem()->setItemInfoPopup(true, paid->c_str());
+        return;
+    }
+    if (!scriptNotices.empty()) {
+        const std::string told = std::move(scriptNotices.front());
+        scriptNotices.pop_front();
+        MenuMgr::getInstance()->Get_GetItem()->setItemInfoPopup(true, told.c_str());
         return;
     }
     // The trophies' own queue keeps its times, which run only while a notice may show.
@@ -271,6 +278,16 @@ void tellWhatWaits(const GameFlow& game, std::uint32_t frame) {
 }
 
 }  // namespace
+
+void GameFlow::tellWhereNoticesMay(std::string text) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    if (hud && m_scriptNotices.empty() && noticesMayShow(*this)) {
+        hud->setItemInfoPopup(true, text.c_str());
+        return;
+    }
+    m_scriptNotices.push_back(std::move(text));
+}
 
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
@@ -320,7 +337,7 @@ void GameFlow::runLevelServices(GameFlow& game) {
     }
     if (state == GAME_RACE_LOADING || state == GAME_RACE) placeRiderBelowCamera(game);
     CTutorialManager::GetInstance()->Update(frame);
-    tellWhatWaits(game, frame);
+    tellWhatWaits(game, game.m_scriptNotices, frame);
     CQuestProc::GetInstance()->Update();
     if (flow::screens::optionsShown()) game.AdjustOption(false);
 }

@@ -533,6 +533,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
     ASSERT_TRUE(player.settle());
+    // The trophies won in the menu (the first item used among them) are told back in the field, and each notice
+    // holds the touch (the stick too) until it is closed.
+    EXPECT_GE(player.closeNotices(), 1) << "the trophies waited for the field";
 
     // Out onto the plain, and home again by the world map from the plain's map.
     ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));

@@ -145,6 +145,25 @@ TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
     EXPECT_GT(tapped, 0) << "some of the title's buttons lie under the settings' panel";
 }
 
+// A script's notice that comes over a conversation waits for its end, as a quest's pay does, and is told then.
+TEST_F(MenusAsPlayed, AScriptsNoticeOverAConversationIsToldOnceTheTalkHasEnded) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+    scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+    bool overTheTalk = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        overTheTalk = overTheTalk || (state().dialog().shown && Hands::noticeShown());
+        return !state().dialog().shown;
+    })) << Hands::where();
+    EXPECT_FALSE(overTheTalk) << "a notice over the conversation";
+    std::string told;
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
+    EXPECT_NE(told.find("A key lies in the grass."), std::string::npos) << told;
+}
+
 // What a quest pays is told, once its talk has ended: the elder's purse by its gold and its potion, and the levels
 // that a quest's experience reaches by the member and the level.
 TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
