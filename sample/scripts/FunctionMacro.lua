@@ -72,9 +72,10 @@ function PlayerInitEquipment(name)
 end
 
 -- The skills that a character learns on reaching a level; `announce` is 1 when the player should hear of it.
+-- The names are the skill table's own.
 local SkillsByLevel = {
-    vuvodud = {[3] = "Power Strike", [6] = "Whirl"},
-    dudod = {[2] = "Heal", [5] = "Fire"},
+    vuvodud = {[3] = "blade", [6] = "venom"},
+    dudod = {[2] = "rally", [5] = "blast"},
 }
 
 function Skill_Level_Inspection(name, level, announce)

@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/physics/CPhysicsObject.h"
@@ -152,9 +153,21 @@ bool FieldHands::settle() {
     constexpr int kQuietFrames = 30;
     int quiet = 0;
     return talkThrough([&] {
+        // What a talk paid is told once it ends, and read as a player reads it.
+        if (noticeShown() && game.tapCharacter(MENU_GET_ITEM, "info.btn_ok")) {
+            quiet = 0;
+            return false;
+        }
         quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
         return quiet >= kQuietFrames;
     });
+}
+
+bool FieldHands::noticeShown() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+    const qbswf::character* info = hud ? hud->Find("info") : nullptr;
+    return info && info->get_visible();
 }
 
 vector3df FieldHands::positionOf(const char* name) {

@@ -38,8 +38,11 @@ public:
     bool pressHand(int wanted);
     /// Pages through the conversation box while it is up, until `done` holds.
     bool talkThrough(const std::function<bool()>& done, int limit = 1200);
-    /// Pages on until the field has the player again, with no conversation up for a while.
+    /// Pages on until the field has the player again, with no conversation up for a while, reading the notices
+    /// that come meanwhile.
     bool settle();
+    /// Whether the field HUD's information popup shows.
+    static bool noticeShown();
 
     /// Where the named body of the level stands; the origin when there is none.
     static vector3df positionOf(const char* name);

@@ -260,7 +260,9 @@ public:
     static constexpr float kKnee = 50;
 
     std::string check(const RuleSight&) override {
-        CPlayer* leader = m_steady.update() ? fieldLeader() : nullptr;
+        // From the first frame that he stands in the field: wherever he was put (an arrival, a loaded game, a script,
+        // the way back from a battle), he was put outside every thing, not left to be pushed out of it.
+        CPlayer* leader = fieldLeader();
         if (!leader) return "";
         const vector3df centre = centreOf(*leader);
         const float feet = leader->CMovement::m_position.z;
@@ -293,9 +295,6 @@ public:
         }
         return "";
     }
-
-private:
-    Steady m_steady;
 };
 
 class MarkerOnTheMap final : public PlayRule {

@@ -106,6 +106,8 @@ std::unique_ptr<PlayRule> markerOnTheMap();
 std::unique_ptr<PlayRule> cardsHoldPartyMembers();
 std::unique_ptr<PlayRule> damageNumberByItsCombatant();
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();
+std::unique_ptr<PlayRule> gainsAreTold();
+std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();

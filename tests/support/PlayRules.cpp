@@ -23,6 +23,8 @@ const PlayRuleRow kRows[] = {
     {"the party's cards hold party members", rules::cardsHoldPartyMembers},
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
+    {"what the player gains is told", rules::gainsAreTold},
+    {"a notice shows only where notices may", rules::noticesShowWhereTheyMay},
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},
@@ -75,6 +77,11 @@ PlayRules::~PlayRules() {
         if (row.breaks > 1)
             ADD_FAILURE() << "the rule \"" << row.row->name << "\" broke on " << row.breaks
                           << " frames in all, first on " << row.first;
+}
+
+void PlayRules::beforeFrame() {
+    if (!ApplicationServices::running()) return;
+    for (Row& row : m_rows) row.rule->beforeFrame();
 }
 
 void PlayRules::given(const PlayInput& input) {

@@ -45,6 +45,9 @@ class PlayRule {
 public:
     virtual ~PlayRule() = default;
     virtual std::string check(const RuleSight& sight) = 0;
+    /// Before a frame: what the test's own hands set up between frames (a bag filled, a level chosen) is no play of
+    /// the game's.
+    virtual void beforeFrame() {}
 };
 
 /// A rule of the table: its name, as a failure gives it, and how to make one for a game.
@@ -68,6 +71,8 @@ public:
 
     /// An input given before the next frame.
     void given(const PlayInput& input);
+    /// Just before a frame runs.
+    void beforeFrame();
     /// The rules after a frame; what broke is reported as a failure of the test.
     void afterFrame(long long frame);
     /// The breaks found so far, "frame N: rule: what it saw", one for each rule that broke, the first of each.

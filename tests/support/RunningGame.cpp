@@ -226,6 +226,7 @@ void RunningGame::frame(std::chrono::microseconds step) {
             << "a recorded game takes its keys from back() and menu()";
     }
     platform::Clock::step(step);
+    m_rules->beforeFrame();
     // Nothing leaves or starts under the player's pause (the in-game menu, a shop, the save screen): neither a script
     // that runs under it nor anything else changes the state in a frame that begins and ends paused.
     GameState* before = GameState::GetInstanceIfAny();

@@ -5,6 +5,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/menus/IMenuBase.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "qbswf/script/as_value.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace support::rules {
 namespace {
@@ -215,7 +217,147 @@ private:
     std::string m_notice;
 };
 
+/// The notices that the field HUD shows after a frame: the information popup and the notice with one button.
+std::vector<std::string> noticesShown() {
+    MenuMgr* menus = menusOf();
+    IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+    std::vector<std::string> shown;
+    if (!hud) return shown;
+    for (const char* clip : {"info", "single"})
+        if (std::string text = memberText(*hud, clip, "text"); !text.empty()) shown.push_back(std::move(text));
+    return shown;
+}
+
+/// Nothing comes to the player without a word: gold, an item in the bag or a level that a script, a box or the story
+/// gives is told by a notice that names it (the amount of gold, the item, the level reached), at once or, where a
+/// notice may not show, once the player is back in the field. The battle's result, the shop and the in-game menu tell
+/// of theirs on their own screens; a game begun or loaded holds what it holds.
+class GainsAreTold final : public PlayRule {
+public:
+    /// Frames of the field, with nothing before the player, in which a waiting notice must have shown.
+    static constexpr int kPatience = 300;
+    /// Frames after a battle, a race or a loading in which what the player holds is still being settled.
+    static constexpr int kSettling = 10;
+
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        if (!game || !CInventory::GetInstance()) return "";
+        const StateCode state = game->machine().current;
+        const auto& loading = game->loading();
+        // The title, and the loading of a new or a saved game, start what the player holds afresh.
+        if (state < GAME_LEVEL_LOADING ||
+            (state == GAME_LEVEL_LOADING && (loading.newGame || loading.resetParty || loading.loadedFromSave))) {
+            m_last.reset();
+            m_waiting.clear();
+            return "";
+        }
+        const bool battleOrRace = state >= GAME_BATTLE_LOADING && state <= GAME_RACE_END;
+        const bool ownScreens = battleOrRace || game->pause().any() || flow::screens::vendorShown();
+        m_settled = ownScreens ? 0 : m_settled + 1;
+        Holdings now = holdings();
+        if (m_last && m_settled > kSettling) gained(*m_last, now, sight.frame);
+        m_last = std::move(now);
+
+        for (const std::string& notice : noticesShown())
+            std::erase_if(m_waiting, [&](const Waiting& gain) { return notice.find(gain.words) != std::string::npos; });
+        const bool mayShow = state == GAME_FIELD_SCENE && !game->dialog().shown && !ownScreens;
+        for (Waiting& gain : m_waiting) {
+            if (mayShow && ++gain.patience > kPatience)
+                return gain.what + " came on frame " + std::to_string(gain.frame) + " and no notice named \"" +
+                       gain.words + "\"";
+        }
+        return "";
+    }
+
+    void beforeFrame() override {
+        if (m_last && flowOf() && CInventory::GetInstance()) m_last = holdings();
+    }
+
+private:
+    struct Holdings {
+        std::uint32_t gold = 0;
+        std::map<std::uint32_t, std::uint32_t> bag;
+        std::map<std::string, std::uint32_t> levels;
+    };
+    struct Waiting {
+        std::string what;
+        std::string words;
+        long long frame = 0;
+        int patience = 0;
+    };
+
+    static Holdings holdings() {
+        Holdings held;
+        CInventory& inventory = *CInventory::GetInstance();
+        held.gold = inventory.GetGold();
+        for (const CItem& item : inventory.GetSlots())
+            if (!item.IsEmpty()) held.bag[item.m_id] += item.m_count;
+        if (const CPartySystem* party = CPartySystem::Current())
+            for (unsigned index = 0; index < 8; ++index)
+                if (const CPlayer* member = party->GetPartyMember(index)) held.levels[member->GetName()] = member->GetLevel();
+        return held;
+    }
+
+    void gained(const Holdings& before, const Holdings& now, long long frame) {
+        if (now.gold > before.gold)
+            wait(std::to_string(now.gold - before.gold) + " gold", std::to_string(now.gold - before.gold), frame);
+        for (const auto& [id, count] : now.bag) {
+            const auto had = before.bag.find(id);
+            if (count > (had == before.bag.end() ? 0 : had->second))
+                wait("the item " + std::to_string(id), CItemManager::GetInstance()->GetItemUIName(id), frame);
+        }
+        // A member who joins brings his level; only a level that rises is a gain.
+        for (const auto& [name, level] : now.levels) {
+            const auto had = before.levels.find(name);
+            if (had != before.levels.end() && level > had->second)
+                wait(name + "'s level " + std::to_string(level), std::to_string(level), frame);
+        }
+    }
+
+    void wait(std::string what, std::string words, long long frame) {
+        if (words.empty()) return;
+        m_waiting.push_back({std::move(what), std::move(words), frame, 0});
+    }
+
+    std::optional<Holdings> m_last;
+    std::vector<Waiting> m_waiting;
+    int m_settled = 0;
+};
+
+/// A notice of the field HUD shows only where notices may: never over a race, a battle, a cut scene or a
+/// conversation. (A skill learnt is told in a battle and a cut scene too, by its own popup.)
+class NoticesShowWhereTheyMay final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        if (!game) return "";
+        MenuMgr* menus = menusOf();
+        IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+        const std::string info = hud ? memberText(*hud, "info", "text") : "";
+        const bool fresh = !info.empty() && info != m_info;
+        m_info = info;
+        if (!fresh) return "";
+        // The cut scene, the battle and the race, from their loadings to their ends.
+        const StateCode state = game->machine().current;
+        if (state >= GAME_CINEMATIC && state <= GAME_RACE_END)
+            return "the notice \"" + info + "\" showed in game state " + std::to_string(static_cast<int>(state));
+        if (game->dialog().shown) return "the notice \"" + info + "\" showed over a conversation";
+        return "";
+    }
+
+private:
+    std::string m_info;
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> gainsAreTold() {
+    return std::make_unique<GainsAreTold>();
+}
+
+std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
+    return std::make_unique<NoticesShowWhereTheyMay>();
+}
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
     return std::make_unique<CardsHoldPartyMembers>();

@@ -123,7 +123,7 @@ bool buildBattleHud(const Context& context) {
         script +=
             quietFunctions({"setLanguage", "setWindButton", "setAiTypeStr", "setPauseAni", "showCritical", "showDodge",
                             "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI", "setDetailSenseUI",
-                            "initFlashEfFromCpp", "setRunAwayVisible", "completeSetItemButton",
+                            "initFlashEfFromCpp", "completeSetItemButton",
                             "completeSetSkillButton", "setSkillEnd", "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
@@ -133,6 +133,9 @@ bool buildBattleHud(const Context& context) {
             "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0]; var nameAge = -1;\n"
             "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
             "var current = 0; var partyControl = 0; var commandsShown = false;\n"
+            // The command whose list stands open (its skills, its items, or its targets), and whether the hero
+            // under orders waits to run away.
+            "var listBy = \"\"; var running = false; var runLabel = \"Run\"; var cancelLabel = \"Cancel\";\n"
             "var picks = " +
             std::to_string(kPicks) +
             ";\n"
@@ -156,8 +159,8 @@ bool buildBattleHud(const Context& context) {
             " pause) {"
             " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
             " cmd5.caption = label(change, \"Change\");"
-            " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\"); cmd4.caption = label(pause, "
-            "\"Pause\");"
+            " cmd2.caption = label(item, \"Item\"); runLabel = label(run, \"Run\"); cancelLabel = label(cancel, "
+            "\"Cancel\"); cmd3.caption = running ? cancelLabel : runLabel; cmd4.caption = label(pause, \"Pause\");"
             " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
             "limitLabel);"
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
@@ -167,7 +170,8 @@ bool buildBattleHud(const Context& context) {
             "function showCommands(shown) { commandsShown = shown; for (var i = 0; i < 5; i++)"
             " _root[\"cmd\" + i]._visible = shown; cmd5._visible = shown && partyControl == 1; showGauge(); }\n"
             // The battle opens on its first hero; the movie asks whether the whole party takes orders.
-            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; current = 0;"
+            "function initSWF(party) { hidePicks(); hideTargets(); listBy = \"\"; setRunAwayVisible(false);"
+            " action.text = \"\"; current = 0;"
             " showCommands(true); fscommand(\"25\", \"\"); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
@@ -175,7 +179,7 @@ bool buildBattleHud(const Context& context) {
             "function hidePicks() { for (var i = 0; i < picks; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
             " pickTargets = []; }\n"
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
-            "function allhideCommond() { hidePicks(); hideTargets(); showCommands(false);"
+            "function allhideCommond() { hidePicks(); hideTargets(); listBy = \"\"; showCommands(false);"
             " for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
             "function initTabButton() { hidePicks(); }\n"
             // A skill that the party character and its battle record both list is shown once.
@@ -196,7 +200,17 @@ bool buildBattleHud(const Context& context) {
             "function updateMonsterList(s0, k0, n0, s1, k1, n1, s2, k2, n2) { var s = [s0, s1, s2];"
             " var n = [n0, n1, n2]; for (var i = 0; i < 3; i++) { var b = _root[\"target\" + i];"
             " b._visible = s[i] != -1; b.caption = n[i]; b.slot = s[i]; } }\n"
-            "function setStateCommandBtn(on) { hideTargets(); }\n"
+            // The battle takes the commands back: whatever list stood open goes.
+            "function setStateCommandBtn(on) { hidePicks(); hideTargets(); listBy = \"\"; }\n"
+            // A command pressed again while its own list stands open closes it and leaves the battle's choice of
+            // a target; another command's list closes before its own opens. Says which command's list was open.
+            "function closeLists() { var was = listBy; hidePicks(); hideTargets(); listBy = \"\";"
+            " if (was != \"\") fscommand(\"28\", \"\"); return was; }\n"
+            "function command(which) { if (closeLists() == which) return false; listBy = which; return true; }\n"
+            // While the hero under orders waits to run away, the run button withdraws the request.
+            "function setRunAwayVisible(on) { running = on; cmd3.caption = on ? cancelLabel : runLabel; }\n"
+            "function runOrWithdraw() { closeLists(); fscommand(running ? \"29\" : \"3\", \"\"); }\n"
+            "function chooseTarget(slot) { hideTargets(); listBy = \"\"; fscommand(\"18\", \"\" + slot); }\n"
             // A started action runs at once: the queue never waits for a touch.
             "function setQueue(mode, n, a, b, c, x, y, z) { if (mode == 1) fscommand(\"14\", \"\"); }\n"
             "_root[\"setHaveLimitBreak \"] = function(on) { hasLimitBreak = on; };\n"
@@ -218,10 +232,12 @@ bool buildBattleHud(const Context& context) {
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
             " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"
             " if (nameAge >= 0) { nameAge++; if (nameAge > 90) { action.text = \"\"; nameAge = -1; } } };\n"
-            "cmd0.on_clicked = function() { fscommand(\"0\", \"\"); fscommand(\"22\", \"1\"); };\n"
-            "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
-            "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
-            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n"
+            "cmd0.on_clicked = function() { if (_root.command(\"attack\")) { fscommand(\"0\", \"\");"
+            " fscommand(\"22\", \"1\"); } };\n"
+            "cmd1.on_clicked = function() { if (_root.command(\"skill\")) { fscommand(\"27\", \"\");"
+            " fscommand(\"24\", \"\"); } };\n"
+            "cmd2.on_clicked = function() { if (_root.command(\"item\")) fscommand(\"2\", \"\"); };\n"
+            "cmd3.on_clicked = function() { _root.runOrWithdraw(); };\n"
             "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n"
             "cmd5.on_clicked = function() { fscommand(\"26\", \"\"); };\n";
         for (int i = 0; i < kPicks; ++i)
@@ -229,7 +245,7 @@ bool buildBattleHud(const Context& context) {
                       "); };\n";
         for (int i = 0; i < 3; ++i)
             script += "target" + std::to_string(i) +
-                      ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
+                      ".on_clicked = function() { _root.chooseTarget(this.slot); };\n";
         script +=
             "for (var i = 0; i < 6; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
             "gauge._xscale = 0; hidePicks(); hideTargets(); showCommands(false);\n";

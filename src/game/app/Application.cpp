@@ -373,6 +373,7 @@ void Application::routeEvent(const kelvor::SEvent& event) {
 
     // A screen that is not drawn has no button to touch.
     bool taken = false;
+    bool covered = false;
     if (menusShown()) {
         constexpr int kTallDisplay = 960;
         constexpr int kTallDisplayOffset = 320;
@@ -384,6 +385,11 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         } else {
             taken = m_menuManager->onEvent(event);
         }
+        // A touch on a screen that covers the field or the battle is that screen's alone; a finger lifted there still
+        // ends whatever the field was following it for.
+        covered = m_menuManager->touchCovered() &&
+                  !(event.kind == kelvor::EEK_MOUSE && event.mouse.mouseEventKind == kelvor::EMEK_LEFT_RELEASED);
+        taken = taken || covered;
     }
     // A touch in the battle that no screen took picks a combatant; the field's own handling still sees it.
     if (!taken && state == GAME_BATTLE && event.kind == kelvor::EEK_MOUSE &&
@@ -394,7 +400,7 @@ void Application::routeEvent(const kelvor::SEvent& event) {
     }
     // Over the joystick the field still follows the fingers, to keep the camera drag apart from the stick's.
     const UI_Joystick* joystick = m_menuManager ? m_menuManager->Get_Joystic() : nullptr;
-    if (m_state && (!taken || (joystick && joystick->isShown()))) m_state->onEvent(event);
+    if (m_state && !covered && (!taken || (joystick && joystick->isShown()))) m_state->onEvent(event);
 
     if (event.kind == kelvor::EEK_LOG_TEXT && event.log.text) std::printf("%s\n", event.log.text);
     if (event.kind == kelvor::EEK_GUI && event.gui.guiEventKind == kelvor::EGEK_CLOSED) m_closed = true;

@@ -91,7 +91,10 @@ public:
     virtual void ClearMeshAni();
     bool IsAnimationName(const char* name) const override;
     void OnCollideUpdateResult(const vector3df& position, int contacts, const vector3df& normal) override;
+    /// Puts the character there, or, when that lies inside a solid thing, just outside it (`ClearOfSolidThings`).
     void SetPos(const vector3df& p) override;
+    /// The nearest place to `p` that stands outside every solid thing of the world, for a body that yields to them.
+    vector3df ClearOfSolidThings(vector3df p) const;
     void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
     void OnLoop() override;
     virtual void Ani_PlaySound(const unsigned& id);

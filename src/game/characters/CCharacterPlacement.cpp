@@ -23,9 +23,44 @@ constexpr float kShadowRayLift = 500;
 constexpr float kShadowRayLength = 2000;
 constexpr float kShadowLift = 5;
 
+/// How many times a place is moved out of the things around it: each move may bring it against another.
+constexpr int kClearingPasses = 4;
+
 }  // namespace
 
-void CCharacter::SetPos(const vector3df& p) {
+vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
+    // A body that yields is pushed out of the solid things it walks into (CPhysicsObject::OnAfterDynamciCollide): it
+    // is never put inside one either, wherever it is put (an arrival, a loaded game, a script, the way back from a
+    // battle), but just outside, measured as the push measures, the nearest way. Characters give way to each other
+    // by walking, and are left where they are put.
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    if (!world || !HasFlags(Pushable | Yields)) return p;
+    for (int pass = 0; pass < kClearingPasses; ++pass) {
+        bool moved = false;
+        for (const auto& body : world->GetBodies()) {
+            if (!body || body.get() == this || !body->HasFlags(Solid) || dynamic_cast<const CCharacter*>(body.get()))
+                continue;
+            vector3df apart = p - body->m_boxCentre;
+            apart.z = 0;
+            const float reach = body->GetRadius() + GetRadius();
+            const float distance = apart.getLength();
+            if (distance >= reach) continue;
+            // Put right at its middle, he steps back from the way he faces.
+            vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
+            if (way.getLength() == 0) way = {0, -1, 0};
+            way.normalize();
+            const vector3df out = body->m_boxCentre + way * reach;
+            p.x = out.x;
+            p.y = out.y;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return p;
+}
+
+void CCharacter::SetPos(const vector3df& wanted) {
+    const vector3df p = ClearOfSolidThings(wanted);
     CMovement::SetPos(p);
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);

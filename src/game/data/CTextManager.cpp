@@ -1,4 +1,5 @@
 #include "game/data/CTextManager.h"
+#include "game/data/FormatText.h"
 
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
@@ -20,4 +21,11 @@ const char* CTextManager::GetStr(std::int64_t id) const {
     const std::string& text = m_texts[static_cast<std::size_t>(id)];
     if (text == GameCommon::Placeholder) m_unwritten.insert(id);
     return text.c_str();
+}
+
+std::string countedItemText(std::string_view name, std::uint32_t count) {
+    // The table's pattern for a name and its count.
+    constexpr std::int64_t kItemCountText = 2606;
+    if (count <= 1) return std::string(name);
+    return formatText(gameText(kItemCountText), {name, count});
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,3 +42,7 @@ private:
 inline std::string gameText(std::int64_t id) {
     return CTextManager::GetInstance()->GetStr(id);
 }
+
+/// What a notice calls so many of an item, in the current language: the name alone for one, "Potion x5" for five. Every
+/// notice of wares that come or go names them so.
+std::string countedItemText(std::string_view name, std::uint32_t count);

@@ -1,6 +1,7 @@
 #include "game/flow/GameCalls.h"
 
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -54,8 +55,15 @@ public:
         if (UI_Dialog* box = made ? made->Get_Dialog() : nullptr) box->setPopupBox(first, second);
     }
     void ShowItemInfo(const char* text) override {
+        // Told where notices may show: a script's notice waits out the conversation or the cut scene it came in.
         MenuMgr* made = menusWithScreen(MENU_GET_ITEM);
-        if (UI_GetItem* hud = made ? made->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, text);
+        GameFlow* game = GameFlow::running();
+        if (!made || !made->Get_GetItem()) return;
+        if (game) {
+            game->tellWhereNoticesMay(text ? text : "");
+        } else {
+            made->Get_GetItem()->setItemInfoPopup(true, text);
+        }
     }
     void ShowQuestion(void (*answer)(bool), const char* text, const char* yes, const char* no) override {
         MenuMgr* made = menusWithScreen(MENU_GET_ITEM);

@@ -18,7 +18,9 @@
 #include "game/flow/GameCalls.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -246,7 +248,50 @@ void placeRiderBelowCamera(GameFlow& game) {
     node->setPosition({eye.x + front.x * kAhead, eye.y + front.y * kAhead, eye.z - kBelow});
 }
 
+/// Whether a notice may show now: in the field alone, as the player walks it, with no pause, menu, shop, map,
+/// conversation, tutorial or other popup before him and no change of state on its way. A race, a battle and a cut
+/// scene are other states, so a notice that comes meanwhile waits until the player is back in the field.
+bool noticesMayShow(const GameFlow& game) {
+    if (!game.level().ready || game.machine().current != GAME_FIELD_SCENE || game.isStateChangePending() ||
+        game.pause().any() || game.dialog().shown)
+        return false;
+    if (flow::screens::dialogActive() || flow::screens::vendorShown() || flow::screens::worldMapActive() ||
+        flow::screens::optionsShown() || flow::screens::tutorialRunning())
+        return false;
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    return hud && !hud->popupShown();
+}
+
+/// The notices that wait: what a quest paid, what a script told, then the trophies won, one at a time where notices
+/// may show.
+void tellWhatWaits(const GameFlow& game, std::deque<std::string>& scriptNotices, std::uint32_t frame) {
+    if (!noticesMayShow(game)) return;
+    if (const std::optional<std::string> paid = CQuestReward::GetInstance()->TakeNotice()) {
+        MenuMgr::getInstance()->Get_GetItem()->setItemInfoPopup(true, paid->c_str());
+        return;
+    }
+    if (!scriptNotices.empty()) {
+        const std::string told = std::move(scriptNotices.front());
+        scriptNotices.pop_front();
+        MenuMgr::getInstance()->Get_GetItem()->setItemInfoPopup(true, told.c_str());
+        return;
+    }
+    // The trophies' own queue keeps its times, which run only while a notice may show.
+    CTrophyProc::GetInstance()->Update(frame);
+}
+
 }  // namespace
+
+void GameFlow::tellWhereNoticesMay(std::string text) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    if (hud && m_scriptNotices.empty() && noticesMayShow(*this)) {
+        hud->setItemInfoPopup(true, text.c_str());
+        return;
+    }
+    m_scriptNotices.push_back(std::move(text));
+}
 
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
@@ -295,7 +340,7 @@ void GameFlow::runLevelServices(GameFlow& game) {
     }
     if (state == GAME_RACE_LOADING || state == GAME_RACE) placeRiderBelowCamera(game);
     CTutorialManager::GetInstance()->Update(frame);
-    if (level.ready) CTrophyProc::GetInstance()->Update(frame);
+    tellWhatWaits(game, game.m_scriptNotices, frame);
     CQuestProc::GetInstance()->Update();
     if (flow::screens::optionsShown()) game.AdjustOption(false);
 }

@@ -9,7 +9,9 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -247,6 +249,9 @@ public:
     bool saveOnArrival();
     /// The player has been told that the options, the tutorials or the trophies could not be written: told once.
     void noteProgressNotSavedTold() { m_saveTrouble.progressNotSaved = true; }
+    /// A script's notice of what the player finds: shown at once where notices may show, else when they next may
+    /// (after the conversation, the cut scene or the menu that is up), in the order the script told them.
+    void tellWhereNoticesMay(std::string text);
     /// The phone's tilt steers the race.
     void setRaceTilt(float tilt) { m_race.tilt = tilt; }
     /// Null until a level has made the party.
@@ -412,4 +417,5 @@ private:
     std::unique_ptr<CWorldMapManager> m_worldMap;
     std::unique_ptr<CPhysicalWorld> m_physics;
     std::unique_ptr<CBattleManager> m_battle;
+    std::deque<std::string> m_scriptNotices;  ///< what a script told while notices might not show
 };

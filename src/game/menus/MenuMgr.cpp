@@ -142,6 +142,10 @@ struct ScreenRow {
     MenuMgr::ScreenMaker maker;
     bool ofTheGame;          ///< Closed when the player leaves a game for the title.
     ShownTest holdsMenuKey;  ///< While this holds MENU does nothing: the screen has its own way out.
+    /// While this holds the screen lies over everything drawn under it: every touch is its own, and neither a button
+    /// of a screen under it, nor the field or the battle behind it, sees one. Null for a screen that never covers
+    /// (a caption, the stick, the HUDs, a screen of its own state).
+    ShownTest covers = nullptr;
     /// Where the screen lies among those with a way out of their own, 1 on top: the first that is up takes BACK (the
     /// world map lies over the shop that opened it, so it comes before the shop). 0 for a screen that BACK leaves to
     /// its game state (the title, the in-game menu, the HUD's pause).
@@ -157,31 +161,35 @@ constexpr ScreenRow kScreens[] = {
     {MENU_TRANSITION, "transition", false, make<UI_Transition>, false, nullptr},
     {MENU_DIALOG, "dialog", false, make<UI_Dialog>, true, nullptr},
     {MENU_DIALOG_DEBUG, "dialog_debug", false, make<DebugDialog>, false, nullptr},
-    {MENU_INVEN, "inven", false, make<UI_Inven>, true, shownWhile<UI_Inven, &UI_Inven::checkVisible>, 9,
-     leaveInventory},
-    {MENU_SHARD, "shard", true, make<UI_Shard>, true, shownWhile<UI_Shard, &UI_Shard::isOpen>, 8, leaveShards},
-    {MENU_VENDER, "vender", true, make<UI_Vender>, true, shownWhile<UI_Vender, &UI_Vender::isItemUseOpen>, 3,
-     leaveShop},
-    {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>, true, nullptr},
+    {MENU_INVEN, "inven", false, make<UI_Inven>, true, shownWhile<UI_Inven, &UI_Inven::checkVisible>,
+     shownWhile<UI_Inven, &UI_Inven::checkVisible>, 9, leaveInventory},
+    {MENU_SHARD, "shard", true, make<UI_Shard>, true, shownWhile<UI_Shard, &UI_Shard::isOpen>,
+     shownWhile<UI_Shard, &UI_Shard::isOpen>, 8, leaveShards},
+    {MENU_VENDER, "vender", true, make<UI_Vender>, true, shownWhile<UI_Vender, &UI_Vender::isItemUseOpen>,
+     shownWhile<UI_Vender, &UI_Vender::isOpen>, 3, leaveShop},
+    {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>, true, nullptr,
+     shownWhile<UI_InGameMenu, &UI_InGameMenu::isOpen>},
     {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>, false, nullptr},
     {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>, true,
-     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, 4,
+     shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, shownWhile<UI_LeaderChange, &UI_LeaderChange::isOpen>, 4,
      sendWhile<UI_LeaderChange, &UI_LeaderChange::isOpen, '1'>},
-    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>, 7,
-     commandWhile<UI_MiniMap, &UI_MiniMap::isOpen, '1'>},
-    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>, 6,
-     commandWhile<UI_SubQuest, &UI_SubQuest::isOpen, '1'>},
-    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>, 5,
-     sendWhile<UI_SaveLoad, &UI_SaveLoad::isOpen, '1'>},
-    {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>, 10,
-     sendWhile<UI_Option, &UI_Option::isOpen, '1'>},
-    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr, 2,
-     sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
+    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>, true, shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>,
+     shownWhile<UI_MiniMap, &UI_MiniMap::isOpen>, 7, commandWhile<UI_MiniMap, &UI_MiniMap::isOpen, '1'>},
+    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>, true, shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>,
+     shownWhile<UI_SubQuest, &UI_SubQuest::isOpen>, 6, commandWhile<UI_SubQuest, &UI_SubQuest::isOpen, '1'>},
+    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>, true, shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>,
+     shownWhile<UI_SaveLoad, &UI_SaveLoad::isOpen>, 5, sendWhile<UI_SaveLoad, &UI_SaveLoad::isOpen, '1'>},
+    {MENU_OPTION, "option", true, make<UI_Option>, true, shownWhile<UI_Option, &UI_Option::isOpen>,
+     shownWhile<UI_Option, &UI_Option::isOpen>, 10, sendWhile<UI_Option, &UI_Option::isOpen, '1'>},
+    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>, true, nullptr, shownWhile<UI_WorldMap, &UI_WorldMap::isOpen>,
+     2, sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
     {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>, false, nullptr},
     {MENU_LOADING, "loading", false, make<UI_Loading>, false, nullptr},
     {MENU_RACE, "race", true, make<UI_Race>, false, nullptr},
-    {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>, false, shownWhile<UI_GetItem, &UI_GetItem::popupShown>},
-    {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr, 1, sendWhile<UI_Cheat, &UI_Cheat::isOpen, '5'>},
+    {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>, false, shownWhile<UI_GetItem, &UI_GetItem::popupShown>,
+     shownWhile<UI_GetItem, &UI_GetItem::popupShown>},
+    {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr, shownWhile<UI_Cheat, &UI_Cheat::isOpen>, 1,
+     sendWhile<UI_Cheat, &UI_Cheat::isOpen, '5'>},
     {MENU_SPLASH, "splash", false, make<UI_Splash>, false, nullptr},
     {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>, false, nullptr},
     {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>, false, nullptr},
@@ -219,6 +227,16 @@ constexpr bool backPlacesInOneOrder() {
     return true;
 }
 static_assert(backPlacesInOneOrder());
+
+/// A screen that keeps MENU to itself, or has a way out of its own, lies over the screens that opened it, and so
+/// covers them.
+constexpr bool pagesCover() {
+    for (const ScreenRow& row : kScreens) {
+        if ((row.holdsMenuKey || row.backPlace > 0) && !row.covers) return false;
+    }
+    return true;
+}
+static_assert(pagesCover());
 
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
@@ -497,6 +515,7 @@ void MenuMgr::Render() {
 }
 
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
+    m_touchCovered = false;
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
     if (event.kind == kelvor::EEK_KEY) {
         if (event.key.pressedDown) runDebugKey(event.key.keyCode);
@@ -514,12 +533,15 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
     };
     UI_MainMenu* title = Get_MainMenu();
+    bool covered = false;
+    for (int id = 0; id < MENU_COUNT && !covered; ++id) covered = covers(id);
     switch (mouse.mouseEventKind) {
     case kelvor::EMEK_LEFT_PRESSED:
         if (title) title->setMouseState(1);
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
-        if (ports::get<IFieldControls>().IsInJoystickArea(mouse.x, mouse.y)) {
+        // Under a screen that covers the field the stick's corner is that screen's like the rest.
+        if (!covered && ports::get<IFieldControls>().IsInJoystickArea(mouse.x, mouse.y)) {
             // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
             if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
                 const IDrawingSize& app = ports::get<IDrawingSize>();
@@ -549,6 +571,15 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
 
     Slot& joystick = m_slots[MENU_JOYSTICK];
     if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
+    // A question or a notice of the field HUD takes every touch until one of its buttons answers it, whatever screen
+    // lies over it (a battle's result, a tab of the characters): no touch goes past it, to a screen under it, the
+    // field or the battle.
+    Slot& hud = m_slots[MENU_GET_ITEM];
+    if (hud.enabled && hasLoadedMovie(hud) && Get_GetItem() && Get_GetItem()->answerablePopupShown()) {
+        hud.screen->UpdateCursor(m_cursor, 0);
+        m_touchCovered = true;
+        return;
+    }
     // Top first; the joystick has had its share.
     for (int id = MENU_COUNT - 1; id >= 1; --id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
@@ -565,11 +596,25 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         }
         slot.screen->UpdateCursor(m_cursor, 0);
         if (slot.screen->getEventResult() == 1) break;
-        // A page with its own way out (the settings, the load list, the bag...) lies over the screens that opened
-        // it: a touch on it is its own, and never reaches a button drawn under it.
-        const ShownTest page = kScreens[static_cast<std::size_t>(id)].holdsMenuKey;
-        if (page && page(*slot.screen)) break;
+        // A screen that covers what is under it (the settings, the load list, the in-game menu, the world map...)
+        // keeps a touch on it to itself: it never reaches a button drawn under it, nor the field or the battle.
+        if (covers(id)) {
+            m_touchCovered = true;
+            break;
+        }
     }
+}
+
+bool MenuMgr::covers(int id) const {
+    if (!validId(id)) return false;
+    const Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    const ShownTest covering = kScreens[static_cast<std::size_t>(id)].covers;
+    // A screen that is closing covers nothing any more: the screen that it opened takes the touches.
+    return covering && slot.enabled && slot.counter > kCloseFrames && hasLoadedMovie(slot) && covering(*slot.screen);
+}
+
+bool MenuMgr::mayCover(int id) {
+    return validId(id) && kScreens[static_cast<std::size_t>(id)].covers != nullptr;
 }
 
 void MenuMgr::OnEvent(RenderQZ::Event& event) {

@@ -122,6 +122,13 @@ public:
     static bool isGameScreen(int id);
     /// Whether a screen that is up has its own way out, so that MENU does nothing: each screen's row says when.
     bool holdsMenuKey() const;
+    /// Whether the screen is up over what is drawn under it, so that every touch is its own: its row says when.
+    bool covers(int id) const;
+    /// Whether the screen's row lets it cover what is under it at all.
+    static bool mayCover(int id);
+    /// The last touch that `onEvent` routed landed on a screen that covers what is under it: the field and the battle
+    /// behind it must not see that touch.
+    bool touchCovered() const { return m_touchCovered; }
     /// BACK, as the back button of the screen on top that has a way out of its own (each screen's row gives its place
     /// and its way); true when one took it.
     bool leaveTopScreenWithBack();
@@ -263,6 +270,7 @@ private:
     std::int32_t m_releasedJoystickPointer = -1;
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
+    bool m_touchCovered = false;
     std::array<Slot, MENU_COUNT> m_slots;
     /// The two tap orders, as area indices: the level select's and the debug overlay's.
     static constexpr std::array<int, 7> cheatOrgArr{3, 3, 0, 2, 1, 1, 2};

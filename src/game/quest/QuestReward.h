@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 /// One reward of a quest.
@@ -15,7 +18,8 @@ struct _tQuestRewardElement {
 using _tQuestReward = std::vector<_tQuestRewardElement>;
 
 /// What finishing each quest pays. Filled by the quest scripts at start-up; quest progress pays each completed quest
-/// before retiring it. Nothing is shown or sounded here.
+/// before retiring it. Nothing is shown or sounded here: what a quest paid waits as one notice, which the game shows
+/// where notices may show (GameFlow), so that nothing comes to the player without a word.
 class CQuestReward {
 public:
     enum RewardType : std::uint32_t {
@@ -35,6 +39,10 @@ public:
     /// Pays in list order; gold and experience add to what is current at that moment. An item that the bag refuses is
     /// not given, and the rest is still paid.
     void OnQuestComplete(std::uint32_t questId);
+    /// The oldest notice of a quest's pay still to be shown, taken from the queue; none when none waits.
+    std::optional<std::string> TakeNotice();
+    /// Forgets the notices waiting, as a game ends.
+    void ClearNotices() { m_notices.clear(); }
 
     void Clear() { rewards.clear(); }
 
@@ -42,4 +50,6 @@ public:
 
 private:
     CQuestReward() = default;
+
+    std::deque<std::string> m_notices;
 };

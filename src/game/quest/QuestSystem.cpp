@@ -245,6 +245,8 @@ void CQuestProc::AddQuest(const CQuest& quest) {
 }
 
 void CQuestProc::ClearAll() {
+    // A game that ends leaves no notice of its quests' pay to the next.
+    CQuestReward::GetInstance()->ClearNotices();
     currentQuests.clear();
     doneQuests.clear();
     pendingCompletions.clear();

@@ -11,6 +11,7 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -241,8 +242,12 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         EXPECT_EQ(skillList(hud), turn.skills);
-        // His limit gauge filled as blows fill it: the next list offers his limit break last.
+        // His limit gauge filled as blows fill it: Skill tapped again closes the list, and the next one offers his
+        // limit break last.
         combatant(slot)->ModifyLimitBreakGage(static_cast<int>(combatant(slot)->Info().m_nLimitBreakMax));
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_TRUE(skillList(hud).empty());
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         std::vector<std::string> withLimitBreak = turn.skills;
@@ -267,9 +272,12 @@ TEST(RaceByHand, APauseOfTheRaceHoldsItUntilItsMenuLetsGo) {
     ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     ASSERT_TRUE(game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 600));
-    // Mounting for the race won a trophy, whose notice would take the BACK below: the player closes it first.
-    ASSERT_TRUE(game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
-    game.runFrames(30);
+    // Mounting for the race wins a trophy, whose notice waits for the field: none covers the running race.
+    constexpr std::uint32_t kRiderTrophy = 3;  // the mount ridden
+    const bool won = CTrophyProc::GetInstance()->trophyDone[kRiderTrophy];
+    game.runFrames(300);
+    EXPECT_FALSE(Hands::noticeShown()) << "a notice over the running race";
+    EXPECT_EQ(CTrophyProc::GetInstance()->trophyDone[kRiderTrophy], won) << "the trophy is told, and kept, later";
 
     game.back();
     UI_InGameMenu& menu = *menus().Get_InGameMenu();

@@ -67,6 +67,17 @@ std::string contents(const fs::path& path) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
 }
 
+/// The notices that show one after another, each read and closed by its OK, joined by " | ".
+std::string noticesInTurn(RunningGame& game, Hands& player) {
+    std::string told;
+    for (int read = 0; read < 8 && !notice().empty(); ++read) {
+        told += (told.empty() ? "" : " | ") + notice();
+        if (!player.tap(MENU_GET_ITEM, "single.btn_ok")) break;
+        game.runFrames(8);
+    }
+    return told;
+}
+
 /// The arrival in the first level of a new game, which writes the automatic save.
 bool arriveInANewGame(RunningGame& game, Hands& player) {
     while (!notice().empty()) {
@@ -220,7 +231,9 @@ TEST(DiskTrial, ASecondCopyOfTheGameOnTheSameSaveFolderSavesNothingAndSaysSo) {
         EXPECT_TRUE(logged(log, saves.path().string(), "another copy of the game is running"));
         ASSERT_TRUE(arriveInANewGame(game, player));
         game.runFrames(10);
-        EXPECT_EQ(notice(), text(save::texts::AutosaveFailed));
+        // Each failed write is told in its turn, none in the place of another.
+        const std::string told = noticesInTurn(game, player);
+        EXPECT_NE(told.find(text(save::texts::AutosaveFailed)), std::string::npos) << told;
     }
     for (const char* name : underWay) EXPECT_EQ(contents(saves / name), "the first copy's save under way") << name;
     EXPECT_EQ(contents(saves / "VQSave_1.sav"), "the first copy's slot");

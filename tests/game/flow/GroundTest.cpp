@@ -163,4 +163,57 @@ TEST(ThingsInTheLevel, TheLeaderWalkedIntoOneStopsOutsideIt) {
     }
 }
 
+/// Wherever the leader is put, beside a thing that stands in the level, he is put outside it at once, never left
+/// inside to be pushed out as the frames go by: a player found him standing inside the cave's lever. Put by the
+/// game's own placing of him (as an arrival, a loaded game and the way back from a battle put him), by a script, and
+/// as a new leader takes the old one's place; right on a thing's middle as well. The rules that every play keeps look
+/// at the frames right after each.
+TEST(ThingsInTheLevel, TheLeaderPutInsideOneStandsOutsideItAtOnce) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.AddPartyMember(\"dudod\", \"dudod\", 1)");
+    state().setUp().levelName("cave1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    const auto outside = [&](const char* thing) {
+        auto* object = named<CMapObject>(thing);
+        kelvor::core::aabbox3df drawn;
+        if (!object || !object->GetMeshNode() || !support::drawnBox(*object->GetMeshNode(), drawn)) return -1.0f;
+        const CPlayer& leader = *state().getLeader();
+        const vector3df middle = leader.CPhysicsObject::m_position;
+        const float outX = std::max({drawn.minEdge.x - middle.x, middle.x - drawn.maxEdge.x, 0.0f});
+        const float outY = std::max({drawn.minEdge.y - middle.y, middle.y - drawn.maxEdge.y, 0.0f});
+        return std::hypot(outX, outY) - leader.m_radii.x / 2;
+    };
+    for (const char* thing : {"gate_switch", "box_cave1_1"}) {
+        auto* object = named<CMapObject>(thing);
+        ASSERT_NE(object, nullptr) << thing;
+        const vector3df at = object->CPhysicsObject::m_position;
+        for (const vector3df& off : {vector3df(0, 0, 0), vector3df(10, -30, 0), vector3df(-25, 20, 0)}) {
+            SCOPED_TRACE(std::string(thing) + " off " + std::to_string(int(off.x)) + ", " + std::to_string(int(off.y)));
+            CPlayer& leader = *state().getLeader();
+            const vector3df there(at.x + off.x, at.y + off.y, leader.CMovement::GetPos().z);
+            leader.SetPos(there);
+            EXPECT_GE(outside(thing), 0) << "put by the game";
+            game.runFrames(2);
+            EXPECT_GE(outside(thing), 0) << "put by the game";
+            runScript("VQ.SetPosition('char', " + std::to_string(there.x) + ", " + std::to_string(there.y) + ", " +
+                      std::to_string(there.z) + ")");
+            EXPECT_GE(outside(thing), 0) << "put by a script";
+            game.runFrames(2);
+            // A new leader takes the old one's place beside the thing, and the old one comes back to it.
+            const std::string before = state().getLeader()->GetName();
+            runScript(before == "dudod" ? "VQ.ChangeLeader(\"vuvodud\")" : "VQ.ChangeLeader(\"dudod\")");
+            EXPECT_NE(state().getLeader()->GetName(), before);
+            EXPECT_GE(outside(thing), 0) << "a new leader in the old one's place";
+            game.runFrames(2);
+        }
+    }
+}
+
 }  // namespace

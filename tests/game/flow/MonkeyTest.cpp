@@ -1,3 +1,4 @@
+#include "GamePlaces.h"
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/characters/CCharNPC.h"
@@ -25,64 +26,13 @@
 
 namespace {
 
+using namespace places;
 using support::Monkey;
-using support::RunningGame;
-using support::state;
-
-constexpr std::uint32_t kPotion = 21001;
 
 /// A number from the environment, for the long run by hand; `fallback` when it is not set.
 long long setting(const char* name, long long fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::atoll(value) : fallback;
-}
-
-bool toTitle(RunningGame& game) {
-    if (!game.toTitle(3)) return false;
-    game.frame();
-    return true;
-}
-
-/// A level loaded from the title and entered by the loading screen's button, as the player goes on.
-bool toField(RunningGame& game, const char* level) {
-    if (!toTitle(game)) return false;
-    state().setUp().levelName(level);
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    if (!game.stepUntil([] { return state().loading().step == 10; }, 200)) return false;
-    for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
-        game.tapCharacter(MENU_LOADING, "btn_go");
-        game.frame();
-    }
-    return game.state() == GAME_FIELD_SCENE && state().level().ready;
-}
-
-/// The plain's leader walked into one of its roaming monsters.
-bool toBattle(RunningGame& game) {
-    if (!toField(game, "plain1")) return false;
-    for (const auto& character : state().characters()) {
-        auto* npc = dynamic_cast<CCharNPC*>(character.get());
-        if (npc && npc->m_kind == CCharNPC::WalksRoute) {
-            state().getLeader()->SetPos(npc->GetPos());
-            if (game.stepUntilState(GAME_BATTLE_LOADING, 30)) break;
-            state().StartEncounter(*npc);
-            break;
-        }
-    }
-    return game.stepUntilState(GAME_BATTLE, 400);
-}
-
-/// The offered race, answered yes.
-bool toRace(RunningGame& game) {
-    if (!toField(game, "plain1")) return false;
-    state().setUp().racePopupKind(2);
-    GameState::PopupCallback(true);
-    return game.stepUntilState(GAME_RACE, 200);
-}
-
-bool toState(RunningGame& game, StateCode wanted) {
-    if (!toField(game, "city1")) return false;
-    state().Set_Child_State(wanted);
-    return game.stepUntilState(wanted, 5);
 }
 
 struct Place {
@@ -159,67 +109,6 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         }
         played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
     }
-}
-
-// The race's tutorial, still running when its game ends, once held every screen of the next game of the process
-// but its own: no loading screen could be left and no level entered.
-TEST(GamesInOneProcess, ATutorialRunningWhenAGameEndsIsNotTheNextGames) {
-    {
-        RunningGame game;
-        ASSERT_TRUE(toRace(game));
-        ASSERT_TRUE(game.stepUntil([] { return CTutorialManager::GetInstance()->IsActive(); }, 300))
-            << "the race offers its tutorial";
-    }
-    RunningGame next;
-    EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
-    EXPECT_TRUE(toField(next, "city1"));
-}
-
-/// What a game shows of itself when it has come from the title into the town: the bag, the quests, the loading
-/// screen's tip and the next draws of the process-wide generators.
-struct FirstSteps {
-    std::uint32_t gold = 0;
-    std::uint32_t emptySlots = 0;
-    std::size_t quests = 0;
-    int tip = 0;
-    long draw48 = 0;
-    std::int32_t engineDraw = 0;
-};
-
-FirstSteps firstSteps(RunningGame& game) {
-    FirstSteps seen;
-    EXPECT_TRUE(toField(game, "city1"));
-    const CInventory& bag = *CInventory::GetInstance();
-    seen.gold = bag.GetGold();
-    seen.emptySlots = bag.CountEmptySlots();
-    const CQuestProc& quests = *CQuestProc::GetInstance();
-    seen.quests = quests.currentQuests.size() + quests.doneQuests.size();
-    const UI_Loading* loading = support::menus().getLoading();
-    seen.tip = loading ? loading->tip() : -1;
-    seen.draw48 = lrand48();
-    seen.engineDraw = kelvor::os::Randomizer::rand();
-    return seen;
-}
-
-// The library outlives its activity on a phone: a game made again in the process must start as the first one did.
-TEST(GamesInOneProcess, TheNextGameFindsNothingOfTheLastOneAndDrawsAsTheFirstDid) {
-    FirstSteps first;
-    {
-        RunningGame game;
-        first = firstSteps(game);
-        CInventory::GetInstance()->AddGold(500);
-        CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 3);
-        // The generators draw on in the town.
-        game.runFrames(120);
-    }
-    RunningGame next;
-    const FirstSteps again = firstSteps(next);
-    EXPECT_EQ(again.gold, first.gold);
-    EXPECT_EQ(again.emptySlots, first.emptySlots);
-    EXPECT_EQ(again.quests, first.quests);
-    EXPECT_EQ(again.tip, first.tip);
-    EXPECT_EQ(again.draw48, first.draw48);
-    EXPECT_EQ(again.engineDraw, first.engineDraw);
 }
 
 class MonkeyIn : public ::testing::TestWithParam<Place> {};

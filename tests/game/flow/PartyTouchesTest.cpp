@@ -145,13 +145,7 @@ public:
     }
     /// Pages on until the field has been free of conversation for a while: a script's next line comes a frame
     /// after the last one closed.
-    bool settle() {
-        int quiet = 0;
-        return talkThrough([&] {
-            quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
-            return quiet > 30;
-        });
-    }
+    bool settle() { return Hands::settle(); }
 
     bool walkInto(const char* portal) {
         walkTo(positionOf(portal), 1, 800);
@@ -444,14 +438,14 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
     EXPECT_EQ(bag().GetGold(), money);
     player.shoot("touches-item-use");
-    // The item's notice, and a little later the trophy's that the first item used wins: one after the other, each
-    // closed by its OK.
-    EXPECT_EQ(player.closeNotices(), 2);
+    // The item's notice, closed by its OK; the trophy that the first item used wins waits for the field.
+    EXPECT_EQ(player.closeNotices(), 1);
     player.back();
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
 
-    // The equipment: its tutorial skipped by its button, then the blade on the hero, who comes second by name.
+    // The equipment: its tutorial skipped by its button, then the blade on the leader, on whom the screen opens
+    // though he comes second by name.
     const GameCommon::SCharStat bare = hero.GetAbility();
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
     UI_Inven& inven = *menus().Get_Inven();
@@ -461,9 +455,14 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_FALSE(tutorials().IsActive());
     EXPECT_TRUE(tutorials().IsDone(7)) << "a skipped tutorial is not offered again";
     EXPECT_EQ(tutorials().GetRunCount(7), 0u);
-    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
     EXPECT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
+        << "the leader, whom the menu's cards show first: " << Player::line(MENU_INVEN, "member");
+    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
+    EXPECT_NE(Player::line(MENU_INVEN, "member").find("Dudod"), std::string::npos)
         << Player::line(MENU_INVEN, "member");
+    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
+    ASSERT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
+        << "round to the leader again: " << Player::line(MENU_INVEN, "member");
     ASSERT_TRUE(player.tap(MENU_INVEN, "tab0"));
     EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "against nothing worn";
     ASSERT_TRUE(player.tap(MENU_INVEN, "equip0"));
@@ -534,6 +533,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
     ASSERT_TRUE(player.settle());
+    // The trophies won in the menu (the first item used among them) are told back in the field, and each notice
+    // holds the touch (the stick too) until it is closed.
+    EXPECT_GE(player.closeNotices(), 1) << "the trophies waited for the field";
 
     // Out onto the plain, and home again by the world map from the plain's map.
     ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));

@@ -425,7 +425,8 @@ TEST_F(PlayedByHand, TheEldersWordsSayWhatHisRewardBrings) {
     ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
     const std::vector<std::string> said = talkedThrough(hands);
     ASSERT_FALSE(said.empty());
-    // What the errand paid, as the bag holds it afterwards, is what one of his lines names: no popup waits for it.
+    // What the errand paid, as the bag holds it afterwards, is what one of his lines names, and what the notice after
+    // his last line says.
     ASSERT_GT(bag.GetGold(), gold);
     ASSERT_EQ(bag.GetItemIDCount(kPotion), potions + 1);
     const std::string purse = std::to_string(bag.GetGold() - gold) + " gold";
@@ -437,9 +438,12 @@ TEST_F(PlayedByHand, TheEldersWordsSayWhatHisRewardBrings) {
                                        words.find(potion) != std::string::npos;
                             }))
         << "no line names " << purse << " and the " << potion;
-    EXPECT_FALSE(menus().Get_GetItem()->hasSingleCallback() || shownClip(MENU_GET_ITEM, "single") ||
-                 shownClip(MENU_GET_ITEM, "info"))
-        << "nothing waits for a touch";
+    ASSERT_TRUE(game.stepUntil([] { return shownClip(MENU_GET_ITEM, "info"); }, 60)) << "the notice of the pay";
+    qbswf::as_value notice;
+    menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &notice);
+    const std::string told = lowered(notice.to_string());
+    EXPECT_NE(told.find(std::to_string(bag.GetGold() - gold) + " gold"), std::string::npos) << told;
+    EXPECT_NE(told.find(potion), std::string::npos) << told;
 }
 
 TEST_F(PlayedByHand, TheLastPotionUsedAtFullHealthIsSaidToBeUsedByItsHero) {

@@ -26,6 +26,7 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -528,6 +529,97 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
         EXPECT_FALSE(at(2) && at(2)->Info().m_Stat.hp > 0) << "the ogre stands; battle " << run;
         battle().UnInit();
     }
+}
+
+/// The battle's command buttons as a player taps them in the boss's battle (the ogre and his skeleton): a command
+/// tapped again while its own list stands open closes it, and the battle no longer waits for a target; another
+/// command's list closes before its own opens; the run button, tapped while its hero waits to run, withdraws the
+/// request. Whoever falls, each foe stays on the target button that he had.
+TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetButton) {
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 4; ++slot) at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
+    const auto shown = [&](const std::string& path) {
+        const qbswf::character* clip = hud.Find(path.c_str());
+        return clip && clip->get_visible();
+    };
+    const auto anyShown = [&](const char* row, int count) {
+        for (int i = 0; i < count; ++i)
+            if (shown(row + std::to_string(i))) return true;
+        return false;
+    };
+    const auto caption = [&](const std::string& path) {
+        const char* text = hud.GetText((path + ".label").c_str());
+        return std::string(text ? text : "");
+    };
+    const auto tap = [&](const char* path) {
+        EXPECT_TRUE(game.tapCharacter(MENU_BATTLE, path)) << path;
+        frame();
+    };
+    const std::string ogre = at(2)->Info().m_strDisplayName, skeleton = at(3)->Info().m_strDisplayName;
+
+    // Attack, twice: its targets, then none, and a tap on the ogre in the view orders nothing.
+    tap("cmd0");
+    ASSERT_TRUE(shown("target1") && shown("target2"));
+    support::keepPicture("battle-attack-targets", game.picture());
+    EXPECT_EQ(caption("target1"), ogre);
+    EXPECT_EQ(caption("target2"), skeleton);
+    EXPECT_NE(battle().TargetMode(), CBattleManager::TM_IDLE);
+    tap("cmd0");
+    EXPECT_FALSE(anyShown("target", 3)) << "Attack tapped again closes its targets";
+    EXPECT_EQ(battle().TargetMode(), CBattleManager::TM_IDLE) << "and the battle waits for no target";
+    const auto [x, y] = at(2)->ScreenPoint(at(2)->GetPos() + kelvor::core::vector3df(0, 0, 60));
+    game.tap(x, y);
+    frame();
+    EXPECT_TRUE(at(0)->IsEmptyActionWaitListInUI()) << "a tap on the ogre after it orders nothing";
+    tap("cmd0");
+    EXPECT_TRUE(shown("target1")) << "and a third tap opens them afresh";
+
+    // Skill and Item: each closes the other's list and its own; a skill's targets are its list too.
+    for (const char* command : {"cmd1", "cmd2"}) {
+        const char* other = std::string(command) == "cmd1" ? "cmd2" : "cmd1";
+        tap(command);
+        EXPECT_FALSE(anyShown("target", 3)) << command << " closes Attack's targets";
+        ASSERT_TRUE(shown("pick0")) << command;
+        tap(command);
+        EXPECT_FALSE(anyShown("pick", 4)) << command << " tapped again closes its list";
+        tap(command);
+        tap("pick0");
+        ASSERT_TRUE(anyShown("target", 3)) << command << "'s choice asks for a target";
+        tap(command);
+        EXPECT_FALSE(anyShown("target", 3) || anyShown("pick", 4)) << command << " closes its choice's targets";
+        EXPECT_EQ(battle().TargetMode(), CBattleManager::TM_IDLE) << command;
+        tap(other);
+        tap(command);
+        EXPECT_TRUE(shown("pick0")) << command << " opens its list over " << other << "'s";
+        tap(command);
+    }
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 2u) << "nothing was used";
+    EXPECT_TRUE(at(0)->IsEmptyActionWaitListInUI()) << "nothing was ordered";
+
+    // Run, twice: the request, then its withdrawal, each told by the button.
+    const std::string run = caption("cmd3");
+    tap("cmd3");
+    EXPECT_TRUE(at(0)->HasRunAwayRequest());
+    support::keepPicture("battle-run-waits", game.picture());
+    EXPECT_NE(caption("cmd3"), run) << "the button says that it withdraws the request";
+    tap("cmd3");
+    EXPECT_FALSE(at(0)->HasRunAwayRequest()) << "Run tapped again withdraws it";
+    EXPECT_EQ(caption("cmd3"), run);
+
+    // The skeleton falls: the ogre keeps his button, and the skeleton's stays empty.
+    at(3)->SetHP(0);
+    at(3)->SetState(CharState::Make(CharState::Dead, 1, 1));
+    tap("cmd0");
+    EXPECT_TRUE(shown("target1"));
+    EXPECT_EQ(caption("target1"), ogre) << "the ogre stays where he stood";
+    EXPECT_FALSE(shown("target2")) << "the fallen skeleton's button stays empty";
+    support::keepPicture("battle-kept-target", game.picture());
+    tap("target1");
+    EXPECT_FALSE(at(0)->IsEmptyActionWaitListInUI()) << "the ogre's button orders the attack on him";
 }
 
 }  // namespace

@@ -439,8 +439,14 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     EXPECT_EQ(question(), "") << "nothing is saved that a new game could replace";
     ASSERT_TRUE(game.stepUntil([] { return state().level().name == "city1" && state().loading().step >= 10; }, 900));
     game.runFrames(10);
-    EXPECT_EQ(notice(), text(kAutosaveFailed));
-    ASSERT_TRUE(player.closeNotice());
+    // Each failed write is told in its turn (the settings' first), none in the place of another.
+    std::string told;
+    for (int read = 0; read < 4 && !notice().empty(); ++read) {
+        told += (told.empty() ? "" : " | ") + notice();
+        ASSERT_TRUE(player.closeNotice());
+        game.runFrames(10);
+    }
+    EXPECT_NE(told.find(text(kAutosaveFailed)), std::string::npos) << told;
     ASSERT_TRUE(player.enterLevel("city1"));
     bool inScene = false;
     ASSERT_TRUE(player.talkThrough([&] {

@@ -136,6 +136,8 @@ void winBattle(Tour& tour) {
     std::printf("battle orders: %s; hero level %u\n", orders.c_str(), leader().GetLevel());
     ASSERT_EQ(state().battle()->GetBattleResult(), 0) << "won; " << Hands::where();
     for (int i = 0; i < 30; ++i) tour.game.frame();
+    // A skill learnt with a level reached is told over the result, each in its notice, read before the result.
+    while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30)) std::printf("a skill learnt is told\n");
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(hands.settle()) << Hands::where();
 }
@@ -200,10 +202,9 @@ void buyABlade(Tour& tour) {
     EXPECT_EQ(bag().GetGold(), 300u - kBladePrice);
     // The shop says what was bought, in a notice closed by its OK.
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "single.btn_ok")) << "the purchase's notice";
-    // The blade is a trophy: its notice comes a little later, over the shop, and holds the touch until it is closed.
-    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the trophy's notice";
-    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
-    support::keepPicture("walkthrough_trophy", tour.game.picture());
+    // The blade is a trophy, whose notice waits for the field: none comes over the shop.
+    for (int i = 0; i < 150; ++i) tour.game.frame();
+    EXPECT_FALSE(Hands::noticeShown()) << "a notice over the shop";
     // And potions for the road, one at a time, from the tab of things to use.
     const std::uint32_t potions = bag().GetItemIDCount(kPotion);
     ASSERT_TRUE(hands.tap(MENU_VENDER, "tab4"));
@@ -221,6 +222,11 @@ void buyABlade(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_VENDER, "back"));
     ASSERT_TRUE(tour.game.stepUntil([] { return !menus().Get_Vender()->isShopOpen(); }, 30));
     ASSERT_TRUE(tour.game.stepUntilState(GAME_FIELD_SCENE, 60));
+    // Back in the field, the trophy's notice, which holds the touch until it is closed.
+    ASSERT_TRUE(tour.game.stepUntil(Hands::noticeShown, 300)) << "the trophy's notice";
+    support::keepPicture("walkthrough_trophy", tour.game.picture());
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok")) << "the trophy's notice";
+    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
 }
 
 void openABox(Tour& tour) {
@@ -269,16 +275,18 @@ void rideTheRace(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(tour.game.stepUntilState(GAME_RACE, 30)) << Hands::where();
     ASSERT_TRUE(hands.readTutorialToItsEnd()) << "the race explains itself the first time";
-    // The first ride on the mount is a trophy of the game, once in a process.
-    if (!trophies().trophyDone[kRiderTrophy]) {
-        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
-    }
+    // The first ride on the mount is a trophy of the game, once in a process; its notice waits for the field.
+    const bool riddenBefore = trophies().trophyDone[kRiderTrophy];
     ASSERT_TRUE(tour.game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 400));
     ASSERT_TRUE(hands.rideToTheGoal()) << "flags " << races.race.flagsTaken << ", time left " << races.race.timeLeft;
     EXPECT_EQ(races.race.flagsTaken, kRaceFlags);
     EXPECT_GT(races.race.timeLeft, 0) << "in time";
     support::keepPicture("walkthrough_race", tour.game.picture());
     ASSERT_TRUE(hands.leaveTheRace()) << Hands::where();
+    if (!riddenBefore) {
+        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300))
+            << "mounting won a trophy, told back in the field";
+    }
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1) << "the first win pays a potion";
     EXPECT_EQ(bag().GetItemIDCount(kEther), ethers + 1) << "and an ether";
     EXPECT_EQ(state().progress().counters.racesWon, 1u);

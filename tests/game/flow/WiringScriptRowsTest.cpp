@@ -337,7 +337,10 @@ TEST(ScriptRows, TheThrownLeverSinksTheGatesBarsAndIsOfferedNoMore) {
     ASSERT_TRUE(game.stepUntil([] { return scriptNumber("done = VQ.IsQuestDone(130)", "done") == 1.0; }, 30));
     // The way home begins with a few words.
     ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
-    ASSERT_TRUE(hands.settle());
+    // The quest's experience brings levels, and the skills learnt at them are told, each in its notice.
+    while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30)) {
+    }
+    ASSERT_TRUE(hands.settle()) << Hands::where();
     ASSERT_TRUE(hands.walkInto("to_plain1")) << "out of the cave; " << Hands::where();
     ASSERT_TRUE(hands.enterLevel("plain1"));
     state().setUp().levelName("cave1");

@@ -538,8 +538,6 @@ bool intoTheRace(RunningGame& game, Hands& hands, const std::string& pace) {
     if (!hands.readTutorialToItsEnd()) return false;
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (!game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 900)) return false;
-    // A trophy's notice holds the touch until it is closed, as a rider closes it before he boosts.
-    if (hands.closeTrophyNotice()) game.runFrames(8);
     return true;
 }
 

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <utility>
 
 namespace {
@@ -190,12 +195,13 @@ TEST_F(BattleScreens, TargetListsFillTheButtonsFromTheRightAndWaitAfterTheBattle
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.GetCharacterLogic(short{2})->SetState(CharState::Make(CharState::Dead, 1, 1));
     manager.GetCharacterLogic(short{4})->SetState(CharState::Make(CharState::Out, 1, 1));
+    // A fallen foe leaves his button empty: the one standing keeps the middle one that he had.
     hud.OnFSCommand("22", "1");
-    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,-1,-1,,3,10,Foe3);");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,3,10,Foe3,-1,-1,);");
     hud.OnFSCommand("22", "0");
     EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,0,7,Foe0,1,8,Foe1);");
     hud.OnFSCommand("22", "7");
-    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,2,9,Foe2,4,11,Foe4);");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(2,9,Foe2,-1,-1,,4,11,Foe4);");
     hud.OnFSCommand("22", "4");
     EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,10002,10002,,10003,10003,);");
     hud.OnFSCommand("22", "9");
@@ -207,7 +213,61 @@ TEST_F(BattleScreens, TargetListsFillTheButtonsFromTheRightAndWaitAfterTheBattle
     EXPECT_EQ(takeLog(hud), "") << "a stale request waits";
     hud.OnFSCommand("0", "");
     hud.OnFSCommand("22", "1");
-    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,-1,-1,,3,10,Foe3);");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,3,10,Foe3,-1,-1,);");
+}
+
+TEST_F(BattleScreens, EveryCombatantKeepsHisTargetButtonWhoeverFalls) {
+    // For each size of a side and each set of its fallen, in every list that names him (the living, the fallen;
+    // heroes and foes alike), a combatant stands on the button that he had when his whole side stood.
+    for (int size = 1; size <= 3; ++size) {
+        for (unsigned fallenSet = 0; fallenSet < (1u << size); ++fallenSet) {
+            CCharacterManager& manager = *CCharacterManager::GetInstance();
+            for (unsigned short slot = 0; slot < CCharacterManager::SlotCount; ++slot)
+                manager.ClearCharacterLogic(slot, TEAM_PLAYER);
+            for (CCharacterLogic* combatant : made) delete combatant;
+            made.clear();
+            field(size, size);
+            const auto buttons = [&](const char* list) {
+                takeLog(hud);
+                hud.OnFSCommand("22", list);
+                const std::string log = takeLog(hud);
+                // The nine arguments: three to a button, its combatant's slot first.
+                std::vector<int> slots;
+                std::size_t at = log.find('(') + 1;
+                for (int field = 0; field < 9; ++field) {
+                    const std::size_t end = log.find_first_of(",)", at);
+                    if (field % 3 == 0) slots.push_back(std::atoi(log.substr(at, end - at).c_str()));
+                    at = end + 1;
+                }
+                return slots;
+            };
+            const std::vector<int> standingHeroes = buttons("0"), standingFoes = buttons("1");
+            for (int member = 0; member < size; ++member) {
+                if (fallenSet & (1u << member)) {
+                    manager.GetCharacterLogic(static_cast<short>(member))
+                        ->SetState(CharState::Make(CharState::Dead, 1, 1));
+                    manager.GetCharacterLogic(static_cast<short>(size + member))
+                        ->SetState(CharState::Make(CharState::Dead, 1, 1));
+                }
+            }
+            const std::vector<int> heroes = buttons("0"), foes = buttons("1");
+            const std::vector<int> fallenHeroes = buttons("6"), fallenFoes = buttons("7");
+            for (std::size_t button = 0; button < 3; ++button) {
+                const std::string where = "side of " + std::to_string(size) + ", fallen " +
+                                          std::to_string(fallenSet) + ", button " + std::to_string(button);
+                const int hero = standingHeroes[button], foe = standingFoes[button];
+                const bool heroFell = hero >= 0 && (fallenSet & (1u << hero));
+                const bool foeFell = foe >= 0 && (fallenSet & (1u << (foe - size)));
+                EXPECT_EQ(heroes[button], hero >= 0 && !heroFell ? hero : -1) << where;
+                EXPECT_EQ(fallenHeroes[button], heroFell ? hero : -1) << where;
+                EXPECT_EQ(foes[button], foe >= 0 && !foeFell ? foe : -1) << where;
+                EXPECT_EQ(fallenFoes[button], foeFell ? foe : -1) << where;
+            }
+            // The whole side stands as it always has: from the right, one button to each.
+            EXPECT_EQ(std::count(standingFoes.begin(), standingFoes.end(), -1), 3 - size);
+            EXPECT_NE(standingFoes[2], -1);
+        }
+    }
 }
 
 TEST_F(BattleScreens, TheQueueShowsItsLastThreeOfFourAndPadsShorterOnes) {

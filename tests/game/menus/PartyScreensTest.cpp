@@ -162,12 +162,15 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
 }
 
 TEST_F(PartyScreens, EquippingFromASlotsListChangesTheStatisticsByThePiecesBonus) {
-    // The list follows the party's table by name: Dudod first, then Vuvodud.
+    // The list follows the party's table by name: Dudod first, then Vuvodud; the screen opens on the leader.
     bag().AddItemID(kHammer, CInventory::AnySlot, 1);
     const GameCommon::SCharStat before = second().GetAbility();
     UI_Inven& inven = *menus->Get_Inven();
     inven.initInven(0);
     settle();
+    EXPECT_EQ(inven.getCurrentMember(), 1) << "Vuvodud, the leader";
+    EXPECT_NE(line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos) << line(MENU_INVEN, "member");
+    tap(MENU_INVEN, "btn_next");
     EXPECT_NE(line(MENU_INVEN, "member").find("Lv 3"), std::string::npos) << line(MENU_INVEN, "member");
     tap(MENU_INVEN, "tab0");
     EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: 0 HP, 30 Atk, 0 Def") << "against nothing worn";

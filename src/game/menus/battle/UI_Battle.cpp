@@ -107,6 +107,9 @@ struct Entry {
     int kind = -1;
 };
 
+/// The place of a team member that the list leaves out: his button stays empty.
+constexpr int kHeldPlace = -2;
+
 }  // namespace
 
 CBattleManager* UI_Battle::battle() const {
@@ -241,12 +244,17 @@ void UI_Battle::setSkillEnd() {
 
 void UI_Battle::getMonsterList(int listType) {
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    // A team's list has one place for each member, living or fallen, laid out as the whole team would be: a member
+    // keeps his button for the battle, and the one that does not fit the list leaves his button empty. A list that
+    // closed up when a member fell would move the next one under the finger that was tapping where he stood.
     std::vector<Entry> entries;
     const auto team = [&](TEAM_TYPE side, bool wantFallen) {
         const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.TeamMember(i, side);
-            if (member && fallen(*member) == wantFallen) entries.push_back({member->Slot(), member->Info().m_nCharID});
+            if (!member) continue;
+            entries.push_back(fallen(*member) == wantFallen ? Entry{member->Slot(), member->Info().m_nCharID}
+                                                            : Entry{kHeldPlace, -1});
         }
     };
     switch (listType) {
@@ -263,13 +271,14 @@ void UI_Battle::getMonsterList(int listType) {
         break;
     default: break;
     }
-    // One entry fills the third button, two the second and third; a side never has more than three.
+    // One place fills the third button, two the second and third; a side never has more than three.
+    const std::size_t used = entries.size();
     entries.resize(kTargetButtons);
     std::array<Entry, kTargetButtons> laid{entries[0], entries[1], entries[2]};
-    const std::size_t used = static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.slot != -1; }));
     if (used == 1) laid = {entries[2], entries[1], entries[0]};
     if (used == 2) laid = {entries[2], entries[0], entries[1]};
+    for (Entry& entry : laid)
+        if (entry.slot == kHeldPlace) entry = {};
     std::vector<std::string> names;
     std::vector<qbswf::as_value> values;
     for (const Entry& entry : laid) names.push_back(getCharName(entry.kind));

@@ -84,6 +84,13 @@ void UI_GetItem::setPopup(YesNoCallback answer, const char* text, const char* ye
 }
 
 void UI_GetItem::setsinglePopup(SingleCallback answer, const char* text, const char* buttonLabel) {
+    // A notice never takes the place of one still unread: it waits for that one's button (several skills learnt
+    // at one level are each told).
+    const qbswf::character* shown = Find("single");
+    if (m_single || (shown && shown->get_visible())) {
+        m_waitingNotices.push_back({answer, text ? text : "", buttonLabel ? buttonLabel : ""});
+        return;
+    }
     enable(MENU_GET_ITEM, true);
     m_single = answer;
     const qbswf::as_value values[] = {text ? text : "", buttonLabel ? buttonLabel : ""};
@@ -97,6 +104,7 @@ void UI_GetItem::hideMultiPopup() {
 
 void UI_GetItem::hideSinglePopup() {
     m_single = nullptr;
+    m_waitingNotices.clear();
     InvokeASCallback(kRoot, "hideSinglePopup");
 }
 
@@ -154,6 +162,14 @@ bool UI_GetItem::answerWithBack(bool yes) {
     return true;
 }
 
+void UI_GetItem::showWaitingNotice() {
+    const qbswf::character* shown = Find("single");
+    if (m_waitingNotices.empty() || m_single || (shown && shown->get_visible())) return;
+    const WaitingNotice next = std::move(m_waitingNotices.front());
+    m_waitingNotices.pop_front();
+    setsinglePopup(next.answer, next.text.c_str(), next.button.c_str());
+}
+
 void UI_GetItem::hideMultiPopupKeeping() {
     InvokeASCallback(kRoot, "hidePopup");
 }
@@ -206,6 +222,7 @@ void UI_GetItem::OnFSCommand(const char* command, const char* arguments) {
             m_single = nullptr;
             answer();
         }
+        showWaitingNotice();
         break;
     default: break;
     }

@@ -3,6 +3,8 @@
 #include "game/menus/IMenuBase.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 /// The field HUD (screen 21): the context action button (talk, use, dismount), the pause button and the game's shared
 /// popups, a question with yes and no, a notice with one button and the item information popup. Whoever opens a
@@ -33,6 +35,7 @@ public:
     /// Back to field play: the joystick, no action and the pause button, and the button pause left.
     void setFieldUI();
     void setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel);
+    /// A notice with one button; while another shows, it waits for that one's answer.
     void setsinglePopup(SingleCallback answer, const char* text, const char* buttonLabel);
     void hideMultiPopup();
     void hideSinglePopup();
@@ -58,7 +61,17 @@ private:
     void hideMultiPopupKeeping();
     void hideSinglePopupKeeping();
 
+    /// The next notice that waits for its turn, if any, once none shows.
+    void showWaitingNotice();
+
+    struct WaitingNotice {
+        SingleCallback answer;
+        std::string text;
+        std::string button;
+    };
+
     YesNoCallback m_yesNo = nullptr;
     SingleCallback m_single = nullptr;
+    std::deque<WaitingNotice> m_waitingNotices;
     bool m_pauseButton = false;
 };

@@ -120,7 +120,8 @@ void UI_Inven::initInven(int page) {
     m_open = true;
     setStr();
     setPartyInfo();
-    setCharAbilityInfo(0);
+    // The list goes by name, but the screen opens on the leader, whom the menu's cards show first.
+    setCharAbilityInfo(leaderPlace());
     Changes none;
     none.fill(kNoComparison);
     setCharInvenStateIncDec(none);
@@ -153,6 +154,16 @@ void UI_Inven::setPartyInfo() {
     std::vector<as_value> values{m_count};
     for (const std::int32_t entry : m_party) values.emplace_back(entry);
     InvokeASCallback("_root", "setPartyInfo", values.data(), static_cast<int>(values.size()));
+}
+
+int UI_Inven::leaderPlace() const {
+    const CPartySystem* members = party();
+    const CPlayer* leader = members ? members->GetLeader() : nullptr;
+    if (!leader) return 0;
+    const std::int32_t index = CPartySystem::GetCharIndex(leader->GetName());
+    for (int place = 0; place < m_count; ++place)
+        if (m_party[static_cast<std::size_t>(place)] == index) return place;
+    return 0;
 }
 
 CPlayer* UI_Inven::currentMember() const {

@@ -43,6 +43,8 @@ public:
 private:
     /// Null when the list entry names nobody in the party.
     CPlayer* currentMember() const;
+    /// The leader's place in the party list; the first place when there is none.
+    int leaderPlace() const;
     void equip(const char* arguments);
     void close();
 

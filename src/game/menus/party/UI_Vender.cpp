@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/characters/CharacterPorts.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
@@ -271,7 +272,7 @@ void UI_Vender::setVenderScrollBuy(const Choice& choice) {
     // Every answer says what came of it. The special wares tell of too little gold themselves; for the others the
     // gold left unspent says why nothing was bought: too little of it, else no room in the bag.
     if (bought > 0) {
-        tell(nullptr, formatText(text(kBought), {name}), button_texts::Ok);
+        tell(nullptr, formatText(text(kBought), {countedItemText(name, bought)}), button_texts::Ok);
     } else if (tab != item::SpecialTab) {
         const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
         const bool affordable =
@@ -293,7 +294,8 @@ void UI_Vender::setVenderScrollSell(const Choice& choice) {
     }
     setInvenScroll(choice.tab);
     setMyMoney();
-    tell(nullptr, formatText(text(kSold), {name}), button_texts::Ok);
+    tell(nullptr, formatText(text(kSold), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+         button_texts::Ok);
 }
 
 void UI_Vender::selectItemBuy(bool yes) {
@@ -340,7 +342,9 @@ void UI_Vender::askToBuy(const char* arguments) {
         m_vendor->GetBuyItemName(static_cast<std::uint32_t>(choice.tab), static_cast<std::uint32_t>(choice.position));
     if (name.empty()) return;
     m_choice = choice;
-    askYesNo(selectItemBuy, formatText(text(kBuyQuestion), {name}), button_texts::Yes, button_texts::No);
+    // The question names the count that the answer buys, as the answer will.
+    askYesNo(selectItemBuy, formatText(text(kBuyQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+             button_texts::Yes, button_texts::No);
 }
 
 void UI_Vender::askToSell(const char* arguments) {
@@ -352,7 +356,9 @@ void UI_Vender::askToSell(const char* arguments) {
                                                                         static_cast<std::uint32_t>(choice.position));
     if (name.empty()) return;
     m_choice = choice;
-    askYesNo(selectItemSell, formatText(text(kSellQuestion), {name}), button_texts::Yes, button_texts::No);
+    askYesNo(selectItemSell,
+             formatText(text(kSellQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+             button_texts::Yes, button_texts::No);
 }
 
 void UI_Vender::useItem(const char* arguments) {

@@ -51,6 +51,8 @@ public:
     void leave() override { m_itemUse = m_shop = false; }
     bool isItemUseOpen() const { return m_itemUse; }
     bool isShopOpen() const { return m_shop; }
+    /// The shop's list or the item use shows.
+    bool isOpen() const { return m_shop || m_itemUse; }
 
 private:
     struct Choice {

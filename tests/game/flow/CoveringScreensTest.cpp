@@ -1,0 +1,158 @@
+#include "ScriptedPlay.h"
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/collision/ISceneCollisionManager.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Every screen whose row lets it cover what is under it, opened the game's own way over a battle that waits for the
+// player to pick the foe of an Attack: a tap on the screen, off its own buttons, where a foe stands under it, is the
+// screen's, and the battle under it picks nobody. The screens are taken from the screens' rows, so that a screen that
+// comes to cover finds its way into this sweep or fails it.
+
+namespace {
+
+using support::Hands;
+using support::menus;
+using support::RunningGame;
+using support::state;
+
+/// How each screen that covers is opened from the in-game menu that the battle's pause opens, by its buttons; the
+/// debug overlay alone has no way from there.
+struct Opening {
+    int screen;
+    std::vector<const char*> buttons;  ///< on the in-game menu, then on the screen that the first opened
+};
+
+const std::vector<Opening>& openings() {
+    static const std::vector<Opening> table = {
+        {MENU_IN_GAME_MENU, {}},
+        {MENU_INVEN, {"btn_status"}},
+        {MENU_SHARD, {"btn_shards"}},
+        {MENU_VENDER, {"btn_use"}},
+        {MENU_LEADER_CHANGE, {"btn_leader"}},
+        {MENU_MINI_MAP, {"btn_map"}},
+        {MENU_SUB_QUEST, {"btn_quests"}},
+        {MENU_SAVE_LOAD, {"btn_load"}},
+        {MENU_OPTION, {"btn_settings"}},
+        {MENU_WORLD_MAP, {"btn_map", "btn_world"}},
+        {MENU_GET_ITEM, {"btn_quit"}},
+    };
+    return table;
+}
+
+/// The screens that cover, and have no way to open over a battle: the developer's overlay.
+bool withoutAWayOver(int screen) {
+    return screen == MENU_CHEAT;
+}
+
+/// What the battle under the screens would do with a tap on a foe: its target picked and struck, its own screen back.
+struct BattleSeen {
+    int targetMode = 0;
+    std::vector<float> hp;
+    bool battleScreen = false;
+    StateCode state = GAME_NO_REQUEST;
+    bool operator==(const BattleSeen&) const = default;
+};
+
+/// Where a point of the world, raised by `rise`, stands on the screen, through the battle's view.
+bool screenPointOfWorld(kelvor::core::vector3df point, float rise, int& x, int& y) {
+    kelvor::scene::CSceneManager* scene = Application::running() ? Application::running()->getSceneMgr() : nullptr;
+    if (!scene || !scene->getSceneCollisionManager()) return false;
+    point.z += rise;
+    const kelvor::core::position2di at = scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point);
+    x = at.x;
+    y = at.y;
+    return x > 0 && y > 0 && x < 854 && y < 480;
+}
+
+BattleSeen seen(const CBattleManager& battle) {
+    BattleSeen now;
+    now.targetMode = battle.TargetMode();
+    const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        if (CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
+            now.hp.push_back(fighter->Info().m_Stat.hp);
+    now.battleScreen = menus().isEnabled(MENU_BATTLE);
+    now.state = state().getState();
+    return now;
+}
+
+TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        if (!MenuMgr::mayCover(id) || withoutAWayOver(id)) continue;
+        bool known = false;
+        for (const Opening& opening : openings()) known = known || opening.screen == id;
+        EXPECT_TRUE(known) << "screen " << id << " covers what is under it, and the sweep has no way to open it";
+    }
+    for (const Opening& opening : openings()) {
+        SCOPED_TRACE("screen " + std::to_string(opening.screen));
+        EXPECT_TRUE(MenuMgr::mayCover(opening.screen));
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 30));
+        CBattleManager* battle = scripted::intoBattle(game, hands);
+        ASSERT_NE(battle, nullptr) << Hands::where();
+        CCharacterLogic& hero = *scripted::combatant(0);
+        ASSERT_TRUE(hands.heroIdle(hero));
+        // Attack: the battle waits for a foe, which a tap on him picks.
+        ASSERT_TRUE(hands.tapShown("cmd0"));
+        game.runFrames(2);
+        ASSERT_NE(battle->TargetMode(), 0) << "the Attack waits for its foe";
+        // Where the foes stand on the screen, seen before anything covers them.
+        std::vector<std::pair<int, int>> foes;
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+            CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
+            int x = 0, y = 0;
+            if (fighter && fighter != &hero && screenPointOfWorld(fighter->GetPos(), 40, x, y)) foes.emplace_back(x, y);
+        }
+        ASSERT_FALSE(foes.empty());
+
+        game.back();
+        ASSERT_TRUE(game.stepUntil([] { return menus().covers(MENU_IN_GAME_MENU); }, 60)) << "the pause's menu";
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        for (const char* button : opening.buttons) {
+            const int on = button == opening.buttons.front() ? MENU_IN_GAME_MENU : MENU_MINI_MAP;
+            ASSERT_TRUE(hands.tap(on, button)) << button << " " << Hands::where();
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+        }
+        ASSERT_TRUE(game.stepUntil([&] { return menus().covers(opening.screen); }, 120))
+            << "the screen is up over the battle";
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+
+        const std::vector<support::ShownElement> own = support::shownElements({opening.screen});
+        int tapped = 0;
+        for (const auto& foe : foes) {
+            for (const int dy : {-30, 0, 30}) {
+                const int x = foe.first, y = foe.second + dy;
+                bool onAButton = false;
+                for (const auto& element : own)
+                    onAButton = onAButton || (element.button && x >= element.left - 4 && x <= element.right + 4 &&
+                                              y >= element.top - 4 && y <= element.bottom + 4);
+                if (onAButton) continue;
+                const BattleSeen before = seen(*battle);
+                game.tap(x, y);
+                game.runFrames(3);
+                ++tapped;
+                EXPECT_TRUE(seen(*battle) == before) << "a tap at " << x << ", " << y << " reached the battle";
+                EXPECT_TRUE(menus().covers(opening.screen)) << "a tap at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(tapped, 0) << "some foe stands under the screen off its buttons";
+    }
+}
+
+}  // namespace

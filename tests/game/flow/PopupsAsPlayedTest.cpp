@@ -1,0 +1,204 @@
+#include "MenusAsPlayed.h"
+#include "ScriptedPlay.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/world/CTreasureBox.h"
+
+#include <cctype>
+
+// The popups as a new player meets them: each answered before anything under it, by one key or one touch, and
+// none over a conversation; a page over the title keeps its touches.
+
+namespace {
+
+using namespace menus_played;
+
+// A box's notice takes every key until its OK: BACK closes it and does nothing else, MENU waits for it.
+TEST_F(MenusAsPlayed, ANoticeTakesEveryKeyUntilItIsClosed) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 120)) << "the box tells what it held";
+    menuKey();
+    EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info")) << "MENU leaves the notice up";
+    EXPECT_FALSE(inGameMenuShown()) << "MENU opens nothing over the notice";
+    back();
+    EXPECT_FALSE(clipShown(MENU_GET_ITEM, "info")) << "BACK closes the notice";
+    EXPECT_FALSE(inGameMenuShown()) << "and only that: one key acts once";
+    settle(30);
+    EXPECT_FALSE(inGameMenuShown());
+    EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+    // With the notice gone the keys are the field's again.
+    back();
+    EXPECT_TRUE(game.stepUntil(inGameMenuShown, 30)) << "BACK opens the in-game menu";
+}
+
+// A box that holds several of its item says how many it gave, as the bag's count of it rises by as many: the town's
+// first box holds two potions. The rules that every play keeps look at every notice of items gained.
+TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    const std::uint32_t potion = CItemManager::GetInstance()->GetItemIDtoName("Potion");
+    ASSERT_NE(potion, 0u);
+    const std::uint32_t had = CInventory::GetInstance()->GetItemIDCount(potion);
+    ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 120)) << "the box tells what it held";
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(potion), had + 2);
+    qbswf::as_value said;
+    ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &said));
+    EXPECT_EQ(std::string(said.to_string()), "Potion x2");
+}
+
+// A box that names an item the tables lack holds nothing the player could carry: it opens empty, says nothing of a
+// full bag, and the fault is the data's, in the log. A box that names nothing opens as empty.
+TEST(MenusAsPlayedWithTroubles, ABoxOfAnItemThatNoTableHoldsOpensEmptyAndTheLogSaysWhy) {
+    support::Troubles troubles;
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    for (const char* named : {"Elixir", ""}) {
+        CTreasureBox* box = scripted::named<CTreasureBox>("box_city1_1");
+        ASSERT_NE(box, nullptr);
+        box->m_itemName = named;
+        box->m_finished = false;
+        const auto held = [] {
+            std::uint32_t count = 0;
+            for (const CItem& item : CInventory::GetInstance()->GetSlots()) count += item.m_count;
+            return count;
+        };
+        const std::uint32_t before = held();
+        ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+        game.runFrames(20);
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "single")) << "no notice of a full bag for \"" << named << "\"";
+        EXPECT_TRUE(box->m_finished) << named;
+        EXPECT_EQ(held(), before);
+        const std::string said = troubles.takeText(game);
+        if (*named) {
+            EXPECT_NE(said.find("\"Elixir\""), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
+// A conversation is not paused from under it: its pause button does not show while the people talk, as MENU opens
+// nothing then, and both come back with the field.
+TEST_F(MenusAsPlayed, NoPauseOverAConversation) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 60));
+    settle();
+    EXPECT_FALSE(clipShown(MENU_GET_ITEM, "btn_pause")) << "no pause button over the conversation";
+    EXPECT_FALSE(clipShown(MENU_DIALOG, "btn_skip")) << "no Skip where there is no cut scene to skip";
+    game.tapCharacter(MENU_GET_ITEM, "btn_pause");
+    settle();
+    EXPECT_FALSE(inGameMenuShown());
+    menuKey();
+    EXPECT_FALSE(inGameMenuShown());
+    // From his first line to his last, however many pages each has.
+    int framesWithThePause = 0;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        framesWithThePause += clipShown(MENU_GET_ITEM, "btn_pause");
+        return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown;
+    }));
+    EXPECT_EQ(framesWithThePause, 0);
+    ASSERT_TRUE(hands.settle());
+    EXPECT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "btn_pause"); }, 60)) << "back with the field";
+}
+
+// The settings lie over the title that opened them: a touch on them, off their own buttons, where a button of the
+// title stands under them, is theirs. New Game under the settings' panel once started a game with the settings still
+// open, whose BACK in the opening's cut scene then brought the title's screen back over the field.
+TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
+    ASSERT_TRUE(game.toTitle());
+    settle();
+    std::vector<std::pair<int, int>> underneath;
+    for (const support::ShownElement& element : support::shownElements({MENU_MAIN_MENU})) {
+        if (!element.button) continue;
+        const int middle = (element.top + element.bottom) / 2;
+        for (const int x : {element.left + 6, (element.left + element.right) / 2, element.right - 6})
+            underneath.emplace_back(x, middle);
+    }
+    ASSERT_FALSE(underneath.empty());
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_options"));
+    ASSERT_TRUE(game.stepUntil([] { return menus().getOption()->isOpen(); }, 60));
+    settle();
+    const std::vector<support::ShownElement> settings = support::shownElements({MENU_OPTION});
+    int tapped = 0;
+    for (const auto& point : underneath) {
+        const int x = point.first;
+        const int y = point.second;
+        const bool onASetting = std::any_of(settings.begin(), settings.end(), [&](const support::ShownElement& e) {
+            return e.button && x >= e.left && x <= e.right && y >= e.top && y <= e.bottom;
+        });
+        if (onASetting) continue;
+        game.tap(x, y);
+        settle();
+        ++tapped;
+        EXPECT_EQ(game.state(), GAME_MAIN_MENU) << "a touch at " << x << ", " << y;
+        EXPECT_TRUE(menus().getOption()->isOpen()) << "a touch at " << x << ", " << y;
+        EXPECT_FALSE(Hands::questionShown()) << "a touch at " << x << ", " << y;
+        if (game.state() != GAME_MAIN_MENU) break;
+    }
+    EXPECT_GT(tapped, 0) << "some of the title's buttons lie under the settings' panel";
+}
+
+// A script's notice that comes over a conversation waits for its end, as a quest's pay does, and is told then.
+TEST_F(MenusAsPlayed, AScriptsNoticeOverAConversationIsToldOnceTheTalkHasEnded) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+    scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+    bool overTheTalk = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        overTheTalk = overTheTalk || (state().dialog().shown && Hands::noticeShown());
+        return !state().dialog().shown;
+    })) << Hands::where();
+    EXPECT_FALSE(overTheTalk) << "a notice over the conversation";
+    std::string told;
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
+    EXPECT_NE(told.find("A key lies in the grass."), std::string::npos) << told;
+}
+
+// What a quest pays is told, once its talk has ended: the elder's purse by its gold and its potion, and the levels
+// that a quest's experience reaches by the member and the level.
+TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    CInventory& bag = *CInventory::GetInstance();
+    const std::uint32_t gold = bag.GetGold();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    bool overTheTalk = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        overTheTalk = overTheTalk || (state().dialog().shown && Hands::noticeShown());
+        return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown;
+    }));
+    EXPECT_FALSE(overTheTalk) << "a notice over the conversation";
+    EXPECT_EQ(readNotice(game, hands), "You receive 300 gold.\nYou receive the Potion.");
+    EXPECT_EQ(bag.GetGold(), gold + 300);
+
+    // A quest of a story's own, paid with enough experience for levels: each member's new level is told, after the
+    // skills that they learn at them.
+    ASSERT_TRUE(hands.settle());
+    scripted::runScript("VQ.QuestDic_Add(900) VQ.SetQuestReward(900, 4, 5000) VQ.AddQuest(900) "
+                        "VQ.DoQuestComplete(900)");
+    std::string told;
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
+    const CPartySystem& party = *CPartySystem::Current();
+    for (const char* name : {"vuvodud", "dudod"}) {
+        const CPlayer* member = party.GetPartyMember(std::string_view(name));
+        ASSERT_NE(member, nullptr) << name;
+        ASSERT_GT(member->GetLevel(), 1u) << name;
+        const std::string shown = std::string(1, static_cast<char>(std::toupper(name[0]))) + (name + 1);
+        EXPECT_NE(told.find(shown + " reaches level " + std::to_string(member->GetLevel()) + "."), std::string::npos)
+            << told;
+    }
+    EXPECT_NE(told.find("The party gains 5000 experience."), std::string::npos) << told;
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "MenusAsPlayed.h"
+#include "ScriptedPlay.h"
+
+// The shop as a new player trades in it: every answer said in words.
+
+namespace {
+
+using namespace menus_played;
+
+/// The words of the field HUD's question that shows; empty when none does.
+std::string questionText() {
+    if (!clipShown(MENU_GET_ITEM, "yesNo")) return "";
+    qbswf::as_value text;
+    menus().getScreen(MENU_GET_ITEM)->Find("yesNo")->get_member(qbswf::qb_string("text"), &text);
+    return text.to_string();
+}
+
+// The smith's shop with the elder's purse: every Yes says what came of it, a ware's price stands on its line, and a
+// ware chosen stays chosen after a trade and after the notices that follow it, so that Buy buys it again.
+TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    CInventory& bag = *CInventory::GetInstance();
+    constexpr std::uint32_t kBlade = 12002, kBladePrice = 120, kPotion = 21001, kPotionPrice = 15;
+    const std::uint32_t gold = bag.GetGold();
+    ASSERT_EQ(gold / kBladePrice, 2u) << "the purse pays for two blades";
+    ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+    settle();
+
+    // The weapons: the blade's line holds its name and its price on one line.
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "tab0"));
+    settle();
+    const std::vector<support::ShownElement> shown = support::shownElements({MENU_VENDER});
+    const auto blade = std::find_if(shown.begin(), shown.end(), [](const support::ShownElement& element) {
+        return element.text.find("Harbour Blade") != std::string::npos;
+    });
+    ASSERT_NE(blade, shown.end()) << joined(textsOn(MENU_VENDER));
+    EXPECT_EQ(blade->text, "Harbour Blade  120 gold");
+    EXPECT_LT(blade->bottom - blade->top, 30) << "one line, no price wrapped under the name";
+
+    // Chosen once, bought by Buy three times: twice with the gold for it, told each time (the first blade also wins a
+    // trophy, told after it), then without, told so.
+    const auto buyAgain = [&] {
+        return hands.tap(MENU_VENDER, "btn_buy") && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes");
+    };
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(buyAgain());
+    EXPECT_EQ(readNotice(game, hands), "You bought the Harbour Blade.");
+    while (!readNotice(game, hands).empty()) {
+    }
+    ASSERT_TRUE(buyAgain()) << "Buy asks about the blade still chosen";
+    EXPECT_EQ(readNotice(game, hands), "You bought the Harbour Blade.");
+    ASSERT_TRUE(buyAgain());
+    EXPECT_EQ(readNotice(game, hands), "Not enough gold.") << "Yes without the gold says so";
+    EXPECT_EQ(bag.GetItemIDCount(kBlade), 2u);
+    EXPECT_EQ(bag.GetGold(), gold - 2 * kBladePrice);
+
+    // The bag's side, once the trophy's notice is read: the panel forgets the ware of the other side, the potions
+    // held are one line, and a potion sells at half its price.
+    while (!readNotice(game, hands).empty()) {
+    }
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_sell"));
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "tab4"));
+    settle();
+    EXPECT_FALSE(showsText(MENU_VENDER, "120 gold")) << joined(textsOn(MENU_VENDER));
+    const std::uint32_t potions = bag.GetItemIDCount(kPotion);
+    ASSERT_GT(potions, 0u) << "the elder's potion";
+    const std::vector<std::string> lines = textsOn(MENU_VENDER);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Potion x" + std::to_string(potions) + "  7 gold"), 1)
+        << joined(lines);
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_sell"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(readNotice(game, hands), "You sold the Potion.");
+    EXPECT_EQ(bag.GetGold(), gold - 2 * kBladePrice + kPotionPrice / 2);
+    // The screen's questions carry a count (the sample's shop asks for one at a time): a question and its answer for
+    // several name how many, both ways.
+    const std::uint32_t before = bag.GetItemIDCount(kPotion);
+    menus().Get_Vender()->OnFSCommand("4", "4|0|3");
+    settle();
+    EXPECT_EQ(questionText(), "Buy Potion x3?");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(readNotice(game, hands), "You bought the Potion x3.");
+    ASSERT_EQ(bag.GetItemIDCount(kPotion), before + 3);
+    menus().Get_Vender()->OnFSCommand("5", "4|0|2");
+    settle();
+    EXPECT_EQ(questionText(), "Sell Potion x2?");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(readNotice(game, hands), "You sold the Potion x2.");
+    EXPECT_EQ(bag.GetItemIDCount(kPotion), before + 1);
+    // With nothing chosen on the shop's side, Buy says what it needs instead of doing nothing.
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
+    settle();
+    EXPECT_TRUE(showsText(MENU_VENDER, "Choose a ware first.")) << joined(textsOn(MENU_VENDER));
+}
+
+}  // namespace
