@@ -292,7 +292,7 @@ private:
         held.gold = inventory.GetGold();
         for (const CItem& item : inventory.GetSlots())
             if (!item.IsEmpty()) held.bag[item.m_id] += item.m_count;
-        if (const CPartySystem* party = CPartySystem::Current())
+        if (const CPartySystem* party = runningParty())
             for (unsigned index = 0; index < 8; ++index)
                 if (const CPlayer* member = party->GetPartyMember(index)) held.levels[member->GetName()] = member->GetLevel();
         return held;

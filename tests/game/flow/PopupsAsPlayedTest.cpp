@@ -189,7 +189,7 @@ TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
                         "VQ.DoQuestComplete(900)");
     std::string told;
     for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
-    const CPartySystem& party = *CPartySystem::Current();
+    const CPartySystem& party = *runningParty();
     for (const char* name : {"vuvodud", "dudod"}) {
         const CPlayer* member = party.GetPartyMember(std::string_view(name));
         ASSERT_NE(member, nullptr) << name;
