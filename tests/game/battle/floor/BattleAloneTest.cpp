@@ -116,7 +116,7 @@ public:
     ~Stage() {
         battle.reset();
         CAbilityLevelManager::GetInstance()->Clear();
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
