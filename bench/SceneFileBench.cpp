@@ -87,9 +87,10 @@ BENCHMARK(ReadTheBytes)->ArgName("geometries")->Arg(250)->Arg(1000)->Arg(4000)->
 
 void LoadAndCheck(benchmark::State& state) {
     LargeScene& scene = large(static_cast<int>(state.range(0)));
+    collada::CResFileManager* const files = &stage().device.resFiles();
     for (auto _ : support::passes(state)) {
         const support::CountedRegion counted;
-        const collada::CColladaDatabase database(scene.name.c_str());
+        const collada::CColladaDatabase database(files, scene.name.c_str());
         if (!database || !database.getFile()->getName().ends_with(scene.name))
             return state.SkipWithError("the scene did not load, or another did");
         benchmark::DoNotOptimize(database.getFile());

@@ -251,7 +251,7 @@ void blendClips(collada::CRootSceneNode& root, const std::array<float, 2>& outer
     // A set that also drives the transformations that no clip animates, from the scene's nodes and from the file's.
     const auto templated = makeRef<CAnimationSet>();
     templated->addAnimationTemplate(&root);
-    templated->addAnimationLibrary(database.getFileName());
+    templated->addAnimationLibrary(database.getResFileManager(), database.getFileName());
     templated->compile();
     templated->addAnimationTemplate(&database);
     templated->compile();
@@ -288,7 +288,7 @@ void blendClips(collada::CRootSceneNode& root, const std::array<float, 2>& outer
 /// Binds the animator of the file, built again on its own, to the scene, as a character binds the animation file that
 /// its description names to its mesh, and poses it at the start, the middle and the end.
 void animateWithItsOwnFile(collada::CRootSceneNode& root) {
-    const auto built = collada::CColladaDatabase::constructAnimator(kFileName, nullptr);
+    const auto built = collada::CColladaDatabase::constructAnimator(&device().resFiles(), kFileName, nullptr);
     auto* animator = dynamic_cast<collada::ISceneNodeAnimator*>(built.get());
     if (!animator) return;
     animator->onBind(&root);
@@ -303,10 +303,10 @@ void animateWithItsOwnFile(collada::CRootSceneNode& root) {
 void buildEffects(video::IVideoDriver& driver) {
     constexpr std::size_t kMostEffects = 64;
     if (!video::EffectLibrary) return;
-    const std::unique_ptr<video::IEffectFile> file = video::EffectLibrary->open(kFileName, nullptr);
+    const std::unique_ptr<video::IEffectFile> file = video::EffectLibrary->open(&driver, kFileName, nullptr);
     if (!file) return;
     std::vector<std::string> ids;
-    if (collada::CResFile* loaded = collada::CResFileManager::Inst->get(kFileName, false)) {
+    if (collada::CResFile* loaded = collada::CResFileManager::of(&driver)->get(kFileName, false)) {
         for (const collada::SEffect& effect : loaded->getRoot()->effects) {
             if (ids.size() == kMostEffects) break;
             ids.emplace_back(effect.id.c_str());
@@ -367,9 +367,9 @@ void play(const uint8_t* data, size_t size, Source source) {
             root->remove();
         }
     }
-    collada::CResFileManager::Inst->unloadAll();
+    gl.resFiles().unloadAll();
     // What the input built is gone with it; a file or handle left over would be met by the next input.
-    if (collada::CResFileManager::Inst->getFileCount() != 0) std::abort();
+    if (gl.resFiles().getFileCount() != 0) std::abort();
     gl.log.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/GlContext.h"
@@ -21,6 +22,8 @@ public:
     kelvor::IDevice* operator->() const { return get(); }
 
     kelvor::video::IVideoDriver& driver() const { return *m_device->getVideoDriver(); }
+    /// The cache of scene files that the device loads for its driver.
+    kelvor::collada::CResFileManager& resFiles() const { return *kelvor::collada::CResFileManager::of(&driver()); }
     kelvor::io::IFileSystem& fileSystem() const { return *m_device->getFileSystem(); }
     kelvor::scene::CSceneManager& sceneManager() const { return *m_device->getSceneManager(); }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
+#include "kelvor/collada/CResFileManager.h"
 
 namespace support {
 
@@ -22,6 +23,9 @@ public:
     kelvor::video::IVideoDriver* getDriver() const override { return m_driver; }
     kelvor::scene::CSceneManager* getSceneMgr() const override { return m_scene; }
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_factory; }
+    kelvor::collada::CResFileManager* getResFileManager() const override {
+        return kelvor::collada::CResFileManager::of(m_driver);
+    }
     kelvor::IDevice* getDevice() const override { return m_before.getDevice(); }
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_before.getTextureMgr(); }
 

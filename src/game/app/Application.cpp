@@ -352,6 +352,10 @@ void Application::drawSplashFrame() {
     m_driver->endScene2D();
 }
 
+kelvor::collada::CResFileManager* Application::getResFileManager() const {
+    return kelvor::collada::CResFileManager::of(m_driver);
+}
+
 bool Application::onEvent(const kelvor::SEvent& event) {
     if (m_closed) return true;
     routeEvent(event);

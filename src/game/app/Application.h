@@ -85,6 +85,7 @@ public:
     kelvor::scene::CSceneManager* getSceneMgr() const override { return m_sceneManager; }
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_textureManager; }
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
+    kelvor::collada::CResFileManager* getResFileManager() const override;
     MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
     /// Turns a screen's processing on or off, when the menus are made.
     void setUIProcessEnable(int screen, bool on);

@@ -7,7 +7,8 @@ class IDevice;
 }
 namespace kelvor::collada {
 class CColladaFactory;
-}
+class CResFileManager;
+}  // namespace kelvor::collada
 namespace kelvor::scene {
 class CSceneManager;
 }
@@ -31,6 +32,8 @@ public:
     virtual kelvor::scene::CSceneManager* getSceneMgr() const { return nullptr; }
     virtual kelvor::video::CTextureManager* getTextureMgr() const { return nullptr; }
     virtual kelvor::collada::CColladaFactory* getColladaFactory() const { return nullptr; }
+    /// The cache of scene files that the device loads for its driver.
+    virtual kelvor::collada::CResFileManager* getResFileManager() const { return nullptr; }
 };
 
 /// The frame's clocks, in milliseconds.

@@ -81,7 +81,7 @@ bool MrtManager::Init(const char* sceneFile, const char* effectName, int, int) {
 
     const bool shaderDriver = (static_cast<std::uint32_t>(m_driver->getDriverType()) & kDriverTypeLowBits) == 0;
     if (shaderDriver && sceneFile && effectName && video::EffectLibrary) {
-        if (const auto file = video::EffectLibrary->open(sceneFile, nullptr)) {
+        if (const auto file = video::EffectLibrary->open(m_driver, sceneFile, nullptr)) {
             m_effectRenderer = file->constructEffect(*m_driver, effectName);
             m_effectMaterial = video::CMaterial::allocate(m_effectRenderer);
             if (m_effectMaterial) setFirstTexture(*m_effectMaterial, m_colorTarget);

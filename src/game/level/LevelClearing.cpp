@@ -79,7 +79,7 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
         textures->clearPlaceHolders();
         textures->removeAll();
     }
-    if (kelvor::collada::CResFileManager::Inst) kelvor::collada::CResFileManager::Inst->unloadAll();
+    if (kelvor::collada::CResFileManager* files = ports::get<IEngine>().getResFileManager()) files->unloadAll();
 
     m_level.ready = false;
     m_input.drag = {};

@@ -62,10 +62,11 @@ SceneAssets::Node buildScene(kelvor::video::IVideoDriver* driver, kelvor::collad
     return builders.constructScene(driver, file, factory);
 }
 
-SceneAssets::Animator buildAnimator(kelvor::collada::CColladaFactory* factory, const char* file) {
+SceneAssets::Animator buildAnimator(kelvor::scene::ISceneNode* mesh, kelvor::collada::CColladaFactory* factory,
+                                    const char* file) {
     const SceneAssets& builders = SceneAssetBuilders();
     if (!file || !builders.constructAnimator) return nullptr;
-    return builders.constructAnimator(file, factory);
+    return builders.constructAnimator(mesh, file, factory);
 }
 
 /// The first asset animator that a node carries.
@@ -127,7 +128,7 @@ void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver,
     if (ISceneNodeAnimator* carried = firstAnimator(*m_mesh); carried && !animFile) m_animator = carried;
     m_mesh->removeAnimators();
     if (!m_animator && animFile && *animFile) {
-        m_animator = buildAnimator(factory, animFile);
+        m_animator = buildAnimator(m_mesh.get(), factory, animFile);
         if (!m_animator) {
             logMissingAnimation(animFile);
             return;
@@ -139,14 +140,14 @@ void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver,
 void IAnimatedObject::LoadAnimator(kelvor::video::IVideoDriver*, kelvor::collada::CColladaFactory* factory,
                                    const char* file) {
     if (!m_mesh) return;
-    if (!m_animator && file && *file) m_animator = buildAnimator(factory, file);
+    if (!m_animator && file && *file) m_animator = buildAnimator(m_mesh.get(), factory, file);
     BindMeshAndAnimator();
 }
 
 void IAnimatedObject::LoadAnimator(const char* file) {
     if (!m_mesh) return;
     if (!m_animator && file && *file) {
-        m_animator = buildAnimator(ports::get<IEngine>().getColladaFactory(), file);
+        m_animator = buildAnimator(m_mesh.get(), ports::get<IEngine>().getColladaFactory(), file);
         if (!m_animator) {
             logMissingAnimation(file);
             return;
@@ -464,7 +465,7 @@ void IAnimatedWithBlenderObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver
     }
     if (*animFile) {
         m_mesh->removeAnimators();
-        m_animator = buildAnimator(factory, animFile);
+        m_animator = buildAnimator(m_mesh.get(), factory, animFile);
         if (!m_animator) {
             logMissingAnimation(animFile);
             return;
@@ -477,7 +478,7 @@ void IAnimatedWithBlenderObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver
 void IAnimatedWithBlenderObject::LoadAnimator(kelvor::video::IVideoDriver*, kelvor::collada::CColladaFactory* factory,
                                               const char* file) {
     if (!m_mesh || !file || !*file) return;
-    m_animator = buildAnimator(factory, file);
+    m_animator = buildAnimator(m_mesh.get(), factory, file);
     if (!m_animator) {
         logMissingAnimation(file);
         return;
@@ -489,7 +490,7 @@ void IAnimatedWithBlenderObject::LoadAnimator(kelvor::video::IVideoDriver*, kelv
 void IAnimatedWithBlenderObject::LoadAnimator(const char* file) {
     if (!m_mesh || !file) return;
     kelvor::collada::CColladaFactory* factory = ports::get<IEngine>().getColladaFactory();
-    if (*file) m_animator = buildAnimator(factory, file);
+    if (*file) m_animator = buildAnimator(m_mesh.get(), factory, file);
     BindMeshAndAnimator();
     if (*file) BuildBlendChain(file, factory);
 }

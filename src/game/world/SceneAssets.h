@@ -29,14 +29,16 @@ struct SBlendChain {
 };
 
 /// How the world's objects build what scene files hold: a scene, an animator over a file's clips, and the blend chain
-/// over a file's clips, bound to a mesh. Each gives null when the file does not build. The engine's scene
+/// over a file's clips, bound to a mesh; the two over clips load their file as the mesh's own file was loaded. Each
+/// gives null when the file does not build. The engine's scene
 /// file loader fills these in; a test may put its own builders in place.
 struct SceneAssets {
     using Node = boost::intrusive_ptr<kelvor::scene::ISceneNode>;
     using Animator = boost::intrusive_ptr<kelvor::collada::ISceneNodeAnimator>;
 
     Node (*constructScene)(kelvor::video::IVideoDriver*, const char* file, kelvor::collada::CColladaFactory*) = nullptr;
-    Animator (*constructAnimator)(const char* file, kelvor::collada::CColladaFactory*) = nullptr;
+    Animator (*constructAnimator)(kelvor::scene::ISceneNode* mesh, const char* file,
+                                  kelvor::collada::CColladaFactory*) = nullptr;
     bool (*constructBlendChain)(const char* file, kelvor::collada::CColladaFactory*, kelvor::scene::ISceneNode* mesh,
                                 SBlendChain& out) = nullptr;
 };

@@ -17,15 +17,22 @@ SceneAssets::Node constructScene(kelvor::video::IVideoDriver* driver, const char
     return kelvor::collada::CColladaDatabase::constructScene(driver, file, true, factory);
 }
 
-SceneAssets::Animator constructAnimator(const char* file, kelvor::collada::CColladaFactory* factory) {
-    auto animator = kelvor::collada::CColladaDatabase::constructAnimator(file, factory);
+/// The cache that loaded the mesh's own scene file.
+kelvor::collada::CResFileManager* filesOf(kelvor::scene::ISceneNode* mesh) {
+    const auto* root = dynamic_cast<const kelvor::collada::CRootSceneNode*>(mesh);
+    return root ? root->getDatabase().getResFileManager() : nullptr;
+}
+
+SceneAssets::Animator constructAnimator(kelvor::scene::ISceneNode* mesh, const char* file,
+                                        kelvor::collada::CColladaFactory* factory) {
+    auto animator = kelvor::collada::CColladaDatabase::constructAnimator(filesOf(mesh), file, factory);
     return SceneAssets::Animator(dynamic_cast<kelvor::collada::ISceneNodeAnimator*>(animator.get()));
 }
 
 bool constructBlendChain(const char* file, kelvor::collada::CColladaFactory* factory, kelvor::scene::ISceneNode* mesh,
                          SBlendChain& out) {
     using namespace kelvor::collada;
-    const CColladaDatabase database(file, factory);
+    const CColladaDatabase database(filesOf(mesh), file, factory);
     if (!database || !mesh) return false;
     out.set = kelvor::makeRef<CAnimationSet>();
     out.set->addAnimationLibrary(database);

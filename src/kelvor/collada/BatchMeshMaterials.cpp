@@ -1,5 +1,6 @@
 #include "kelvor/collada/BatchMeshMaterials.h"
 
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 
@@ -9,7 +10,7 @@ CBatchMeshMaterials::CBatchMeshMaterials(video::IVideoDriver* driver, CRootScene
     : m_driver(driver), m_root(root), m_factory(factory ? factory : &CColladaDatabase::DefaultFactory) {}
 
 bool CBatchMeshMaterials::open(io::IReadFile* materials) {
-    m_database = CColladaDatabase(materials, m_factory);
+    m_database = CColladaDatabase(CResFileManager::of(m_driver), materials, m_factory);
     return m_database.getFile() != nullptr;
 }
 

@@ -18,8 +18,9 @@ bool CColladaBinaryFileLoader::isALoadableFileExtension(const char* fileName) co
 }
 
 boost::intrusive_ptr<scene::IAnimatedMesh> CColladaBinaryFileLoader::createMesh(io::IReadFile* file) {
-    if (!file || !m_sceneManager || !CResFileManager::Inst) return nullptr;
-    CResFile* resource = CResFileManager::Inst->load(file, false, false);
+    CResFileManager* files = m_sceneManager ? CResFileManager::of(m_sceneManager->getVideoDriver()) : nullptr;
+    if (!file || !files) return nullptr;
+    CResFile* resource = files->load(file, false, false);
     if (!resource) return nullptr;
     {
         const CColladaDatabase database(resource, &CColladaDatabase::DefaultFactory);

@@ -26,23 +26,23 @@ CResFile* hold(CResFile* file) {
     return file;
 }
 
-CResFileManager* manager() {
-    return CResFileManager::Inst;
+CResFileManager* managerOf(const CColladaDatabase* database) {
+    return database ? database->getResFileManager() : nullptr;
 }
 
 }  // namespace
 
-CColladaDatabase::CColladaDatabase(const char* name, CColladaFactory* factory)
-    : m_file(hold(manager() ? manager()->load(name) : nullptr)), m_factory(factory) {}
+CColladaDatabase::CColladaDatabase(CResFileManager* files, const char* name, CColladaFactory* factory)
+    : m_file(hold(files ? files->load(name) : nullptr)), m_factory(factory) {}
 
-CColladaDatabase::CColladaDatabase(io::IReadFile* file, CColladaFactory* factory)
-    : CColladaDatabase(file, false, factory) {}
+CColladaDatabase::CColladaDatabase(CResFileManager* files, io::IReadFile* file, CColladaFactory* factory)
+    : CColladaDatabase(files, file, false, factory) {}
 
-CColladaDatabase::CColladaDatabase(io::IReadFile* file, bool resident, CColladaFactory* factory)
-    : m_file(hold(manager() ? manager()->load(file, false, resident) : nullptr)), m_factory(factory) {}
+CColladaDatabase::CColladaDatabase(CResFileManager* files, io::IReadFile* file, bool resident, CColladaFactory* factory)
+    : m_file(hold(files ? files->load(file, false, resident) : nullptr)), m_factory(factory) {}
 
 CColladaDatabase::CColladaDatabase(const CColladaDatabase* relativeTo, const char* name, CColladaFactory* factory)
-    : m_file(hold(manager() ? manager()->get(relativeTo ? relativeTo->m_file : nullptr, name, true) : nullptr)),
+    : m_file(hold(managerOf(relativeTo) ? managerOf(relativeTo)->get(relativeTo->m_file, name, true) : nullptr)),
       m_factory(factory) {}
 
 CColladaDatabase::CColladaDatabase(CResFile* file, CColladaFactory* factory) : m_file(hold(file)), m_factory(factory) {}
@@ -61,12 +61,16 @@ void CColladaDatabase::clear() {
     if (!file || file->getReferenceCount() == 0) return;
     // Decided before letting go: once dropped, the file may be gone.
     constexpr std::int32_t ThisAndTheCache = 2;
-    CResFileManager* cache = manager();
+    CResFileManager* cache = file->getManager();
     const bool last =
         cache && cache->getAutoUnload() && file->getReferenceCount() == ThisAndTheCache && cache->isCached(file);
     if (last && ReleaseStreamedAnimation) ReleaseStreamedAnimation(file);
     file->drop();
     if (last) cache->unload(file->getRoot(), false);
+}
+
+CResFileManager* CColladaDatabase::getResFileManager() const {
+    return m_file ? m_file->getManager() : nullptr;
 }
 
 const char* CColladaDatabase::getFileName() const {

@@ -15,6 +15,7 @@ namespace kelvor::collada {
 class CAnimationTrackEx;
 class CImage;
 class CResFile;
+class CResFileManager;
 
 /// A handle on a loaded scene file, paired with the factory that builds objects from it. It is cheap to copy, and
 /// everything built from a file keeps one, which keeps the file loaded. When the last goes, the file is unloaded,
@@ -44,10 +45,11 @@ public:
     static CColladaFactory DefaultFactory;
 
     CColladaDatabase() = default;
-    explicit CColladaDatabase(const char* name, CColladaFactory* factory = nullptr);
-    explicit CColladaDatabase(io::IReadFile* file, CColladaFactory* factory = nullptr);
-    CColladaDatabase(io::IReadFile* file, bool resident, CColladaFactory* factory);
-    /// Looks in the other file's folder first.
+    /// Loads through the manager given; without one there is no file.
+    CColladaDatabase(CResFileManager* files, const char* name, CColladaFactory* factory = nullptr);
+    CColladaDatabase(CResFileManager* files, io::IReadFile* file, CColladaFactory* factory = nullptr);
+    CColladaDatabase(CResFileManager* files, io::IReadFile* file, bool resident, CColladaFactory* factory);
+    /// Looks in the other file's folder first, through the other file's manager.
     CColladaDatabase(const CColladaDatabase* relativeTo, const char* name, CColladaFactory* factory);
     explicit CColladaDatabase(CResFile* file, CColladaFactory* factory = nullptr);
     CColladaDatabase(const CColladaDatabase& other);
@@ -57,6 +59,8 @@ public:
     void clear();
     explicit operator bool() const { return m_file != nullptr; }
     CResFile* getFile() const { return m_file; }
+    /// The manager that caches the file; null without one.
+    CResFileManager* getResFileManager() const;
     /// Null without a file.
     const char* getFileName() const;
     CColladaFactory* getFactory() const { return m_factory; }
@@ -132,7 +136,8 @@ public:
     /// To be called when a binding gets its attribute map, which is then released with the file's objects.
     void linkInstanceMaterial(SInstanceMaterial* binding) const;
 
-    // Loading and building in one call. The file stays cached. Null when it does not load.
+    // Loading and building in one call, through the manager that loads for the driver. The file stays cached. Null
+    // when it does not load.
 
     static Ref<CRootSceneNode> constructScene(Driver, const char* path, CColladaFactory*);
     static Ref<CRootSceneNode> constructScene(Driver, const char* path, bool withAnimator, CColladaFactory*);
@@ -142,9 +147,10 @@ public:
     static Ref<CRootSceneNode> constructNode(Driver, const char* path, const char* uid, CColladaFactory*);
     static Ref<CRootSceneNode> constructNode(Driver, io::IReadFile*, const char* uid, CColladaFactory*);
     static Ref<CRootSceneNode> constructNode(Driver, io::IReadFile*, const char* uid, bool resident, CColladaFactory*);
-    static Ref<scene::ISceneNodeAnimator> constructAnimator(const char* path, CColladaFactory*);
-    static Ref<scene::ISceneNodeAnimator> constructAnimator(io::IReadFile*, CColladaFactory*);
-    static Ref<scene::ISceneNodeAnimator> constructAnimator(io::IReadFile*, bool resident, CColladaFactory*);
+    static Ref<scene::ISceneNodeAnimator> constructAnimator(CResFileManager*, const char* path, CColladaFactory*);
+    static Ref<scene::ISceneNodeAnimator> constructAnimator(CResFileManager*, io::IReadFile*, CColladaFactory*);
+    static Ref<scene::ISceneNodeAnimator> constructAnimator(CResFileManager*, io::IReadFile*, bool resident,
+                                                            CColladaFactory*);
 
     // Building from this file. A null or missing record gives null. The root, which may be null, is that of the scene
     // being filled: it shares materials and learns of skins, morphs, cameras and lights.

@@ -38,8 +38,9 @@ SBufferConfig CColladaFactory::getIndexBufferConfig(Database, SGeometry*) {
 
 namespace {
 
-scene::CLightSceneNode* findExternalLight(const char* url) {
-    scene::CSceneManager* scenes = CResFileManager::Inst ? CResFileManager::Inst->getSceneManager() : nullptr;
+scene::CLightSceneNode* findExternalLight(const CColladaDatabase& database, const char* url) {
+    CResFileManager* files = database.getResFileManager();
+    scene::CSceneManager* scenes = files ? files->getSceneManager() : nullptr;
     if (!url || !scenes) return nullptr;
     const char* hash = std::strchr(url, '#');
     scene::ISceneNode* node = scenes->getSceneNodeFromUID(hash ? hash + 1 : url);
@@ -49,14 +50,16 @@ scene::CLightSceneNode* findExternalLight(const char* url) {
 
 }  // namespace
 
-scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database, const Ref<const video::CMaterial>&,
-                                                                   std::uint16_t, std::uint32_t, const char* url) {
-    return findExternalLight(url);
+scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database database,
+                                                                   const Ref<const video::CMaterial>&, std::uint16_t,
+                                                                   std::uint32_t, const char* url) {
+    return findExternalLight(database, url);
 }
 
-scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database, const Ref<const video::CMaterialRenderer>&,
+scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database database,
+                                                                   const Ref<const video::CMaterialRenderer>&,
                                                                    std::uint16_t, std::uint32_t, const char* url) {
-    return findExternalLight(url);
+    return findExternalLight(database, url);
 }
 
 }  // namespace kelvor::collada

@@ -34,8 +34,9 @@ long CResFileReader::getSize() {
     return m_file->getSize();
 }
 
-CResFile::CResFile(const char* name, io::IReadFile* file, bool resident, const res::File::ParentLoader& loadParent)
-    : m_name(name ? name : "") {
+CResFile::CResFile(CResFileManager* manager, const char* name, io::IReadFile* file, bool resident,
+                   const res::File::ParentLoader& loadParent)
+    : m_manager(manager), m_name(name ? name : "") {
     if (!file) {
         m_error = "no file";
         return;
@@ -45,8 +46,7 @@ CResFile::CResFile(const char* name, io::IReadFile* file, bool resident, const r
         m_keptFile = file;
         failed = m_image.Init(file->getBuffer(), static_cast<std::size_t>(file->getSize()));
     } else {
-        const boost::intrusive_ptr<io::IReadFile> stream =
-            CResFileManager::Inst ? CResFileManager::Inst->getReadFile(file) : file;
+        const boost::intrusive_ptr<io::IReadFile> stream = m_manager ? m_manager->getReadFile(file) : file;
         if (!stream) {
             m_error = "the archive holds no scene file";
             return;
@@ -164,10 +164,10 @@ void CResFile::releaseRemovableBuffer(std::uint8_t flags) {
 
 void CResFile::releaseObjects() {
     if (!m_root) return;
-    const bool autoUnload = CResFileManager::Inst && CResFileManager::Inst->getAutoUnload();
+    const bool autoUnload = m_manager && m_manager->getAutoUnload();
     for (SImage& image : m_root->images) {
         boost::intrusive_ptr<video::ITexture> texture = take(image.texture);
-        video::CTextureManager* textures = CResFileManager::Inst ? CResFileManager::Inst->getTextureManager() : nullptr;
+        video::CTextureManager* textures = m_manager ? m_manager->getTextureManager() : nullptr;
         // Held here and by the manager's registry alone.
         constexpr std::int32_t OnlyTheManager = 2;
         if (texture && autoUnload && textures && texture->getReferenceCount() == OnlyTheManager) {

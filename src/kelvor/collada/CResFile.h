@@ -17,20 +17,26 @@ class IBuffer;
 
 namespace kelvor::collada {
 
+class CResFileManager;
 struct SCollada;
 
 /// One loaded scene file, as the manager caches it: its relocated image, whose records are proved sound, and the
 /// files that its pointers lead into, which it holds for as long as it lives.
 class CResFile : public IReferenceCounted {
 public:
-    /// Loads at once; see isLoaded. `loadParent` finds the file that this one names as its parent.
-    CResFile(const char* name, io::IReadFile* file, bool resident, const res::File::ParentLoader& loadParent = {});
+    /// Loads at once; see isLoaded. `loadParent` finds the file that this one names as its parent. The manager is the
+    /// one that caches it.
+    CResFile(CResFileManager* manager, const char* name, io::IReadFile* file, bool resident,
+             const res::File::ParentLoader& loadParent = {});
     ~CResFile() override;
 
     bool isLoaded() const { return m_root != nullptr; }
     /// Why the load failed; empty after success.
     const char* getError() const { return m_error; }
     const std::string& getName() const { return m_name; }
+    /// The manager that caches it; null once that manager has ended while others held the file.
+    CResFileManager* getManager() const { return m_manager; }
+    void forgetManager() { m_manager = nullptr; }
     const res::File& getImage() const { return m_image; }
     /// Null unless loaded.
     SCollada* getRoot() const { return m_root; }
@@ -56,6 +62,7 @@ public:
 private:
     /// Names the file in the log when its vertices hold values that no writer makes.
     void tellDoubtfulVertices() const;
+    CResFileManager* m_manager;
     std::string m_name;
     boost::intrusive_ptr<io::IReadFile> m_keptFile;
     res::File m_image;

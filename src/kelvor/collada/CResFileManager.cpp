@@ -52,13 +52,12 @@ void logMissing(const char* name) {
 
 }  // namespace
 
-CResFileManager* CResFileManager::Inst = nullptr;
 CResFactory CResFileManager::DefaultResFactory;
 
-boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile*, const std::string& folder,
+boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile* file, const std::string& folder,
                                                               io::IReadFile* source, video::CTextureManager*,
                                                               SImage* image) {
-    CResFileManager* manager = CResFileManager::Inst;
+    CResFileManager* manager = file ? file->getManager() : nullptr;
     if (!manager || !image) return nullptr;
     return manager->getTextureImpl(folder, source, image->path.c_str(),
                                    manager->getUseImageIds() ? image->id.c_str() : nullptr);
@@ -66,19 +65,22 @@ boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile*, const s
 
 namespace {
 
-/// The managers that live, in the order of their making. A second engine device may come and go while the first
-/// one lives.
-std::vector<CResFileManager*>& liveManagers() {
-    static std::vector<CResFileManager*> managers;
-    return managers;
-}
+/// What a driver keeps of the manager that its device lent it.
+struct SLentManager {
+    CResFileManager* manager = nullptr;
+};
 
 }  // namespace
 
-CResFileManager::CResFileManager(IDevice* device) : m_device(device) {
-    liveManagers().push_back(this);
-    Inst = this;
+CResFileManager* CResFileManager::of(video::IVideoDriver* driver) {
+    return driver ? driver->kept<SLentManager>().manager : nullptr;
 }
+
+void CResFileManager::lend(video::IVideoDriver& driver, CResFileManager* manager) {
+    driver.kept<SLentManager>().manager = manager;
+}
+
+CResFileManager::CResFileManager(IDevice* device) : m_device(device) {}
 
 CResFileManager::~CResFileManager() {
     // Files that hold others go first, so that each is freed here and not by a holder.
@@ -86,11 +88,10 @@ CResFileManager::~CResFileManager() {
         const auto last = std::prev(m_files.end());
         CResFile* file = last->second;
         m_files.erase(last);
+        // One that others still hold outlives its manager, and lets go of what it built without it.
+        if (file->getReferenceCount() > 1) file->forgetManager();
         file->drop();
     }
-    std::vector<CResFileManager*>& managers = liveManagers();
-    std::erase(managers, this);
-    Inst = managers.empty() ? nullptr : managers.back();
 }
 
 io::IFileSystem* CResFileManager::getFileSystem() const {
@@ -187,7 +188,7 @@ CResFile* CResFileManager::create(const std::string& key, io::IReadFile* file, b
         parents.push_back(parent);
         return &parent->getImage();
     };
-    const auto loaded = adopt(new CResFile(key.c_str(), file, resident, loadParent));
+    const auto loaded = adopt(new CResFile(this, key.c_str(), file, resident, loadParent));
     m_loading.erase(key);
     if (!loaded->isLoaded()) {
         os::Printer::log("Scene file not loaded", (key + ": " + loaded->getError()).c_str(), ELL_ERROR);

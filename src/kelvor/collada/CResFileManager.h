@@ -58,10 +58,13 @@ class CResFileManager : public IReferenceCounted {
 public:
     enum UnloadResult { Unloaded = 0, StillUsed = 1, Kept = 2, NotHeld = 3 };
 
-    /// The one made by the latest engine device that still lives; null when none does. When a later device ends
-    /// before an earlier one, the earlier one's manager is the instance again.
-    static CResFileManager* Inst;
     static CResFactory DefaultResFactory;
+
+    /// The manager that loads for this driver: its device's, which the device lends to the driver it draws with.
+    /// Null when there is no driver or its device has none.
+    static CResFileManager* of(video::IVideoDriver* driver);
+    /// Lends a manager to the driver, or takes it back with null.
+    static void lend(video::IVideoDriver& driver, CResFileManager* manager);
 
     explicit CResFileManager(IDevice* device);
     ~CResFileManager() override;

@@ -32,7 +32,8 @@ using Ref = boost::intrusive_ptr<T>;
 /// Keeps files cached while a static entry point builds from them.
 class NoAutoUnload {
 public:
-    NoAutoUnload() : m_manager(CResFileManager::Inst), m_saved(m_manager && m_manager->getAutoUnload()) {
+    explicit NoAutoUnload(CResFileManager* manager)
+        : m_manager(manager), m_saved(m_manager && m_manager->getAutoUnload()) {
         if (m_manager) m_manager->setAutoUnload(false);
     }
     ~NoAutoUnload() {
@@ -49,8 +50,7 @@ private:
 /// Mounts a file's folder for a scope, so that names relative to the file resolve.
 class FolderMount {
 public:
-    explicit FolderMount(const char* fileName) {
-        CResFileManager* manager = CResFileManager::Inst;
+    FolderMount(CResFileManager* manager, const char* fileName) {
         m_files = manager ? manager->getFileSystem() : nullptr;
         if (!m_files || !fileName) return;
         m_folder = m_files->getFileDir(fileName);
@@ -74,17 +74,17 @@ CColladaFactory* orDefault(CColladaFactory* factory) {
     return factory ? factory : &Database::DefaultFactory;
 }
 
-CResFile* loadFile(const char* path) {
-    return CResFileManager::Inst ? CResFileManager::Inst->load(path) : nullptr;
+CResFile* loadFile(CResFileManager* files, const char* path) {
+    return files ? files->load(path) : nullptr;
 }
-CResFile* loadFile(io::IReadFile* file, bool resident) {
-    return CResFileManager::Inst ? CResFileManager::Inst->load(file, false, resident) : nullptr;
+CResFile* loadFile(CResFileManager* files, io::IReadFile* file, bool resident) {
+    return files ? files->load(file, false, resident) : nullptr;
 }
 
 template <class Build>
 auto buildFrom(CResFile* file, CColladaFactory* factory, Build build) -> decltype(build(std::declval<Database&>())) {
     if (!file) return nullptr;
-    const NoAutoUnload keep;
+    const NoAutoUnload keep(file->getManager());
     Database database(file, factory);
     return build(database);
 }
@@ -102,7 +102,7 @@ Ref<CRootSceneNode> Database::constructScene(Driver driver, const char* path, CC
 }
 Ref<CRootSceneNode> Database::constructScene(Driver driver, const char* path, bool withAnimator,
                                              CColladaFactory* factory) {
-    return buildFrom(loadFile(path), orDefault(factory),
+    return buildFrom(loadFile(CResFileManager::of(driver), path), orDefault(factory),
                      [&](Database& database) { return database.constructScene(driver, withAnimator); });
 }
 Ref<CRootSceneNode> Database::constructScene(Driver driver, io::IReadFile* file, bool withAnimator,
@@ -111,12 +111,13 @@ Ref<CRootSceneNode> Database::constructScene(Driver driver, io::IReadFile* file,
 }
 Ref<CRootSceneNode> Database::constructScene(Driver driver, io::IReadFile* file, bool withAnimator, bool resident,
                                              CColladaFactory* factory) {
-    return buildFrom(loadFile(file, resident), orDefault(factory),
+    return buildFrom(loadFile(CResFileManager::of(driver), file, resident), orDefault(factory),
                      [&](Database& database) { return database.constructScene(driver, withAnimator); });
 }
 Ref<CRootSceneNode> Database::constructNode(Driver driver, const char* path, const char* uid,
                                             CColladaFactory* factory) {
-    return buildFrom(loadFile(path), factory, [&](Database& database) { return database.constructNode(driver, uid); });
+    return buildFrom(loadFile(CResFileManager::of(driver), path), factory,
+                     [&](Database& database) { return database.constructNode(driver, uid); });
 }
 Ref<CRootSceneNode> Database::constructNode(Driver driver, io::IReadFile* file, const char* uid,
                                             CColladaFactory* factory) {
@@ -124,19 +125,21 @@ Ref<CRootSceneNode> Database::constructNode(Driver driver, io::IReadFile* file, 
 }
 Ref<CRootSceneNode> Database::constructNode(Driver driver, io::IReadFile* file, const char* uid, bool resident,
                                             CColladaFactory* factory) {
-    return buildFrom(loadFile(file, resident), factory,
+    return buildFrom(loadFile(CResFileManager::of(driver), file, resident), factory,
                      [&](Database& database) { return database.constructNode(driver, uid); });
 }
-Ref<scene::ISceneNodeAnimator> Database::constructAnimator(const char* path, CColladaFactory* factory) {
-    return buildFrom(loadFile(path), orDefault(factory),
+Ref<scene::ISceneNodeAnimator> Database::constructAnimator(CResFileManager* files, const char* path,
+                                                           CColladaFactory* factory) {
+    return buildFrom(loadFile(files, path), orDefault(factory),
                      [](Database& database) { return database.constructAnimator(); });
 }
-Ref<scene::ISceneNodeAnimator> Database::constructAnimator(io::IReadFile* file, CColladaFactory* factory) {
-    return constructAnimator(file, false, factory);
-}
-Ref<scene::ISceneNodeAnimator> Database::constructAnimator(io::IReadFile* file, bool resident,
+Ref<scene::ISceneNodeAnimator> Database::constructAnimator(CResFileManager* files, io::IReadFile* file,
                                                            CColladaFactory* factory) {
-    return buildFrom(loadFile(file, resident), orDefault(factory),
+    return constructAnimator(files, file, false, factory);
+}
+Ref<scene::ISceneNodeAnimator> Database::constructAnimator(CResFileManager* files, io::IReadFile* file, bool resident,
+                                                           CColladaFactory* factory) {
+    return buildFrom(loadFile(files, file, resident), orDefault(factory),
                      [](Database& database) { return database.constructAnimator(); });
 }
 
@@ -303,7 +306,7 @@ Ref<video::CMaterialRenderer> Database::constructEffect(Driver driver, const cha
 
 Ref<video::CMaterial> Database::constructMaterial(Driver driver, SMaterial* material, Root root) const {
     if (!material) return nullptr;
-    const FolderMount folder(getFileName());
+    const FolderMount folder(getResFileManager(), getFileName());
     return orDefault(m_factory)->createMaterial(*this, driver, material, root);
 }
 Ref<video::CMaterial> Database::constructMaterial(Driver driver, int index, Root root) const {
@@ -335,7 +338,7 @@ Ref<IMesh> Database::constructGeometry(Driver driver, const char* id) const {
 
 Ref<IMesh> Database::constructGeometry(Driver driver, const char* file, const char* id) const {
     if (!file || !*file) return constructGeometry(driver, id);
-    const NoAutoUnload keep;
+    const NoAutoUnload keep(getResFileManager());
     const Database other(this, file, m_factory);
     if (!other) {
         os::Printer::log("File not found", ELL_ERROR);

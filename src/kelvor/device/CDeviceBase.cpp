@@ -51,10 +51,9 @@ CDeviceBase::~CDeviceBase() {
     // Users go before what they use, and all of them before the state that the init steps keep.
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
-    // Scene files hold textures and buffers of the driver.
+    // Scene files hold textures and buffers of the driver, which no longer loads through the manager.
+    if (m_videoDriver) collada::CResFileManager::lend(*m_videoDriver, nullptr);
     m_assetFileManager.reset();
-    // The effects library reads through whichever manager is left: another device may still use it.
-    if (video::EffectLibrary == &s_effectLibrary && !collada::CResFileManager::Inst) video::EffectLibrary = nullptr;
     m_animationStreamingManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
@@ -87,6 +86,9 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
     if (m_sceneManager)
         m_sceneManager->setBatchBufferSizes(m_parameters.batchVertexBufferSize, m_parameters.batchIndexBufferSize);
+    // The driver loads scene files through this device's manager, and effects through the files loaded for it.
+    if (auto* files = dynamic_cast<collada::CResFileManager*>(m_assetFileManager.get()))
+        collada::CResFileManager::lend(*m_videoDriver, files);
     if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
     collada::installAnimationHooks();
     collada::installParticleHooks();

@@ -62,7 +62,7 @@ render_handler_kelvor::render_handler_kelvor(IVideoDriver* driver) : m_driver(dr
     ensure_scratch_capacity(INITIAL_SCRATCH_CAPACITY);
     m_white_bitmap = new bitmap_info_ogl(driver, 4, 4, s_no_bitmap_data);
 
-    const auto file = EffectLibrary && driver ? EffectLibrary->open(FLASH_EFFECTS_FILE, nullptr) : nullptr;
+    const auto file = EffectLibrary && driver ? EffectLibrary->open(driver, FLASH_EFFECTS_FILE, nullptr) : nullptr;
     const auto renderer = file ? file->constructEffect(*driver, FLASH_EFFECT) : nullptr;
     if (!renderer) {
         log_error("cannot build the effect %s of %s\n", FLASH_EFFECT, FLASH_EFFECTS_FILE);

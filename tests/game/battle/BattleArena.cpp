@@ -180,7 +180,7 @@ Arena::~Arena() {
     m_battle.reset();
     CScriptManager::GetInstance()->CleanUp();
     CAbilityLevelManager::GetInstance()->Clear();
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 void Arena::Start(GameCommon::ENCOUNT_TYPE encounter, bool escapeAllowed) {

@@ -26,16 +26,18 @@ class ICameraSceneNode;
 namespace battletest {
 
 /// The application and the world as a battle sees them: a null driver and scene, a flat floor, the current camera,
-/// and the menu events it was sent. The world's answers and the screens' events are installed while it lives; the
-/// battle is handed it as its engine.
+/// and the menu events it was sent. The engine's, the world's answers and the screens' events are installed while it
+/// lives; the battle is handed it as its engine.
 class ArenaApp : public IEngine, public ICurrentCamera, public ILevelPhysics, public IScreenEvents {
 public:
     ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {
+        ports::lend<IEngine>(*this);
         ports::lend<ICurrentCamera>(*this);
         ports::lend<ILevelPhysics>(*this);
         ports::lend<IScreenEvents>(*this);
     }
     ~ArenaApp() override {
+        ports::takeBack<IEngine>(*this);
         ports::takeBack<IScreenEvents>(*this);
         ports::takeBack<ICurrentCamera>(*this);
         ports::takeBack<ILevelPhysics>(*this);

@@ -64,7 +64,7 @@ struct Range {
     ~Range() {
         for (int slot = 0; slot < 6; ++slot) arena.At(slot)->FlyingObjects()->UnInit();
         CEffectManager::GetInstance()->ReleaseAll();
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        arena.device.resFiles().unloadAll();
     }
     CFlyingObjectManager& Launcher() { return *arena.At(0)->FlyingObjects(); }
     /// Steps the projectiles and their effects.

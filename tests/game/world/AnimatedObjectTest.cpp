@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(object.GetMeshNode());
         ASSERT_TRUE(object.GetTimeline());
     }
-    void TearDown() override { kelvor::collada::CResFileManager::Inst->unloadAll(); }
+    void TearDown() override { device.resFiles().unloadAll(); }
 
     support::NullDevice device;
     support::TempDataFolder data;
@@ -126,7 +126,8 @@ TEST_F(AnimatedObject, NamesItsClips) {
 
 TEST_F(AnimatedObject, TakesAnotherMeshAndItsClipsAndGoesInAndOutOfTheScene) {
     // A second animator changes nothing while the object has one.
-    const SceneAssets::Animator spare = SceneAssetBuilders().constructAnimator("figure.zozi", nullptr);
+    const SceneAssets::Animator spare =
+        SceneAssetBuilders().constructAnimator(object.GetMeshNode(), "figure.zozi", nullptr);
     ASSERT_TRUE(spare);
     kelvor::collada::ISceneNodeAnimator* own = object.GetAnimator();
     object.AddAnimator(spare.get());

@@ -45,7 +45,7 @@ protected:
         walker.SetSpeed(2, 4);
         walker.SetDir({0, -1, 0});
     }
-    void TearDown() override { kelvor::collada::CResFileManager::Inst->unloadAll(); }
+    void TearDown() override { device.resFiles().unloadAll(); }
 
     support::NullDevice device;
     support::TempDataFolder data;
@@ -191,6 +191,6 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     EXPECT_FLOAT_EQ(rider.GetSpeed(), 3.4f);
     EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 4.3f);
     rider.ClearMeshAni();
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
     trophies.Clear();
 }

@@ -96,5 +96,5 @@ TEST(Combination, TheBoundCharacterFollowsItsMarkerAndLandsOnTheGroundAtTheEnd) 
     CAnimationHelper empty;
     empty.StartAnimationHelper("go");
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Animation Not Found"), std::string::npos);
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }

@@ -161,5 +161,5 @@ TEST(Effects, FinishedEffectsGoBackToTheirPoolAndAreReusedInTheOrderTheyFinished
     EXPECT_EQ(effects.IdleCount("spark.zozi"), 1u);
     effects.ReleaseAll();
     EXPECT_EQ(effects.GetExistEffect(0), nullptr);
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }

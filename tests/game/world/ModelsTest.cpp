@@ -105,7 +105,7 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         EXPECT_TRUE(device.log.errors().empty()) << d.name << ": " << device.log.errors().front();
         object.RemoveMesh();
         object.Clear_Animation();
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
 }
 
@@ -136,7 +136,7 @@ TEST(SampleModels, ADescribedEventLandsInItsClip) {
     EXPECT_EQ(object.GetEventCountFromEventName("spell"), 0) << "only in its own clip";
     object.RemoveMesh();
     object.Clear_Animation();
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 
     // The battle's models: agir and the skills' effects, whose "hit" events strike.
     const auto battle = sample::models::parse(support::readSampleFile("models/battle.model"), errors);
@@ -198,7 +198,7 @@ TEST(SampleModels, AFigureIsOneSkinnedMeshThatBendsAtItsJoints) {
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
     object.RemoveMesh();
     object.Clear_Animation();
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 /// The spark effects are particle systems: seen close after most of a second, both colours fly out and fall.
@@ -250,7 +250,7 @@ TEST(SampleModels, TheSparkEffectsAreParticleSystemsInTheirTwoColours) {
         EXPECT_TRUE(device.log.errors().empty()) << d.name << ": " << device.log.errors().front();
         object.RemoveMesh();
         object.Clear_Animation();
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
     EXPECT_EQ(bursts, 3);  // the hit spark, the button's glow and the race flag's
 }

@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override {
         level.ClearWorld(false);
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
 
     std::set<std::string> seen(const vector3df& eye, const vector3df& direction, const vector3df* leader = nullptr) {
@@ -205,7 +205,7 @@ TEST(LevelNodes, AnObstacleLeavesWithItsSubtreeAndNothingBelowItIsTaken) {
         EXPECT_FALSE(level.ClipList()[0].node->isVisible());
         level.ClearWorld(false);
     }
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 TEST(LevelNodes, TheShadowGridIsReadFromTheDataFolder) {
@@ -222,5 +222,5 @@ TEST(LevelNodes, TheShadowGridIsReadFromTheDataFolder) {
         EXPECT_EQ(level.ShadowGrid().GetValue_xy(0, 0), 42u);
         level.ClearWorld(false);
     }
-    kelvor::collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }

@@ -1,4 +1,5 @@
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/node/CBillboardSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/core/math/CMatrix4.h"
@@ -33,7 +34,7 @@ protected:
         scenefile::Scene file;
         file.nodes = {{.id = "sign", .billboard = billboard}};
         data.write("sign.zozi", scenefile::write(file));
-        const CColladaDatabase database("sign.zozi");
+        const CColladaDatabase database(collada::CResFileManager::of(scene.driver), "sign.zozi");
         const auto node = database.constructNode(scene.driver, database.getNode("sign"), nullptr);
         scene.root->addChild(node.get());
         return node.get();

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(Database, FindSearchesTheKindsInOrderAndNarrowsTheMask) {
-    const CColladaDatabase database("scene.zozi");
+    const CColladaDatabase database(&device.resFiles(), "scene.zozi");
     ASSERT_TRUE(database);
     std::uint32_t kinds = CColladaDatabase::MaterialKind | CColladaDatabase::AnimationKind;
     EXPECT_EQ(database.find("x", kinds), database.getAnimation("x"));
@@ -72,7 +72,7 @@ TEST_F(Database, FindSearchesTheKindsInOrderAndNarrowsTheMask) {
 }
 
 TEST_F(Database, NodesAnimationsAndRestValues) {
-    const CColladaDatabase database("scene.zozi");
+    const CColladaDatabase database(&device.resFiles(), "scene.zozi");
     SNode* hero = database.getNode("hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(database.getNode("hand"), &hero->children[0]);
@@ -97,7 +97,7 @@ TEST_F(Database, NodesAnimationsAndRestValues) {
 }
 
 TEST_F(Database, AMaterialWhoseEffectFileIsMissingHasNoEffect) {
-    const CColladaDatabase database("scene.zozi");
+    const CColladaDatabase database(&device.resFiles(), "scene.zozi");
     EXPECT_EQ(database.getMaterial("x")->effect.get(), nullptr);
     EXPECT_TRUE(device.log.contains("File : [elsewhere.zozi] not found"));
 }
@@ -121,7 +121,7 @@ TEST_F(Database, AParameterValueOfNoBytesIsStillAPointerThatTheFileLists) {
         {"an empty array of colours with a value", SParam::E_TYPE::Colorf, 0, true, 0, false},
         {"a surface with a value", SParam::E_TYPE::Surface, 1, true, 0, false},
     };
-    const CColladaDatabase loaded("scene.zozi");  // holds handles of its own
+    const CColladaDatabase loaded(&device.resFiles(), "scene.zozi");  // holds handles of its own
     for (const Case& c : cases) {
         scenefile::Scene scene;
         scene.extensions = {[&](ImageWriter& image, SCollada& root) {
@@ -142,7 +142,7 @@ TEST_F(Database, AParameterValueOfNoBytesIsStillAPointerThatTheFileLists) {
         ASSERT_TRUE(error.empty()) << error;
         device.log.clear();
         {
-            const CColladaDatabase database("material.zozi");
+            const CColladaDatabase database(&device.resFiles(), "material.zozi");
             EXPECT_EQ(static_cast<bool>(database), !c.refused) << c.what;
             if (c.refused) {
                 EXPECT_TRUE(device.log.contains("material.zozi")) << c.what;
@@ -173,7 +173,7 @@ TEST_F(Database, ABindingIsToAStageOfTheShader) {
         data.write("effect.zozi", scenefile::write(scene, &error));
         ASSERT_TRUE(error.empty()) << error;
         device.log.clear();
-        const CColladaDatabase database("effect.zozi");
+        const CColladaDatabase database(&device.resFiles(), "effect.zozi");
         EXPECT_EQ(static_cast<bool>(database), stage < 2) << int{stage};
         if (stage >= 2) {
             EXPECT_TRUE(device.log.contains("effect.zozi")) << int{stage};
@@ -190,7 +190,7 @@ TEST_F(Database, WhatTheDatabaseMakesHasOneOwnerAndLetsItsFileGo) {
     data.write("made.zozi", scenefile::write(scene, &error));
     ASSERT_TRUE(error.empty()) << error;
     {
-        const CColladaDatabase database("made.zozi");
+        const CColladaDatabase database(&device.resFiles(), "made.zozi");
         ASSERT_TRUE(database);
         const auto image = database.constructImage(0, nullptr);
         ASSERT_TRUE(image);
@@ -201,13 +201,13 @@ TEST_F(Database, WhatTheDatabaseMakesHasOneOwnerAndLetsItsFileGo) {
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->getReferenceCount(), 1);
     }
-    EXPECT_FALSE(CResFileManager::Inst->get("made.zozi", false)) << "nothing that the file made holds it";
+    EXPECT_FALSE(device.resFiles().get("made.zozi", false)) << "nothing that the file made holds it";
 }
 
 TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {
-    CResFileManager& cache = *CResFileManager::Inst;
+    CResFileManager& cache = device.resFiles();
     {
-        const CColladaDatabase first("scene.zozi");
+        const CColladaDatabase first(&device.resFiles(), "scene.zozi");
         {
             const CColladaDatabase copy = first;  // NOLINT: the copy is the point
             EXPECT_EQ(copy.getFile(), first.getFile());
@@ -217,7 +217,7 @@ TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {
     EXPECT_FALSE(cache.get("scene.zozi", false));
 
     cache.setAutoUnload(false);
-    { const CColladaDatabase kept("scene.zozi"); }
+    { const CColladaDatabase kept(&device.resFiles(), "scene.zozi"); }
     EXPECT_TRUE(cache.get("scene.zozi", false)) << "auto-unload off leaves it cached";
     cache.setAutoUnload(true);
     EXPECT_EQ(cache.unloadAll(), 1);

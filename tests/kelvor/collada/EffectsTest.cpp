@@ -96,7 +96,7 @@ TEST_F(Effects, MaterialsTakeTheirValuesOverTheEffectsDefaults) {
                 {.id = "green", .effect = "Tinted", .values = {{"DiffuseColor", SColorf(0, 1, 0, 1)}}},
                 {.id = "fogged", .effect = "Tinted", .values = {{"look", scenefile::Technique{"fogged"}}}},
                 {.id = "short", .effect = "Tinted", .values = {{"DiffuseColor", core::vector3df(0, 0, 1)}}}});
-    const CColladaDatabase database("tinted.zozi");
+    const CColladaDatabase database(&device.resFiles(), "tinted.zozi");
     ASSERT_TRUE(database);
     const auto red = database.constructMaterial(&device.driver(), "red", nullptr);
     const auto green = database.constructMaterial(&device.driver(), "green", nullptr);
@@ -119,7 +119,7 @@ TEST_F(Effects, MaterialsTakeTheirValuesOverTheEffectsDefaults) {
 TEST_F(Effects, TwoFilesWithAnEffectOfOneIdShareItsRenderer) {
     writeScene("first.zozi", {{.id = "a", .effect = "Tinted"}});
     writeScene("second.zozi", {{.id = "b", .effect = "Tinted"}});
-    const CColladaDatabase first("first.zozi"), second("second.zozi");
+    const CColladaDatabase first(&device.resFiles(), "first.zozi"), second(&device.resFiles(), "second.zozi");
     EXPECT_EQ(first.constructEffect(&device.driver(), "Tinted", nullptr),
               second.constructEffect(&device.driver(), "Tinted", nullptr));
 }
@@ -129,21 +129,21 @@ TEST_F(Effects, AMaterialFindsItsEffectInAnotherFileAndKeepsItLoaded) {
     writeScene("user.zozi", {{.id = "far", .effect = "Tinted", .effectFile = "effects.zozi"}}, "");
     const std::size_t handles = res::HandleTable::getLiveCount();
     {
-        const CColladaDatabase user("user.zozi");
+        const CColladaDatabase user(&device.resFiles(), "user.zozi");
         ASSERT_TRUE(user);
-        CResFileManager::Inst->unload("effects.zozi", true);
+        device.resFiles().unload("effects.zozi", true);
         ASSERT_NE(user.getMaterial("far")->effect.get(), nullptr);
         EXPECT_STREQ(user.getMaterial("far")->effect->id.c_str(), "Tinted");
         EXPECT_TRUE(user.constructMaterial(&device.driver(), "far", nullptr));
     }
-    CResFileManager::Inst->unloadAll();
-    EXPECT_EQ(CResFileManager::Inst->getFileCount(), 0u);
+    device.resFiles().unloadAll();
+    EXPECT_EQ(device.resFiles().getFileCount(), 0u);
     EXPECT_LE(res::HandleTable::getLiveCount(), handles);
 }
 
 TEST_F(Effects, AMissingEffectIsDrawnAsPinkWireframe) {
     writeScene("lost.zozi", {{.id = "lost", .effect = "Gone", .effectFile = "nowhere.zozi"}}, "");
-    const CColladaDatabase database("lost.zozi");
+    const CColladaDatabase database(&device.resFiles(), "lost.zozi");
     EXPECT_TRUE(device.log.contains("File : [nowhere.zozi] not found"));
     const auto material = database.constructMaterial(&device.driver(), "lost", nullptr);
     ASSERT_TRUE(material);

@@ -37,7 +37,7 @@ class ResFiles : public ::testing::Test {
 protected:
     support::TempDataFolder data;
     support::NullDevice device;
-    CResFileManager* manager = CResFileManager::Inst;
+    CResFileManager* manager = &device.resFiles();
     const std::size_t handlesBefore = HandleTable::getLiveCount();
 
     void write(const char* name, const Bytes& file) { data.write(name, file.data); }
@@ -72,7 +72,7 @@ TEST_F(ResFiles, AHandBuiltFileResolvesIntoItsParentAndItsSectionsInEitherMode) 
     for (const bool separate : {false, true}) {
         write("child.zozi", HandBuiltChild::make(separate));
         {
-            const CColladaDatabase database("child.zozi");
+            const CColladaDatabase database(&device.resFiles(), "child.zozi");
             expectTriangle(database);
             // The parent stays while the child points into it, even when the cache lets go of it.
             EXPECT_EQ(manager->unload("parent.zozi", true), CResFileManager::StillUsed);
@@ -86,7 +86,7 @@ TEST_F(ResFiles, AHandBuiltFileLoadsFromAZipArchive) {
     write("parent.zozi", HandBuiltParent::make());
     write("little_endian_not_quantized.zozi", HandBuiltChild::make(false));
     ASSERT_TRUE(support::shell(data.path(), "zip -q child.zip little_endian_not_quantized.zozi"));
-    const CColladaDatabase database("child.zip");
+    const CColladaDatabase database(&device.resFiles(), "child.zip");
     expectTriangle(database);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ResFiles, AZippedFileLoadsAfterAPlainOneUnlessZipIsCheckedOnce) {
     ASSERT_TRUE(support::shell(data.path(), "zip -q child.zip little_endian_not_quantized.zozi"));
     ASSERT_NE(manager->get("parent.zozi", true), nullptr);
     {
-        const CColladaDatabase database("child.zip");
+        const CColladaDatabase database(&device.resFiles(), "child.zip");
         expectTriangle(database);
     }
     manager->unloadAll();
@@ -113,16 +113,53 @@ TEST_F(ResFiles, AZippedFileLoadsAfterAPlainOneUnlessZipIsCheckedOnce) {
 TEST_F(ResFiles, AnotherDeviceThatEndsLeavesTheFirstOneItsCache) {
     write("parent.zozi", HandBuiltParent::make());
     write("child.zozi", HandBuiltChild::make(false));
-    const kelvor::video::IEffectLibrary* effects = kelvor::video::EffectLibrary;
+    kelvor::video::IEffectLibrary* effects = kelvor::video::EffectLibrary;
     ASSERT_NE(effects, nullptr);
     {
         const support::NullDevice second;
-        EXPECT_NE(CResFileManager::Inst, manager);
+        EXPECT_NE(&second.resFiles(), manager);
     }
-    EXPECT_EQ(CResFileManager::Inst, manager);
+    EXPECT_EQ(CResFileManager::of(&device.driver()), manager);
     EXPECT_EQ(kelvor::video::EffectLibrary, effects);
-    const CColladaDatabase database("child.zozi");
+    const CColladaDatabase database(manager, "child.zozi");
     expectTriangle(database);
+    EXPECT_TRUE(effects->open(&device.driver(), "parent.zozi", nullptr));
+}
+
+// Two devices at once: each loads through its own cache, from its own file system, and each driver's effects come
+// from the files loaded for it. Neither the one made last nor any other device's cache answers for the other.
+TEST_F(ResFiles, TwoDevicesAtOnceEachLoadThroughTheirOwnCacheAndFileSystem) {
+    write("parent.zozi", HandBuiltParent::make());
+    write("child.zozi", HandBuiltChild::make(false));
+    data.write("second/only.zozi", HandBuiltChild::make(false).data);
+    kelvor::video::IEffectLibrary& effects = *kelvor::video::EffectLibrary;
+    const support::NullDevice second;
+    CResFileManager& theirs = second.resFiles();
+    ASSERT_NE(&theirs, manager);
+    ASSERT_TRUE(second.fileSystem().addFolderFileArchive((data / "second").string().c_str()));
+    {
+        // Built through the first device's driver: its cache holds the file, the second's does not.
+        const auto mine = effects.open(&device.driver(), "child.zozi", nullptr);
+        ASSERT_TRUE(mine);
+        EXPECT_TRUE(manager->get("child.zozi", false));
+        EXPECT_FALSE(theirs.get("child.zozi", false));
+
+        // The file that only the second device's file system has loads through its driver alone.
+        EXPECT_FALSE(effects.open(&device.driver(), "only.zozi", nullptr));
+        const auto only = effects.open(&second.driver(), "only.zozi", nullptr);
+        ASSERT_TRUE(only);
+        ASSERT_EQ(theirs.getFileCount(), 2u) << "the file and its parent";
+        EXPECT_FALSE(manager->get("only.zozi", false));
+        for (CResFile* file : theirs.getFiles()) EXPECT_EQ(file->getManager(), &theirs) << file->getName();
+        for (CResFile* file : manager->getFiles()) EXPECT_EQ(file->getManager(), manager) << file->getName();
+
+        // A database's file knows its cache, and a file named beside it is found through that cache.
+        const CColladaDatabase database(&theirs, "only.zozi");
+        expectTriangle(database);
+        EXPECT_EQ(database.getResFileManager(), &theirs);
+    }
+    theirs.unloadAll();
+    EXPECT_EQ(theirs.getFileCount(), 0u);
 }
 
 TEST_F(ResFiles, TheSameNameGivesTheSameFile) {
@@ -141,14 +178,14 @@ TEST_F(ResFiles, TheSameNameGivesTheSameFile) {
 
 TEST_F(ResFiles, AFileWithoutItsParentFails) {
     write("child.zozi", HandBuiltChild::make(false));
-    EXPECT_FALSE(CColladaDatabase("child.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "child.zozi"));
     EXPECT_TRUE(device.log.contains("parent.zozi"));
 }
 
 TEST_F(ResFiles, FilesThatNameEachOtherAsParentsFail) {
     Bytes child = HandBuiltChild::make(false);
     write("parent.zozi", child);  // names itself
-    EXPECT_FALSE(CColladaDatabase("parent.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "parent.zozi"));
     EXPECT_TRUE(device.log.contains("parents"));
 }
 
@@ -157,7 +194,7 @@ TEST_F(ResFiles, TheRelocatedBitOnDiskDoesNotSkipRelocation) {
     Bytes child = HandBuiltChild::make(false);
     child.word(4, 0x80000000);  // the flags in the high half
     write("child.zozi", child);
-    expectTriangle(CColladaDatabase("child.zozi"));
+    expectTriangle(CColladaDatabase(&device.resFiles(), "child.zozi"));
 }
 
 TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
@@ -189,7 +226,7 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
         change(child);
         write("child.zozi", child);
         device.log.clear();
-        EXPECT_FALSE(CColladaDatabase("child.zozi")) << name;
+        EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "child.zozi")) << name;
         EXPECT_TRUE(device.log.contains("child.zozi")) << name;
     }
 }
@@ -202,20 +239,20 @@ TEST_F(ResFiles, AnEntryAtTheEndOfTheBodyThroughTheFilesOwnSlotFails) {
         file.word(at, file.wordAt(at) + Shift);
     }
     write("shifted.zozi", file);
-    EXPECT_STREQ(CColladaDatabase("shifted.zozi").getVersion(), "0,0,0,773");
+    EXPECT_STREQ(CColladaDatabase(&device.resFiles(), "shifted.zozi").getVersion(), "0,0,0,773");
     manager->unloadAll();
 
     file.word(68, collada_test::ParentBase + HandBuiltParent::Size);  // the end of the body, where no word lies
     write("shifted.zozi", file);
     device.log.clear();
-    EXPECT_FALSE(CColladaDatabase("shifted.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "shifted.zozi"));
     EXPECT_TRUE(device.log.contains("names no word"));
 }
 
 TEST_F(ResFiles, RemovableSectionsGoOnceTheirBuffersHoldCopies) {
     write("parent.zozi", HandBuiltParent::make());
     write("child.zozi", HandBuiltChild::make(true));
-    const CColladaDatabase database("child.zozi");
+    const CColladaDatabase database(&device.resFiles(), "child.zozi");
     const auto mesh = database.constructGeometry(&device.driver(), "tri");
     ASSERT_TRUE(mesh);
     database.getFile()->releaseRemovableBuffer(1);
@@ -298,7 +335,7 @@ TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
         image.point(node.children.elements.handle, &node);
         write("nodes.zozi", Bytes{image.finish()});
     }
-    EXPECT_FALSE(CColladaDatabase("nodes.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "nodes.zozi"));
     EXPECT_TRUE(device.log.contains("a node contains itself"));
     {
         ImageWriter image;
@@ -310,7 +347,7 @@ TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
         skin.influenceCount = 1;
         write("loop.zozi", Bytes{image.finish()});
     }
-    EXPECT_FALSE(CColladaDatabase("loop.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "loop.zozi"));
     EXPECT_TRUE(device.log.contains("a controller deforms itself"));
 }
 
@@ -327,7 +364,7 @@ TEST_F(ResFiles, ANodeArrayThatAnotherParentCountsFurtherIsCheckedToItsEnd) {
     image.point(parents[1].children.elements.handle, shared);
     image.createArray(shared[1].instances, 1)[0].type = SInstance::Type::Camera;
     write("shared.zozi", Bytes{image.finish()});
-    EXPECT_FALSE(CColladaDatabase("shared.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "shared.zozi"));
     EXPECT_TRUE(device.log.contains("an instance without its record"));
 }
 
@@ -343,7 +380,7 @@ TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
     node.instances.count = 1;
     image.point(node.instances.elements.handle, reinterpret_cast<std::byte*>(&root) + 8);
     write("overlap.zozi", Bytes{image.finish()});
-    EXPECT_FALSE(CColladaDatabase("overlap.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "overlap.zozi"));
     EXPECT_TRUE(device.log.contains("records that overlap one another"));
 }
 
@@ -378,7 +415,7 @@ TEST_F(ResFiles, QuantizedPositionsOfAnyFiniteRangeDecodeWithinAStep) {
         data.write("far.zozi", scenefile::write(scene, &error));
         ASSERT_EQ(error, "");
         {
-            const CColladaDatabase database("far.zozi");
+            const CColladaDatabase database(&device.resFiles(), "far.zozi");
             ASSERT_TRUE(database);
             const SMesh* mesh = database.getGeometry("far")->getMesh();
             ASSERT_TRUE(mesh && mesh->getLayout());
@@ -442,7 +479,7 @@ TEST_F(ResFiles, LargeFilesLoadedInTurnEachFindTheirOwnRecords) {
     for (const Case& c : cases) data.write(c.name, large(c.prefix, c.geometries));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CColladaDatabase database(c.name);
+        const CColladaDatabase database(manager, c.name);
         ASSERT_TRUE(database);
         for (const Case& other : cases) {
             const std::string last = std::string(other.prefix) + std::to_string(other.geometries - 1);
@@ -541,7 +578,7 @@ TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
         data.write("quad.zozi", file);
         device.log.clear();
         {
-            const CColladaDatabase database("quad.zozi");
+            const CColladaDatabase database(&device.resFiles(), "quad.zozi");
             EXPECT_TRUE(database);
         }
         manager->unloadAll();
@@ -560,7 +597,7 @@ TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
     std::memcpy(&outside[static_cast<std::size_t>(at - whole.begin())], far, sizeof far);
     data.write("quad.zozi", outside);
     device.log.clear();
-    EXPECT_TRUE(CColladaDatabase("quad.zozi"));
+    EXPECT_TRUE(CColladaDatabase(&device.resFiles(), "quad.zozi"));
     EXPECT_TRUE(device.log.contains("a position outside the mesh's bounding box"));
 }
 
@@ -571,7 +608,7 @@ TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
         Bytes cut(size);
         std::copy_n(child.data.begin(), size, cut.data.begin());
         write("child.zozi", cut);
-        EXPECT_FALSE(CColladaDatabase("child.zozi")) << size;
+        EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "child.zozi")) << size;
     }
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {
@@ -580,7 +617,7 @@ TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
             mutated.data[random() % mutated.data.size()] ^= std::byte(1u << (random() % 8));
         }
         write("child.zozi", mutated);
-        const CColladaDatabase database("child.zozi");
+        const CColladaDatabase database(&device.resFiles(), "child.zozi");
         // Whatever loads is walked as a user would walk it.
         if (const SGeometry* geometry = database ? database.getGeometry(0) : nullptr) {
             if (const SMesh* mesh = geometry->getMesh()) {

@@ -52,7 +52,7 @@ protected:
         return true;
     }
 
-    ~SampleChanges() override { CResFileManager::Inst->unloadAll(); }
+    ~SampleChanges() override { device.resFiles().unloadAll(); }
 
     /// Of the last scene built: its top-level nodes and animators.
     std::pair<std::size_t, std::size_t> built;
@@ -62,7 +62,7 @@ TEST_F(SampleChanges, TheUnchangedFilesPlay) {
     EXPECT_TRUE(play(Character));
     EXPECT_GT(built.first, 0u);
     EXPECT_EQ(built.second, 1u) << "the character's animator";
-    CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
     EXPECT_TRUE(play(Level));
     EXPECT_GT(built.first, 0u);
 }
@@ -101,7 +101,7 @@ TEST_F(SampleChanges, EachChangeIsRefusedWithALineNamingTheFileOrPlays) {
             EXPECT_EQ(errors.size(), 1u) << change.what;
             EXPECT_TRUE(device.log.contains(change.file)) << change.what;
         }
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
         s_sample->write(change.file, unchanged);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(SampleChanges, EveryWordOfTheLevelAndOfTheCharactersAnimationRecordsChang
                 if (!play(range.file)) {
                     EXPECT_TRUE(device.log.contains(range.file)) << range.file << " " << at << " " << value;
                 }
-                CResFileManager::Inst->unloadAll();
+                device.resFiles().unloadAll();
                 EXPECT_EQ(res::HandleTable::getLiveCount(), handles) << range.file << " " << at << " " << value;
             }
         }

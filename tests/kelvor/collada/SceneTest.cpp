@@ -104,7 +104,7 @@ TEST_F(Scenes, ATexturedQuadDrawsItsPictureInEachLayout) {
         EXPECT_TRUE(picture.at(8, 24).isNear(Black)) << picture.at(8, 24);
         EXPECT_TRUE(picture.at(32, 4).isNear(Black)) << picture.at(32, 4);
         EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F(Scenes, BuildingAndDroppingAScenesLeavesNoHandleBehind) {
         const auto second = CColladaDatabase::constructScene(&device.driver(), "quad.zozi", nullptr);
         ASSERT_TRUE(first && second);
         EXPECT_NE(first, second);
-        CResFileManager::Inst->unloadAll();
-        EXPECT_NE(CResFileManager::Inst->get("quad.zozi", false), nullptr) << "the scenes hold their file";
+        device.resFiles().unloadAll();
+        EXPECT_NE(device.resFiles().get("quad.zozi", false), nullptr) << "the scenes hold their file";
     }
-    EXPECT_EQ(CResFileManager::Inst->get("quad.zozi", false), nullptr) << "the last scene unloaded it";
+    EXPECT_EQ(device.resFiles().get("quad.zozi", false), nullptr) << "the last scene unloaded it";
     EXPECT_EQ(res::HandleTable::getLiveCount(), before);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Scenes, ASkinDrawsTheSamePictureInTheShaderAndOnTheProcessor) {
     support::Picture pictures[2];
     const char* effects[2] = {"Textured", "Skinned"};
     for (int i = 0; i < 2; ++i) {
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
         write("skin.zozi", skinnedQuad(effects[i]));
         const auto root = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
         ASSERT_TRUE(root);
@@ -303,7 +303,7 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
     const char* effects[] = {"Textured", "Skinned", "SkinnedQuat", "SkinnedTexture"};
     support::Picture pictures[4];
     for (int i = 0; i < 4; ++i) {
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
         scenefile::Scene scene = skinnedQuad(effects[i]);
         // One joint for each vertex, so that blending linearly and blending dual quaternions agree.
         scene.skins[0].influences = {{{0, 1}}, {{1, 1}}, {{1, 1}}, {{0, 1}}};
@@ -371,7 +371,7 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     const auto plain = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
     ASSERT_TRUE(plain);
     const support::Picture alone = draw(plain, "modules-one-skin");
-    CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 
     // The same skin in two categories, so that both modules share the material and merge.
     write("modules.zozi", modularQuad("Textured", {"body", "copy"}));
@@ -421,7 +421,7 @@ TEST_F(Scenes, AModuleSkinnedByTheShaderKeepsItsOwnBufferAndDrawsAsItsSkinDoes) 
     const auto plain = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
     ASSERT_TRUE(plain);
     const support::Picture alone = draw(plain, "module-shader-one-skin");
-    CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 
     write("module.zozi", modularQuad("Skinned", {"body"}));
     const auto root = CColladaDatabase::constructScene(&device.driver(), "module.zozi", nullptr);

@@ -175,7 +175,7 @@ TEST_F(Skins, AnInfluenceThatNamesNoJointFailsTheLoad) {
     constexpr std::uint32_t Stride = 4 + 2 * 4;  // four joint bytes and two weights
     bytes[last + Stride] = std::byte{7};         // the first joint of vertex 1
     data.write("arm.zozi", bytes);
-    EXPECT_FALSE(CColladaDatabase("arm.zozi"));
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "arm.zozi"));
     EXPECT_TRUE(device.log.contains("an influence names no joint"));
 }
 

@@ -415,7 +415,7 @@ TEST(ParticleNodes, AThreeFloatDirectionVariationBindsOnlyToTheGenerationWhosePa
         const auto smoke = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, root.get());
 
         const auto set = makeRef<collada::CAnimationSet>();
-        set->addAnimationLibrary(collada::CColladaDatabase("moves.zozi"));
+        set->addAnimationLibrary(collada::CColladaDatabase(&device.resFiles(), "moves.zozi"));
         set->compile();
         const auto animator = makeRef<collada::CSceneNodeAnimatorSet>(set);
         animator->onBind(root.get());
@@ -435,7 +435,7 @@ TEST(ParticleNodes, AThreeFloatDirectionVariationBindsOnlyToTheGenerationWhosePa
         CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
         CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ effect "Sprites"
     ASSERT_TRUE(error.empty()) << error;
 
     {
-        const collada::CColladaDatabase database("sprites.zozi");
+        const collada::CColladaDatabase database(&device.resFiles(), "sprites.zozi");
         const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "sprites.zozi", nullptr);
         ASSERT_TRUE(root);
         RecordArena arena;
@@ -109,7 +109,7 @@ effect "Sprites"
         root->remove();
         scenes.setActiveCamera(nullptr);
     }
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 }  // namespace

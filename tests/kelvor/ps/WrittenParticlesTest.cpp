@@ -127,7 +127,7 @@ TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNod
         CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
         CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
@@ -182,7 +182,7 @@ TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
         CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
         CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
     }
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 TEST(WrittenParticles, AFileWithAStreamedTailGivesItsParticlesNoColourOrTextureTrack) {
@@ -225,7 +225,7 @@ TEST(WrittenParticles, AFileWithAStreamedTailGivesItsParticlesNoColourOrTextureT
             CParticleSystemSceneNode::deleteSharedBuffer(device.driver());
             CKelvorNewParticleSystemSceneNode::deleteSharedBuffer(device.driver());
         }
-        collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
 }
 
@@ -248,7 +248,7 @@ TEST(WrittenParticles, MeshParticlesTakeTheirShapeAndRepeatItsIndicesForEverySlo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
         scenefile::Scene scene = sparksAndSmoke();
         scene.geometries = {{.id = "pebble", .positions = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, .groups = {{{0, 1, 2}}}}};
         scene.nodes.push_back({.id = "rock", .instances = {scenefile::placeGeometry("pebble")}});
@@ -300,7 +300,7 @@ TEST(WrittenParticles, MeshParticlesTakeTheirShapeAndRepeatItsIndicesForEverySlo
                 ASSERT_EQ(repeated[i * count + j], i * streams.getVertexCount() + own[j]) << i << ", " << j;
         (*out)->unmap();
     }
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 // A file's slot count sizes the copies of the shape's indices; only as many as 16-bit indices reach are made, and
@@ -339,7 +339,7 @@ TEST(WrittenParticles, MeshParticlesMakeNoMoreCopiesThanSixteenBitIndicesReach) 
     (*out)->unmap();
     EXPECT_GE(last, (copies - 1) * vertices);
     EXPECT_LT(last, copies * vertices);
-    collada::CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 }  // namespace

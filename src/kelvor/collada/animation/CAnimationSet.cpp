@@ -161,8 +161,8 @@ int CAnimationSet::addAnimation(const SAnimation* animation) {
     return static_cast<int>(m_channels.size() - 1);
 }
 
-int CAnimationSet::addAnimationLibrary(const char* url) {
-    CColladaDatabase database(url);
+int CAnimationSet::addAnimationLibrary(CResFileManager* files, const char* url) {
+    CColladaDatabase database(files, url);
     if (!database) {
         os::Printer::print("ERROR: CAnimationSet::addAnimationLibrary: Unable to add url: %s\n", url);
         return getAnimationCount() - 1;

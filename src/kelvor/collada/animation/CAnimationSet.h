@@ -10,6 +10,7 @@
 namespace kelvor::collada {
 
 class CAnimationTrackEx;
+class CResFileManager;
 class CSceneNode;
 
 /// Chooses which animations of a set's libraries become channels, adds channels of its own for what no library
@@ -77,8 +78,8 @@ public:
     virtual void setMismatchBehavior(E_MISMATCH_BEHAVIOR behavior) { m_mismatch = behavior; }
     virtual const SChannel* getAnimationTrack(int i) const { return getChannel(static_cast<unsigned>(i)); }
     virtual const CAnimationTrackEx* getAnimationTrackEx(int i) const { return m_tracks[static_cast<std::size_t>(i)]; }
-    /// Loads a scene file; the index of the library, or of the last one when it cannot be loaded.
-    virtual int addAnimationLibrary(const char* url);
+    /// Loads a scene file through the manager; the index of the library, or of the last one when it cannot be loaded.
+    virtual int addAnimationLibrary(CResFileManager* files, const char* url);
     virtual int addAnimationLibrary(const CColladaDatabase& database);
     virtual void remAnimationLibrary(CColladaDatabase&) {}
     virtual void remAnimationLibrary(int) {}

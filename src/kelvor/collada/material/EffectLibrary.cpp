@@ -26,14 +26,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<video::IEffectFile> CEffectLibrary::open(const char* path, CColladaFactory* factory) {
-    CColladaDatabase database(path, factory ? factory : &CColladaDatabase::DefaultFactory);
+std::unique_ptr<video::IEffectFile> CEffectLibrary::open(video::IVideoDriver* driver, const char* path,
+                                                         CColladaFactory* factory) {
+    CColladaDatabase database(CResFileManager::of(driver), path, factory ? factory : &CColladaDatabase::DefaultFactory);
     if (!database) return nullptr;
     return std::make_unique<CEffectFile>(std::move(database));
 }
 
-std::string CEffectLibrary::findEffectFile(const char* effectName) const {
-    CResFileManager* manager = CResFileManager::Inst;
+std::string CEffectLibrary::findEffectFile(video::IVideoDriver* driver, const char* effectName) const {
+    CResFileManager* manager = CResFileManager::of(driver);
     if (!manager || !effectName) return {};
     for (CResFile* file : manager->getFiles()) {
         if (findById(file->getRoot()->effects, effectName)) return file->getName();

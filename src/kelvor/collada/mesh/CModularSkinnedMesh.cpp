@@ -116,7 +116,8 @@ void CModularSkinnedMesh::setCategoryModule(std::int32_t category, std::int32_t 
     if (module != -1 && module >= 0 && module < getCategoryModuleCount(category)) {
         auto& modules = m_instance->categories[static_cast<std::uint32_t>(category)].modules;
         SInstanceController* placed = modules[static_cast<std::uint32_t>(module)].instance.get();
-        video::IVideoDriver* driver = CResFileManager::Inst ? CResFileManager::Inst->getVideoDriver() : nullptr;
+        CResFileManager* files = getDatabase().getResFileManager();
+        video::IVideoDriver* driver = files ? files->getVideoDriver() : nullptr;
         const auto mesh = placed ? getDatabase().constructController(driver, placed, m_root, true) : nullptr;
         if (mesh && mesh->getType() == E_MESH_TYPE::Skinned) {
             slot.mesh = boost::static_pointer_cast<CSkinnedMesh>(mesh);

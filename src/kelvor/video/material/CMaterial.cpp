@@ -97,7 +97,9 @@ bool CMaterial::setTechnique(std::uint8_t technique) {
 void CMaterial::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const {
     out->addString("Name", getName());
     out->addString("Material Renderer", m_renderer->getName());
-    out->addString("ZOZI File", EffectLibrary ? EffectLibrary->findEffectFile(m_renderer->getName()).c_str() : "");
+    out->addString(
+        "ZOZI File",
+        EffectLibrary ? EffectLibrary->findEffectFile(m_renderer->getDriver(), m_renderer->getName()).c_str() : "");
 
     std::array<const char*, MaxTechniqueCount + 1> techniqueNames{};
     for (std::uint8_t t = 0; t < m_renderer->getTechniqueCount(); ++t) {

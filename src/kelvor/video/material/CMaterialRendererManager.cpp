@@ -51,7 +51,7 @@ std::uint16_t CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE t
 }
 
 void CMaterialRendererManager::createBuiltInRenderers() {
-    const auto file = EffectLibrary ? EffectLibrary->open(DefaultEffectsFileName, nullptr) : nullptr;
+    const auto file = EffectLibrary ? EffectLibrary->open(m_driver, DefaultEffectsFileName, nullptr) : nullptr;
     if (!file) return os::Printer::log("Could not open the default effects file", DefaultEffectsFileName, ELL_ERROR);
 
     const char* const* names = getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));

@@ -27,10 +27,11 @@ class IEffectLibrary {
 public:
     virtual ~IEffectLibrary() = default;
 
-    /// Null when the file cannot be loaded. A null factory means the default one.
-    virtual std::unique_ptr<IEffectFile> open(const char* path, collada::CColladaFactory* factory) = 0;
-    /// The first loaded scene file that has this effect; empty when none has.
-    virtual std::string findEffectFile(const char* effectName) const = 0;
+    /// Null when the file cannot be loaded for this driver. A null factory means the default one.
+    virtual std::unique_ptr<IEffectFile> open(IVideoDriver* driver, const char* path,
+                                              collada::CColladaFactory* factory) = 0;
+    /// The first scene file loaded for this driver that has this effect; empty when none has.
+    virtual std::string findEffectFile(IVideoDriver* driver, const char* effectName) const = 0;
 };
 
 /// Not owned. While it is null, no scene file can be opened.

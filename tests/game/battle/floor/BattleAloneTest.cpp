@@ -119,7 +119,7 @@ public:
         lentBattle.reset();
         battle.reset();
         CAbilityLevelManager::GetInstance()->Clear();
-        kelvor::collada::CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;

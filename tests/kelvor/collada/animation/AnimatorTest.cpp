@@ -32,7 +32,7 @@ protected:
     const std::size_t handlesBefore = res::HandleTable::getLiveCount();
 
     ~Animators() override {
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
         EXPECT_EQ(res::HandleTable::getLiveCount(), handlesBefore) << "what the keys' fix-up took is given back";
     }
 
@@ -169,7 +169,7 @@ TEST_F(Animators, RefuseAtLoadASegmentWhoseDataLiesOutsideTheTail) {
         device.log.clear();
         EXPECT_FALSE(load("tail.zozi")) << at << " " << value;
         EXPECT_TRUE(device.log.contains("outside the streamed tail")) << at << " " << value;
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(Animators, TracksThatDoNotShareTheirKeyTimesSearchTheirOwnWhateverTheFile
                     boost::intrusive_ptr<ISceneNodeAnimator> animator = animatorOf(*root);
                     if (set) {
                         const auto animations = makeRef<CAnimationSet>();
-                        animations->addAnimationLibrary(CColladaDatabase("keys.zozi"));
+                        animations->addAnimationLibrary(CColladaDatabase(&device.resFiles(), "keys.zozi"));
                         animations->compile();
                         animator = makeRef<CSceneNodeAnimatorSet>(animations);
                     }
@@ -353,7 +353,7 @@ TEST_F(Animators, TracksThatDoNotShareTheirKeyTimesSearchTheirOwnWhateverTheFile
                     animator->onUnbindAll();
                     root->removeAnimators();
                 }
-                CResFileManager::Inst->unloadAll();
+                device.resFiles().unloadAll();
                 const std::vector<std::string> warnings = device.log.warnings();
                 const auto named = std::count_if(warnings.begin(), warnings.end(), [](const std::string& line) {
                     return line.find("key times of their own") != std::string::npos &&

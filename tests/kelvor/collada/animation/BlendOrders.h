@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/BlendingScenes.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
@@ -171,11 +172,11 @@ inline void run(video::IVideoDriver& driver, const support::TempDataFolder& data
     ASSERT_TRUE(node);
 
     const auto moves = makeRef<CAnimationSet>();
-    moves->addAnimationLibrary(CColladaDatabase("one.zozi"));
-    moves->addAnimationLibrary(CColladaDatabase("two.zozi"));
+    moves->addAnimationLibrary(CColladaDatabase(kelvor::collada::CResFileManager::of(&driver), "one.zozi"));
+    moves->addAnimationLibrary(CColladaDatabase(kelvor::collada::CResFileManager::of(&driver), "two.zozi"));
     moves->compile();
     const auto others = makeRef<CAnimationSet>();
-    others->addAnimationLibrary(CColladaDatabase("three.zozi"));
+    others->addAnimationLibrary(CColladaDatabase(kelvor::collada::CResFileManager::of(&driver), "three.zozi"));
     others->compile();
     const auto a = makeRef<CSceneNodeAnimatorSet>(moves);
     const auto b = makeRef<CSceneNodeAnimatorSet>(moves);

@@ -42,8 +42,8 @@ TEST(BlendingOnTheDevice, ACrossFadeWritesTheWeightedValuesOfBothParametersIntoT
         ASSERT_NE(tintId, 0xFFFF);
 
         const auto set = makeRef<CAnimationSet>();
-        set->addAnimationLibrary(CColladaDatabase("one.zozi"));
-        set->addAnimationLibrary(CColladaDatabase("two.zozi"));
+        set->addAnimationLibrary(CColladaDatabase(&device.resFiles(), "one.zozi"));
+        set->addAnimationLibrary(CColladaDatabase(&device.resFiles(), "two.zozi"));
         set->compile();
         const auto first = makeRef<CSceneNodeAnimatorSet>(set);
         const auto second = makeRef<CSceneNodeAnimatorSet>(set);
@@ -68,7 +68,7 @@ TEST(BlendingOnTheDevice, ACrossFadeWritesTheWeightedValuesOfBothParametersIntoT
         blender->onUnbindAll();
         EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
     }
-    CResFileManager::Inst->unloadAll();
+    device.resFiles().unloadAll();
 }
 
 // The blenders' orders of calls on a driver that compiles effects, where the blended glow reaches the material.
@@ -86,7 +86,7 @@ TEST(BlendingOnTheDevice, EveryOrderOfNestingCompilingAndBindingWritesTheWeighte
     for (const blend_orders::Case& c : blend_orders::allCases()) {
         SCOPED_TRACE(c.name);
         blend_orders::run(device.driver(), device.data, c.steps, glowOf);
-        CResFileManager::Inst->unloadAll();
+        device.resFiles().unloadAll();
     }
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }

@@ -27,12 +27,12 @@ class Blending : public testing::Test {
 protected:
     support::TempDataFolder data;
     support::NullDevice device;
-    CColladaDatabase library(const char* name) const { return CColladaDatabase(name); }
+    CColladaDatabase library(const char* name) const { return CColladaDatabase(&device.resFiles(), name); }
     boost::intrusive_ptr<CRootSceneNode> scene(const char* name) {
         return CColladaDatabase::constructScene(&device.driver(), name, false, nullptr);
     }
 
-    ~Blending() override { CResFileManager::Inst->unloadAll(); }
+    ~Blending() override { device.resFiles().unloadAll(); }
 
     void writeMove(const char* name, Animations animations) {
         scenefile::Scene scene = sceneWithMaterial();
@@ -55,7 +55,7 @@ TEST_F(Blending, ACrossFadeMixesTwoParametersOfOneMaterialEachInItsOwnSlot) {
     const auto set = makeRef<CAnimationSet>();
     EXPECT_EQ(set->addAnimationLibrary(library("one.zozi")), 0);
     EXPECT_EQ(set->addAnimationLibrary(library("two.zozi")), 1);
-    EXPECT_EQ(set->addAnimationLibrary("missing.zozi"), 1);
+    EXPECT_EQ(set->addAnimationLibrary(&device.resFiles(), "missing.zozi"), 1);
     set->compile();
     ASSERT_EQ(set->getAnimatedTrackCount(), 4) << "two parameters of one material are two channels";
 

@@ -106,7 +106,7 @@ protected:
         noGlow.animations.back().values = {3, 3};
         writeMove("noglow.zozi", noGlow);
     }
-    ~AnimationOrders() override { CResFileManager::Inst->unloadAll(); }
+    ~AnimationOrders() override { device.resFiles().unloadAll(); }
 
     void writeMove(const char* name, Animations animations) {
         scenefile::Scene scene = blending_scenes::sceneWithMaterial();
@@ -132,7 +132,10 @@ protected:
             const Step& step = steps[at];
             SCOPED_TRACE("step " + std::to_string(at));
             switch (step.op) {
-            case Op::Add: set->addAnimationLibrary(CColladaDatabase((std::string(step.name) + ".zozi").c_str())); break;
+            case Op::Add:
+                set->addAnimationLibrary(
+                    CColladaDatabase(&device.resFiles(), (std::string(step.name) + ".zozi").c_str()));
+                break;
             case Op::Compile: set->compile(); break;
             case Op::Keep: set->setMismatchBehavior(CAnimationSet::E_MISMATCH_BEHAVIOR::Keep); break;
             case Op::Template: set->addAnimationTemplate(dynamic_cast<CSceneNode*>(node)); break;
@@ -188,7 +191,7 @@ class BlendOrders : public testing::TestWithParam<std::size_t> {
 protected:
     support::TempDataFolder data;
     support::NullDevice device;
-    ~BlendOrders() override { CResFileManager::Inst->unloadAll(); }
+    ~BlendOrders() override { device.resFiles().unloadAll(); }
 };
 
 TEST_P(BlendOrders, WriteTheWeightedMeanIntoTheSceneAndNothingElse) {

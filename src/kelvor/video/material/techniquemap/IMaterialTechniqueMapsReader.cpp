@@ -137,7 +137,7 @@ bool IMaterialTechniqueMapsReader::readRendererURL(SScope& scope, const std::str
 
     scope.Renderer = m_manager.get(m_manager.getId(effect.c_str()));
     if (!scope.Renderer && !path.empty()) {
-        const auto file = EffectLibrary ? EffectLibrary->open(path.c_str(), m_factory) : nullptr;
+        const auto file = EffectLibrary ? EffectLibrary->open(&m_driver, path.c_str(), m_factory) : nullptr;
         if (!file) return fail("effect file not found", path.c_str());
         scope.Renderer = file->constructEffect(m_driver, effect.c_str());
     }
