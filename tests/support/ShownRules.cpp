@@ -3,9 +3,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
+#include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/flow/FieldScreens.h"
 #include "game/menus/IMenuBase.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "qbswf/script/as_value.h"
@@ -294,7 +294,8 @@ private:
             if (!item.IsEmpty()) held.bag[item.m_id] += item.m_count;
         if (const CPartySystem* party = runningParty())
             for (unsigned index = 0; index < 8; ++index)
-                if (const CPlayer* member = party->GetPartyMember(index)) held.levels[member->GetName()] = member->GetLevel();
+                if (const CPlayer* member = party->GetPartyMember(index))
+                    held.levels[member->GetName()] = member->GetLevel();
         return held;
     }
 

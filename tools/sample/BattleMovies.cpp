@@ -123,8 +123,8 @@ bool buildBattleHud(const Context& context) {
         script +=
             quietFunctions({"setLanguage", "setWindButton", "setAiTypeStr", "setPauseAni", "showCritical", "showDodge",
                             "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI", "setDetailSenseUI",
-                            "initFlashEfFromCpp", "completeSetItemButton",
-                            "completeSetSkillButton", "setSkillEnd", "setItemEnd"}) +
+                            "initFlashEfFromCpp", "completeSetItemButton", "completeSetSkillButton", "setSkillEnd",
+                            "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
@@ -244,8 +244,7 @@ bool buildBattleHud(const Context& context) {
             script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
                       "); };\n";
         for (int i = 0; i < 3; ++i)
-            script += "target" + std::to_string(i) +
-                      ".on_clicked = function() { _root.chooseTarget(this.slot); };\n";
+            script += "target" + std::to_string(i) + ".on_clicked = function() { _root.chooseTarget(this.slot); };\n";
         script +=
             "for (var i = 0; i < 6; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
             "gauge._xscale = 0; hidePicks(); hideTargets(); showCommands(false);\n";

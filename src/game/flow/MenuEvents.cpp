@@ -115,13 +115,15 @@ public:
     static void openBox(GameFlow& game, CTreasureBox& box) {
         // A box whose item the table lacks holds nothing the player could carry: it opens empty, and the fault is
         // the data's, told in the log, never a full bag that the player would try to empty.
-        if (!box.m_itemName.empty() &&
-            CItemManager::GetInstance()->GetItem(CInventory::ConvertItemName_UnderbarToBlank(box.m_itemName)).IsEmpty()) {
+        if (!box.m_itemName.empty() && CItemManager::GetInstance()
+                                           ->GetItem(CInventory::ConvertItemName_UnderbarToBlank(box.m_itemName))
+                                           .IsEmpty()) {
             gameError("%s: box %u names the item \"%s\", which the item table lacks; it opens empty",
-                        box.m_sourceName.c_str(), static_cast<unsigned>(box.m_boxNumber), box.m_itemName.c_str());
+                      box.m_sourceName.c_str(), static_cast<unsigned>(box.m_boxNumber), box.m_itemName.c_str());
             box.m_itemName.clear();
         }
-        if (!box.m_itemName.empty() && !CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
+        if (!box.m_itemName.empty() &&
+            !CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
             if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
                 hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
             return;
@@ -135,8 +137,7 @@ public:
         if (!box.m_itemName.empty()) {
             const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
             // A box that holds several of its item says how many it gave.
-            const std::string name =
-                countedItemText(CItemManager::GetInstance()->GetItemUIName(item), box.m_itemCount);
+            const std::string name = countedItemText(CItemManager::GetInstance()->GetItemUIName(item), box.m_itemCount);
             if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
             if (sound()) sound()->PlayBeatName(kBoxItemSound);
         }

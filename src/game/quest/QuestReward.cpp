@@ -87,8 +87,8 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
         case RewardItem: {
             const std::string name = CItemManager::GetInstance()->GetItemUIName(reward.value);
             // The bag's adding may report success for a piece that found no slot: the room is asked first.
-            const bool given = inventory->HasRoomFor(reward.value, 1) &&
-                               inventory->AddItemID(reward.value, CInventory::AnySlot, 1);
+            const bool given =
+                inventory->HasRoomFor(reward.value, 1) && inventory->AddItemID(reward.value, CInventory::AnySlot, 1);
             if (!name.empty()) told.push_back(formatText(gameText(given ? kItemText : kNoRoomText), {name}));
             break;
         }

@@ -185,8 +185,9 @@ TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
     // A quest of a story's own, paid with enough experience for levels: each member's new level is told, after the
     // skills that they learn at them.
     ASSERT_TRUE(hands.settle());
-    scripted::runScript("VQ.QuestDic_Add(900) VQ.SetQuestReward(900, 4, 5000) VQ.AddQuest(900) "
-                        "VQ.DoQuestComplete(900)");
+    scripted::runScript(
+        "VQ.QuestDic_Add(900) VQ.SetQuestReward(900, 4, 5000) VQ.AddQuest(900) "
+        "VQ.DoQuestComplete(900)");
     std::string told;
     for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
     const CPartySystem& party = *runningParty();

@@ -540,7 +540,8 @@ TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetBu
     battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
-    for (int slot = 0; slot < 4; ++slot) at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    for (int slot = 0; slot < 4; ++slot)
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
     IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
     const auto shown = [&](const std::string& path) {
         const qbswf::character* clip = hud.Find(path.c_str());

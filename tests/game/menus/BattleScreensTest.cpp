@@ -253,8 +253,8 @@ TEST_F(BattleScreens, EveryCombatantKeepsHisTargetButtonWhoeverFalls) {
             const std::vector<int> heroes = buttons("0"), foes = buttons("1");
             const std::vector<int> fallenHeroes = buttons("6"), fallenFoes = buttons("7");
             for (std::size_t button = 0; button < 3; ++button) {
-                const std::string where = "side of " + std::to_string(size) + ", fallen " +
-                                          std::to_string(fallenSet) + ", button " + std::to_string(button);
+                const std::string where = "side of " + std::to_string(size) + ", fallen " + std::to_string(fallenSet) +
+                                          ", button " + std::to_string(button);
                 const int hero = standingHeroes[button], foe = standingFoes[button];
                 const bool heroFell = hero >= 0 && (fallenSet & (1u << hero));
                 const bool foeFell = foe >= 0 && (fallenSet & (1u << (foe - size)));

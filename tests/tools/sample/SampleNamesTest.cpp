@@ -1,6 +1,6 @@
-// Every item, skill, monster, text and level that the sample's scripts, boxes, shops and drops name stands in its table.
-// The tables and the names are read from the sample's own text, as the builder reads it: a name that no table holds
-// would reach the player as a box that gives nothing, a ware that cannot be bought, a line that is blank.
+// Every item, skill, monster, text and level that the sample's scripts, boxes, shops and drops name stands in its
+// table. The tables and the names are read from the sample's own text, as the builder reads it: a name that no table
+// holds would reach the player as a box that gives nothing, a ware that cannot be bought, a line that is blank.
 
 #include <gtest/gtest.h>
 
@@ -127,20 +127,34 @@ struct Naming {
 };
 
 const Naming kNamings[] = {
-    {"AddItemName", 0, 0, Kind::Item},         {"AddItem", 0, 0, Kind::ItemId},
-    {"RemoveItem", 0, 0, Kind::ItemId},        {"ExistItem", 0, 0, Kind::ItemId},
-    {"InitEquipment", 1, 1, Kind::Item},       {"AddEquipment", 1, 1, Kind::Item},
-    {"AddVendorItemTable", 1, 1, Kind::Item},  {"SetVendorItemTable", 2, -1, Kind::Item},
-    {"SetVendorSPItem", 2, -1, Kind::Item},    {"LearnSkill", 1, 1, Kind::Skill},
-    {"DoBattle_Base", 1, -1, Kind::Monster},   {"DoBattle", 1, -1, Kind::Monster},
-    {"DoBattle_Memorize", 1, -1, Kind::Monster}, {"SetStartMap", 0, 0, Kind::Level},
-    {"SetNextMap", 0, 0, Kind::Level},         {"RegLevelLink", 0, 0, Kind::Level},
-    {"RegLevelLink", 2, 2, Kind::Level},       {"QuestDic_MapOpen", 0, 0, Kind::Level},
-    {"QuestDic_SetNaviTarget", 1, 1, Kind::Level}, {"RegTrophy", 2, 2, Kind::Text},
-    {"Say", 0, 1, Kind::Text},                 {"SetDialog_voice", 0, 1, Kind::Text},
-    {"ShowPopUpDialog_voice", 0, 1, Kind::Text}, {"SetNormalTalkList", 1, -1, Kind::Text},
-    {"ShowMapTitle", 0, 0, Kind::Text},        {"SetCallBackPopup", 0, 0, Kind::Text},
-    {"GetText", 0, 0, Kind::Text},             {"GetStr", 0, 0, Kind::Text},
+    {"AddItemName", 0, 0, Kind::Item},
+    {"AddItem", 0, 0, Kind::ItemId},
+    {"RemoveItem", 0, 0, Kind::ItemId},
+    {"ExistItem", 0, 0, Kind::ItemId},
+    {"InitEquipment", 1, 1, Kind::Item},
+    {"AddEquipment", 1, 1, Kind::Item},
+    {"AddVendorItemTable", 1, 1, Kind::Item},
+    {"SetVendorItemTable", 2, -1, Kind::Item},
+    {"SetVendorSPItem", 2, -1, Kind::Item},
+    {"LearnSkill", 1, 1, Kind::Skill},
+    {"DoBattle_Base", 1, -1, Kind::Monster},
+    {"DoBattle", 1, -1, Kind::Monster},
+    {"DoBattle_Memorize", 1, -1, Kind::Monster},
+    {"SetStartMap", 0, 0, Kind::Level},
+    {"SetNextMap", 0, 0, Kind::Level},
+    {"RegLevelLink", 0, 0, Kind::Level},
+    {"RegLevelLink", 2, 2, Kind::Level},
+    {"QuestDic_MapOpen", 0, 0, Kind::Level},
+    {"QuestDic_SetNaviTarget", 1, 1, Kind::Level},
+    {"RegTrophy", 2, 2, Kind::Text},
+    {"Say", 0, 1, Kind::Text},
+    {"SetDialog_voice", 0, 1, Kind::Text},
+    {"ShowPopUpDialog_voice", 0, 1, Kind::Text},
+    {"SetNormalTalkList", 1, -1, Kind::Text},
+    {"ShowMapTitle", 0, 0, Kind::Text},
+    {"SetCallBackPopup", 0, 0, Kind::Text},
+    {"GetText", 0, 0, Kind::Text},
+    {"GetStr", 0, 0, Kind::Text},
 };
 
 /// The script tables whose texts all name one kind: what each character first wears, the skills learnt by level.
@@ -249,8 +263,9 @@ std::vector<Named> dataNames() {
             ++number;
             std::smatch match;
             if (std::regex_search(line, match, box))
-                named.push_back({Kind::Item, match[1], "levels/" + entry.path().filename().string() + ":" +
-                                                           std::to_string(number) + ": box"});
+                named.push_back(
+                    {Kind::Item, match[1],
+                     "levels/" + entry.path().filename().string() + ":" + std::to_string(number) + ": box"});
         }
     }
     for (const auto& row : table(kSample / "tables/CHAR.csv"))
@@ -290,12 +305,13 @@ TEST(SampleNames, TheSweepFindsEveryNameThatNoTableHolds) {
     Scripts scripts;
     scripts.named.clear();
     scripts.story["deeper"] = "cave2";
-    scripts.read("local smith = VQ.GetObject(\"smith\")\n"
-                 "VQ.SetVendorItemTable(smith, 0, \"Potion\", \"Elixir\")\n"
-                 "VQ.DoBattle_Base(\"guard\", \"ogre\", \"dragon\", \"-\")\n"
-                 "Say(5000, 0)\nSay(5000, 987654)\nVQ.SetNextMap(Story.deeper, \"door\")\n"
-                 "local FirstEquipment = {a = {\"Reed Cap\", \"Crown\"}}\n",
-                 "fixture");
+    scripts.read(
+        "local smith = VQ.GetObject(\"smith\")\n"
+        "VQ.SetVendorItemTable(smith, 0, \"Potion\", \"Elixir\")\n"
+        "VQ.DoBattle_Base(\"guard\", \"ogre\", \"dragon\", \"-\")\n"
+        "Say(5000, 0)\nSay(5000, 987654)\nVQ.SetNextMap(Story.deeper, \"door\")\n"
+        "local FirstEquipment = {a = {\"Reed Cap\", \"Crown\"}}\n",
+        "fixture");
     std::vector<std::string> missing;
     for (const Named& name : scripts.named)
         if (!tables.holds(name.kind, name.name)) missing.push_back(std::string(kindName(name.kind)) + " " + name.name);

@@ -343,7 +343,8 @@ void UI_Vender::askToBuy(const char* arguments) {
     if (name.empty()) return;
     m_choice = choice;
     // The question names the count that the answer buys, as the answer will.
-    askYesNo(selectItemBuy, formatText(text(kBuyQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+    askYesNo(selectItemBuy,
+             formatText(text(kBuyQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
              button_texts::Yes, button_texts::No);
 }
 
