@@ -107,9 +107,8 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(races().race.timeLimit, kLimit);
     ASSERT_TRUE(player.readTutorialToItsEnd());
-    if (!CTrophyProc::GetInstance()->trophyDone[kRiderTrophy]) {
-        ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
-    }
+    // Mounting wins a trophy, whose notice waits for the field: none shows over the running race.
+    const bool riderTrophyWaits = !CTrophyProc::GetInstance()->trophyDone[kRiderTrophy];
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_START; }, 300));
     game.runFrames(40);
     support::keepPicture("race-touches-2-countdown", game.picture());
@@ -128,6 +127,10 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     game.runFrames(5);
     support::keepPicture("race-touches-3-time-out", game.picture());
     ASSERT_TRUE(player.leaveTheRace());
+    if (riderTrophyWaits) {
+        ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300))
+            << "the rider's trophy is told back in the field";
+    }
     CPlayer* leader = state().getLeader();
     EXPECT_EQ(leader->GetName(), leaderName);
     EXPECT_LT(leader->CMovement::GetPos().getDistanceFrom(stoodAt), 1) << "back where the talk was";
