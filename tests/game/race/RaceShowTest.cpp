@@ -142,16 +142,16 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     countDown();
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
     EXPECT_EQ(races().race.timeLeft, 0);
-    // The first race earns the rider's trophy, whose notice stands over the result and holds the touch until its OK.
+    // The first race earns the rider's trophy, whose notice waits for the field: none stands over the result, and
+    // back in the field it shows and holds the touch until its OK.
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
     game.frame();
-    ASSERT_TRUE(trophyNoticeShown());
-    EXPECT_FALSE(game.tapCharacter(MENU_RACE, "result.btn_leave") && game.stepUntilState(GAME_FIELD_SCENE, 10))
-        << "the result under the notice does not answer";
+    EXPECT_FALSE(trophyNoticeShown()) << "no notice over the race's result";
+    leave();
+    ASSERT_TRUE(game.stepUntil([] { return trophyNoticeShown(); }, 300)) << "the rider's trophy told in the field";
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "info.btn_ok"));
     game.frame();
     EXPECT_FALSE(trophyNoticeShown());
-    leave();
     EXPECT_EQ(state().progress().raceBestTimes.at("plain1"), kQuickLimit);
     EXPECT_EQ(state().progress().counters.racesWon, 0u);
     EXPECT_EQ(potions(), before);
@@ -250,14 +250,10 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     EXPECT_GT(turnedSide, 0);
     hostWords().tilt = 0;
 
-    // Mounting for the race won a trophy, whose notice takes the first BACK, and that alone; the next pauses.
-    IMenuBase* hud = Application::running()->getMenuMgr()->getScreen(MENU_GET_ITEM);
-    const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
-    ASSERT_TRUE(notice && notice->get_visible()) << "mounting wins a trophy";
-    appKeyReleased(4);
-    game.frame();
-    EXPECT_FALSE(notice->get_visible());
-    EXPECT_FALSE(races().IsPaused()) << "one key acts once";
+    // Mounting for the race won a trophy, whose notice waits for the field: nothing stands over the running race, and
+    // the first BACK pauses it.
+    EXPECT_FALSE(trophyNoticeShown()) << "no notice over the running race";
+    EXPECT_FALSE(races().IsPaused());
     appKeyReleased(4);
     game.frame();
     EXPECT_TRUE(races().IsPaused());
