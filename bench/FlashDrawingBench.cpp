@@ -74,7 +74,6 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     support::GlDevice device({kWidth, kHeight});
     if (!support::installSampleEffects(device.data.path(), "qbswf_effects")) return state.SkipWithError("no effect");
     qbswf::render_handler_kelvor handler(&device.driver());
-    qbswf::s_render_handler = &handler;
     // A movie may ask for a batch that holds its whole screen.
     if (state.range(0) > 0) {
         handler.set_buffer_capacity(qbswf::render_handler::BUFFER_RESTART, static_cast<int>(state.range(0)));
@@ -84,17 +83,15 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
         qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
         qbswf::ensure_loaders_registered();
         qbswf::player_context context;
+        context.renderer = &handler;
         qbswf::s_host_hooks.font_file = benchFont;
-        qbswf::glyph_provider provider(512, 512, true, 1.0f);
+        qbswf::glyph_provider provider(&handler, 512, 512, true, 1.0f);
         context.freetype = &provider;
         context.glyph_texture_cache = provider.get_glyph_cache();
         const qbswf::smart_ptr player = new qbswf::player(&context);
         const qbswf::smart_ptr movie =
             new qbswf::movie_def_impl(player.get_ptr(), qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
-        if (!movie->read(&file)) {
-            qbswf::s_render_handler = nullptr;
-            return state.SkipWithError("the movie did not load");
-        }
+        if (!movie->read(&file)) return state.SkipWithError("the movie did not load");
         const qbswf::smart_ptr root = movie->create_instance();
         root->set_display_viewport(0, 0, kWidth, kHeight);
 
@@ -128,7 +125,6 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
         context.freetype = nullptr;
         context.glyph_texture_cache = nullptr;
     }
-    qbswf::s_render_handler = nullptr;
     qbswf::clears_tag_loaders();
 }
 

@@ -133,7 +133,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s_drawing = new Drawing;
     removeAtExit(s_drawing->device.data.path());
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
-    qbswf::s_render_handler = s_drawing->handler.get();
     qbswf::s_host_hooks.language = [] { return s_language; };
     // Packed mode, as the game runs: the player opens its files through the engine's file system.
     qbswf::s_host_hooks.packed_data = [] { return true; };
@@ -146,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile((s_drawing->device.data / "NanumGothic.TTF").string(), data, size);
     for (const bool inMemory : {true, false}) {
         // As the menu layer makes its provider, afresh for each input so that no face of the last one is kept.
-        qbswf::glyph_provider glyphs(kAtlasSide, kAtlasSide, inMemory, 1.0f);
+        qbswf::glyph_provider glyphs(s_drawing->handler.get(), kAtlasSide, kAtlasSide, inMemory, 1.0f);
         for (const int language : {kEnglish, kKorean}) {
             s_language = language;
             glyphs.clear_faces();

@@ -245,13 +245,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // As the menu layer starts its renderer: opened, and drawing with antialiasing.
     s_drawing->handler->open();
     s_drawing->handler->set_antialiased(true);
-    qbswf::s_render_handler = s_drawing->handler.get();
-    s_drawing->glyphs = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+    s_drawing->glyphs = std::make_unique<qbswf::glyph_provider>(s_drawing->handler.get(), 256, 256, true, 1.0f);
     qbswf::player_context& context = s_drawing->context;
     context.video_driver = &s_drawing->device.driver();
+    context.renderer = s_drawing->handler.get();
     context.freetype = s_drawing->glyphs.get();
     context.glyph_texture_cache = s_drawing->glyphs->get_glyph_cache();
-    s_drawing->bitmapGlyphs = std::make_unique<qbswf::default_bitmap_glyph_provider>(128, 128, true);
+    s_drawing->bitmapGlyphs =
+        std::make_unique<qbswf::default_bitmap_glyph_provider>(s_drawing->handler.get(), 128, 128, true);
     context.bitmap = s_drawing->bitmapGlyphs.get();
     context.bitmap_glyph_texture_cache = s_drawing->bitmapGlyphs->get_glyph_cache();
     context.file_opener = openInput;

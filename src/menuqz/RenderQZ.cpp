@@ -118,7 +118,6 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
         s_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
         s_renderHandler->open();
         s_renderHandler->set_antialiased(true);
-        qbswf::s_render_handler = s_renderHandler.get();
     }
     if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
     qbswf::ensure_loaders_registered();
@@ -130,16 +129,19 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
 qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters) {
     auto* context = new qbswf::player_context();
     context->video_driver = parameters.videoDriver;
+    context->renderer = s_renderHandler.get();
     context->file_opener = file_opener;
     context->fscommand_handler = fscommand_callback_handler;
     if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
         context->own_freetype = std::make_unique<qbswf::glyph_provider>(
-            parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale);
+            context->renderer, parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory,
+            parameters.glyphScale);
         context->freetype = context->own_freetype.get();
         context->glyph_texture_cache = context->freetype->get_glyph_cache();
     }
     context->own_bitmap = std::make_unique<qbswf::default_bitmap_glyph_provider>(
-        parameters.bitmapGlyphCacheWidth, parameters.bitmapGlyphCacheHeight, parameters.fontsInMemory);
+        context->renderer, parameters.bitmapGlyphCacheWidth, parameters.bitmapGlyphCacheHeight,
+        parameters.fontsInMemory);
     context->bitmap = context->own_bitmap.get();
     context->bitmap_glyph_texture_cache = context->bitmap->get_glyph_cache();
     return context;
@@ -152,7 +154,6 @@ void RenderQZ::DestroyContext(qbswf::player_context* context) {
 void RenderQZ::Finalize() {
     s_defaultContext = nullptr;
     qbswf::clear_disasm();
-    if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
     s_renderHandler.reset();
     qbswf::clear_standard_method_map();
     qbswf::clears_tag_loaders();
@@ -178,7 +179,8 @@ void RenderQZ::Load(const char* path, qbswf::player_context* context) {
 }
 
 void RenderQZ::Unload() {
-    if (qbswf::s_render_handler && m_root) qbswf::s_render_handler->reset();
+    qbswf::render_handler* handler = qbswf::render_handler_of(m_player.get_ptr());
+    if (handler && m_root) handler->reset();
     // A screen closed while a finger is down must see the next touch as a new press.
     for (Controller& controller : m_controllers) {
         controller.Reset();
@@ -213,7 +215,7 @@ void RenderQZ::Update(std::uint32_t milliseconds, bool catchUp) {
 }
 
 void RenderQZ::Render() {
-    if (!m_root || !qbswf::s_render_handler) return;
+    if (!m_root || !qbswf::render_handler_of(m_player.get_ptr())) return;
     const qbswf::log_subject subject(m_path.c_str());
     m_root->display();
 }

@@ -272,12 +272,13 @@ bool RenderQZ::RegisterDisplayCallback(qbswf::character* character, qbswf::chara
 // Switches of the drawing.
 
 void RenderQZ::SetWireFrame(bool on) {
-    if (qbswf::s_render_handler) qbswf::s_render_handler->set_wire_frame(on);
+    if (qbswf::render_handler* handler = qbswf::render_handler_of(GetDefaultContext())) handler->set_wire_frame(on);
 }
 
 void RenderQZ::SetOrientation(int mode) {
-    if (qbswf::s_render_handler && mode >= 0 && mode <= 3)
-        qbswf::s_render_handler->set_orientation(static_cast<qbswf::render_handler::orientation_mode>(mode));
+    qbswf::render_handler* handler = qbswf::render_handler_of(GetDefaultContext());
+    if (handler && mode >= 0 && mode <= 3)
+        handler->set_orientation(static_cast<qbswf::render_handler::orientation_mode>(mode));
 }
 
 void RenderQZ::SetTextBufferingEnabled(bool on) {
@@ -485,7 +486,8 @@ bool RenderQZ::SetTexture(const char* path, kelvor::video::ITexture* texture, bo
     qbswf::player* owner = target ? target->get_player() : nullptr;
     if (!texture || !parent || !owner) return false;
     const qbswf::smart_ptr<qbswf::character> held = target;
-    const qbswf::smart_ptr<qbswf::bitmap_info> bitmap = qbswf::render::create_bitmap_info_texture(texture);
+    const qbswf::smart_ptr<qbswf::bitmap_info> bitmap =
+        qbswf::render::create_bitmap_info_texture(qbswf::render_handler_of(owner), texture);
     if (!bitmap) return false;
     const qbswf::smart_ptr<qbswf::character_def> picture = new qbswf::bitmap_character(owner, bitmap.get_ptr());
     const qbswf::smart_ptr<qbswf::character> instance =
@@ -543,8 +545,9 @@ void RenderQZ::ForceTexturesToVRAM(bool draw, qbswf::player_context* context) {
         cache->unlock();
         if (qbswf::bitmap_info* atlas = cache->get_bitmap_info()) atlas->layout();
     }
-    forEachMovie(context, [draw](qbswf::root& root, qbswf::movie_definition& movie) {
-        const bool drawing = draw && qbswf::s_render_handler;
+    qbswf::render_handler* handler = qbswf::render_handler_of(context);
+    forEachMovie(context, [draw, handler](qbswf::root& root, qbswf::movie_definition& movie) {
+        const bool drawing = draw && handler;
         if (drawing) root.begin_display();
         for (int i = 0; i < movie.get_bitmap_info_count(); ++i) {
             qbswf::bitmap_info* bitmap = movie.get_bitmap_info(i);
@@ -552,9 +555,8 @@ void RenderQZ::ForceTexturesToVRAM(bool draw, qbswf::player_context* context) {
             bitmap->layout();
             // One pixel's worth of it, which is enough to bring the texture in.
             if (drawing)
-                qbswf::s_render_handler->draw_bitmap(qbswf::matrix::identity, bitmap,
-                                                     {0, kTwipsPerPixel, 0, kTwipsPerPixel}, {0, 1, 0, 1},
-                                                     {255, 255, 255, 255});
+                handler->draw_bitmap(qbswf::matrix::identity, bitmap, {0, kTwipsPerPixel, 0, kTwipsPerPixel},
+                                     {0, 1, 0, 1}, {255, 255, 255, 255});
         }
         if (drawing) root.end_display();
     });

@@ -200,7 +200,7 @@ TEST_F(MenuLayer, EachMenuRendersItsFilteredCharactersWithItsHostsFilterEngine) 
     qbswf::player_context* ours = RenderQZ::GetDefaultContext();
     qbswf::player_context other;
     other.file_opener = ours->file_opener;
-    qbswf::filter_engine ourEngine, theirEngine;
+    qbswf::filter_engine ourEngine(ours->renderer), theirEngine(other.renderer);
     ours->filters = &ourEngine;
     other.filters = &theirEngine;
     RecordingMenu mine, theirs;

@@ -174,7 +174,8 @@ void filter_engine::prepare(params& p) {
     out.y -= static_cast<int>(f.blur_y * 0.5f);
 }
 
-filter_texture_cache::filter_texture_cache() : texture_cache(FILTER_CACHE_SIZE, FILTER_CACHE_SIZE, 4, false) {
+filter_texture_cache::filter_texture_cache(render_handler* handler)
+    : texture_cache(handler, FILTER_CACHE_SIZE, FILTER_CACHE_SIZE, 4, false) {
     if (bitmap_info* texture = get_bitmap_info()) texture->layout();
 }
 
@@ -199,7 +200,7 @@ void filter_engine::collect_filtered_characters(character* c) {
 void filter_engine::read_frame_buffer(int x, int y, int width, int height) {
     const int bytes = width * height * 4;
     if (m_pixels.size() < bytes) m_pixels.resize(bytes);
-    if (s_render_handler) s_render_handler->read_frame_buffer(x, y, width, height, m_pixels.data());
+    if (render_handler* handler = get_handler()) handler->read_frame_buffer(x, y, width, height, m_pixels.data());
     static const auto sqrt_of = [] {
         std::array<std::uint8_t, 256> table{};
         for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(std::sqrt(255.0 * i));
@@ -244,7 +245,7 @@ void filter_engine::run(root* movie_root) {
         }
     }
 
-    render_handler* handler = s_render_handler;
+    render_handler* handler = get_handler();
     if (!handler) return;
     for (auto& entry : m_cache) {
         filter_cache_infos& infos = entry.second;
@@ -285,7 +286,8 @@ void filter_engine::run(root* movie_root) {
 bool filter_engine::display_cached(character* c) {
     if (c == m_rendering) return false;
     filter_cache_infos infos;
-    if (!m_cache.get(c, &infos) || !infos.cell || !s_render_handler) return false;
+    render_handler* handler = get_handler();
+    if (!m_cache.get(c, &infos) || !infos.cell || !handler) return false;
     rect cell;
     get_region_bounds(infos.cell, &cell);
     const float w = infos.bound.width(), h = infos.bound.height();
@@ -293,7 +295,7 @@ bool filter_engine::display_cached(character* c) {
     const rect uv{cell.x_min / tw, (cell.x_min + w / TWIPS_PER_PIXEL) / tw, cell.y_min / th,
                   (cell.y_min + h / TWIPS_PER_PIXEL) / th};
     const rgba tint = c->get_world_cxform().transform({255, 255, 255, 255});
-    s_render_handler->draw_bitmap(c->get_world_matrix(), get_bitmap_info(), {0, w, 0, h}, uv, tint);
+    handler->draw_bitmap(c->get_world_matrix(), get_bitmap_info(), {0, w, 0, h}, uv, tint);
     return true;
 }
 

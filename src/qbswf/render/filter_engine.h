@@ -11,12 +11,14 @@
 namespace qbswf {
 
 class character;
+class render_handler;
 class root;
 
 /// An atlas of 4-byte pixels for characters rendered with their filters.
 class filter_texture_cache : public texture_cache {
 public:
-    filter_texture_cache();
+    /// The atlas is `handler`'s, which draws it and what is rendered into it; not owned.
+    explicit filter_texture_cache(render_handler* handler);
     /// The region recorded for the character, or else a free region of that size in pixels (not recorded).
     region* get_character_region(const character* c, int width, int height);
     /// Rounds each size up to a multiple of 16, at least 16.
@@ -25,11 +27,13 @@ public:
 
 /// The pixel toolkit of bitmap filters over rasters of 1 or 4 bytes a pixel: a separable Gaussian blur, a copy, a
 /// clear, a shadow and a source-over blend; glyph masks are blurred with it. An instance, which a host lends its
-/// players
-/// (`player_context::filters`), also renders each filtered character into a texture once and draws that image
+/// players (`player_context::filters`), also renders each filtered character into a texture once and draws that image
 /// afterwards.
 class filter_engine : public filter_texture_cache {
 public:
+    /// Renders through `handler`, the host's that draws its players; not owned.
+    explicit filter_engine(render_handler* handler) : filter_texture_cache(handler) {}
+
     /// A view on pixels; the first one is at data + y × pitch + x.
     struct raster {
         std::uint8_t* data = nullptr;

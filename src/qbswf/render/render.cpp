@@ -1,56 +1,56 @@
 #include "qbswf/render/render.h"
 
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/player_context.h"
+
 namespace qbswf {
 
-render_handler* s_render_handler = nullptr;
+render_handler* render_handler_of(const player_context* context) {
+    return context ? context->renderer : nullptr;
+}
+
+render_handler* render_handler_of(const player* owner) {
+    return owner ? render_handler_of(owner->get_context()) : nullptr;
+}
 
 namespace render {
 namespace {
 
-rect s_mask_bound;
-
 template <class Operation, class... Arguments>
-smart_ptr<bitmap_info> create(Operation operation, Arguments... arguments) {
-    return s_render_handler ? (s_render_handler->*operation)(arguments...) : new bogus_bi;
+smart_ptr<bitmap_info> create(render_handler* handler, Operation operation, Arguments... arguments) {
+    return handler ? (handler->*operation)(arguments...) : new bogus_bi;
 }
 
 }  // namespace
 
-smart_ptr<bitmap_info> create_bitmap_info_empty() {
+smart_ptr<bitmap_info> create_bitmap_info_empty(render_handler* handler) {
     constexpr std::uint8_t TEXELS[] = {255, 0, 0, 0};
-    return create_bitmap_info_alpha(2, 2, TEXELS);
+    return create_bitmap_info_alpha(handler, 2, 2, TEXELS);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_alpha(int width, int height, const std::uint8_t* alpha) {
-    return create(&render_handler::create_bitmap_info_alpha, width, height, alpha);
+smart_ptr<bitmap_info> create_bitmap_info_alpha(render_handler* handler, int width, int height,
+                                                const std::uint8_t* alpha) {
+    return create(handler, &render_handler::create_bitmap_info_alpha, width, height, alpha);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_rgb(const image_rgb* image) {
-    return create(&render_handler::create_bitmap_info_rgb, image);
+smart_ptr<bitmap_info> create_bitmap_info_rgb(render_handler* handler, const image_rgb* image) {
+    return create(handler, &render_handler::create_bitmap_info_rgb, image);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_rgba(const image_rgba* image) {
-    return create(&render_handler::create_bitmap_info_rgba, image);
+smart_ptr<bitmap_info> create_bitmap_info_rgba(render_handler* handler, const image_rgba* image) {
+    return create(handler, &render_handler::create_bitmap_info_rgba, image);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_texture(kelvor::video::ITexture* texture) {
-    return create(&render_handler::create_bitmap_info_texture, texture);
+smart_ptr<bitmap_info> create_bitmap_info_texture(render_handler* handler, kelvor::video::ITexture* texture) {
+    return create(handler, &render_handler::create_bitmap_info_texture, texture);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_native(int width, int height, const membuf* file) {
-    return create(&render_handler::create_bitmap_info_native, width, height, file);
+smart_ptr<bitmap_info> create_bitmap_info_native(render_handler* handler, int width, int height, const membuf* file) {
+    return create(handler, &render_handler::create_bitmap_info_native, width, height, file);
 }
 
-video_handler* create_video_handler() {
-    return s_render_handler ? s_render_handler->create_video_handler() : nullptr;
-}
-
-void set_mask_bound(const rect& bound) {
-    s_mask_bound = bound;
-}
-
-const rect* get_mask_bound() {
-    return &s_mask_bound;
+video_handler* create_video_handler(render_handler* handler) {
+    return handler ? handler->create_video_handler() : nullptr;
 }
 
 }  // namespace render

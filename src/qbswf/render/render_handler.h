@@ -12,6 +12,7 @@ namespace qbswf {
 class image_rgb;
 class image_rgba;
 class membuf;
+class player;
 class player_context;
 class video_handler;
 struct render_cache;
@@ -100,7 +101,9 @@ public:
     bool snap_to_pixels = false;
 };
 
-/// The installed handler; the host owns it. While it is null nothing is drawn.
-extern render_handler* s_render_handler;
+/// The handler that the player's host lends it (its context's); null without a player, a context or a handler, and
+/// while it is null nothing is drawn.
+render_handler* render_handler_of(const player* owner);
+render_handler* render_handler_of(const player_context* context);
 
 }  // namespace qbswf

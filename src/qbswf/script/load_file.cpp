@@ -41,7 +41,7 @@ character* replace_by_image(player& owner, character& target, const char* url) {
     if (!texture) return nullptr;
 
     const smart_ptr<character_def> picture =
-        new bitmap_character(&owner, render::create_bitmap_info_texture(texture).get_ptr());
+        new bitmap_character(&owner, render::create_bitmap_info_texture(render_handler_of(&owner), texture).get_ptr());
     const smart_ptr<character> instance = owner.create_generic_character(picture.get_ptr(), parent.get_ptr(), 0);
     parent->replace_display_object(instance.get_ptr(), target.get_name(), target.get_depth(),
                                    {.ratio = target.get_ratio(), .clip_depth = target.get_clip_depth()});

@@ -124,26 +124,22 @@ void mesh::reserve_triangles(int count) {
     triangle_coords.reserve(count * 6);
 }
 
-void mesh::display(const base_fill_style& style, float ratio) const {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
+void mesh::display(render_handler& handler, const base_fill_style& style, float ratio) const {
     if (!strip_coords.empty()) {
-        style.apply(0, ratio);
-        handler->draw_mesh_strip(strip_coords.data(), strip_coords.size() / 2);
+        style.apply(handler, 0, ratio);
+        handler.draw_mesh_strip(strip_coords.data(), strip_coords.size() / 2);
     }
     if (!triangle_coords.empty()) {
-        style.apply(0, ratio);
-        handler->draw_triangle_list(triangle_coords.data(), triangle_coords.size() / 2,
-                                    triangle_indices.empty() ? nullptr : triangle_indices.data(),
-                                    triangle_indices.size());
+        style.apply(handler, 0, ratio);
+        handler.draw_triangle_list(triangle_coords.data(), triangle_coords.size() / 2,
+                                   triangle_indices.empty() ? nullptr : triangle_indices.data(),
+                                   triangle_indices.size());
     }
 }
 
-void line_strip::display(const base_line_style& style, float ratio) const {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
-    style.apply(ratio);
-    handler->draw_line_strip(coords.data(), coords.size() / 2);
+void line_strip::display(render_handler& handler, const base_line_style& style, float ratio) const {
+    style.apply(handler, ratio);
+    handler.draw_line_strip(coords.data(), coords.size() / 2);
 }
 
 mesh_set::layer::~layer() {
@@ -162,18 +158,18 @@ mesh_set::mesh_set(const tesselate::tesselating_shape* shape, float tolerance, c
     collector.flush();
 }
 
-void mesh_set::display(const matrix& m, const cxform& cx, const array<fill_style>& fills,
+void mesh_set::display(render_handler* to, const matrix& m, const cxform& cx, const array<fill_style>& fills,
                        const array<line_style>& lines) const {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
-    handler->set_matrix(m);
-    handler->set_cxform(cx);
+    if (!to) return;
+    render_handler& handler = *to;
+    handler.set_matrix(m);
+    handler.set_cxform(cx);
     for (const layer& each : m_layers) {
         for (int style = 0; style < each.meshes.size(); ++style) {
-            if (each.meshes[style] && style < fills.size()) each.meshes[style]->display(fills[style], 1.0f);
+            if (each.meshes[style] && style < fills.size()) each.meshes[style]->display(handler, fills[style], 1.0f);
         }
         for (const line_strip* strip : each.line_strips) {
-            if (strip->style >= 0 && strip->style < lines.size()) strip->display(lines[strip->style], 1.0f);
+            if (strip->style >= 0 && strip->style < lines.size()) strip->display(handler, lines[strip->style], 1.0f);
         }
     }
 }

@@ -26,7 +26,7 @@ struct mesh : swf_allocated {
     void set_triangles(const float* coords, int coord_count, const std::uint16_t* indices, int index_count);
     void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2);
     void reserve_triangles(int count);
-    void display(const base_fill_style& style, float ratio) const;
+    void display(render_handler& handler, const base_fill_style& style, float ratio) const;
 };
 
 struct line_strip : swf_allocated {
@@ -35,7 +35,7 @@ struct line_strip : swf_allocated {
     /// Pairs of x and y.
     array<float> coords;
 
-    void display(const base_line_style& style, float ratio) const;
+    void display(render_handler& handler, const base_line_style& style, float ratio) const;
 };
 
 /// A shape in drawable form at one accuracy: in each layer the fills of every style, then the lines.
@@ -68,7 +68,8 @@ public:
     }
     const array<layer>& get_layers() const { return m_layers; }
 
-    void display(const matrix& m, const cxform& cx, const array<fill_style>& fills,
+    /// Through `handler`; without one nothing is drawn.
+    void display(render_handler* handler, const matrix& m, const cxform& cx, const array<fill_style>& fills,
                  const array<line_style>& lines) const;
 
     void new_layer();

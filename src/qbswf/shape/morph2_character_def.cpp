@@ -1,5 +1,6 @@
 #include "qbswf/shape/morph2_character_def.h"
 
+#include "qbswf/render/render_handler.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/swf/tag_type.h"
@@ -194,7 +195,8 @@ void morph2_character_def::display(character* instance) {
         kept->mesh = std::make_unique<mesh_set>(this, TWIPS_PER_PIXEL / scale / pixel_scale * MORPH_TOLERANCE_SCALE);
     }
     kept->used = ++m_displays;
-    kept->mesh->display(m, instance->get_world_cxform(), get_fill_styles(), get_line_styles());
+    kept->mesh->display(render_handler_of(instance->get_player()), m, instance->get_world_cxform(), get_fill_styles(),
+                        get_line_styles());
 }
 
 void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* movie) {

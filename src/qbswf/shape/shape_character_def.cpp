@@ -1,5 +1,6 @@
 #include "qbswf/shape/shape_character_def.h"
 
+#include "qbswf/render/render_handler.h"
 #include "qbswf/shape/tesselate_new.h"
 
 #include "qbswf/base/qb_file.h"
@@ -376,11 +377,12 @@ void shape_character_def::read(stream* in, int tag_type, bool with_style, movie_
 void shape_character_def::display(character* instance) {
     const character* parent = instance->get_parent();
     const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
-    display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, m_fill_styles, m_line_styles);
+    display(render_handler_of(instance->get_player()), instance->get_world_matrix(), instance->get_world_cxform(),
+            pixel_scale, m_fill_styles, m_line_styles);
 }
 
-void shape_character_def::display(const matrix& m, const cxform& cx, float pixel_scale, const array<fill_style>& fills,
-                                  const array<line_style>& lines) {
+void shape_character_def::display(render_handler* handler, const matrix& m, const cxform& cx, float pixel_scale,
+                                  const array<fill_style>& fills, const array<line_style>& lines) {
     const float scale = std::sqrt(std::max(m.m00 * m.m00 + m.m01 * m.m01, m.m10 * m.m10 + m.m11 * m.m11));
     if (!(std::fabs(scale) >= 1e-6f) || !(pixel_scale > 0)) return;
     const float max_error = TWIPS_PER_PIXEL / scale / pixel_scale * s_curve_max_pixel_error;
@@ -397,7 +399,7 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
         const float tolerance = candidate->get_error_tolerance();
         if (CACHE_REACH * tolerance < max_error) break;
         if (max_error > tolerance && candidate->serves(on_stage ? visible : EVERYWHERE)) {
-            candidate->display(m, cx, fills, lines);
+            candidate->display(handler, m, cx, fills, lines);
             return;
         }
     }
@@ -416,7 +418,7 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
     }
     auto* made = new mesh_set(this, max_error * NEW_SET_REFINEMENT, on_stage ? &window : nullptr);
     m_cached_meshes.push_back(made);
-    made->display(m, cx, fills, lines);
+    made->display(handler, m, cx, fills, lines);
     sort_and_clean_meshes();
 }
 

@@ -12,6 +12,7 @@
 namespace qbswf {
 
 class movie_definition_sub;
+class render_handler;
 class stream;
 
 /// A straight edge has its control point on its anchor. Twips.
@@ -58,9 +59,10 @@ public:
     void read(stream* in, int tag_type, bool with_style, movie_definition_sub* movie);
 
     void display(character* instance) override;
-    /// `pixel_scale` is how many screen pixels a pixel of the parent's space covers.
-    void display(const matrix& m, const cxform& cx, float pixel_scale, const array<fill_style>& fills,
-                 const array<line_style>& lines);
+    /// `pixel_scale` is how many screen pixels a pixel of the parent's space covers. The shape is tessellated for the
+    /// place even without a `handler`, which draws it.
+    void display(render_handler* handler, const matrix& m, const cxform& cx, float pixel_scale,
+                 const array<fill_style>& fills, const array<line_style>& lines);
     bool point_test_local(float x, float y) override;
     void get_bound(rect* bound) override { *bound = m_bound; }
     /// Of the start points and anchors; control points are left out.

@@ -61,8 +61,9 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
 
         set_gradient_matrix(file_matrix);
 
-        gradient_bitmap = movie->get_create_bitmaps() == DO_LOAD_BITMAPS ? create_gradient_bitmap()
-                                                                         : render::create_bitmap_info_empty();
+        render_handler* handler = render_handler_of(movie->get_player());
+        gradient_bitmap = movie->get_create_bitmaps() == DO_LOAD_BITMAPS ? create_gradient_bitmap(handler)
+                                                                         : render::create_bitmap_info_empty(handler);
         if (gradient_bitmap != nullptr) movie->add_bitmap_info(gradient_bitmap);
     } else if (type == FOCAL_RADIAL_GRADIENT) {
         // Read so that the records after it stay in step; this player does not draw it.
@@ -84,24 +85,22 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
     }
 }
 
-void fill_style::apply(int side, float /*ratio*/) const {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
+void fill_style::apply(render_handler& handler, int side, float /*ratio*/) const {
     // A style that cannot configure the side turns it off, so that it never draws with the style before it.
     if (type == SOLID) {
-        handler->fill_style_color(side, color);
+        handler.fill_style_color(side, color);
     } else if (is_gradient(type)) {
-        if (gradient_bitmap == nullptr) gradient_bitmap = create_gradient_bitmap();
+        if (gradient_bitmap == nullptr) gradient_bitmap = create_gradient_bitmap(&handler);
         if (gradient_bitmap == nullptr) {
-            handler->fill_style_disable(side);
+            handler.fill_style_disable(side);
             return;
         }
-        handler->fill_style_bitmap(side, gradient_bitmap.get_ptr(), gradient_matrix, render_handler::WRAP_CLAMP);
+        handler.fill_style_bitmap(side, gradient_bitmap.get_ptr(), gradient_matrix, render_handler::WRAP_CLAMP);
     } else if (bitmap_info* bitmap = bitmap_character != nullptr ? bitmap_character->get_bitmap_info() : nullptr) {
         const auto wrap = type == REPEATING_BITMAP_HARD ? render_handler::WRAP_REPEAT : render_handler::WRAP_CLAMP;
-        handler->fill_style_bitmap(side, bitmap, bitmap_matrix, wrap);
+        handler.fill_style_bitmap(side, bitmap, bitmap_matrix, wrap);
     } else {
-        handler->fill_style_disable(side);
+        handler.fill_style_disable(side);
     }
 }
 
@@ -122,14 +121,14 @@ rgba fill_style::sample_gradient(int ratio) const {
     return gradients.back().color;
 }
 
-smart_ptr<bitmap_info> fill_style::create_gradient_bitmap() const {
+smart_ptr<bitmap_info> fill_style::create_gradient_bitmap(render_handler* handler) const {
     if (type == LINEAR_GRADIENT) {
         image_rgba image(LINEAR_TEXTURE_WIDTH, 1);
         for (int x = 0; x < LINEAR_TEXTURE_WIDTH; ++x) {
             const rgba c = sample_gradient(x);
             image.set_pixel(x, 0, c.r, c.g, c.b, c.a);
         }
-        return render::create_bitmap_info_rgba(&image);
+        return render::create_bitmap_info_rgba(handler, &image);
     }
     if (type == RADIAL_GRADIENT) {
         image_rgba image(RADIAL_TEXTURE_SIZE, RADIAL_TEXTURE_SIZE);
@@ -143,7 +142,7 @@ smart_ptr<bitmap_info> fill_style::create_gradient_bitmap() const {
                 image.set_pixel(x, y, c.r, c.g, c.b, c.a);
             }
         }
-        return render::create_bitmap_info_rgba(&image);
+        return render::create_bitmap_info_rgba(handler, &image);
     }
     return nullptr;
 }
@@ -189,11 +188,9 @@ void line_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
     }
 }
 
-void line_style::apply(float /*ratio*/) const {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
-    handler->line_style_color(color);
-    handler->line_style_width(static_cast<float>(width));
+void line_style::apply(render_handler& handler, float /*ratio*/) const {
+    handler.line_style_color(color);
+    handler.line_style_width(static_cast<float>(width));
 }
 
 int read_style_count(stream* in, bool wide_allowed) {

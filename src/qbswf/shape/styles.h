@@ -12,20 +12,21 @@
 namespace qbswf {
 
 class movie_definition_sub;
+class render_handler;
 class stream;
 
 /// What a mesh asks of its fill style before it draws, whether the style is plain or a morph's.
 class base_fill_style {
 public:
     virtual ~base_fill_style() = default;
-    /// Configures fill side `side` of the installed render handler.
-    virtual void apply(int side, float ratio) const = 0;
+    /// Configures fill side `side` of `handler`, which the mesh is about to draw through.
+    virtual void apply(render_handler& handler, int side, float ratio) const = 0;
 };
 
 class base_line_style {
 public:
     virtual ~base_line_style() = default;
-    virtual void apply(float ratio) const = 0;
+    virtual void apply(render_handler& handler, float ratio) const = 0;
 };
 
 struct gradient_record {
@@ -49,14 +50,15 @@ public:
 
     /// `tag_type` is the code of the shape tag, which decides whether colours carry alpha.
     void read(stream* in, int tag_type, movie_definition_sub* movie);
-    void apply(int side, float ratio) const override;
+    void apply(render_handler& handler, int side, float ratio) const override;
     /// From the file's matrix of a linear or radial gradient, by the style's type.
     void set_gradient_matrix(const matrix& file_matrix);
 
     /// The colour at `ratio` (0 to 255) along the gradient.
     rgba sample_gradient(int ratio) const;
-    /// A 256 x 1 texture for a linear gradient, 64 x 64 for a radial one; null for other types.
-    smart_ptr<bitmap_info> create_gradient_bitmap() const;
+    /// A 256 x 1 texture for a linear gradient, 64 x 64 for a radial one, made by `handler` (a placeholder without
+    /// one); null for other types.
+    smart_ptr<bitmap_info> create_gradient_bitmap(render_handler* handler) const;
     /// For morphs: between `a` and `b` at `t`; the gradient texture is made again when next drawn.
     void set_lerp(const fill_style& a, const fill_style& b, float t);
 
@@ -75,7 +77,7 @@ public:
 class line_style : public base_line_style {
 public:
     void read(stream* in, int tag_type, movie_definition_sub* movie);
-    void apply(float ratio) const override;
+    void apply(render_handler& handler, float ratio) const override;
 
     /// In twips.
     std::uint16_t width = 0;

@@ -11,10 +11,11 @@ bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap) : bitmap_
 }
 
 void bitmap_character::display(character* instance) {
-    if (!s_render_handler) return;
+    render_handler* handler = render_handler_of(instance->get_player());
+    if (!handler) return;
     const rect whole_texture = {0, 1, 0, 1};
     const rgba tint = instance->get_world_cxform().transform({255, 255, 255, 255});
-    s_render_handler->draw_bitmap(instance->get_world_matrix(), m_bitmap.get_ptr(), m_bound, whole_texture, tint);
+    handler->draw_bitmap(instance->get_world_matrix(), m_bitmap.get_ptr(), m_bound, whole_texture, tint);
 }
 
 }  // namespace qbswf

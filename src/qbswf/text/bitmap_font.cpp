@@ -207,7 +207,8 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* out, std::uin
     return true;
 }
 
-bitmap_glyph_texture_cache::bitmap_glyph_texture_cache(int width, int height) : texture_cache(width, height, 4) {}
+bitmap_glyph_texture_cache::bitmap_glyph_texture_cache(render_handler* handler, int width, int height)
+    : texture_cache(handler, width, height, 4) {}
 
 texture_cache::key bitmap_glyph_texture_cache::make_key(int code, const bitmap_font_entity* entity, int size) {
     return {entity, code | (size & 0xFF) << 16, 0, 0};
@@ -244,15 +245,16 @@ bool bitmap_glyph_texture_cache::add_glyph_region(int code, bitmap_font_entity* 
 void bitmap_glyph_texture_cache::get_glyph_region(int code, bitmap_font_entity* entity, int size, rect& bounds) {
     const key k = make_key(code, entity, size);
     if (!get_used_region(k) && !add_glyph_region(code, entity, size)) {
-        if (s_render_handler) s_render_handler->flush();
+        if (render_handler* handler = get_handler()) handler->flush();
         reset();
         add_glyph_region(code, entity, size);
     }
     if (region* r = get_used_region(k)) get_region_bounds(r, &bounds);
 }
 
-bitmap_glyph_provider::bitmap_glyph_provider(int width, int height, bool in_memory) : m_in_memory(in_memory) {
-    if (width > 0 && height > 0) m_glyph_cache = std::make_unique<bitmap_glyph_texture_cache>(width, height);
+bitmap_glyph_provider::bitmap_glyph_provider(render_handler* handler, int width, int height, bool in_memory)
+    : m_in_memory(in_memory) {
+    if (width > 0 && height > 0) m_glyph_cache = std::make_unique<bitmap_glyph_texture_cache>(handler, width, height);
 }
 
 bitmap_glyph_provider::~bitmap_glyph_provider() {

@@ -104,7 +104,7 @@ private:
 /// The atlas of bitmap glyphs: four bytes a pixel, copied from the cells unchanged.
 class bitmap_glyph_texture_cache : public texture_cache {
 public:
-    bitmap_glyph_texture_cache(int width, int height);
+    bitmap_glyph_texture_cache(render_handler* handler, int width, int height);
 
     /// The glyph's region in pixels, adding the glyph when needed (after a reset when the atlas is full). Untouched
     /// when even then the glyph finds no room.
@@ -118,8 +118,9 @@ private:
 /// Maps a font name, bold and italic to a bitmap font, through the game's font hook.
 class bitmap_glyph_provider : public swf_allocated {
 public:
-    /// Without a positive size there is no atlas, and so no glyph.
-    bitmap_glyph_provider(int width, int height, bool in_memory);
+    /// Without a positive size there is no atlas, and so no glyph. The atlas is `handler`'s, which draws it (a
+    /// placeholder without one); it is not owned and outlives the provider.
+    bitmap_glyph_provider(render_handler* handler, int width, int height, bool in_memory);
     virtual ~bitmap_glyph_provider();
     bitmap_glyph_provider(const bitmap_glyph_provider&) = delete;
     bitmap_glyph_provider& operator=(const bitmap_glyph_provider&) = delete;

@@ -12,6 +12,8 @@
 
 namespace qbswf {
 
+class render_handler;
+
 /// A text field's definition: DefineEditText, or a field that a script makes.
 class edit_text_character_def : public character_def {
 public:
@@ -157,7 +159,7 @@ private:
     text_glyph_record fresh_record(const text_attributes& attributes, float x, float y) const;
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);
-    void show_cursor();
+    void show_cursor(render_handler* handler);
     void call_handler(const char* name);
     void invalidate_cache() {
         m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull;

@@ -20,8 +20,7 @@ constexpr float CURSOR_WIDTH = 40;
 
 }  // namespace
 
-void edit_text_character::show_cursor() {
-    render_handler* handler = s_render_handler;
+void edit_text_character::show_cursor(render_handler* handler) {
     handler->set_matrix(get_world_matrix());
     handler->line_style_color({255, 0, 0, 255});
     handler->line_style_width(CURSOR_WIDTH);
@@ -30,7 +29,7 @@ void edit_text_character::show_cursor() {
 }
 
 void edit_text_character::display() {
-    render_handler* handler = s_render_handler;
+    render_handler* handler = render_handler_of(get_player());
     if (!handler) return;
     // A script may have changed the bound variable since the movie last advanced (a screen's call between two frames
     // of a movie slower than the game): what is drawn is what the variable holds now, never the text of before.
@@ -67,7 +66,7 @@ void edit_text_character::display() {
         }
         if (m_render_cache.is_valid(glyphs, bitmap_glyphs)) {
             handler->draw(&m_render_cache);
-            if (m_has_focus) show_cursor();
+            if (m_has_focus) show_cursor(handler);
             return;
         }
         m_render_cache.restart();
@@ -112,7 +111,7 @@ void edit_text_character::display() {
     }
     if (plain && !m_records.empty()) display_glyph_records(nullptr, this, m_records, movie, nullptr, 0, 0, 0);
     if (caching) handler->set_render_cache(nullptr);
-    if (m_has_focus) show_cursor();
+    if (m_has_focus) show_cursor(handler);
 }
 
 }  // namespace qbswf

@@ -414,8 +414,9 @@ void edit_text_character::append_image(const qb_string& source, int width, int h
         bitmap = static_cast<bitmap_character_def*>(exported)->get_bitmap_info();
     } else if (texture_loader_callback loader = get_texture_loader_callback()) {
         kelvor::video::ITexture* texture = loader(source.c_str(), width, height);
-        if (!texture || !s_render_handler) return;
-        bitmap = s_render_handler->create_bitmap_info_texture(texture);
+        render_handler* handler = render_handler_of(get_player());
+        if (!texture || !handler) return;
+        bitmap = handler->create_bitmap_info_texture(texture);
     }
     if (bitmap == nullptr) return;
     if (width < 1) width = bitmap->get_width();

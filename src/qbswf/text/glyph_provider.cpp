@@ -119,9 +119,9 @@ bool get_fontfile(const qb_string& name, qb_string* path, bool bold, bool italic
     return true;
 }
 
-glyph_provider::glyph_provider(int width, int height, bool in_memory, float scale)
-    : m_library(new freetype_library), m_scale(scale), m_in_memory(in_memory) {
-    if (width > 0 && height > 0) m_glyph_cache = std::make_unique<glyph_texture_cache>(this, width, height);
+glyph_provider::glyph_provider(render_handler* handler, int width, int height, bool in_memory, float scale)
+    : m_library(new freetype_library), m_handler(handler), m_scale(scale), m_in_memory(in_memory) {
+    if (width > 0 && height > 0) m_glyph_cache = std::make_unique<glyph_texture_cache>(handler, this, width, height);
 }
 
 glyph_provider::~glyph_provider() {
@@ -364,7 +364,7 @@ bitmap_info* glyph_provider::get_char_image(int code, const qb_string& name, boo
                 std::memcpy(scanline(&image, static_cast<int>(y)),
                             bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, bitmap.width);
             }
-            made->image = render::create_bitmap_info_alpha(image_width, image_height, image.data());
+            made->image = render::create_bitmap_info_alpha(m_handler, image_width, image_height, image.data());
             made->bounds.x_max = static_cast<float>(bitmap.width) / static_cast<float>(image_width);
             made->bounds.y_max = static_cast<float>(bitmap.rows) / static_cast<float>(image_height);
         }
@@ -381,8 +381,8 @@ bitmap_info* glyph_provider::get_char_image(int code, const qb_string& name, boo
     return m_glyph_cache ? m_glyph_cache->get_bitmap_info() : entity->image.get_ptr();
 }
 
-glyph_texture_cache::glyph_texture_cache(glyph_provider* provider, int width, int height)
-    : texture_cache(width, height, 1, false), m_provider(provider) {}
+glyph_texture_cache::glyph_texture_cache(render_handler* handler, glyph_provider* provider, int width, int height)
+    : texture_cache(handler, width, height, 1, false), m_provider(provider) {}
 
 texture_cache::key glyph_texture_cache::make_key(int code, const face_entity* face, int size, filter_info filter) {
     return {face, code | (size & 0xFF) << 16, filter.blur_x << 16 | filter.blur_y << 8 | filter.glow, 0};
@@ -540,7 +540,7 @@ void glyph_texture_cache::get_glyph_region(int code, face_entity* face, int size
             !fits_when_empty(ft->glyph, filter))
             return;
         // What is queued may still use the region that is about to be taken.
-        if (s_render_handler) s_render_handler->flush();
+        if (render_handler* handler = get_handler()) handler->flush();
         if (!add_glyph_region(code, face, size, filter, true)) {
             reset();
             add_glyph_region(code, face, size, filter, false);

@@ -23,6 +23,7 @@ namespace qbswf {
 
 class glyph_provider;
 class player_context;
+class render_handler;
 class font;
 class canvas;
 class shape_character_def;
@@ -74,7 +75,7 @@ public:
         std::uint8_t blur_y = 0;
     };
 
-    glyph_texture_cache(glyph_provider* provider, int width, int height);
+    glyph_texture_cache(render_handler* handler, glyph_provider* provider, int width, int height);
 
     /// The glyph's region in pixels, adding the glyph when needed. Untouched when even a reset leaves no room.
     void get_glyph_region(int code, face_entity* face, int size, filter_info filter, rect* bounds);
@@ -93,9 +94,10 @@ private:
 /// Renders the glyphs of the fonts that the game's font hook finds, at a pixel scale, into one atlas.
 class glyph_provider : public swf_allocated {
 public:
-    /// Without a positive size there is no atlas and every glyph gets a bitmap of its own. The process ends when
-    /// FreeType cannot start.
-    glyph_provider(int width, int height, bool in_memory, float scale);
+    /// Without a positive size there is no atlas and every glyph gets a bitmap of its own. The atlas and the glyphs'
+    /// bitmaps are `handler`'s, which draws them (placeholders without one); it is not owned and outlives the provider.
+    /// The process ends when FreeType cannot start.
+    glyph_provider(render_handler* handler, int width, int height, bool in_memory, float scale);
     ~glyph_provider();
     glyph_provider(const glyph_provider&) = delete;
     glyph_provider& operator=(const glyph_provider&) = delete;
@@ -131,6 +133,7 @@ private:
     face_entity* open_face(const qb_string& path);
 
     smart_ptr<freetype_library> m_library;
+    render_handler* m_handler;
     float m_scale;
     bool m_in_memory;
     smart_ptr<canvas> m_canvas;

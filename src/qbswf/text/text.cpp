@@ -304,7 +304,7 @@ void glyph_painter::draw_glyph(const glyph& g, float advance, const text_glyph_r
         if (shape_character_def* shape = f ? f->get_glyph_by_index(g.index) : nullptr) {
             if (m_fills.empty()) m_fills.emplace_back();
             m_fills[0].color = record.color;
-            shape->display(m, m_cx, m_pixel_scale, m_fills, m_no_lines);
+            shape->display(m_handler, m, m_cx, m_pixel_scale, m_fills, m_no_lines);
         }
     } else if (g.kind == glyph::INLINE_IMAGE) {
         m_handler->draw_bitmap(m, image, {0, g.bounds.x_max, -g.bounds.y_max, 0}, {0, 1, 0, 1}, c);
@@ -379,8 +379,9 @@ bool glyph_painter::atlas_region(const glyph& g, bitmap_info* image, bool in_atl
 
 void display_glyph_records(const matrix* extra, character* instance, array<text_glyph_record>& records,
                            movie_definition_sub* movie, const rgba* color, int glow, int blur_x, int blur_y) {
-    render_handler* handler = s_render_handler;
-    if (!handler || !instance) return;
+    if (!instance) return;
+    render_handler* handler = render_handler_of(instance->get_player());
+    if (!handler) return;
     glyph_painter(handler, extra, instance, glow, blur_x, blur_y).draw(records, movie, color);
 }
 

@@ -19,19 +19,19 @@ int round_up_to_cells(int pixels) {
 
 }  // namespace
 
-texture_cache::texture_cache(int width, int height, int bytes_per_pixel, bool render_target)
-    : m_bytes_per_pixel(bytes_per_pixel == 1 ? 1 : 4) {
+texture_cache::texture_cache(render_handler* handler, int width, int height, int bytes_per_pixel, bool render_target)
+    : m_handler(handler), m_bytes_per_pixel(bytes_per_pixel == 1 ? 1 : 4) {
     get_region_size_requirement(&width, &height);
     m_width = width;
     m_height = height;
     if (m_bytes_per_pixel == 1) {
-        m_texture = render::create_bitmap_info_alpha(width, height, nullptr);
+        m_texture = render::create_bitmap_info_alpha(handler, width, height, nullptr);
     } else if (!render_target) {
         image_rgba blank(width, height);
         std::memset(blank.data(), 0, static_cast<std::size_t>(blank.pitch()) * height);
-        m_texture = render::create_bitmap_info_rgba(&blank);
-    } else if (s_render_handler) {
-        m_texture = s_render_handler->create_bitmap_info_target(width, height);
+        m_texture = render::create_bitmap_info_rgba(handler, &blank);
+    } else if (handler) {
+        m_texture = handler->create_bitmap_info_target(width, height);
     } else {
         m_texture = new render::bogus_bi;
     }

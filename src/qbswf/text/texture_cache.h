@@ -10,6 +10,7 @@
 namespace qbswf {
 
 class player_context;
+class render_handler;
 struct rect;
 
 /// Packs many small images into one writable texture divided into cells of 16 x 16 pixels.
@@ -48,8 +49,9 @@ public:
     };
 
     /// Sizes are rounded up to whole cells. One byte a pixel makes an alpha texture, four an RGBA one;
-    /// `render_target` makes a texture that can be drawn into.
-    texture_cache(int width, int height, int bytes_per_pixel, bool render_target = false);
+    /// `render_target` makes a texture that can be drawn into. The texture is `handler`'s, which draws it (a
+    /// placeholder without one); the handler is not owned and outlives the atlas.
+    texture_cache(render_handler* handler, int width, int height, int bytes_per_pixel, bool render_target = false);
 
     /// Rounds each up to a multiple of the cell size, at least one cell.
     static void get_region_size_requirement(int* width, int* height);
@@ -79,6 +81,8 @@ public:
     region* get_used_region(const key& k) const;
 
     bitmap_info* get_bitmap_info() const { return m_texture.get_ptr(); }
+    /// The handler that made the texture and draws it; null when it is a placeholder.
+    render_handler* get_handler() const { return m_handler; }
     std::uint64_t get_generation() const { return m_generation; }
     std::uint64_t get_use_counter() const { return m_use_counter; }
     int get_bytes_per_pixel() const { return m_bytes_per_pixel; }
@@ -100,6 +104,7 @@ private:
     array<region> m_regions;
     array<region*> m_free_regions;
     hash<key, region*, key_hash> m_used_regions;
+    render_handler* m_handler;
     smart_ptr<bitmap_info> m_texture;
     int m_bytes_per_pixel = 1;
     int m_width = 0;

@@ -354,10 +354,11 @@ void character::set_display_callback(display_callback callback, void* data) {
 
 void character::do_display_callback() {
     if (!m_custom || !m_custom->callback) return;
-    if (s_render_handler) s_render_handler->begin_display_callback();
+    render_handler* handler = render_handler_of(get_player());
+    if (handler) handler->begin_display_callback();
     render_state state = {this, get_world_matrix(), get_world_cxform()};
     m_custom->callback(state, m_custom->callback_data);
-    if (s_render_handler) s_render_handler->end_display_callback();
+    if (handler) handler->end_display_callback();
 }
 
 scene_binding* character::get_scene_node() const {

@@ -40,20 +40,25 @@ public:
         const bool blending = owner && !owner->get_blend_mode_stack().empty();
         const blend_mode::id blend = blending ? owner->get_blend_mode_stack().back() : blend_mode::NONE;
 
-        if (s_render_handler) s_render_handler->begin_submit_mask();
+        // The children of one list are one player's, and so draw through one handler.
+        render_handler* handler = render_handler_of(owner);
+        if (handler) handler->begin_submit_mask();
         mask.display();
-        if (!s_render_handler) return;
-        s_render_handler->end_submit_mask();
-        if (blend != blend_mode::NONE) s_render_handler->set_blend_mode(blend);
+        if (!handler) return;
+        m_handler = handler;
+        handler->end_submit_mask();
+        if (blend != blend_mode::NONE) handler->set_blend_mode(blend);
         m_clip_depths.push_back(mask.get_clip_depth());
     }
 
 private:
     void end_innermost() {
         m_clip_depths.pop_back();
-        if (s_render_handler) s_render_handler->disable_mask();
+        m_handler->disable_mask();
     }
 
+    /// Where the masks were drawn; set with the first of them.
+    render_handler* m_handler = nullptr;
     inline_array<int, 8> m_clip_depths;
 };
 

@@ -18,6 +18,7 @@ class bitmap_glyph_provider;
 class texture_cache;
 class sound_handler;
 class filter_engine;
+class render_handler;
 
 /// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
 class player_context : public ref_counted {
@@ -29,6 +30,9 @@ public:
     array<player*> players;
     /// Not owned.
     kelvor::video::IVideoDriver* video_driver = nullptr;
+    /// What the players draw through, and what makes the bitmaps of their movies, atlases and gradients; not owned.
+    /// Without one nothing is drawn and the bitmaps are placeholders.
+    render_handler* renderer = nullptr;
     /// Where the players send their sounds, ready or not; not owned. Without one, sound tags are read and dropped.
     sound_handler* sounds = nullptr;
     /// Renders the players' filtered characters into an atlas once, to be drawn from it afterwards; not owned. Without

@@ -16,13 +16,15 @@ constexpr float STEP_SECONDS = 0.01f;
 }  // namespace
 
 void precompute_cached_data(movie_def_impl* movie) {
-    render_handler* saved_renderer = s_render_handler;
-    // What the instance plays is not heard: the movie's host has no sound handler meanwhile.
+    // What the instance plays is neither seen nor heard: the movie's host has no render or sound handler meanwhile.
     player* owner = movie->get_player();
     player_context* host = owner ? owner->get_context() : nullptr;
+    render_handler* saved_renderer = host ? host->renderer : nullptr;
     sound_handler* saved_sound = host ? host->sounds : nullptr;
-    s_render_handler = nullptr;
-    if (host) host->sounds = nullptr;
+    if (host) {
+        host->renderer = nullptr;
+        host->sounds = nullptr;
+    }
 
     if (const smart_ptr<root> instance = movie->create_instance()) {
         const int last_frame = movie->get_frame_count() - 1;
@@ -47,8 +49,10 @@ void precompute_cached_data(movie_def_impl* movie) {
     } else {
         log_error("error: precompute_cached_data can't create instance of movie\n");
     }
-    s_render_handler = saved_renderer;
-    if (host) host->sounds = saved_sound;
+    if (host) {
+        host->renderer = saved_renderer;
+        host->sounds = saved_sound;
+    }
 }
 
 }  // namespace qbswf

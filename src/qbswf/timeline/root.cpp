@@ -17,19 +17,19 @@ constexpr float MIN_FRAME_RATE = 1.0f;
 constexpr float MAX_FRAME_RATE = 120.0f;
 
 /// The screen's x runs along the movie's y.
-bool axes_exchanged() {
-    if (!s_render_handler) return false;
-    const auto orientation = s_render_handler->get_orientation();
+bool axes_exchanged(const render_handler* handler) {
+    if (!handler) return false;
+    const auto orientation = handler->get_orientation();
     return orientation == render_handler::ORIENTATION_90 || orientation == render_handler::ORIENTATION_270;
 }
 
 /// From the screen's axes to the movie's, or back.
-point oriented(float along_x, float along_y) {
-    return axes_exchanged() ? point{along_y, along_x} : point{along_x, along_y};
+point oriented(const render_handler* handler, float along_x, float along_y) {
+    return axes_exchanged(handler) ? point{along_y, along_x} : point{along_x, along_y};
 }
 
-point oriented(int along_x, int along_y) {
-    return oriented(static_cast<float>(along_x), static_cast<float>(along_y));
+point oriented(const render_handler* handler, int along_x, int along_y) {
+    return oriented(handler, static_cast<float>(along_x), static_cast<float>(along_y));
 }
 
 /// Changes a length and keeps its middle where it is.
@@ -134,23 +134,25 @@ void root::display() {
 }
 
 void root::begin_display() {
-    if (!s_render_handler) return;
+    render_handler* handler = render_handler_of(get_player());
+    if (!handler) return;
     const rect& frame = m_definition->get_frame_rect();
     point first = {frame.x_min, frame.y_min};
     point last = {frame.x_max, frame.y_max};
     logical_to_screen(first);
     logical_to_screen(last);
 
-    s_render_handler->set_blend_mode(blend_mode::NONE);
-    s_render_handler->set_context(m_player ? m_player->get_context() : nullptr);
-    s_render_handler->begin_display(m_background, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height,
-                                    first.x, last.x, first.y, last.y);
+    handler->set_blend_mode(blend_mode::NONE);
+    handler->set_context(m_player ? m_player->get_context() : nullptr);
+    handler->begin_display(m_background, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height, first.x,
+                           last.x, first.y, last.y);
 }
 
 void root::end_display() {
-    if (!s_render_handler) return;
-    s_render_handler->end_display();
-    s_render_handler->set_context(nullptr);
+    render_handler* handler = render_handler_of(get_player());
+    if (!handler) return;
+    handler->end_display();
+    handler->set_context(nullptr);
 }
 
 void root::flush_buffered_text() {
@@ -166,7 +168,7 @@ float root::get_background_alpha() const {
 
 point root::get_oriented_size() const {
     const rect& frame = m_definition->get_frame_rect();
-    return oriented(twips_to_pixels(frame.width()), twips_to_pixels(frame.height()));
+    return oriented(render_handler_of(get_player()), twips_to_pixels(frame.width()), twips_to_pixels(frame.height()));
 }
 
 void root::set_display_viewport(int x, int y, int width, int height) {
@@ -214,17 +216,19 @@ void root::publish_viewport() {
 
 void root::screen_to_logical(point& p) const {
     const rect& frame = m_definition->get_frame_rect();
-    const point origin = oriented(m_bounds.x, m_bounds.y);
-    const point extent = oriented(m_bounds.width, m_bounds.height);
+    const render_handler* handler = render_handler_of(get_player());
+    const point origin = oriented(handler, m_bounds.x, m_bounds.y);
+    const point extent = oriented(handler, m_bounds.width, m_bounds.height);
     p.x = (p.x - origin.x) / (extent.x / twips_to_pixels(frame.width()));
     p.y = (p.y - origin.y) / (extent.y / twips_to_pixels(frame.height()));
 }
 
 void root::logical_to_screen(point& p) const {
     const rect& frame = m_definition->get_frame_rect();
-    const point origin = oriented(m_bounds.x, m_bounds.y);
-    const point extent = oriented(m_bounds.width, m_bounds.height);
-    const point viewport = oriented(m_viewport.width, m_viewport.height);
+    const render_handler* handler = render_handler_of(get_player());
+    const point origin = oriented(handler, m_bounds.x, m_bounds.y);
+    const point extent = oriented(handler, m_bounds.width, m_bounds.height);
+    const point viewport = oriented(handler, m_viewport.width, m_viewport.height);
     p.x = viewport.x / extent.x * p.x - pixels_to_twips(origin.x) / (extent.x / twips_to_pixels(frame.width()));
     p.y = viewport.y / extent.y * p.y - pixels_to_twips(origin.y) / (extent.y / twips_to_pixels(frame.height()));
 }

@@ -43,9 +43,9 @@ void root::start_drag(character* dragged, bool lock_center, bool bounded, const 
 void root::generate_mouse_button_events(mouse_button_state* state) {
     const smart_ptr<player> owner = get_player();
     const smart_ptr<root> self = this;
-    if (s_render_handler) {
+    if (render_handler* handler = render_handler_of(owner.get_ptr())) {
         const bool active = state->active_entity && state->active_entity->can_handle_mouse_event();
-        s_render_handler->set_cursor(active ? render_handler::ACTIVE_CURSOR : render_handler::SYSTEM_CURSOR);
+        handler->set_cursor(active ? render_handler::ACTIVE_CURSOR : render_handler::SYSTEM_CURSOR);
     }
     if (state->button_was_down) track_held_button(*state);
     if (!state->button_was_down) track_free_mouse(*state);

@@ -85,16 +85,17 @@ void sprite_instance::display() {
 
     // Only the outermost clip's blend mode counts.
     const blend_mode::id blend = get_effect().blend;
-    const bool blends = blend != blend_mode::NONE && m_display_list.size() > 0 && s_render_handler && held.owner &&
+    render_handler* handler = render_handler_of(held.owner.get_ptr());
+    const bool blends = blend != blend_mode::NONE && m_display_list.size() > 0 && handler && held.owner &&
                         held.owner->get_blend_mode_stack().empty();
     if (blends) {
         held.owner->get_blend_mode_stack().push_back(blend);
-        s_render_handler->set_blend_mode(blend);
+        handler->set_blend_mode(blend);
     }
     m_display_list.display();
     if (blends) {
         held.owner->get_blend_mode_stack().pop_back();
-        s_render_handler->set_blend_mode(blend_mode::NONE);
+        handler->set_blend_mode(blend_mode::NONE);
     }
     do_display_callback();
 }

@@ -95,12 +95,12 @@ TEST(Image, IsWrittenAsATgaFileThatAnotherProgramReads) {
 
 TEST(Bitmaps, ArePlaceholdersUntilAHandlerIsInstalled) {
     const image_rgba image(4, 4);
-    const auto placeholder = render::create_bitmap_info_rgba(&image);
+    const auto placeholder = render::create_bitmap_info_rgba(nullptr, &image);
     EXPECT_EQ(placeholder->get_width(), 0);
     EXPECT_EQ(placeholder->lock(), nullptr);
 
-    const support::RecordingRenderer renderer;
-    const auto empty = render::create_bitmap_info_empty();
+    support::RecordingRenderer renderer;
+    const auto empty = render::create_bitmap_info_empty(&renderer);
     EXPECT_THAT(static_cast<support::RecordingRenderer::Bitmap&>(*empty).pixels, ElementsAre(255, 0, 0, 0));
 }
 

@@ -133,7 +133,7 @@ protected:
 
 TEST_F(BitmapFontTest, DecodesRunsInsideTheFontsCodes) {
     for (bool inMemory : {true, false}) {
-        qbswf::default_bitmap_glyph_provider provider(64, 64, inMemory);
+        qbswf::default_bitmap_glyph_provider provider(handler.get(), 64, 64, inMemory);
         qbswf::bitmap_font_entity* font = open(provider, printable().bytes());
         ASSERT_NE(font, nullptr);
         EXPECT_FLOAT_EQ(font->get_scale() * 20, 1024);
@@ -158,7 +158,7 @@ TEST_F(BitmapFontTest, DecodesRunsInsideTheFontsCodes) {
 }
 
 TEST_F(BitmapFontTest, RefusesWhatPassesTheFile) {
-    qbswf::default_bitmap_glyph_provider provider(64, 64, true);
+    qbswf::default_bitmap_glyph_provider provider(handler.get(), 64, 64, true);
     // A count whose offset table cannot fit in the file.
     Bytes header = printable().bytes();
     header.resize(200);
@@ -171,13 +171,13 @@ TEST_F(BitmapFontTest, RefusesWhatPassesTheFile) {
     f.glyphs[1].runs = fill(5, kGreen) + Bytes{0x05, 1, 2, 3};
     Bytes bytes = f.bytes();
     for (bool inMemory : {true, false}) {
-        qbswf::default_bitmap_glyph_provider again(64, 64, inMemory);
+        qbswf::default_bitmap_glyph_provider again(handler.get(), 64, 64, inMemory);
         Bytes cut = bytes;
         cut.resize(cut.size() - 1);
         cut[40 + 4 * 2 + 3] += 9;  // the end of record 1, past the file
         qbswf::bitmap_font_entity* font = open(again, cut);
         EXPECT_FALSE(font->get_char_image(nullptr, 33, 16, nullptr));
-        qbswf::default_bitmap_glyph_provider third(64, 64, inMemory);
+        qbswf::default_bitmap_glyph_provider third(handler.get(), 64, 64, inMemory);
         font = open(third, bytes);
         qbswf::bitmap_glyph_data data;
         ASSERT_TRUE(font->get_char_image(&data, 33, 16, nullptr));
@@ -193,7 +193,7 @@ TEST_F(BitmapFontTest, RefusesWhatPassesTheFile) {
 }
 
 TEST_F(BitmapFontTest, KeysByStyleAndSharesAFile) {
-    qbswf::default_bitmap_glyph_provider provider(64, 64, true);
+    qbswf::default_bitmap_glyph_provider provider(handler.get(), 64, 64, true);
     const std::string path = write("pixel.fnt", printable().bytes());
     s_fontFiles["PixelB"] = s_fontFiles["PixelBI"] = path;
     s_fontFiles["Outline"] = "outline.ttf";
@@ -209,7 +209,7 @@ TEST_F(BitmapFontTest, KeysByStyleAndSharesAFile) {
 
 TEST_F(BitmapFontTest, PacksGlyphsAndResetsAFullAtlas) {
     {
-        qbswf::default_bitmap_glyph_provider provider(0, 0, true);
+        qbswf::default_bitmap_glyph_provider provider(handler.get(), 0, 0, true);
         qbswf::rect bounds;
         float advance = 0;
         EXPECT_EQ(open(provider, printable().bytes())->get_char_image(32, 16, &bounds, &advance), nullptr);
@@ -219,7 +219,7 @@ TEST_F(BitmapFontTest, PacksGlyphsAndResetsAFullAtlas) {
     f.width = f.height = 15;  // with its clear column and row, one cell of the atlas
     f.glyphs[0].runs = fill(128, kRed) + fill(97, kRed);
     f.glyphs[1].runs = fill(128, kGreen) + fill(97, kGreen);
-    qbswf::default_bitmap_glyph_provider provider(16, 16, false);
+    qbswf::default_bitmap_glyph_provider provider(handler.get(), 16, 16, false);
     qbswf::bitmap_font_entity* font = open(provider, f.bytes());
     qbswf::rect bounds;
     float advance = 0;
@@ -264,8 +264,8 @@ TEST_F(BitmapFontTest, ServesGlyphsBeforeFreeType) {
     f.glyphs[0] = {0, 11, fill(128, kRed) + fill(64, kRed)};
     f.glyphs[1] = {0, 11, fill(128, kGreen) + fill(64, kGreen)};
     f.glyphs[2] = {};
-    qbswf::default_bitmap_glyph_provider bitmaps(64, 64, true);
-    qbswf::glyph_provider outlines(256, 256, true, 1.0f);
+    qbswf::default_bitmap_glyph_provider bitmaps(handler.get(), 64, 64, true);
+    qbswf::glyph_provider outlines(handler.get(), 256, 256, true, 1.0f);
     context.bitmap = &bitmaps;
     context.bitmap_glyph_texture_cache = bitmaps.get_glyph_cache();
     context.freetype = &outlines;

@@ -175,7 +175,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
         qbswf::s_host_hooks.font_file = fontInDataFolder;
-        provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
         context.freetype = provider.get();
         context.glyph_texture_cache = provider->get_glyph_cache();
         // The renderer's first frame builds its programs; the movie's frames come after.

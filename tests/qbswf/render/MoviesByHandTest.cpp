@@ -274,7 +274,7 @@ bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
 TEST_F(MoviesByHandTest, DrawsATextFieldWithItsBorderAndText) {
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", device.data / "menu.ttf");
     qbswf::s_host_hooks.font_file = fontInDataFolder;
-    provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+    provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
     context.freetype = provider.get();
     context.glyph_texture_cache = provider->get_glyph_cache();
 

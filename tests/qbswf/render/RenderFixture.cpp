@@ -10,13 +10,13 @@ RenderFixture::RenderFixture(int w, int h) : width(w), height(h), device({w, h})
     std::string error;
     EXPECT_TRUE(installSampleEffects(device.data.path(), "qbswf_effects", &error)) << error;
     handler = std::make_unique<qbswf::render_handler_kelvor>(&device.driver());
-    qbswf::s_render_handler = handler.get();
+    context.renderer = handler.get();
 }
 
 RenderFixture::~RenderFixture() {
     root = nullptr;
     player = nullptr;
-    qbswf::s_render_handler = nullptr;
+    context.renderer = nullptr;
     handler.reset();
 }
 

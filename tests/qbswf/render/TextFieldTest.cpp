@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
         qbswf::s_host_hooks.font_file = fontInDataFolder;
-        provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
         context.freetype = provider.get();
         context.glyph_texture_cache = provider->get_glyph_cache();
         load({swf::showFrame()});
@@ -322,6 +322,7 @@ TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
 
     /// Counts the glyphs drawn, and draws nothing.
     struct GlyphCounter : support::RecordingRenderer {
+        using RecordingRenderer::RecordingRenderer;
         void draw_bitmap(const qbswf::matrix&, bitmap_info*, const qbswf::rect&, const qbswf::rect&,
                          qbswf::rgba) override {
             ++glyphs;
@@ -344,11 +345,11 @@ TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
             },
             {40, 40, 90}, text.size() == lines.size() ? "flash_text_long" : "flash_text_long_first_lines"));
         {
-            GlyphCounter counter;
+            GlyphCounter counter{&context};
             f->display();
             drawn.push_back(counter.glyphs);
         }
-        qbswf::s_render_handler = handler.get();
+        context.renderer = handler.get();
     }
     EXPECT_TRUE(pictures[0] == pictures[1]);
     EXPECT_GT(drawn[1], 0);

@@ -44,7 +44,7 @@ protected:
     }
     void useProvider(int atlasSize) {
         context.freetype = nullptr;
-        provider = std::make_unique<qbswf::glyph_provider>(atlasSize, atlasSize, true, 1.0f);
+        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), atlasSize, atlasSize, true, 1.0f);
         context.freetype = provider.get();
         context.glyph_texture_cache = provider->get_glyph_cache();
     }
@@ -171,7 +171,7 @@ TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
     for (const bool packedData : {false, true}) {
         qbswf::s_host_hooks.packed_data = packedData ? [] { return true; } : [] { return false; };
         for (const bool inMemory : {false, true}) {
-            qbswf::glyph_provider reader(64, 64, inMemory, 1.0f);
+            qbswf::glyph_provider reader(handler.get(), 64, 64, inMemory, 1.0f);
             EXPECT_NE(reader.get_face_entity(qbswf::qb_string("Menu Sans"), false, false), nullptr)
                 << "packed " << packedData << ", in memory " << inMemory;
         }
@@ -187,7 +187,7 @@ TEST_F(TextTest, AProviderEndedByAnObjectThatGoesEndsItsFacesBeforeFreeType) {
     };
     for (const bool inMemory : {false, true}) {
         qbswf::smart_ptr<Owner> owner = new Owner;
-        owner->provider = std::make_unique<qbswf::glyph_provider>(64, 64, inMemory, 1.0f);
+        owner->provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 64, 64, inMemory, 1.0f);
         qbswf::face_entity* face = owner->provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
         ASSERT_NE(face, nullptr);
         const qbswf::weak_ptr<qbswf::face_entity> seen = face;
@@ -208,7 +208,7 @@ TEST_F(TextTest, AFontThatCouldNotBeOpenedIsNotReadAgainForEveryGlyph) {
     std::ofstream(device.data / "menu.ttf", std::ios::binary | std::ios::trunc) << damaged;
     const qbswf::qb_string name("Menu Sans");
     for (const bool inMemory : {false, true}) {
-        qbswf::glyph_provider reader(64, 64, inMemory, 1.0f);
+        qbswf::glyph_provider reader(handler.get(), 64, 64, inMemory, 1.0f);
         EXPECT_EQ(reader.get_face_entity(name, false, false), nullptr);
         if (!inMemory) continue;
         // Mended behind the provider's back: it is not opened again until the faces are forgotten.
@@ -223,7 +223,7 @@ TEST_F(TextTest, AFontThatCouldNotBeOpenedIsNotReadAgainForEveryGlyph) {
 }  // namespace
 
 TEST_F(TextTest, OutlinesBecomeCanvasPathsScaledAndUpsideDown) {
-    provider = std::make_unique<qbswf::glyph_provider>(64, 64, true, 2.0f);
+    provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 64, 64, true, 2.0f);
     EXPECT_EQ(provider->get_char_def('A', qbswf::qb_string("Menu Sans"), false, false, 20, nullptr, nullptr), nullptr);
 
     // A cubic contour and a conic one, as FreeType hands them over.

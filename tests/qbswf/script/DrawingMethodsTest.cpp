@@ -78,7 +78,7 @@ TEST_F(DrawingMethods, DrawnShapesHaveBoundsAndAreStartedAfreshByClear) {
 }
 
 TEST_F(DrawingMethods, ADrawnShapeKeepsItsTrianglesUntilItChanges) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     run("c.beginFill(0xff0000); c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(0, 10); c.endFill();");
     root->display();
     ASSERT_EQ(drawing()->get_cached_meshes().size(), 1);

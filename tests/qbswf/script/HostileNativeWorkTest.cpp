@@ -190,7 +190,7 @@ TEST_F(HostileNativeWork, ClipsFromTheHostComeAndGoInTheOrderOfTheirDepths) {
     for (int i = 1; i < children.size(); ++i)
         ASSERT_LT(children.get_character(i - 1)->get_depth(), children.get_character(i)->get_depth()) << i;
 
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     for (int frame = 0; frame < 3; ++frame) {
         runFrames();
         root->display();

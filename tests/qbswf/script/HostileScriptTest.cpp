@@ -166,7 +166,7 @@ TEST_F(HostileScripts, TheFuzzersStringsThatGrowInALoopAreAbandonedWithinAFrame)
     // The first is laid out by hand after a movie of 208 bytes that the fuzzer found: its frame script adds a string
     // to itself twice over in a loop without end. The second is the fuzzer's mutation of it, whose root first plays
     // as it is drawn.
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     const struct {
         const char* name;
         std::string errors;

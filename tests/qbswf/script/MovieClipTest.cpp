@@ -185,11 +185,12 @@ TEST_F(MovieClips, LoadMoviesFromTheWorkFolderAndUnload) {
 
 TEST_F(MovieClips, LoadAnImageThroughTheTextureCallback) {
     struct Renderer : support::RecordingRenderer {
+        using RecordingRenderer::RecordingRenderer;
         bitmap_info* create_bitmap_info_texture(kelvor::video::ITexture*) override { return new Bitmap(64, 32); }
         void draw_bitmap(const matrix&, bitmap_info*, const rect& bound, const rect&, rgba color) override {
             calls.push_back(std::to_string(static_cast<int>(bound.x_max)) + " alpha " + std::to_string(color.a));
         }
-    } renderer;
+    } renderer{&context};
     register_texture_loader_callback([](const char* name, int, int) {
         static int s_neverRead;
         return std::string_view(name) == "face.png" ? reinterpret_cast<kelvor::video::ITexture*>(&s_neverRead)

@@ -27,7 +27,7 @@ ScriptFixture::~ScriptFixture() {
 
 void ScriptFixture::expectEachToEndWithinTheBudget(const Hostile* first, const Hostile* last, int frames,
                                                    const std::function<void(int frame)>& withinTheBudget) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     for (const Hostile* hostile = first; hostile != last; ++hostile) {
         SCOPED_TRACE(hostile->name);
         load({script(hostile->source), swf::showFrame()});

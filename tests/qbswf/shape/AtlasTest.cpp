@@ -10,7 +10,7 @@ using qbswf::texture_cache;
 
 struct AtlasTest : testing::Test {
     support::RecordingRenderer renderer;
-    texture_cache atlas{256, 128, 1};
+    texture_cache atlas{&renderer, 256, 128, 1};
 
     struct Cells {
         int column, row, width, height;
@@ -89,7 +89,7 @@ TEST_F(AtlasTest, ResetFreesEverythingAndClearsLockedPixels) {
             return t;
         }
     } locking;
-    texture_cache cache(32, 32, 1);
+    texture_cache cache(&locking, 32, 32, 1);
     uint8_t* pixels = cache.lock();
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels[0], 0);

@@ -89,7 +89,7 @@ TEST(Filters, RoundsCacheCellsAndUnpremultipliesTheFrameBuffer) {
             std::copy(std::begin(pixels), std::end(pixels), out);
         }
     } screen;
-    fe engine;
+    fe engine(&screen);
     engine.read_frame_buffer(0, 0, 3, 1);
     // Red and blue change places; a partly transparent pixel is scaled by 255 / isqrt(255 a).
     const std::vector<int> expected = {30, 20, 10, 0, 30, 20, 10, 255, 96, 64, 32, 128};

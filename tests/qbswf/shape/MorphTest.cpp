@@ -117,7 +117,7 @@ TEST_F(MorphTest, ALineWithAFillIsOpaqueWhite) {
 TEST_F(MorphTest, PlacementsAtFixedRatiosAreEachTessellatedOnce) {
     // Two placements at two ratios, drawn frame after frame: before, each display of the other ratio made the mesh
     // again. A ratio set by hand between displays leaves the placements' meshes as they are.
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     const swf::MorphShape morph{.startBound = {0, 1000, 0, 1000},
                                 .endBound = {0, 2000, 0, 2000},
                                 .fills = {{{255, 0, 0, 255}, {0, 0, 255, 255}}},

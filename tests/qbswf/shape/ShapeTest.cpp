@@ -16,6 +16,8 @@ using qbswf::shape_character_def;
 
 /// Notes what the shapes ask of the renderer, and keeps the gradient textures' pixels.
 struct ShapeRecorder : support::RecordingRenderer {
+    using RecordingRenderer::RecordingRenderer;
+
     int strips = 0;
     int lines = 0;
     std::vector<qbswf::rgba> colors;
@@ -49,7 +51,7 @@ protected:
                 .records = swf::polygon({{0, 0}, {size, 0}, {size, size}, {0, size}})};
     }
 
-    ShapeRecorder renderer;
+    ShapeRecorder renderer{&context};
 };
 
 TEST_F(ShapeTest, HitsTheInsideAndTheLeftEdgeOfASquare) {
@@ -85,7 +87,7 @@ TEST_F(ShapeTest, ReusesAMeshWhileTheScaleStaysWithinReach) {
     auto displayAt = [&](float scale) {
         qbswf::matrix m;
         m.m00 = m.m11 = scale;
-        shape->display(m, none, 1, shape->get_fill_styles(), shape->get_line_styles());
+        shape->display(&renderer, m, none, 1, shape->get_fill_styles(), shape->get_line_styles());
     };
     displayAt(1);
     ASSERT_EQ(shape->get_cached_meshes().size(), 1);
@@ -117,7 +119,7 @@ TEST_F(ShapeTest, NumbersNewStylesAfterTheEarlierOnes) {
     EXPECT_EQ((std::vector<int>{paths[0].fill1, paths[1].new_shape, paths[2].fill1}), (std::vector<int>{1, 1, 2}));
 
     qbswf::matrix m;
-    read->display(m, qbswf::cxform(), 1, read->get_fill_styles(), read->get_line_styles());
+    read->display(&renderer, m, qbswf::cxform(), 1, read->get_fill_styles(), read->get_line_styles());
     EXPECT_EQ(renderer.colors, (std::vector<qbswf::rgba>{{255, 0, 0, 255}, {0, 255, 0, 255}}));
 }
 
@@ -242,7 +244,7 @@ TEST_F(ShapeTest, CanvasOpensPathsAtThePenAndClosesFills) {
 
     EXPECT_TRUE(drawing.point_test_local(150, 50));
     qbswf::matrix m;
-    drawing.display(m, qbswf::cxform(), 1, drawing.get_fill_styles(), drawing.get_line_styles());
+    drawing.display(&renderer, m, qbswf::cxform(), 1, drawing.get_fill_styles(), drawing.get_line_styles());
     EXPECT_EQ(renderer.colors.front(), (qbswf::rgba{255, 0, 0, 255}));
     EXPECT_GE(renderer.strips, 1);
 }

@@ -29,8 +29,8 @@ public:
     using character_def::character_def;
     void get_bound(qbswf::rect* bound) override { *bound = m_bound; }
     bool point_test_local(float x, float y) override { return m_bound.point_test(x, y); }
-    void display(qbswf::character*) override {
-        if (auto* recorder = dynamic_cast<RecordingRenderer*>(qbswf::s_render_handler)) {
+    void display(qbswf::character* instance) override {
+        if (auto* recorder = dynamic_cast<RecordingRenderer*>(qbswf::render_handler_of(instance->get_player()))) {
             recorder->calls.push_back("box " + std::to_string(get_id()));
         }
     }

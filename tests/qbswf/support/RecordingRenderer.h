@@ -1,14 +1,15 @@
 #pragma once
 
 #include "qbswf/render/render_handler.h"
+#include "qbswf/timeline/player_context.h"
 
 #include <string>
 #include <vector>
 
 namespace support {
 
-/// The installed render handler while it lives. It draws nothing and notes the calls that shape a frame; a test that
-/// needs others overrides them.
+/// The render handler of a host's players while it lives, when it is given their context. It draws nothing and notes
+/// the calls that shape a frame; a test that needs others overrides them.
 class RecordingRenderer : public qbswf::render_handler {
 public:
     using bitmap_info = qbswf::bitmap_info;
@@ -24,8 +25,15 @@ public:
         kelvor::video::ITexture* texture = nullptr;
     };
 
-    RecordingRenderer() { qbswf::s_render_handler = this; }
-    ~RecordingRenderer() override { qbswf::s_render_handler = nullptr; }
+    RecordingRenderer() = default;
+    explicit RecordingRenderer(qbswf::player_context* host) : m_host(host) {
+        if (m_host) m_host->renderer = this;
+    }
+    ~RecordingRenderer() override {
+        if (m_host && m_host->renderer == this) m_host->renderer = nullptr;
+    }
+    RecordingRenderer(const RecordingRenderer&) = delete;
+    RecordingRenderer& operator=(const RecordingRenderer&) = delete;
 
     std::vector<std::string> calls;
     /// The rectangle, in twips, that filled the viewport of the last frame.
@@ -82,6 +90,9 @@ public:
     void draw_bitmap(const qbswf::matrix&, bitmap_info*, const qbswf::rect&, const qbswf::rect&, qbswf::rgba) override {
     }
     void draw(qbswf::render_cache*) override {}
+
+private:
+    qbswf::player_context* m_host = nullptr;
 };
 
 }  // namespace support

@@ -128,7 +128,7 @@ TEST_F(Loading, NamesTheFileInTheOneLineAboutADamagedMovie) {
 }
 
 TEST_F(Loading, SurvivesDamagedMovies) {
-    const support::RecordingRenderer renderer;
+    const support::RecordingRenderer renderer{&context};
     const Bytes whole = write(variedMovie());
     std::mt19937 random(9);
     int played = 0;
@@ -330,11 +330,12 @@ TEST_F(Loading, ShowsTheHostsTextureForAnExportedBitmap) {
     struct Picture : bitmap_character_def {
         using bitmap_character_def::bitmap_character_def;
         bitmap_info* get_bitmap_info() const override { return pixels.get_ptr(); }
-        smart_ptr<bitmap_info> pixels = render::create_bitmap_info_native(8, 4, nullptr);
+        smart_ptr<bitmap_info> pixels =
+            render::create_bitmap_info_native(render_handler_of(get_player()), 8, 4, nullptr);
     };
     static int token;
     static auto* const texture = reinterpret_cast<kelvor::video::ITexture*>(&token);
-    const support::RecordingRenderer renderer;
+    const support::RecordingRenderer renderer{&context};
     register_tag_loader(999, [](stream* in, int, movie_definition_sub* movie) {
         movie->add_bitmap_character(in->read_u8(), new Picture(movie->get_player()));
     });

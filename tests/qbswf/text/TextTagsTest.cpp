@@ -20,7 +20,7 @@ protected:
     qbswf::movie_definition_sub* movie() {
         return qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
     }
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
 };
 
 // A font file's tables carry checksums: one whose bytes were changed or cut is told from a sound one, and a file of

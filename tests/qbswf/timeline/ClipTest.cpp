@@ -215,7 +215,7 @@ TEST_F(Clip, IsDraggedByItsOffsetOrItsCentreWithinBounds) {
 using Drawing = support::FlashFixture;
 
 TEST_F(Drawing, EndsEveryMaskOnceAndSkipsWhatIsInvisible) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     Tags tags;
     for (int id = 1; id <= 7; ++id) tags.push_back(defineBox(id));
     const ColorTransform clear = {{1, 1, 1, 0}};
@@ -235,7 +235,7 @@ TEST_F(Drawing, EndsEveryMaskOnceAndSkipsWhatIsInvisible) {
 }
 
 TEST_F(Drawing, UsesTheOutermostBlendModeAndRestoresItAfterAMask) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     load({defineBox(1), defineSprite(2, {place({.id = 1, .clipDepth = 2}), showFrame()}),
           defineSprite(3, {place({.id = 2, .blendMode = 4}), showFrame()}), place({.id = 3, .blendMode = 3}),
           showFrame()});
@@ -245,7 +245,7 @@ TEST_F(Drawing, UsesTheOutermostBlendModeAndRestoresItAfterAMask) {
 }
 
 TEST_F(Drawing, ACallbackSeesTheWorldTransformAndMayRemoveItsCharacter) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     load({defineBox(1), place({.id = 1, .name = "slot", .matrix = Matrix::atPixel(3, 0)}), showFrame()});
     float x = 0;
     root->attach_display_callback(

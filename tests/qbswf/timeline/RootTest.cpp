@@ -2,6 +2,7 @@
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/timeline/button_character_instance.h"
+#include "tools/swf/Shapes.h"
 
 #include <gmock/gmock.h>
 
@@ -52,7 +53,7 @@ TEST_F(Root, KeepsTheHostsOpacityUnderTheMoviesBackground) {
 }
 
 TEST_F(Root, MapsTheMovieOntoTheScreen) {
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
     load({showFrame()});
     root->set_display_viewport(0, 0, 800, 480);
     root->display();
@@ -78,6 +79,42 @@ TEST_F(Root, MapsTheMovieOntoTheScreen) {
     root->screen_to_logical(touch);
     EXPECT_EQ(touch, (point{480, 320}));
     EXPECT_EQ(root->get_pixel_scale(), 2);
+}
+
+TEST_F(Root, PlayersOfTwoHostsDrawAndMakeTheirBitmapsEachThroughItsHostsHandler) {
+    struct Counting : support::RecordingRenderer {
+        using RecordingRenderer::RecordingRenderer;
+        bitmap_info* create_bitmap_info_rgba(const image_rgba* image) override {
+            ++gradients;
+            return RecordingRenderer::create_bitmap_info_rgba(image);
+        }
+        int gradients = 0;
+    };
+    player_context other;
+    other.file_opener = context.file_opener;
+    Counting ours{&context}, theirs{&other};
+    // A placed box, and a shape with a gradient whose texture is made as the movie loads.
+    const swf::Shape gradient = {
+        .bound = {0, 100, 0, 100},
+        .fills = {{.type = FillStyle::Linear, .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
+        .records = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}})};
+    const Bytes movie = write({.tags = {defineBox(1), defineShape(2, gradient), place({.id = 1}), showFrame()}});
+    files["ours.swf"] = movie;
+    files["theirs.swf"] = movie;
+    root = player->load_file("ours.swf");
+    const smart_ptr<qbswf::player> second = new qbswf::player(&other);
+    const smart_ptr<qbswf::root> theirRoot = second->load_file("theirs.swf");
+    ASSERT_TRUE(root && theirRoot);
+    EXPECT_EQ(ours.gradients, 1);
+    EXPECT_EQ(theirs.gradients, 1);
+
+    root->display();
+    EXPECT_THAT(ours.calls, ElementsAre("begin", "box 1", "end"));
+    EXPECT_THAT(theirs.calls, ElementsAre()) << "one host's movie drew through another host's handler";
+    ours.calls.clear();
+    theirRoot->display();
+    EXPECT_THAT(theirs.calls, ElementsAre("begin", "box 1", "end"));
+    EXPECT_THAT(ours.calls, ElementsAre());
 }
 
 TEST_F(Root, TakesCallsAndAdvancesFromInsideAnFSCommand) {
@@ -190,7 +227,7 @@ protected:
         return seen;
     }
 
-    support::RecordingRenderer renderer;
+    support::RecordingRenderer renderer{&context};
 };
 
 TEST_F(Button, FollowsTheMouseThroughItsStates) {

@@ -29,8 +29,13 @@ void add_bitmap(movie_definition_sub* movie, int id, const smart_ptr<bitmap_info
     movie->add_bitmap_character(id, new bitmap_character(movie->get_player(), bitmap.get_ptr()));
 }
 
+/// What makes the movie's bitmaps: the handler of its player's host.
+render_handler* bitmaps_of(movie_definition_sub* movie) {
+    return render_handler_of(movie->get_player());
+}
+
 void add_placeholder(movie_definition_sub* movie, int id) {
-    add_bitmap(movie, id, render::create_bitmap_info_empty());
+    add_bitmap(movie, id, render::create_bitmap_info_empty(bitmaps_of(movie)));
 }
 
 /// The colour-mapped pixels, from a table of `entry_size` bytes an entry; an index past the table is transparent black.
@@ -182,9 +187,10 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
     }
 
     if (with_alpha) {
-        add_bitmap(movie, id, render::create_bitmap_info_rgba(static_cast<image_rgba*>(image.get())));
+        add_bitmap(movie, id,
+                   render::create_bitmap_info_rgba(bitmaps_of(movie), static_cast<image_rgba*>(image.get())));
     } else {
-        add_bitmap(movie, id, render::create_bitmap_info_rgb(static_cast<image_rgb*>(image.get())));
+        add_bitmap(movie, id, render::create_bitmap_info_rgb(bitmaps_of(movie), static_cast<image_rgb*>(image.get())));
     }
 }
 
@@ -214,7 +220,7 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
     } else {
         in->read_bytes_into(&file, size);
     }
-    add_bitmap(movie, id, render::create_bitmap_info_native(w, h, &file));
+    add_bitmap(movie, id, render::create_bitmap_info_native(bitmaps_of(movie), w, h, &file));
 }
 
 }  // namespace qbswf
