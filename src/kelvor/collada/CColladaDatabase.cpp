@@ -73,6 +73,11 @@ CResFileManager* CColladaDatabase::getResFileManager() const {
     return m_file ? m_file->getManager() : nullptr;
 }
 
+CAnimationStreamingManager* CColladaDatabase::getAnimationStreamingManager() const {
+    const CResFileManager* files = getResFileManager();
+    return files ? files->getAnimationStreamingManager() : nullptr;
+}
+
 const char* CColladaDatabase::getFileName() const {
     return m_file ? m_file->getName().c_str() : nullptr;
 }

@@ -12,6 +12,7 @@ class IReadFile;
 
 namespace kelvor::collada {
 
+class CAnimationStreamingManager;
 class CAnimationTrackEx;
 class CImage;
 class CResFile;
@@ -61,6 +62,8 @@ public:
     CResFile* getFile() const { return m_file; }
     /// The manager that caches the file; null without one.
     CResFileManager* getResFileManager() const;
+    /// That of the manager that loaded the file; null without one.
+    CAnimationStreamingManager* getAnimationStreamingManager() const;
     /// Null without a file.
     const char* getFileName() const;
     CColladaFactory* getFactory() const { return m_factory; }

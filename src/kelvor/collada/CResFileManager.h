@@ -27,6 +27,7 @@ class IVideoDriver;
 
 namespace kelvor::collada {
 
+class CAnimationStreamingManager;
 class CResFile;
 struct SAnimation;
 struct SCollada;
@@ -108,6 +109,10 @@ public:
     video::IVideoDriver* getVideoDriver() const;
     video::CTextureManager* getTextureManager() const;
     scene::CSceneManager* getSceneManager() const;
+    /// The device's manager of animation streams, lent to its files' animators; null when there is none or it has been
+    /// taken back with null.
+    CAnimationStreamingManager* getAnimationStreamingManager() const { return m_animationStreaming; }
+    void setAnimationStreamingManager(CAnimationStreamingManager* manager) { m_animationStreaming = manager; }
     std::size_t getFileCount() const { return m_files.size(); }
     bool isCached(const CResFile* file) const;
     /// In the order of their paths.
@@ -122,6 +127,7 @@ private:
     std::map<std::string, CResFile*> m_files;
     std::set<std::string> m_loading;  ///< Files whose parents are being loaded: a parent cycle ends here.
     CResFactory* m_factory = &DefaultResFactory;
+    CAnimationStreamingManager* m_animationStreaming = nullptr;
     bool m_autoUnload = true;
     bool m_useImageIds = false;
     bool m_checkZip = true;

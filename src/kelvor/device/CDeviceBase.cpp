@@ -3,6 +3,7 @@
 #include "kelvor/collada/CColladaBinaryFileLoader.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/AnimationHooks.h"
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
 #include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/core/ICursorControl.h"
@@ -35,6 +36,9 @@ CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     VAriDoveded& factory = VAriDoveded::getInstance();
     m_assetFileManager = factory.createAssetFileManager(*this);
     m_animationStreamingManager = factory.createAnimationStreamingManager();
+    // The animators of the files loaded for this device play from its blocks.
+    if (auto* files = dynamic_cast<collada::CResFileManager*>(m_assetFileManager.get()))
+        files->setAnimationStreamingManager(m_animationStreamingManager.get());
 
     m_timer = makeRef<CTimer>();
 
@@ -53,6 +57,9 @@ CDeviceBase::~CDeviceBase() {
     m_sceneManager.reset();
     // Scene files hold textures and buffers of the driver, which no longer loads through the manager.
     if (m_videoDriver) collada::CResFileManager::lend(*m_videoDriver, nullptr);
+    // Files that others still hold find no blocks once the streaming manager has gone.
+    if (auto* files = dynamic_cast<collada::CResFileManager*>(m_assetFileManager.get()))
+        files->setAnimationStreamingManager(nullptr);
     m_assetFileManager.reset();
     m_animationStreamingManager.reset();
     m_guiEnvironment.reset();

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace kelvor::collada {
+class CAnimationStreamingManager;
+}
+
 namespace kelvor {
 
 /// All of a device that does not depend on the platform. A platform's device adds the window and the frame step, and
@@ -57,7 +61,7 @@ private:
     SCreationParameters m_parameters;
     // Made first and kept until the scene that uses them has gone.
     boost::intrusive_ptr<IReferenceCounted> m_assetFileManager;
-    std::shared_ptr<void> m_animationStreamingManager;
+    std::unique_ptr<collada::CAnimationStreamingManager> m_animationStreamingManager;
     IEventReceiver* m_userReceiver;
     CEventQueue m_events;
     video::CVideoModeList m_videoModeList;

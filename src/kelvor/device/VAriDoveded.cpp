@@ -1,6 +1,7 @@
 #include "kelvor/device/VAriDoveded.h"
 
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
 #include "kelvor/collada/material/ShadowMaterial.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/CGUIEnvironment.h"
@@ -39,8 +40,8 @@ boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDev
     return makeRef<collada::CResFileManager>(&device);
 }
 
-std::shared_ptr<void> VAriDoveded::createAnimationStreamingManager() {
-    return nullptr;
+std::unique_ptr<collada::CAnimationStreamingManager> VAriDoveded::createAnimationStreamingManager() {
+    return std::make_unique<collada::CAnimationStreamingManager>();
 }
 
 boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video::IVideoDriver* driver,

@@ -9,6 +9,9 @@ namespace kelvor {
 class IDevice;
 class IOSOperator;
 
+namespace collada {
+class CAnimationStreamingManager;
+}
 namespace gui {
 class ICursorControl;
 class IGUIEnvironment;
@@ -44,7 +47,7 @@ public:
     virtual boost::intrusive_ptr<IReferenceCounted> createAssetFileManager(IDevice& device);
     /// The manager of animation streams, made right after that of scene files and destroyed right after it.
     /// Null leaves the device without one.
-    virtual std::shared_ptr<void> createAnimationStreamingManager();
+    virtual std::unique_ptr<collada::CAnimationStreamingManager> createAnimationStreamingManager();
     /// Null leaves the device without a scene.
     virtual boost::intrusive_ptr<scene::CSceneManager> createSceneManager(video::IVideoDriver* driver,
                                                                           io::IFileSystem* fileSystem,

@@ -12,9 +12,9 @@ using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 }  // namespace
 
 boost::intrusive_ptr<video::IBuffer> makeLentBuffer(void* block, std::uint32_t size) {
-    // Memory that stays its owner's: the buffer neither frees it nor uploads it.
-    return new video::CSystemBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size, block,
-                                    false);
+    // Memory that stays its owner's: the buffer neither frees it nor uploads it, and no driver's registry holds it.
+    return new video::CSystemBuffer(nullptr, video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size,
+                                    block, false);
 }
 
 std::uint32_t describeRenderStreams(const video::CVertexStreams& source, std::uint32_t mask,

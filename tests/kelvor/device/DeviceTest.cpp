@@ -1,3 +1,4 @@
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/InitSteps.h"
@@ -165,9 +166,13 @@ struct ManagerFactory final : VAriDoveded {
         journal.push_back(device.getTimer() ? "assets after timer" : "assets");
         return makeRef<AssetFileManager>(journal, "assets", device);
     }
-    std::shared_ptr<void> createAnimationStreamingManager() override {
+    struct AnimationStreamingManager final : collada::CAnimationStreamingManager, Manager {
+        using Manager::Manager;
+    };
+
+    std::unique_ptr<collada::CAnimationStreamingManager> createAnimationStreamingManager() override {
         journal.push_back("animations");
-        return std::make_shared<Manager>(journal, "animations", *made);
+        return std::make_unique<AnimationStreamingManager>(journal, "animations", *made);
     }
 
     std::vector<std::string> journal;

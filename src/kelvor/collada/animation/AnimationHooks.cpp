@@ -20,9 +20,12 @@ const void* selectTrack(const SAnimation& animation) {
     return CColladaDatabase::getAnimationTrackEx(&animation);
 }
 
-/// What the file's segments hold of ours: the cache's copies, and the pointers of data inside the image.
+/// What the file's segments hold of ours: the cache's copies in its device's manager, and the pointers of data inside
+/// the image.
 void releaseAnimations(CResFile* file) {
-    CAnimationStreamingManager::getInstance().release(file);
+    const CResFileManager* files = file ? file->getManager() : nullptr;
+    if (CAnimationStreamingManager* streaming = files ? files->getAnimationStreamingManager() : nullptr)
+        streaming->release(file);
     if (SCollada* root = file ? file->getRoot() : nullptr) releaseAnimationData(*root);
 }
 

@@ -120,12 +120,15 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
 
 // Blocks
 
-CAnimationBlock::CAnimationBlock(const CColladaDatabase& database, const SAnimationClip* clip,
-                                 SAnimationSegment* segment)
-    : m_database(database), m_clip(clip ? clip : &database.getRoot().wholeClip), m_segment(segment) {}
+CAnimationBlock::CAnimationBlock(CAnimationStreamingManager& manager, const CColladaDatabase& database,
+                                 const SAnimationClip* clip, SAnimationSegment* segment)
+    : m_manager(&manager),
+      m_database(database),
+      m_clip(clip ? clip : &database.getRoot().wholeClip),
+      m_segment(segment) {}
 
-CAnimationBlock* CAnimationBlock::create(const CColladaDatabase& database, const SAnimationClip* clip,
-                                         std::int32_t time) {
+CAnimationBlock* CAnimationBlock::create(CAnimationStreamingManager& manager, const CColladaDatabase& database,
+                                         const SAnimationClip* clip, std::int32_t time) {
     SAnimationSegment* segment = database.getAnimationSegment(time);
     if (!segment) return nullptr;
     CSegmentDataRef data;
@@ -139,9 +142,9 @@ CAnimationBlock* CAnimationBlock::create(const CColladaDatabase& database, const
         data = CSegmentDataRef::acquire(database, *segment, nullptr);
     }
     if (!data) return nullptr;
-    auto* block = new CAnimationBlock(database, clip, segment);
+    auto* block = new CAnimationBlock(manager, database, clip, segment);
     block->m_data = data;
-    CAnimationStreamingManager::getInstance().registerAnimationBlock(block);
+    manager.registerAnimationBlock(block);
     return block;
 }
 
@@ -186,11 +189,13 @@ void CAnimationBlock::drop() {
 
 void CAnimationBlock::free() {
     m_freeing = true;
-    CAnimationStreamingManager::getInstance().unregisterAnimationBlock(this);
+    if (m_manager) m_manager->unregisterAnimationBlock(this);
     delete this;
 }
 
 void CAnimationBlock::prepareNextBlock() {
+    // Without its manager a block finds no other.
+    if (!m_manager) return;
     std::int32_t next;
     if (m_segment->end < m_clip->end) {
         next = m_segment->end + 1;
@@ -202,7 +207,7 @@ void CAnimationBlock::prepareNextBlock() {
         }
     }
     next = std::clamp(next, m_clip->start, std::max(m_clip->start, m_clip->end));
-    CAnimationBlock* block = CAnimationStreamingManager::getInstance().getAnimationBlock({m_database, m_clip, next});
+    CAnimationBlock* block = m_manager->getAnimationBlock({m_database, m_clip, next});
     if (!block) return;
     m_next = block;
     if (block != this) block->m_previous = this;
@@ -210,9 +215,15 @@ void CAnimationBlock::prepareNextBlock() {
 
 // The manager
 
-CAnimationStreamingManager& CAnimationStreamingManager::getInstance() {
-    static CAnimationStreamingManager instance;
-    return instance;
+CAnimationStreamingManager::~CAnimationStreamingManager() {
+    m_cache.clear();
+    // Freeing a block can free the next ones of its chain, so the search starts again after each.
+    const auto onlyHere = [](const CAnimationBlock* block) { return block->getCount() == 1; };
+    for (auto at = std::find_if(m_blocks.begin(), m_blocks.end(), onlyHere); at != m_blocks.end();
+         at = std::find_if(m_blocks.begin(), m_blocks.end(), onlyHere)) {
+        (*at)->free();
+    }
+    for (CAnimationBlock* block : m_blocks) block->m_manager = nullptr;
 }
 
 namespace {
@@ -241,7 +252,7 @@ CAnimationBlock* CAnimationStreamingManager::getAnimationBlock(const SAnimationB
             return found;
         }
     }
-    return CAnimationBlock::create(key.database, clip, key.time);
+    return CAnimationBlock::create(*this, key.database, clip, key.time);
 }
 
 CAnimationBlock* CAnimationStreamingManager::getAnimationBlock(const SAnimationBlockSearchKey& key,

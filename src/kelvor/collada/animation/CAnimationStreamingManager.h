@@ -33,6 +33,8 @@ public:
 
 namespace kelvor::collada {
 
+class CAnimationStreamingManager;
+
 /// Reads from a file by offset from its start.
 class COnDemandReader final : public res::onDemandReader {
 public:
@@ -73,12 +75,13 @@ struct SAnimationBlockSearchKey {
 };
 
 /// The keys of one segment of one clip, and the link to the block that follows it in time, so that playback that
-/// crosses into the next segment finds its data read already. Counted: the streaming manager holds one count, users
-/// the others.
+/// crosses into the next segment finds its data read already. Counted: the streaming manager that made it holds one
+/// count, users the others. A block that outlives its manager is let go of by it, and goes with its last user.
 class CAnimationBlock {
 public:
-    /// Null when the data of the segment cannot be had.
-    static CAnimationBlock* create(const CColladaDatabase& database, const SAnimationClip* clip, std::int32_t time);
+    /// Registered with the manager. Null when the data of the segment cannot be had.
+    static CAnimationBlock* create(CAnimationStreamingManager& manager, const CColladaDatabase& database,
+                                   const SAnimationClip* clip, std::int32_t time);
 
     /// This block or one of its chain that holds the key's time; null when none does or the clip differs.
     CAnimationBlock* getBlock(const SAnimationBlockSearchKey& key);
@@ -94,11 +97,17 @@ public:
     CAnimationBlock* getNext() const { return m_next; }
     CAnimationBlock* getPrevious() const { return m_previous; }
     std::int32_t getCount() const { return m_count; }
+    /// Null once the manager has gone.
+    CAnimationStreamingManager* getManager() const { return m_manager; }
 
 private:
-    CAnimationBlock(const CColladaDatabase& database, const SAnimationClip* clip, SAnimationSegment* segment);
+    friend class CAnimationStreamingManager;
+
+    CAnimationBlock(CAnimationStreamingManager& manager, const CColladaDatabase& database, const SAnimationClip* clip,
+                    SAnimationSegment* segment);
     ~CAnimationBlock();
 
+    CAnimationStreamingManager* m_manager;
     std::int32_t m_count = 0;
     CColladaDatabase m_database;
     const SAnimationClip* m_clip;
@@ -116,11 +125,16 @@ inline void intrusive_ptr_release(CAnimationBlock* block) {
     block->drop();
 }
 
-/// Hands out the blocks of animation data: one per segment of a clip, shared by all who play it.
+/// Hands out the blocks of animation data: one per segment of a clip, shared by all who play it. The device owns one,
+/// and lends it to its scene-file manager, through which the animators and particle systems of its files reach it
+/// (CColladaDatabase::getAnimationStreamingManager).
 class CAnimationStreamingManager {
 public:
-    /// The process's one manager.
-    static CAnimationStreamingManager& getInstance();
+    CAnimationStreamingManager() = default;
+    CAnimationStreamingManager(const CAnimationStreamingManager&) = delete;
+    CAnimationStreamingManager& operator=(const CAnimationStreamingManager&) = delete;
+    /// Frees the blocks that nobody else holds; those still played go with their last user.
+    virtual ~CAnimationStreamingManager();
 
     /// Not counted for the caller. Null when the file has no animations, or the segment's data cannot be had.
     CAnimationBlock* getAnimationBlock(const SAnimationBlockSearchKey& key);

@@ -81,8 +81,9 @@ const SAnimationData* CSceneNodeAnimator::getAnimationData(std::int32_t time) {
         m_database.getRoot().clips.empty() ? &m_database.getRoot().wholeClip : m_database.getAnimationClip(clip);
     if (!record) return nullptr;
     const std::int32_t clamped = std::clamp(time, record->start, std::max(record->start, record->end));
-    CAnimationBlock* block =
-        CAnimationStreamingManager::getInstance().getAnimationBlock({m_database, record, clamped}, m_block);
+    // The blocks are those of the device that loaded the file.
+    CAnimationStreamingManager* streaming = m_database.getAnimationStreamingManager();
+    CAnimationBlock* block = streaming ? streaming->getAnimationBlock({m_database, record, clamped}, m_block) : nullptr;
     return block ? block->getData() : nullptr;
 }
 

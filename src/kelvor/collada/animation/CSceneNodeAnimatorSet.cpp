@@ -124,8 +124,8 @@ const SAnimationData* CSceneNodeAnimatorSet::getAnimationData(std::int32_t time)
         library.getRoot().clips.empty() ? &library.getRoot().wholeClip : library.getAnimationClip(clip);
     if (!record) return nullptr;
     const std::int32_t clamped = std::clamp(time, record->start, std::max(record->start, record->end));
-    CAnimationBlock* block =
-        CAnimationStreamingManager::getInstance().getAnimationBlock({library, record, clamped}, m_block);
+    CAnimationStreamingManager* streaming = library.getAnimationStreamingManager();
+    CAnimationBlock* block = streaming ? streaming->getAnimationBlock({library, record, clamped}, m_block) : nullptr;
     return block ? block->getData() : nullptr;
 }
 

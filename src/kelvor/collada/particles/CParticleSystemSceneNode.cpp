@@ -194,7 +194,8 @@ void CParticleSystemSceneNodeBase<P>::init() {
         clip = clips->data();
     const SAnimationClip& played = clip ? *clip : root.wholeClip;
     const SAnimationBlockSearchKey key{m_database, clip, std::clamp(played.start, 0, std::max(played.end, 0))};
-    m_animationBlock = CAnimationStreamingManager::getInstance().getAnimationBlock(key);
+    CAnimationStreamingManager* streaming = m_database.getAnimationStreamingManager();
+    m_animationBlock = streaming ? streaming->getAnimationBlock(key) : nullptr;
     const SAnimationData* data = m_animationBlock ? m_animationBlock->getData() : nullptr;
     c.setParameter("AnimationDatabase", static_cast<const void*>(data));
     if (data) {

@@ -4,11 +4,13 @@
 
 namespace kelvor::video {
 
-/// A buffer that lives in system memory alone: binding, mapping and uploading reach no device.
+/// A buffer that lives in system memory alone: binding, mapping and uploading reach no device. The registry is that
+/// of the driver that makes it, or null for memory lent without one.
 class CSystemBuffer final : public IBuffer {
 public:
-    CSystemBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data, bool own)
-        : IBuffer(type, usage, size, data, own) {}
+    CSystemBuffer(InterruptHandler* registry, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data,
+                  bool own)
+        : IBuffer(registry, type, usage, size, data, own) {}
 
 private:
     void bindImpl(bool) override {}
@@ -17,7 +19,7 @@ private:
     void unmapImpl() const override {}
     void* getMappedPtr() const override { return nullptr; }
     boost::intrusive_ptr<IBuffer> cloneImpl() const override {
-        return new CSystemBuffer(getType(), getUsage(), getSize(), getMutableSystemCopy(), false);
+        return new CSystemBuffer(getRegistry(), getType(), getUsage(), getSize(), getMutableSystemCopy(), false);
     }
 };
 

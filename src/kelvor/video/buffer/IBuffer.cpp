@@ -22,20 +22,22 @@ const char* const* getStringsInternal(E_BUFFER_USAGE*) {
     return names;
 }
 
-IBuffer::IBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* systemCopy, bool own)
+IBuffer::IBuffer(InterruptHandler* registry, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size,
+                 void* systemCopy, bool own)
     : IReferenceCounted(0),
       m_systemCopy(static_cast<std::byte*>(systemCopy)),
+      m_registry(registry),
       m_id(BufferObjectsCounter++),
       m_size(size),
       m_type(type),
       m_usage(usage),
       m_flags(own ? OwnsSystemCopy : 0) {
-    InterruptHandler::AddBOEntry(static_cast<std::int32_t>(m_id), this);
+    if (m_registry) m_registry->AddBOEntry(static_cast<std::int32_t>(m_id), this);
     if (size != 0 && systemCopy) markGraphicsCopyStale();
 }
 
 IBuffer::~IBuffer() {
-    InterruptHandler::RemoveBOEntry(static_cast<std::int32_t>(m_id));
+    if (m_registry) m_registry->RemoveBOEntry(static_cast<std::int32_t>(m_id));
     reset(0, nullptr, true);
 }
 

@@ -10,8 +10,10 @@
 
 namespace kelvor::video {
 
+class InterruptHandler;
+
 /// A block of vertex or index data that lives in system memory, in graphics memory or in both, and knows which of the
-/// two copies is the newer. Made by IVideoDriver::createBuffer.
+/// two copies is the newer. Made by IVideoDriver::createBuffer, and entered in that driver's registry.
 class IBuffer : public IReferenceCounted {
 public:
     enum Flag : std::uint8_t {
@@ -72,8 +74,13 @@ public:
     virtual void UnBindImplWithForce() {}
     virtual void BindImplWithForce() {}
 
+    /// The registry of the driver that made the buffer; null for one that no driver made, or once the driver is gone.
+    InterruptHandler* getRegistry() const { return m_registry; }
+
 protected:
-    IBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* systemCopy, bool own);
+    /// Enters the buffer in the registry, when there is one.
+    IBuffer(InterruptHandler* registry, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* systemCopy,
+            bool own);
 
     virtual void bindImpl(bool releaseSystemCopy) = 0;
     virtual void unbindImpl() = 0;
@@ -90,12 +97,18 @@ protected:
     void* getMutableSystemCopy() const { return m_systemCopy; }
 
 private:
+    friend class InterruptHandler;
+
+    /// Called by a registry that ends before the buffer.
+    void leaveRegistry() { m_registry = nullptr; }
+
     void* mapAgain() const;
     void* mapGraphicsObject(DriverAccess access) const;
     void* mapSystemCopy() const;
     void markGraphicsCopyStale();
 
     std::byte* m_systemCopy;
+    InterruptHandler* m_registry;
     std::uint32_t m_id;
     std::uint32_t m_size;
     E_BUFFER_TYPE m_type;

@@ -4,31 +4,29 @@
 
 namespace kelvor::video {
 
-InterruptHandler& InterruptHandler::instance() {
-    if (!m_instance) m_instance = new InterruptHandler;
-    return *m_instance;
+InterruptHandler::~InterruptHandler() {
+    for (const auto& [id, buffer] : TVBOList) buffer->leaveRegistry();
 }
 
 void InterruptHandler::AddBOEntry(std::int32_t id, IBuffer* buffer) {
-    instance().TVBOList.try_emplace(id, buffer);
+    TVBOList.try_emplace(id, buffer);
 }
 
 void InterruptHandler::RemoveBOEntry(std::int32_t id) {
-    instance().TVBOList.erase(id);
+    TVBOList.erase(id);
 }
 
-IBuffer* InterruptHandler::GetBOBuffer(std::int32_t id) {
-    const auto& buffers = instance().TVBOList;
-    const auto found = buffers.find(id);
-    return found != buffers.end() ? found->second : nullptr;
+IBuffer* InterruptHandler::GetBOBuffer(std::int32_t id) const {
+    const auto found = TVBOList.find(id);
+    return found != TVBOList.end() ? found->second : nullptr;
 }
 
 void InterruptHandler::ReloadBOBuffers() {
-    for (const auto& [id, buffer] : instance().TVBOList) buffer->BindImplWithForce();
+    for (const auto& [id, buffer] : TVBOList) buffer->BindImplWithForce();
 }
 
 void InterruptHandler::DeleteBOBuffers() {
-    for (const auto& [id, buffer] : instance().TVBOList) buffer->UnBindImplWithForce();
+    for (const auto& [id, buffer] : TVBOList) buffer->UnBindImplWithForce();
 }
 
 IBuffer** InterruptHandler::GetBOBuffers(std::int32_t& count) {
@@ -37,18 +35,17 @@ IBuffer** InterruptHandler::GetBOBuffers(std::int32_t& count) {
 }
 
 void InterruptHandler::AddTextureEntry(std::int32_t id) {
-    NewTexture = &instance().TRList[id];
+    NewTexture = &TRList[id];
 }
 
 void InterruptHandler::RemoveTextureEntry(std::int32_t id) {
     if (NewTexture == GetTextureResumeData(id)) NewTexture = nullptr;
-    instance().TRList.erase(id);
+    TRList.erase(id);
 }
 
 InterruptHandler::TRData* InterruptHandler::GetTextureResumeData(std::int32_t id) {
-    auto& records = instance().TRList;
-    const auto found = records.find(id);
-    return found != records.end() ? &found->second : nullptr;
+    const auto found = TRList.find(id);
+    return found != TRList.end() ? &found->second : nullptr;
 }
 
 }  // namespace kelvor::video

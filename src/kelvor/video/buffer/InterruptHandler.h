@@ -12,8 +12,9 @@ namespace kelvor::video {
 
 class IBuffer;
 
-/// The process-wide registry of live buffers, and of what textures need to resume, for the time when the graphics
-/// context is taken away. Buffers enter and leave it by themselves.
+/// One driver's registry of its live buffers, and of what its textures need to resume, for the time when the graphics
+/// context is taken away. The driver owns it; its buffers enter and leave it by themselves. A buffer that outlives
+/// its driver is let go of when the registry ends, and leaves nothing behind when it dies.
 class InterruptHandler {
 public:
     /// What one texture keeps across an interruption.
@@ -25,34 +26,34 @@ public:
         boost::intrusive_ptr<IReferenceCounted> source;
     };
 
+    InterruptHandler() = default;
+    InterruptHandler(const InterruptHandler&) = delete;
+    InterruptHandler& operator=(const InterruptHandler&) = delete;
+    ~InterruptHandler();
+
     /// An id that is present keeps its first buffer.
-    static void AddBOEntry(std::int32_t id, IBuffer* buffer);
-    static void RemoveBOEntry(std::int32_t id);
-    static IBuffer* GetBOBuffer(std::int32_t id);
+    void AddBOEntry(std::int32_t id, IBuffer* buffer);
+    void RemoveBOEntry(std::int32_t id);
+    IBuffer* GetBOBuffer(std::int32_t id) const;
 
     /// Uploads every buffer again, or releases every graphics object, in order of creation.
-    static void ReloadBOBuffers();
-    static void DeleteBOBuffers();
+    void ReloadBOBuffers();
+    void DeleteBOBuffers();
 
     /// Buffers are reached by id only: these report an empty list.
-    static std::int32_t GetBOCount() { return 0; }
-    static IBuffer** GetBOBuffers(std::int32_t& count);
+    std::int32_t GetBOCount() const { return 0; }
+    IBuffer** GetBOBuffers(std::int32_t& count);
 
-    static void AddTextureEntry(std::int32_t id);
-    static void RemoveTextureEntry(std::int32_t id);
-    static TRData* GetTextureResumeData(std::int32_t id);
+    void AddTextureEntry(std::int32_t id);
+    void RemoveTextureEntry(std::int32_t id);
+    TRData* GetTextureResumeData(std::int32_t id);
 
     /// The record of the latest AddTextureEntry, for as long as it is registered.
-    static inline TRData* NewTexture = nullptr;
+    TRData* NewTexture = nullptr;
 
 private:
-    static InterruptHandler& instance();
-
     std::map<std::int32_t, IBuffer*> TVBOList;
     std::map<std::int32_t, TRData> TRList;
-
-    // Never destroyed: buffers held by static objects unregister after static destruction has begun.
-    static inline InterruptHandler* m_instance = nullptr;
 };
 
 }  // namespace kelvor::video

@@ -75,7 +75,7 @@ const core::matrix4& CNullDriver::getTransform(E_TRANSFORMATION_STATE state) con
 
 boost::intrusive_ptr<IBuffer> CNullDriver::createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size,
                                                         void* data, bool own) {
-    return new CSystemBuffer(type, usage, size, data, own);
+    return new CSystemBuffer(&getInterruptHandler(), type, usage, size, data, own);
 }
 
 boost::intrusive_ptr<ITexture> CNullDriver::createTextureImpl(const char* name, const STextureDesc& description) {

@@ -6,6 +6,7 @@
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
+#include "kelvor/video/buffer/InterruptHandler.h"
 #include "kelvor/video/driver/CFPSCounter.h"
 #include "kelvor/video/driver/DriverTypes.h"
 #include "kelvor/video/driver/IRenderStates.h"
@@ -210,6 +211,9 @@ public:
     /// Nothing is copied. Data that the buffer owns must come from new[].
     virtual boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size = 0,
                                                        void* data = nullptr, bool own = true) = 0;
+    /// The registry that this driver's buffers enter, for the time when the graphics context is taken away.
+    InterruptHandler& getInterruptHandler() { return m_interruptHandler; }
+    const InterruptHandler& getInterruptHandler() const { return m_interruptHandler; }
     /// A buffer that owns a copy of the bytes, or as many zeroes when `data` is null.
     boost::intrusive_ptr<IBuffer> createBufferCopy(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size,
                                                    const void* data);
@@ -417,6 +421,7 @@ private:
     static inline VertexAttributeTable DefaultAttribMap;
 
     IDevice* m_device;
+    InterruptHandler m_interruptHandler;
     std::unique_ptr<IShaderManager> m_shaderManager;
     std::unique_ptr<CMaterialRendererManager> m_ownRendererManager;
     std::unique_ptr<CTextureManager> m_ownTextureManager;

@@ -2,6 +2,7 @@
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
 #include "kelvor/collada/animation/CSceneNodeAnimator.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -127,7 +129,66 @@ TEST_F(Animators, StreamedAndInImageClipsPoseAlikeAcrossLoopsAndLetGoOfTheirData
             EXPECT_EQ(segment.state, 1);
         }
     }
-    EXPECT_EQ(CAnimationStreamingManager::getInstance().getBlockCount(), 0u);
+    EXPECT_EQ(device.resFiles().getAnimationStreamingManager()->getBlockCount(), 0u);
+}
+
+TEST_F(Animators, EachDeviceStreamsFromItsOwnBlocks) {
+    writeScene("tail.zozi", twoNodes(true));
+    support::NullDevice other;
+    CAnimationStreamingManager* mine = device.resFiles().getAnimationStreamingManager();
+    CAnimationStreamingManager* theirs = other.resFiles().getAnimationStreamingManager();
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_NE(mine, theirs);
+    {
+        const auto here = load("tail.zozi");
+        const auto there = CColladaDatabase::constructScene(&other.driver(), "tail.zozi", nullptr);
+        ASSERT_TRUE(here && there);
+        EXPECT_EQ(here->getDatabase().getAnimationStreamingManager(), mine);
+        EXPECT_EQ(there->getDatabase().getAnimationStreamingManager(), theirs);
+        CSceneNodeAnimator* first = animatorOf(*here);
+        first->onBind(here.get());
+        first->animateNode(here.get(), 450);
+        EXPECT_EQ(theirs->getBlockCount(), 0u) << "the other device's files are not played";
+        const std::size_t blocksHere = mine->getBlockCount();
+        EXPECT_GE(blocksHere, 1u);
+
+        CSceneNodeAnimator* second = animatorOf(*there);
+        second->onBind(there.get());
+        second->animateNode(there.get(), 450);
+        EXPECT_EQ(theirs->getBlockCount(), blocksHere);
+        EXPECT_EQ(mine->getBlockCount(), blocksHere);
+        EXPECT_EQ(here->getSceneNodeFromUID("a")->getPosition(), there->getSceneNodeFromUID("a")->getPosition());
+
+        first->onUnbindAll();
+        here->removeAnimators();
+        EXPECT_EQ(mine->getBlockCount(), 0u);
+        EXPECT_EQ(theirs->getBlockCount(), blocksHere) << "letting go here keeps the other device's blocks";
+        second->onUnbindAll();
+        there->removeAnimators();
+    }
+    EXPECT_EQ(theirs->getBlockCount(), 0u);
+    other.resFiles().unloadAll();
+}
+
+TEST_F(Animators, ABlockOutlivesItsManagerAndGoesWithItsLastUser) {
+    writeScene("tail.zozi", twoNodes(true));
+    const auto root = load("tail.zozi");
+    ASSERT_TRUE(root);
+    const CColladaDatabase& database = root->getDatabase();
+    auto manager = std::make_unique<CAnimationStreamingManager>();
+    boost::intrusive_ptr<CAnimationBlock> held = manager->getAnimationBlock({database, nullptr, 0});
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->getNext()) << "the block after it is read ahead";
+    EXPECT_EQ(manager->getBlockCount(), 2u);
+
+    manager.reset();
+    EXPECT_EQ(held->getManager(), nullptr);
+    EXPECT_EQ(held->getNext(), nullptr) << "the block read ahead, which only the manager held, is gone";
+    int loaded = 0;
+    for (const SAnimationSegment& segment : *database.getRoot().segments) loaded += segment.state > 0 ? 1 : 0;
+    EXPECT_EQ(loaded, 1);
+    held.reset();
+    for (const SAnimationSegment& segment : *database.getRoot().segments) EXPECT_EQ(segment.state, 0);
 }
 
 TEST_F(Animators, RefuseDataThatDoesNotFitAndStandStill) {

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kelvor::video {
 namespace {
@@ -64,10 +66,63 @@ TEST_F(Geometry, BuffersBorrowUntilTheyCopyAndLeaveTheRegistryWhenTheyDie) {
 
     const auto clone = buffer->clone();
     const auto id = static_cast<std::int32_t>(buffer->getId());
-    EXPECT_EQ(InterruptHandler::GetBOBuffer(id), buffer.get());
+    EXPECT_EQ(driver.getInterruptHandler().GetBOBuffer(id), buffer.get());
     buffer.reset();
-    EXPECT_EQ(InterruptHandler::GetBOBuffer(id), nullptr);
+    EXPECT_EQ(driver.getInterruptHandler().GetBOBuffer(id), nullptr);
     EXPECT_EQ(*static_cast<const std::uint32_t*>(clone->getSystemCopy()), 7u);
+}
+
+/// A buffer of a driver that writes down when its graphics object is released or made again.
+class JournalledBuffer final : public IBuffer {
+public:
+    JournalledBuffer(InterruptHandler& registry, std::vector<std::string>& journal)
+        : IBuffer(&registry, E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static, 0, nullptr, true), m_journal(journal) {}
+    void UnBindImplWithForce() override { m_journal.push_back("release " + std::to_string(getId())); }
+    void BindImplWithForce() override { m_journal.push_back("reload " + std::to_string(getId())); }
+
+private:
+    void bindImpl(bool) override {}
+    void unbindImpl() override {}
+    void* mapImpl(DriverAccess) const override { return nullptr; }
+    void unmapImpl() const override {}
+    void* getMappedPtr() const override { return nullptr; }
+    boost::intrusive_ptr<IBuffer> cloneImpl() const override { return nullptr; }
+
+    std::vector<std::string>& m_journal;
+};
+
+TEST_F(Geometry, EachDriverKeepsTheRegistryOfItsOwnBuffers) {
+    auto other = std::make_unique<support::NullDevice>();
+    InterruptHandler& mine = driver.getInterruptHandler();
+    InterruptHandler& theirs = other->driver().getInterruptHandler();
+    ASSERT_NE(&mine, &theirs);
+
+    std::uint32_t word = 7;
+    const auto first = makeBuffer(4, &word);
+    const auto second = other->driver().createBufferCopy(E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static, 4, &word);
+    const auto clone = second->clone();
+    const auto idOf = [](const auto& buffer) { return static_cast<std::int32_t>(buffer->getId()); };
+    EXPECT_EQ(mine.GetBOBuffer(idOf(first)), first.get());
+    EXPECT_EQ(theirs.GetBOBuffer(idOf(first)), nullptr);
+    EXPECT_EQ(theirs.GetBOBuffer(idOf(second)), second.get());
+    EXPECT_EQ(theirs.GetBOBuffer(idOf(clone)), clone.get()) << "a clone is its source's driver's";
+    EXPECT_EQ(mine.GetBOBuffer(idOf(second)), nullptr);
+
+    // The passes of one driver reach its buffers alone, in the order they were made.
+    std::vector<std::string> journal;
+    const boost::intrusive_ptr<IBuffer> a = new JournalledBuffer(mine, journal);
+    const boost::intrusive_ptr<IBuffer> b = new JournalledBuffer(theirs, journal);
+    const boost::intrusive_ptr<IBuffer> c = new JournalledBuffer(mine, journal);
+    const std::string ida = std::to_string(a->getId()), idc = std::to_string(c->getId());
+    mine.DeleteBOBuffers();
+    mine.ReloadBOBuffers();
+    EXPECT_THAT(journal, testing::ElementsAre("release " + ida, "release " + idc, "reload " + ida, "reload " + idc));
+
+    // Buffers that outlive their driver leave its registry with it, and die without it.
+    other.reset();
+    EXPECT_EQ(second->getRegistry(), nullptr);
+    EXPECT_EQ(b->getRegistry(), nullptr);
+    EXPECT_EQ(first->getRegistry(), &mine);
 }
 
 TEST_F(Geometry, StreamsAreInterleavedInAttributeOrder) {

@@ -14,7 +14,9 @@ public:
 protected:
     CBufferBase(CCommonGLDriver& driver, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data,
                 bool own)
-        : IBuffer(type, usage, size, data, own), IGLResource(driver.getContext()), m_driver(driver) {}
+        : IBuffer(&driver.getInterruptHandler(), type, usage, size, data, own),
+          IGLResource(driver.getContext()),
+          m_driver(driver) {}
     ~CBufferBase() override = default;
 
     CCommonGLDriver& m_driver;  ///< Usable while m_context is set.
