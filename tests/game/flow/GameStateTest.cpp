@@ -13,7 +13,7 @@
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/MenuPorts.h"
@@ -294,10 +294,9 @@ TEST(StartUp, TheWorldsAndTheCharactersQuestionsAreAnsweredByTheRunningGame) {
 TEST(StartUp, TheBagAnswersToTheRunningGame) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    ItemHost& host = ports::get<ItemHost>();
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game") << "texts come from the game's text table";
-    EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
-    host.playTradeSound();
+    EXPECT_FALSE(ports::get<IEquipmentAnnouncing>().announcesEquipment()) << "nothing is announced outside the field";
+    ports::get<ITradeSound>().playTradeSound();
     ASSERT_TRUE(KiruSoundManager::instance());
     EXPECT_EQ(KiruSoundManager::instance()->GetLastEffectName(), "Sound_Menu_Buy");
 
@@ -310,6 +309,18 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
     EXPECT_EQ(trophies.GetTrophy(23)->subjects.back().reached.count(21001u), 1u);
     bag.RemoveItemID(21001, 1);
     *trophies.GetTrophy(23) = kept;
+
+    // Each of the bag's questions is the game's, not the neutral answer that it has once cleared.
+    const std::vector<const void*> running{&ports::get<IItemPlaced>(), &ports::get<ITradeSound>(),
+                                           &ports::get<IEquipmentAnnouncing>(), &ports::get<IPartySkills>()};
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
+    const std::vector<const void*> neutral{&ports::get<IItemPlaced>(), &ports::get<ITradeSound>(),
+                                           &ports::get<IEquipmentAnnouncing>(), &ports::get<IPartySkills>()};
+    for (std::size_t port = 0; port < running.size(); ++port)
+        EXPECT_NE(running[port], neutral[port]) << "the port " << port << " of the list is answered by the game";
 }
 
 /// The text that a screen's field shows.

@@ -7,7 +7,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/race/CZedireRaceManager.h"
 
 #include <gtest/gtest.h>
@@ -138,12 +138,15 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     races.race.curState = RACE_FINISH;
     EXPECT_FALSE(world.IsRacing()) << "past the goal";
     ports::clear<IRacing>();
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
 }
 
 TEST_F(RaceScene, TheBagGivesSkillsToTheWholeParty) {
     InstallGameWorldServices();
-    ItemHost& host = ports::get<ItemHost>();
+    IPartySkills& host = ports::get<IPartySkills>();
 
     auto& skills = CCharacterManager::GetInstance()->MutableSkillID();
     skills["ward"] = 41;
@@ -152,7 +155,10 @@ TEST_F(RaceScene, TheBagGivesSkillsToTheWholeParty) {
     host.setPartySkill("ward", false);
     for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     skills.erase("ward");
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
 }
 
 }  // namespace
