@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CCharNPC.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CharacterPorts.h"
 #include "game/data/AppSession.h"
@@ -26,6 +27,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/script/ScriptPorts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -289,6 +291,47 @@ TEST(StartUp, TheWorldsAndTheCharactersQuestionsAreAnsweredByTheRunningGame) {
     const std::vector<const void*> neutral = answers();
     for (std::size_t port = 0; port < running.size(); ++port)
         EXPECT_NE(running[port], neutral[port]) << "the port " << port << " of the list is answered by the game";
+}
+
+// What the dialogue, the scene, the level's look and the field's controls hold is reached from the floors below only
+// through the ports that those floors declare, each answered by the role of the running flow that holds it.
+TEST(StartUp, TheRolesStateIsAskedThroughThePortsOfTheFloorsBelow) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    GameFlow& flow = support::state();
+    CCharNPC townsman;
+
+    IDialogue& dialogue = ports::get<IDialogue>();
+    dialogue.Set_TalkList(11, 21);
+    dialogue.Set_TalkList(12, 22);
+    EXPECT_EQ(dialogue.TalkListSize(), 2u);
+    EXPECT_EQ(flow.dialog().talkList.at(1).dialogTextId, 22u);
+    flow.setUp().talkPartner(&townsman);
+    dialogue.ForgetTalkPartner(&townsman);
+    EXPECT_EQ(flow.dialog().partner, nullptr);
+
+    ILevelLook& look = ports::get<ILevelLook>();
+    look.SetFogRange(120, 900);
+    look.SetFarClip(4000);
+    look.SetBGAmbientColor({10, 20, 30, 255});
+    EXPECT_EQ(flow.environment().fog.start, 120);
+    EXPECT_EQ(flow.environment().fog.end, 900);
+    EXPECT_EQ(flow.environment().farClip, 4000);
+    EXPECT_EQ(flow.environment().ambient, (kelvor::video::SColor{10, 20, 30, 255}));
+
+    flow.setUp().talkTarget(&townsman).focusObject(&townsman);
+    EXPECT_EQ(ports::get<ITalkTarget>().TalkTarget(), &townsman);
+    EXPECT_TRUE(ports::get<IFieldFocus>().ForgetFocus(townsman));
+    EXPECT_EQ(flow.focus().object, nullptr);
+    EXPECT_EQ(ports::get<ITalkTarget>().TalkTarget(), nullptr);
+    EXPECT_FALSE(ports::get<IFieldFocus>().ForgetFocus(townsman)) << "forgotten once";
+
+    ports::get<ISceneControl>().SetPauseByButton(true, false);
+    EXPECT_TRUE(ports::get<IPlayersPause>().PausedByPlayer());
+    EXPECT_TRUE(flow.pause().byUser);
+    ports::get<ISceneControl>().SetPauseByButton(false, false);
+    EXPECT_FALSE(ports::get<IPlayersPause>().PausedByPlayer());
+    EXPECT_FALSE(ports::get<ISceneControl>().CutSceneSkipped());
 }
 
 TEST(StartUp, TheBagAnswersToTheRunningGame) {

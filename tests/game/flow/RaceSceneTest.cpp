@@ -61,8 +61,8 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
         game.setUp().currentState(offer.state);
         game.setUp().noStateRequest();
         game.setUp().noRace();
-        game.showScriptPopup(offer.kind);
-        GameState::PopupCallback(offer.yes);
+        game.dialogue().ShowScriptPopup(offer.kind);
+        game.dialogue().AnswerRaceOffer(offer.yes);
         EXPECT_EQ(game.machine().pending, offer.starts ? GAME_RACE_LOADING : GAME_NO_REQUEST);
         EXPECT_EQ(game.race().course, offer.starts ? "plain1" : "");
         EXPECT_EQ(game.race().kind, offer.starts ? 2 : 0);
@@ -72,7 +72,7 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
     game.setUp().currentState(GAME_FIELD_SCENE);
     game.Set_Child_State(GAME_BATTLE_LOADING);
     game.setUp().racePopupKind(2);
-    GameState::PopupCallback(true);
+    game.dialogue().AnswerRaceOffer(true);
     EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
 }
 
