@@ -229,11 +229,11 @@ void RunningGame::frame(std::chrono::microseconds step) {
     m_rules->beforeFrame();
     // Nothing leaves or starts under the player's pause (the in-game menu, a shop, the save screen): neither a script
     // that runs under it nor anything else changes the state in a frame that begins and ends paused.
-    GameState* before = GameState::GetInstanceIfAny();
+    GameFlow* before = GameFlow::running();
     const bool pausedBefore = before && before->pause().byUser;
     const StateCode stateBefore = before ? before->getState() : GAME_NO_REQUEST;
     appUpdate();
-    if (GameState* after = GameState::GetInstanceIfAny(); pausedBefore && after == before && after->pause().byUser) {
+    if (GameFlow* after = GameFlow::running(); pausedBefore && after == before && after->pause().byUser) {
         EXPECT_EQ(after->getState(), stateBefore) << "the state changed under the player's pause in frame " << m_frames;
     }
     m_keyGiven = m_keyGiven && (hostWords().backKey || hostWords().menuKey);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/CharacterPorts.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
@@ -230,7 +231,7 @@ void CCharNPC::GazeTarget() {
         }
         return;
     }
-    const CCharacter* talking = running::talkTarget();
+    const CCharacter* talking = ports::get<ITalkTarget>().TalkTarget();
     if (talking && talking != this) return;
     if (talking == this && running::state() == GAME_CINEMATIC) return;
     DirTo(m_restDirection);

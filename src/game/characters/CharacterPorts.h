@@ -2,12 +2,20 @@
 
 #include <string>
 
+class CCharacter;
 class CPartySystem;
 
 // What the characters, the bag, the equipment and the vendors ask of the game that is made above them, one port for
 // each question. Each is answered by the running game from its global loading on (ports::get); before that, and in a
 // program that lends none, a question has the neutral answer of a game outside a race and a request is dropped.
 // Renderer thread only.
+
+/// The character that the leader would talk to; null when none.
+class ITalkTarget {
+public:
+    virtual ~ITalkTarget() = default;
+    virtual const CCharacter* TalkTarget() const { return nullptr; }
+};
 
 /// Whether the mount is racing: in the race state, the race running and not paused.
 class IRacing {

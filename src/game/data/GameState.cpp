@@ -9,18 +9,6 @@
 
 namespace {
 
-// The race that the offer of a race leads to.
-constexpr const char* kOfferedCourse = "plain1";
-constexpr int kFirstOfferedKind = 1;
-constexpr int kLastOfferedKind = 3;
-
-/// A talk range is stored as first line * kRangeBase + last line.
-constexpr std::uint32_t kRangeBase = 10000;
-
-}  // namespace
-
-namespace {
-
 /// The game state of a program that runs no flow: it keeps the data, and its machine does nothing.
 class IdleGameState final : public GameState {
 public:
@@ -44,38 +32,11 @@ GameState* GameState::GetInstance() {
 GameState::~GameState() = default;
 
 void GameState::requestFromScript(StateCode state) {
-    if (m_pause.byUser) {
+    if (ports::get<IPlayersPause>().PausedByPlayer()) {
         m_machine.heldForPause = state;
         return;
     }
     Set_Child_State(state);
-}
-
-void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
-    m_dialog.talkList.push_back({nameTextId, dialogTextId});
-}
-
-// A script may ask past the end of the list; it gets 0, which names no text.
-std::uint32_t GameState::Get_TalkList_Name(std::uint32_t index) const {
-    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].nameTextId : 0;
-}
-
-std::uint32_t GameState::Get_TalkList_Text(std::uint32_t index) const {
-    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].dialogTextId : 0;
-}
-
-void GameState::Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) {
-    m_dialog.npcTalkRanges.insert_or_assign(npcId, range);
-}
-
-std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
-    const auto found = m_dialog.npcTalkRanges.find(npcId);
-    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
-}
-
-std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
-    const auto found = m_dialog.npcTalkRanges.find(npcId);
-    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
 }
 
 void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
@@ -138,22 +99,6 @@ void GameState::storeEquipment(std::size_t rosterIndex, const _SaveItem& item) {
 
 void GameState::forgetStoredEquipment() {
     for (auto& stored : m_progress.storedEquipment) stored.clear();
-}
-
-void GameState::PopupCallback(bool yes) {
-    GameState* game = GetInstance();
-    const int offered = game->m_race.popupKind;
-    // A race sets out from the field or a scene in it. A question that a battle's script asked, answered while the
-    // battle runs or ends, must not cut the battle's end short.
-    const StateCode state = game->getState();
-    const bool inField = (state == GAME_FIELD_SCENE || state == GAME_CINEMATIC) && !game->isStateChangePending();
-    if (yes && inField && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
-        game->m_race.kind = offered;
-        game->m_race.course = kOfferedCourse;
-        // The question is a script's: asked and answered under the in-game menu, the race waits for it to close.
-        game->requestFromScript(GAME_RACE_LOADING);
-    }
-    game->m_dialog.shown = false;
 }
 
 void GameState::PopupCallback_GameContinue(bool yes) {

@@ -27,6 +27,14 @@ public:
     virtual GameState* make();
 };
 
+/// Whether the player has paused the field (the in-game menu, a shop, the save screen): a port (Ports.h) that the
+/// flow's scene, which holds the pause, answers. Neutral: not paused.
+class IPlayersPause {
+public:
+    virtual ~IPlayersPause() = default;
+    virtual bool PausedByPlayer() const { return false; }
+};
+
 /// The game's state machine and its data. This header is its table of contents: the data is in GameStateFields.h, and
 /// every folder of the game may read it here. What the machine does is the flow's (flow/GameFlow.h), which alone
 /// overrides the machine's calls and owns the objects of the floors below (the party, the level's world, the battle,
@@ -34,7 +42,6 @@ public:
 class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
-    using _stRandomEnvEffect = flow::RandomEnvEffect;
 
     /// The running application's, made on first use; never null.
     static GameState* GetInstance();
@@ -59,22 +66,7 @@ public:
     StateCode getState() const override { return m_machine.current; }
     bool areMenusVisible() const override { return m_display.menusVisible; }
     bool isStateChangePending() const override { return m_machine.pending != GAME_NO_REQUEST; }
-    void ClearPauseBySystem() override { m_pause.bySystem = false; }
 
-    // What the scripts tell the field about talking: the texts of the dialogue box, the list of talk lines and each
-    // NPC's range of lines in it.
-    void SetDialogNameText(const char* name) { m_dialog.speakerName = name ? name : ""; }
-    void SetDialogText(const char* text) { m_dialog.text = text ? text : ""; }
-    void SetIsNpcTalk(bool on) { m_dialog.npcTalk = on; }
-    void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId);
-    /// 0, which names no text, past the end of the list.
-    std::uint32_t Get_TalkList_Name(std::uint32_t index) const;
-    std::uint32_t Get_TalkList_Text(std::uint32_t index) const;
-    /// A range is first line * 10000 + last line.
-    void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range);
-    /// 0 for an NPC without a range.
-    std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const;
-    std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const;
     static void PopupCallback_normal() {}
     static void PopupCallback_Save(bool) {}
 
@@ -93,24 +85,7 @@ public:
     void forgetCombinationAnimation(const CAnimationHelper* animation);
     /// Where the next level change leads: the level and the portal that the party arrives at.
     void setNextLevel(std::string_view levelName, std::string_view portalExitName);
-    void clearTalkPartner() { m_dialog.partner = nullptr; }
-    void clearTalkTarget() { m_focus.talkTarget = nullptr; }
-    void clearFocusObject() { m_focus.object = nullptr; }
     void clearEncounterMonster() { m_encounter.npc = nullptr; }
-    /// A popup of a script's stands over the field; `kind`, when not 0, is the difficulty of the race that it offers.
-    void showScriptPopup(int raceKind) {
-        m_race.popupKind = raceKind;
-        m_dialog.shown = true;
-    }
-    void setNormalTalkText(std::uint32_t npcId, std::string text) {
-        m_dialog.normalTalkTexts.insert_or_assign(npcId, std::move(text));
-    }
-    void setFogRange(float start, float end) {
-        m_environment.fog.start = start;
-        m_environment.fog.end = end;
-    }
-    void setFogColor(kelvor::video::SColor color) { m_environment.fog.color = color; }
-    void setFarClip(float distance) { m_environment.farClip = distance; }
     /// What the follow camera takes at the next arrival in a level.
     void setFollowCameraDistance(float distance) { m_cameras.followSetting.distance = distance; }
     void setFollowCameraOffset(const vector3df& offset) { m_cameras.followSetting.offset = offset; }
@@ -139,17 +114,12 @@ public:
     void forgetOpenedBoxes() { m_progress.openedBoxes.clear(); }
     void forgetWorldMapStates() { m_progress.worldMapStates.clear(); }
 
-    /// The answer to the offer of a race.
-    static void PopupCallback(bool yes);
     static void PopupCallback_GameContinue(bool yes);
     /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
-    void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
 
     // What the game state holds, by concern, to read.
     const flow::Machine& machine() const { return m_machine; }
-    const flow::Pause& pause() const { return m_pause; }
-    const flow::CutSceneSkip& skip() const { return m_skip; }
     const flow::Display& display() const { return m_display; }
     const flow::Options& options() const { return m_options; }
     const flow::SplashImages& splashImages() const { return m_splashImages; }
@@ -158,11 +128,8 @@ public:
     const flow::Progress& progress() const { return m_progress; }
     const flow::SaveTrouble& saveTrouble() const { return m_saveTrouble; }
     const flow::Level& level() const { return m_level; }
-    const flow::Environment& environment() const { return m_environment; }
     const flow::Cameras& cameras() const { return m_cameras; }
     const flow::FieldInput& input() const { return m_input; }
-    const flow::Focus& focus() const { return m_focus; }
-    const flow::Dialog& dialog() const { return m_dialog; }
     const flow::Navigation& navigation() const { return m_navigation; }
     const flow::Encounter& encounter() const { return m_encounter; }
     const flow::GameOver& gameOver() const { return m_gameOver; }
@@ -186,8 +153,6 @@ protected:
     // The same, to change: the machine's, whose steps change the state as a whole. The flow lends them to its own
     // helpers and to the tests that set a game up; the floors below change the state through the writers above.
     flow::Machine& mutableMachine() { return m_machine; }
-    flow::Pause& mutablePause() { return m_pause; }
-    flow::CutSceneSkip& mutableSkip() { return m_skip; }
     flow::Display& mutableDisplay() { return m_display; }
     flow::Options& mutableOptions() { return m_options; }
     flow::SplashImages& mutableSplashImages() { return m_splashImages; }
@@ -196,11 +161,8 @@ protected:
     flow::Progress& mutableProgress() { return m_progress; }
     flow::SaveTrouble& mutableSaveTrouble() { return m_saveTrouble; }
     flow::Level& mutableLevel() { return m_level; }
-    flow::Environment& mutableEnvironment() { return m_environment; }
     flow::Cameras& mutableCameras() { return m_cameras; }
     flow::FieldInput& mutableInput() { return m_input; }
-    flow::Focus& mutableFocus() { return m_focus; }
-    flow::Dialog& mutableDialog() { return m_dialog; }
     flow::Navigation& mutableNavigation() { return m_navigation; }
     flow::Encounter& mutableEncounter() { return m_encounter; }
     flow::GameOver& mutableGameOver() { return m_gameOver; }
@@ -211,8 +173,6 @@ protected:
     virtual ~GameState();
 
     flow::Machine m_machine;
-    flow::Pause m_pause;
-    flow::CutSceneSkip m_skip;
     flow::Display m_display;
     flow::Options m_options;
     flow::SplashImages m_splashImages;
@@ -221,11 +181,8 @@ protected:
     flow::Progress m_progress;
     flow::SaveTrouble m_saveTrouble;
     flow::Level m_level;
-    flow::Environment m_environment;
     flow::Cameras m_cameras;
     flow::FieldInput m_input;
-    flow::Focus m_focus;
-    flow::Dialog m_dialog;
     flow::Navigation m_navigation;
     flow::Encounter m_encounter;
     flow::GameOver m_gameOver;

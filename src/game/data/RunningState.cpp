@@ -19,9 +19,4 @@ bool shadowsOn() {
     return game && game->display().shadows;
 }
 
-const CCharacter* talkTarget() {
-    const GameState* game = GameState::GetInstanceIfAny();
-    return game ? game->focus().talkTarget : nullptr;
-}
-
 }  // namespace running

@@ -4,18 +4,14 @@
 
 #include <string>
 
-class CCharacter;
-
 // What the floors below the flow read of the running game's state (GameState), each question in one place. Where no
-// game state has been made, each answers as a game that has not started: no state, no level, no talk partner, and
-// the display's defaults.
+// game state has been made, each answers as a game that has not started: no state, no level, and the display's
+// defaults.
 namespace running {
 
 /// The state of the game's machine; GAME_NO_REQUEST without a game.
 StateCode state();
 std::string levelName();
 bool shadowsOn();
-/// The character that the leader talks to; null when none.
-const CCharacter* talkTarget();
 
 }  // namespace running

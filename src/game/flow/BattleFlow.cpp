@@ -182,22 +182,31 @@ public:
         return game && game->display().shadows;
     }
     CBattleManager::SLevelFog LevelFog() const override {
-        const GameState* game = GameState::GetInstanceIfAny();
-        if (!game) return {};
-        const auto& fog = game->environment().fog;
+        const flow::Environment* look = levelLook();
+        if (!look) return {};
+        const auto& fog = look->fog;
         return {.on = fog.enabled, .color = fog.color, .start = fog.start, .end = fog.end};
     }
     float ViewDistance() const override {
-        const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->environment().farClip : CBattleManager::DefaultViewDistance;
+        const flow::Environment* look = levelLook();
+        return look ? look->farClip : CBattleManager::DefaultViewDistance;
     }
     kelvor::scene::ISceneNode* LevelLight() const override {
         const GameState* game = GameState::GetInstanceIfAny();
         return game ? game->level().light : nullptr;
     }
     kelvor::video::SColor Ambient() const override {
-        const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->environment().ambient : kelvor::video::SColor{255, 255, 255, 255};
+        const flow::Environment* look = levelLook();
+        return look ? look->ambient : kelvor::video::SColor{255, 255, 255, 255};
+    }
+
+private:
+    /// The running flow's fog, view distance and ambient colour; a state that is no flow has a level look's first
+    /// ones; null without a game state.
+    static const flow::Environment* levelLook() {
+        static const flow::Environment unchanged;
+        if (const GameFlow* flow = GameFlow::running()) return &flow->environment();
+        return GameState::HasInstance() ? &unchanged : nullptr;
     }
 };
 

@@ -68,17 +68,22 @@ void GameFlow::applyFogParameters() {
     kelvor::video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
     const std::uint16_t color = driver->getFogColorParameterId();
     if (globals && color != kelvor::video::IVideoDriver::NoParameter) {
-        globals->setParameter(color, 0, m_environment.fog.color);
+        globals->setParameter(color, 0, environment().fog.color);
         globals->setParameter(driver->getFogStartEndParameterId(), 0,
-                              kelvor::core::vector2df(m_environment.fog.start, m_environment.fog.end));
+                              kelvor::core::vector2df(environment().fog.start, environment().fog.end));
         globals->setParameter(driver->getFogDensityParameterId(), 0, kFogDensity);
     }
-    driver->setClearColor(m_environment.fog.color);
+    driver->setClearColor(environment().fog.color);
+}
+
+void GameFlow::LevelLook::SetFogRange(float start, float end) {
+    m_environment.fog.start = start;
+    m_environment.fog.end = end;
 }
 
 void GameFlow::LevelLook::SetFogEnable(bool on) {
     if (!m_flow.m_display.fogUsable) return;
-    m_flow.m_environment.fog.enabled = on;
+    m_environment.fog.enabled = on;
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     if (!on) {
@@ -107,7 +112,7 @@ void GameFlow::LevelLook::AddPostEffect(const char* name, const char* sceneFile,
 void GameFlow::LevelLook::SetPostEffect(const char* name) {
     if (AppSession::current().deviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
-        m_flow.m_environment.sepia = false;
+        m_environment.sepia = false;
         MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
@@ -115,13 +120,13 @@ void GameFlow::LevelLook::SetPostEffect(const char* name) {
     if (m_postEffects.empty())
         AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, ports::get<IDrawingSize>().getWidth(),
                       ports::get<IDrawingSize>().getHeight());
-    m_flow.m_environment.postEffect = nullptr;
+    m_environment.postEffect = nullptr;
     if (name) {
         const auto found = m_postEffects.find(std::string_view(name));
-        if (found != m_postEffects.end()) m_flow.m_environment.postEffect = found->second.get();
+        if (found != m_postEffects.end()) m_environment.postEffect = found->second.get();
     }
     // Set while the effect is on, however often this is called, so that a restored context turns it on again.
-    m_flow.m_environment.sepia = m_flow.m_environment.postEffect != nullptr;
+    m_environment.sepia = m_environment.postEffect != nullptr;
 }
 
 void GameFlow::AdjustOption(bool force) {
@@ -172,7 +177,7 @@ void GameFlow::AdjustOption(bool force) {
 
 void GameFlow::UpdateModulateDiffuseColor(bool allCharacters) {
     const kelvor::video::SColor white{255, 255, 255, 255};
-    const kelvor::video::SColor tint{m_environment.ambient.r, m_environment.ambient.g, m_environment.ambient.b, 255};
+    const kelvor::video::SColor tint{environment().ambient.r, environment().ambient.g, environment().ambient.b, 255};
     const auto shade = [&](CCharacter* character) {
         if (!character) return;
         const kelvor::scene::ISceneNode* mesh = character->GetMeshNode();
@@ -190,18 +195,18 @@ void GameFlow::LevelLook::AddRandomEnvEffect(const char* resourceName, std::uint
     if (AppSession::current().deviceCapability == VariableRes::Low || !resourceName) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
     if (!resource) return;
-    m_flow.m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
+    m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
 }
 
 void GameFlow::Update_EnvEffect(std::uint32_t dt) {
-    if (m_environment.randomEffects.empty()) return;
+    if (environment().randomEffects.empty()) return;
     constexpr long kNearest = 500;
     constexpr long kDepthSpread = 1500;
     const CCustomCamera* camera = m_cameras.current;
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     const kelvor::scene::ICameraSceneNode* view = scene ? scene->getActiveCamera() : nullptr;
     const float fieldOfView = view ? view->getFOV() : 0;
-    for (flow::RandomEnvEffect& entry : m_environment.randomEffects) {
+    for (flow::RandomEnvEffect& entry : m_levelLook.mutableEnvironment().randomEffects) {
         entry.elapsed += dt;
         if (entry.elapsed <= entry.nextInterval) continue;
         // An entry whose maximum does not exceed its minimum fires at its minimum.
@@ -226,8 +231,8 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
 }
 
 void GameFlow::LevelLook::RestorePostEffect() {
-    if (!m_flow.m_environment.sepia) return;
-    m_flow.m_environment.postEffect = nullptr;
+    if (!m_environment.sepia) return;
+    m_environment.postEffect = nullptr;
     m_postEffects.clear();
     SetPostEffect(kSepiaName);
 }
@@ -237,6 +242,6 @@ void GameFlow::ReloadDataOnResume() {
 }
 
 void GameFlow::LevelLook::clearPostEffects() {
-    m_flow.m_environment.postEffect = nullptr;
+    m_environment.postEffect = nullptr;
     m_postEffects.clear();
 }

@@ -32,7 +32,7 @@ void GameFlow::Scene::SetFade(bool show, int kind) {
 
 void GameFlow::StartCutSceneSkip() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->StopVoice();
-    m_skip.countdown = kSkipCountdown;
+    m_scene.mutableSkip().countdown = kSkipCountdown;
     m_scene.SetFade(true, 1);
     for (const int mode : {0, 1}) {
         if (flow::screens::dialogShownInMode(mode)) m_dialogue.ShowDialogUI(false, mode, nullptr, nullptr);
@@ -40,7 +40,7 @@ void GameFlow::StartCutSceneSkip() {
 }
 
 void GameFlow::Scene::StopCutSceneSkip() {
-    m_flow.m_skip.done = false;
+    m_skip.done = false;
     CScriptManager::GetInstance()->EndCutSceneSkip();
     const StateCode state = m_flow.m_machine.current;
     if (state == GAME_FIELD_SCENE || state == GAME_CINEMATIC || state == GAME_BATTLE_LOADING) SetFade(false, 1);

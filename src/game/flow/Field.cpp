@@ -146,12 +146,13 @@ void GameFlow::Dialogue::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
 }
 
 void GameFlow::LevelObjects::SetFocusEffect(bool show, const vector3df& position, float scale) {
+    flow::Focus& focus = m_flow.m_fieldControls.mutableFocus();
     if (!show) {
-        if (m_flow.m_focus.marker) m_flow.m_focus.marker->Stop();
-        m_flow.m_focus.marker = nullptr;
+        if (focus.marker) focus.marker->Stop();
+        focus.marker = nullptr;
         return;
     }
-    if (!m_flow.m_focus.marker) {
+    if (!focus.marker) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
         kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
         if (!resource || !scene) return;
@@ -160,10 +161,10 @@ void GameFlow::LevelObjects::SetFocusEffect(bool show, const vector3df& position
         if (!marker) return;
         marker->SetAnim("idle", true);
         marker->m_loops = CEffect::Endless;
-        m_flow.m_focus.marker = marker;
+        focus.marker = marker;
     }
-    m_flow.m_focus.marker->SetPosition(position);
-    if (kelvor::scene::ISceneNode* node = m_flow.m_focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
+    focus.marker->SetPosition(position);
+    if (kelvor::scene::ISceneNode* node = focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
 }
 
 // The handlers.
@@ -249,10 +250,10 @@ void GameFlow::Update_Field() {
     const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     CPlayer* leader = getLeader();
 
-    if (m_focus.marker && m_focus.object && nodeVisible(m_focus.marker))
-        followGround(*m_focus.marker->GetMeshNode(), *m_focus.object, m_physics.get());
+    if (focus().marker && focus().object && nodeVisible(focus().marker))
+        followGround(*focus().marker->GetMeshNode(), *focus().object, m_physics.get());
 
-    if (time == 0) enterField(*this, m_dialog, m_input, leader);
+    if (time == 0) enterField(*this, m_dialogue.mutableState(), m_input, leader);
 
     if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) m_scene.SetFade(false, 1);
     if (IsFadeVisible(0) && time > kFadeHold) m_scene.SetFade(false, 0);
@@ -260,7 +261,7 @@ void GameFlow::Update_Field() {
     // An NPC's talk puts the stick away for all its lines: each line's end takes the box down, and the script shows
     // the next one only at its next step, so the box alone would let the stick back for a frame between two lines.
     if (!flow::screens::joystickShown() && time > kFadeHold && !flow::screens::dialogActive() &&
-        !flow::screens::vendorShown() && !m_dialog.shown && !m_dialog.npcTalk && !IsFadeVisible(-1) &&
+        !flow::screens::vendorShown() && !dialog().shown && !dialog().npcTalk && !IsFadeVisible(-1) &&
         !flow::screens::worldMapActive() && !isStateChangePending())
         flow::screens::showJoystick(true);
 }
@@ -471,8 +472,9 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
     }
     if (state != GAME_FIELD_SCENE) return;
 
-    m_focus.talkTarget = nullptr;
-    m_focus.touchedNow.clear();
+    flow::Focus& focus = m_fieldControls.mutableFocus();
+    focus.talkTarget = nullptr;
+    focus.touchedNow.clear();
     for (const auto& character : characters()) character->Update(dt);
     for (const auto& character : characters()) {
         if (character->GetObjectType() != GOBJ_NPC) continue;
@@ -482,19 +484,19 @@ void GameFlow::UpdateObject(std::uint32_t dt) {
             character->CPhysicsObject::m_velocity = kSinking;
     }
 
-    FocusKind kind = classify(m_focus.object);
+    FocusKind kind = classify(focus.object);
     if (leader && !m_level.combinationCameraActive && !flow::screens::vendorShown() && !isStateChangePending()) {
         bool ended = false;
-        IGameBase* best = scanLeaderContacts(*this, {m_level, m_loading, m_focus}, *leader, ended);
+        IGameBase* best = scanLeaderContacts(*this, {m_level, m_loading, focus}, *leader, ended);
         if (ended) return;
-        if (best != m_focus.object) {
-            m_focus.object = best;
+        if (best != focus.object) {
+            focus.object = best;
             if (!best) m_levelObjects.SetFocusEffect(false);
         }
         kind = classify(best);
     }
-    showFocus(*this, m_focus, kind);
-    m_focus.touchedLastFrame = m_focus.touchedNow;
+    showFocus(*this, focus, kind);
+    focus.touchedLastFrame = focus.touchedNow;
 }
 
 // Physics.

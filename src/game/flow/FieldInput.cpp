@@ -1,4 +1,5 @@
 #include "game/camera/CBoundCamera.h"
+#include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
@@ -85,8 +86,15 @@ bool GameFlow::FieldControls::IsInJoystickArea(int x, int y) const {
     return inCorner(x, y, joystickOnTheRight());
 }
 
+bool GameFlow::FieldControls::ForgetFocus(const IGameBase& object) {
+    if (m_focus.talkTarget == &object) m_focus.talkTarget = nullptr;
+    if (m_focus.object != &object) return false;
+    m_focus.object = nullptr;
+    return true;
+}
+
 bool GameFlow::IsInHandButtonArea(int x, int y) const {
-    return m_focus.object && inCorner(x, y, !joystickOnTheRight());
+    return focus().object && inCorner(x, y, !joystickOnTheRight());
 }
 
 void GameFlow::onEvent(const kelvor::SEvent& event) {
@@ -109,15 +117,15 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
     const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
     const bool inControl = IsInHandButtonArea(touch.x, touch.y) || m_fieldControls.IsInJoystickArea(touch.x, touch.y);
 
-    if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !m_pause.byUser) {
+    if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !pause().byUser) {
         if (!flow::screens::tutorialRunning() && !inControl) {
             drag.touchId = touch.touchId;
             drag.dragging = true;
             m_input.nCursorX = touch.x;
             m_input.nCursorY = touch.y;
         }
-        if (m_focus.talkTarget && !m_dialog.shown && flow::screens::joystickShown() &&
-            tapsTalkTarget(*m_focus.talkTarget, touch.x, touch.y))
+        if (focus().talkTarget && !dialog().shown && flow::screens::joystickShown() &&
+            tapsTalkTarget(*focus().talkTarget, touch.x, touch.y))
             onQzMenuEvent(_QzMenuEvent{MenuEventId::Talk, 0, 0});
     }
 
@@ -187,7 +195,7 @@ void GameFlow::Update_CameraControl() {
 }
 
 void GameFlow::SetPauseBySystem(bool on) {
-    m_pause.bySystem = on;
+    m_scene.mutablePause().bySystem = on;
     KiruSoundManager* sound = KiruSoundManager::instance();
     if (!sound) return;
     if (on)
@@ -197,7 +205,7 @@ void GameFlow::SetPauseBySystem(bool on) {
 }
 
 void GameFlow::Scene::SetPauseByButton(bool on, bool allSounds) {
-    m_flow.m_pause.byUser = on;
+    m_pause.byUser = on;
     KiruSoundManager* sound = KiruSoundManager::instance();
     if (!sound) return;
     if (on) {

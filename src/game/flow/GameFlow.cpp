@@ -80,11 +80,13 @@ void GameFlow::install() {
 
 namespace {
 
-/// The role of the running game flow that answers a port.
-template <class Port, auto Role>
+/// The role of the running game flow that answers a port. `makesState`: a question asked before the game state is
+/// made makes it; otherwise it has the neutral answer.
+template <class Port, auto Role, bool makesState = true>
 Port& roleOf() {
     // A game state made by another maker is no flow: the port gives its neutral answer for it.
-    if (auto* flow = dynamic_cast<GameFlow*>(GameState::GetInstance())) return (flow->*Role)();
+    GameFlow* flow = makesState ? dynamic_cast<GameFlow*>(GameState::GetInstance()) : GameFlow::running();
+    if (flow) return (flow->*Role)();
     static Port neutral;
     return neutral;
 }
@@ -100,10 +102,13 @@ void GameFlow::answerPorts() {
     install();
     ports::answer<IDialogue, &roleOf<IDialogue, &GameFlow::dialogue>>();
     ports::answer<ISceneControl, &roleOf<ISceneControl, &GameFlow::scene>>();
+    ports::answer<IPlayersPause, &roleOf<IPlayersPause, &GameFlow::scene>>();
     ports::answer<ILevelObjects, &roleOf<ILevelObjects, &GameFlow::levelObjects>>();
     ports::answer<ILevelLook, &roleOf<ILevelLook, &GameFlow::levelLook>>();
     ports::answer<IPartyRoster, &roleOf<IPartyRoster, &GameFlow::roster>>();
     ports::answer<IFieldControls, &roleOf<IFieldControls, &GameFlow::fieldControls>>();
+    ports::answer<IFieldFocus, &roleOf<IFieldFocus, &GameFlow::fieldControls>>();
+    ports::answer<ITalkTarget, &roleOf<ITalkTarget, &GameFlow::fieldControls, false>>();
     ports::answer<ITravel, &roleOf<ITravel, &GameFlow::travel>>();
     ports::answer<IScriptCalls, &scriptHost>();
     ports::answer<IGameCalls, &flow::gameCalls>();
@@ -185,7 +190,7 @@ void GameFlow::Update() {
     MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     // A change of state that a script made while the player had paused the game was held back; it goes through in
     // the first frame after the pause ends.
-    if (m_machine.heldForPause != GAME_NO_REQUEST && !m_pause.byUser) Set_Child_State(m_machine.heldForPause);
+    if (m_machine.heldForPause != GAME_NO_REQUEST && !pause().byUser) Set_Child_State(m_machine.heldForPause);
     if (m_machine.pending != GAME_NO_REQUEST) {
         setProcMode(m_machine.pending);
         if (menus && m_machine.current == GAME_LEVEL_LOADING) {
@@ -205,7 +210,7 @@ void GameFlow::Update() {
         if (m_machine.current == GAME_CINEMATIC) m_levelObjects.SetFocusEffect(false);
     }
 
-    if (!m_pause.any() && (runsWithoutLevel(m_machine.current) || m_level.ready)) {
+    if (!pause().any() && (runsWithoutLevel(m_machine.current) || m_level.ready)) {
         switch (m_machine.current) {
         case GAME_LOGO: Update_Tidewell_Logo(); break;
         case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;
@@ -298,7 +303,7 @@ void GameFlow::tellWhereNoticesMay(std::string text) {
 void GameFlow::runLevelServices(GameFlow& game) {
     const auto& level = game.level();
     const auto& pause = game.pause();
-    auto& skip = game.mutableSkip();
+    auto& skip = game.m_scene.mutableSkip();
     const std::uint32_t frame = ports::get<IFrameClock>().getFrameTime();
     if (level.ready && !pause.bySystem) CScriptManager::GetInstance()->Update(frame);
     std::uint32_t dt = frame;
@@ -346,16 +351,16 @@ void GameFlow::runLevelServices(GameFlow& game) {
 }
 
 void GameFlow::Render() {
-    if (m_skip.done || ports::get<IFrameClock>().getStateTime() == 0) return;
+    if (skip().done || ports::get<IFrameClock>().getStateTime() == 0) return;
     kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver();
     if (!driver) return;
     driver->beginScene();
     // A post effect takes the frame into its target, which the clear then clears.
-    MrtManager* post = m_environment.postEffect;
+    MrtManager* post = environment().postEffect;
     if (post) post->PreDraw();
     driver->clearBuffers(kelvor::video::ClearBuffer::All);
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
-    if (scene && !m_pause.any() && m_display.scene3D)
+    if (scene && !pause().any() && m_display.scene3D)
         scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
     const bool titleState = m_machine.current == GAME_MAIN_MENU || m_machine.current == GAME_LEVEL_LOADING ||
                             m_machine.current == GAME_ENDING;
@@ -374,7 +379,7 @@ void GameFlow::Set3DRenderEnable(bool on) {
     if (!on)
         driver->setClearColor(kelvor::video::SColor{0, 0, 0, 0});
     else if (!m_battle || !m_battle->BattleFogOn())
-        driver->setClearColor(m_environment.fog.color);
+        driver->setClearColor(environment().fog.color);
 }
 
 void GameFlow::Finalize() {

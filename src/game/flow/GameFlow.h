@@ -3,6 +3,7 @@
 #include "game/battle/BattlePorts.h"
 #include "game/characters/CharacterPorts.h"
 #include "game/data/GameState.h"
+#include "game/flow/RoleStates.h"
 #include "game/menus/MenuPorts.h"
 #include "game/script/ScriptPorts.h"
 
@@ -86,20 +87,42 @@ public:
     /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
     void DrawSplash(bool waiting) override;
     void SetPauseBySystem(bool on) override;
+    void ClearPauseBySystem() override { m_scene.mutablePause().bySystem = false; }
 
-    /// The dialogue box and the hand button (IDialogue), over the conversation's shown text and speaker (dialog()).
+    /// The dialogue box and the hand button (IDialogue). It holds the conversation: its shown text and speaker, the
+    /// talk partner, the talk list and each NPC's range in it.
     class Dialogue final : public IDialogue {
     public:
         explicit Dialogue(GameFlow& flow) : m_flow(flow) {}
         /// A conversation shown in the field takes the stick and the hand button away until it ends.
         void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) override;
         void SetFocusUI(GameCommon::UI_BUTTON_STATE state) override;
+        void SetDialogNameText(const char* name) override { m_state.speakerName = name ? name : ""; }
+        void SetDialogText(const char* text) override { m_state.text = text ? text : ""; }
+        void SetIsNpcTalk(bool on) override { m_state.npcTalk = on; }
+        void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) override;
+        std::uint32_t TalkListSize() const override;
+        std::uint32_t Get_TalkList_Name(std::uint32_t index) const override;
+        std::uint32_t Get_TalkList_Text(std::uint32_t index) const override;
+        void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) override;
+        std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const override;
+        std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const override;
+        void SetNormalTalkText(std::uint32_t npcId, std::string text) override;
+        void ShowScriptPopup(int raceKind) override;
+        /// A race sets out from the field or a scene in it, never from under a battle that asked.
+        void AnswerRaceOffer(bool yes) override;
+        void ForgetTalkPartner(const CCharacter* character) override;
+
+        const flow::Dialog& state() const { return m_state; }
+        flow::Dialog& mutableState() { return m_state; }
 
     private:
         GameFlow& m_flow;
+        flow::Dialog m_state;
     };
-    /// The fades, the cut-scene skip, the pause of a popup and the cinematic camera (ISceneControl).
-    class Scene final : public ISceneControl {
+    /// The fades, the cut-scene skip, the pause of a popup and the cinematic camera (ISceneControl), and whether the
+    /// player has paused (IPlayersPause). It holds the skip and the pauses, the player's and the system's.
+    class Scene final : public ISceneControl, public IPlayersPause {
     public:
         explicit Scene(GameFlow& flow) : m_flow(flow) {}
         void SetFade(bool show, int kind) override;
@@ -107,10 +130,19 @@ public:
         void StopCutSceneSkip() override;
         /// The player's pause, and the sounds' with it.
         void SetPauseByButton(bool on, bool allSounds) override;
+        bool CutSceneSkipped() const override { return m_skip.done; }
         CCinematicCamera* CinematicCamera() const override { return m_flow.m_cameraSet.cinematic.get(); }
+        bool PausedByPlayer() const override { return m_pause.byUser; }
+
+        const flow::CutSceneSkip& skip() const { return m_skip; }
+        flow::CutSceneSkip& mutableSkip() { return m_skip; }
+        const flow::Pause& pause() const { return m_pause; }
+        flow::Pause& mutablePause() { return m_pause; }
 
     private:
         GameFlow& m_flow;
+        flow::CutSceneSkip m_skip;
+        flow::Pause m_pause;
     };
     /// The level's objects (ILevelObjects). It holds the level's characters: each once, in the order of their coming,
     /// by one reference.
@@ -152,6 +184,13 @@ public:
         void SetPostEffect(const char* name) override;
         void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval,
                                 std::uint32_t maxInterval) override;
+        void SetFogRange(float start, float end) override;
+        void SetFogColor(kelvor::video::SColor color) override { m_environment.fog.color = color; }
+        void SetFarClip(float distance) override { m_environment.farClip = distance; }
+        void SetBGAmbientColor(kelvor::video::SColor color) override { m_environment.ambient = color; }
+
+        const flow::Environment& environment() const { return m_environment; }
+        flow::Environment& mutableEnvironment() { return m_environment; }
 
         const PostEffects& postEffects() const { return m_postEffects; }
         /// The level's post effects go with it; none is drawn.
@@ -164,6 +203,7 @@ public:
 
         GameFlow& m_flow;
         PostEffects m_postEffects;
+        flow::Environment m_environment;
     };
     /// Members joining and leaving the party (IPartyRoster): a member who leaves keeps its level, experience, HP, MP
     /// and equipment in the progress's records, and has them again as it comes back.
@@ -177,10 +217,20 @@ public:
     private:
         GameFlow& m_flow;
     };
-    /// The stick's corner of the field (IFieldControls): the lower corner on the side that the options put it.
-    class FieldControls final : public IFieldControls {
+    /// The stick's corner of the field (IFieldControls): the lower corner on the side that the options put it. It
+    /// holds the focus: what the hand button acts on (IFieldFocus), its marker, the talk target (ITalkTarget) and what
+    /// the leader touches.
+    class FieldControls final : public IFieldControls, public IFieldFocus, public ITalkTarget {
     public:
         bool IsInJoystickArea(int x, int y) const override;
+        bool ForgetFocus(const IGameBase& object) override;
+        const CCharacter* TalkTarget() const override { return m_focus.talkTarget; }
+
+        const flow::Focus& focus() const { return m_focus; }
+        flow::Focus& mutableFocus() { return m_focus; }
+
+    private:
+        flow::Focus m_focus;
     };
     /// The world map's move to a level (ITravel): the party leaves for the level's arrival from the world map.
     class Travel final : public ITravel {
@@ -220,6 +270,13 @@ public:
     Roster& roster() { return m_roster; }
     FieldControls& fieldControls() { return m_fieldControls; }
     Travel& travel() { return m_travel; }
+
+    // What the roles hold, to read.
+    const flow::Dialog& dialog() const { return m_dialogue.state(); }
+    const flow::CutSceneSkip& skip() const { return m_scene.skip(); }
+    const flow::Pause& pause() const { return m_scene.pause(); }
+    const flow::Environment& environment() const { return m_levelLook.environment(); }
+    const flow::Focus& focus() const { return m_fieldControls.focus(); }
 
     // The objects of the floors below that the flow makes and owns. The floors below ask for each in one place: the
     // party is the characters' port's (IRunningParty), the battle the battle's (IRunningBattle), the physical world

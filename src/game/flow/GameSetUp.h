@@ -104,23 +104,23 @@ public:
 
     // What the leader faces and talks to.
     SetUp& focusObject(IGameBase* object) {
-        m_game.m_focus.object = object;
+        m_game.m_fieldControls.mutableFocus().object = object;
         return *this;
     }
     SetUp& talkTarget(CCharacter* character) {
-        m_game.m_focus.talkTarget = character;
+        m_game.m_fieldControls.mutableFocus().talkTarget = character;
         return *this;
     }
     SetUp& touchedNow(std::set<std::uint32_t> ids) {
-        m_game.m_focus.touchedNow = std::move(ids);
+        m_game.m_fieldControls.mutableFocus().touchedNow = std::move(ids);
         return *this;
     }
     SetUp& talkPartner(CCharacter* character) {
-        m_game.m_dialog.partner = character;
+        m_game.m_dialogue.mutableState().partner = character;
         return *this;
     }
     SetUp& pendingVendor(CNpcVendor* vendor) {
-        m_game.m_dialog.pendingVendor = vendor;
+        m_game.m_dialogue.mutableState().pendingVendor = vendor;
         return *this;
     }
 
@@ -172,7 +172,7 @@ public:
         return *this;
     }
     SetUp& randomEffect(flow::RandomEnvEffect effect) {
-        m_game.m_environment.randomEffects.push_back(std::move(effect));
+        m_game.m_levelLook.mutableEnvironment().randomEffects.push_back(std::move(effect));
         return *this;
     }
     SetUp& drag(flow::CameraDrag drag) {

@@ -15,7 +15,7 @@
 #include "game/data/VariableRes.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -166,8 +166,8 @@ public:
     }
 };
 
-/// What the bag, the equipment, the shards and the shops ask of the running game.
-class GameItemHost final : public ItemHost {
+/// What the bag, the equipment, the shards and the shops ask of the running game, a port a question.
+class GameItemAnswers final : public IItemPlaced, public ITradeSound, public IEquipmentAnnouncing, public IPartySkills {
 public:
     void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
     void playTradeSound() override {
@@ -193,6 +193,21 @@ public:
         }
     }
 
+    /// Lends each port its answer.
+    void lend() {
+        ports::lend<IItemPlaced>(*this);
+        ports::lend<ITradeSound>(*this);
+        ports::lend<IEquipmentAnnouncing>(*this);
+        ports::lend<IPartySkills>(*this);
+    }
+    /// Takes back each answer that is still this one.
+    void takeBack() const {
+        ports::takeBack<IItemPlaced>(*this);
+        ports::takeBack<ITradeSound>(*this);
+        ports::takeBack<IEquipmentAnnouncing>(*this);
+        ports::takeBack<IPartySkills>(*this);
+    }
+
 private:
     static constexpr const char* kTradeSound = "Sound_Menu_Buy";
 };
@@ -208,7 +223,7 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
             s_installed = this;
         }
         services.lend();
-        ports::lend<ItemHost>(items);
+        items.lend();
         ports::lend<IBattleRecords>(records);
         // Scene files draw the lighter textures that the device-texture table names for weaker devices.
         kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
@@ -217,7 +232,7 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
     }
     ~InstalledAdapters() {
         services.takeBack();
-        ports::takeBack<ItemHost>(items);
+        items.takeBack();
         ports::takeBack<IBattleRecords>(records);
         // The scene files' hook is the engine's, one for the process: the game that this one hid has it again.
         if (s_installed != this) {
@@ -233,7 +248,7 @@ struct InstalledAdapters final : Singleton<InstalledAdapters> {
     }
 
     GameServices services;
-    GameItemHost items;
+    GameItemAnswers items;
     GameBattleRecords records;
     /// The game whose scene files' hook stood before this one's; null for none.
     InstalledAdapters* hidden = nullptr;

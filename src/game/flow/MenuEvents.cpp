@@ -142,7 +142,7 @@ public:
             if (sound()) sound()->PlayBeatName(kBoxItemSound);
         }
         box.m_finished = true;
-        game.mutableFocus().object = nullptr;
+        game.m_fieldControls.mutableFocus().object = nullptr;
         game.levelObjects().SetFocusEffect(false);
     }
 
@@ -181,7 +181,7 @@ public:
             game.pause().byUser)
             return;
         CCharacter* target = game.focus().talkTarget;
-        game.mutableDialog().partner = target;
+        game.m_dialogue.mutableState().partner = target;
         if (!target || target->GetObjectType() != GOBJ_NPC) return;
         auto& npc = static_cast<CCharNPC&>(*target);
         if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0)
@@ -193,7 +193,7 @@ public:
                                                            static_cast<int>(npc.GetObjectID()));
             game.dialogue().SetFocusUI(hidden());
             flow::screens::showJoystick(false);
-            game.mutableDialog().pendingVendor = npc.GetVendor();
+            game.m_dialogue.mutableState().pendingVendor = npc.GetVendor();
         } else if (npc.GetVendor()) {
             flow::screens::openVendor(npc.GetVendor());
             game.dialogue().SetFocusUI(hidden());
@@ -204,12 +204,12 @@ public:
 
     static void endTalk(GameFlow& game) {
         if (sound()) sound()->StopVoice();
-        game.mutableDialog().shown = false;
+        game.m_dialogue.mutableState().shown = false;
         CObjectEventListener::GetInstance()->OnTalkEnd();
         if (game.dialog().partner && game.dialog().partner->GetBaseName().size() > 1) {
             CQuestProc::GetInstance()->OnRaiseTrigger(
                 RaiseTrigger::Named(QT_TALK_END, game.dialog().partner->GetBaseName()));
-            game.mutableDialog().partner = nullptr;
+            game.m_dialogue.mutableState().partner = nullptr;
         }
         if (UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr) box->setShow(false);
     }

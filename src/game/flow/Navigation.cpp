@@ -192,7 +192,7 @@ void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
     } else if (leader) {
         anchor = leader->CMovement::m_position + vector3df{0, 0, kArrowLift};
     }
-    if ((state != GAME_FIELD_SCENE && state != GAME_RACE) || m_dialog.shown) anchor.z -= kOutOfView;
+    if ((state != GAME_FIELD_SCENE && state != GAME_RACE) || dialog().shown) anchor.z -= kOutOfView;
     if (!m_display.menusVisible) anchor.z -= kOutOfView;
     const vector3df origin = leader ? leader->CMovement::m_position : vector3df{};
     const vector3df front = m_cameraSet.follow ? m_cameraSet.follow->GetFrontVec() : vector3df{};

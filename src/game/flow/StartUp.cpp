@@ -201,7 +201,7 @@ void GameFlow::startOptionsAndMusic() {
     m_input = {};
     m_race.tilt = 0;
     m_race.speed = flow::Race::kInitialSpeed;
-    SetBGAmbientColor({255, 255, 255, 255});
+    m_levelLook.SetBGAmbientColor({255, 255, 255, 255});
 }
 
 void GameFlow::setDrawSettings() {
@@ -219,7 +219,7 @@ void GameFlow::setDrawSettings() {
 void GameFlow::setUpDriver() {
     if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) {
         driver->setOption(kDriverBatching, true);
-        driver->setClearColor(m_environment.fog.color);
+        driver->setClearColor(environment().fog.color);
     }
     if (kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr())
         scene->setAutomaticCullingEnabled(true);

@@ -5,7 +5,7 @@
 #include "game/characters/Roster.h"
 #include "game/data/Ports.h"
 #include "game/items/CItemManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -241,7 +241,7 @@ bool CInventory::AddTreasureBoxItem(std::string_view name, uint32_t count) {
 bool CInventory::Add(const CItem& item, int slot) {
     if (slot < 0 || static_cast<uint32_t>(slot) >= Capacity) return false;
     m_slots[slot] = item;
-    ports::get<ItemHost>().onItemPlaced(item.m_id);
+    ports::get<IItemPlaced>().onItemPlaced(item.m_id);
     return true;
 }
 
@@ -308,7 +308,7 @@ bool CInventory::SellItem(uint32_t tab, uint32_t n, uint32_t count) {
         if (held.m_id != offered.m_id || held.m_serial != offered.m_serial) continue;
         if (!RemoveItem(slot, count)) continue;
         AddGold(int64_t{offered.m_price / 2} * count);
-        ports::get<ItemHost>().playTradeSound();
+        ports::get<ITradeSound>().playTradeSound();
         return true;
     }
     return false;
@@ -397,13 +397,13 @@ uint32_t CInventory::GetItemShardSlotList_Serial_UI(uint32_t tab, uint32_t slot)
 void CInventory::AddSkillConsumeItem(uint32_t id) {
     if (item::categoryOf(id) != item::Consumable) return;
     const CItem definition = items().GetItem(id);
-    if (definition.HasSkill()) ports::get<ItemHost>().setPartySkill(definition.m_skill, true);
+    if (definition.HasSkill()) ports::get<IPartySkills>().setPartySkill(definition.m_skill, true);
 }
 
 void CInventory::RemoveSkillConsumeItem(uint32_t id) {
     if (item::categoryOf(id) != item::Consumable) return;
     const CItem definition = items().GetItem(id);
-    if (definition.HasSkill()) ports::get<ItemHost>().setPartySkill(definition.m_skill, false);
+    if (definition.HasSkill()) ports::get<IPartySkills>().setPartySkill(definition.m_skill, false);
 }
 
 void CInventory::Test_Code() {

@@ -6,7 +6,7 @@
 #include "game/data/Ports.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool CItemEquipment::Add_Equipment(uint32_t equipmentClass, const CItem& piece) 
 }
 
 void CItemEquipment::ShowAddItemPopUp(uint32_t equipmentClass) const {
-    if (!ports::get<ItemHost>().announcesEquipment()) return;
+    if (!ports::get<IEquipmentAnnouncing>().announcesEquipment()) return;
     const CTextManager& texts = *CTextManager::GetInstance();
     const std::string name = CItemManager::GetInstance()->GetItemUIName(GetPiece(equipmentClass).m_id);
     const std::string slot = texts.GetStr(FirstSlotName + static_cast<int>(equipmentClass));

@@ -5,7 +5,7 @@
 #include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 
 #include <algorithm>
 
@@ -139,7 +139,7 @@ uint32_t CNpcVendor::BuyItem(uint32_t tab, uint32_t n, uint32_t count) {
     }
     const uint32_t placed = bag.AddItemFromVendor(offered.m_id, count);
     bag.SetGold(static_cast<uint32_t>(bag.GetGold() - uint64_t{placed} * offered.m_price));
-    ports::get<ItemHost>().playTradeSound();
+    ports::get<ITradeSound>().playTradeSound();
     return placed;
 }
 

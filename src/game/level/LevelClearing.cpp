@@ -38,10 +38,10 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
         }
     }
 
-    m_environment.randomEffects.clear();
-    m_dialog.talkList.clear();
-    m_dialog.npcTalkRanges.clear();
-    m_dialog.npcTalk = false;
+    m_levelLook.mutableEnvironment().randomEffects.clear();
+    m_dialogue.mutableState().talkList.clear();
+    m_dialogue.mutableState().npcTalkRanges.clear();
+    m_dialogue.mutableState().npcTalk = false;
     // A battle that is still running ends here: its combatants' shadows and its markers are the level's effects,
     // which go below, and the next battle's set-up would stop them once they are gone.
     if (m_battle && m_battle->IsInBattle()) {
@@ -55,9 +55,9 @@ void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_levelObjects.mutableCharacters().clear();
 
     // Nothing may point into the level once it is gone.
-    m_focus = {};
-    m_dialog.partner = nullptr;
-    m_dialog.pendingVendor = nullptr;
+    m_fieldControls.mutableFocus() = {};
+    m_dialogue.mutableState().partner = nullptr;
+    m_dialogue.mutableState().pendingVendor = nullptr;
     m_level.portalExit = nullptr;
     m_level.entry = nullptr;
     m_encounter.npc = nullptr;

@@ -277,13 +277,14 @@ bool GameFlow::clearAndApplySlot() {
     }
     CQuestProc& quests = *CQuestProc::GetInstance();
     for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
-    m_environment.fog.enabled = false;
-    m_environment.farClip = AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
-    m_environment.fog.color = kFogColor;
-    m_environment.fog.start = kFogStart;
-    m_environment.fog.end = kFogEnd;
+    m_levelLook.mutableEnvironment().fog.enabled = false;
+    m_levelLook.mutableEnvironment().farClip =
+        AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
+    m_levelLook.mutableEnvironment().fog.color = kFogColor;
+    m_levelLook.mutableEnvironment().fog.start = kFogStart;
+    m_levelLook.mutableEnvironment().fog.end = kFogEnd;
     applyFogParameters();
-    m_environment.ambient = {255, 255, 255, 255};
+    m_levelLook.mutableEnvironment().ambient = {255, 255, 255, 255};
     return true;
 }
 
@@ -306,7 +307,7 @@ bool GameFlow::addSceneCameraAndLight() {
         if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
             camera->setName(kSceneCameraName);
             camera->setNearValue(kNearClip);
-            camera->setFarValue(m_environment.farClip);
+            camera->setFarValue(environment().farClip);
             camera->setFOV(kFieldOfView);
             const kelvor::core::recti& view = ports::get<IEngine>().getDriver()->getViewport();
             if (view.getHeight() > 0)
@@ -337,7 +338,7 @@ bool GameFlow::buildLevelScene() {
         return false;
     }
     m_worldMap->SetWorldMap(resource->file.c_str(), m_level.name.c_str());
-    m_worldMap->UpdateCameraClip(m_environment.farClip);
+    m_worldMap->UpdateCameraClip(environment().farClip);
     return true;
 }
 

@@ -657,7 +657,7 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
         m_level,
         m_levelObjects.mutableCharacters(),
         m_progress,
-        m_environment.ambient,
+        environment().ambient,
         m_physics.get(),
         m_worldMap.get(),
         ports::get<IEngine>().getSceneMgr() ? ports::get<IEngine>().getSceneMgr()->getRootSceneNode() : nullptr,

@@ -88,13 +88,12 @@ int DeleteNPC(lua_State* L) {
         std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
                      static_cast<CAxisCollideObject*>(nullptr));
     }
-    if (game.dialog().partner == character) game.clearTalkPartner();
+    ports::get<IDialogue>().ForgetTalkPartner(character);
     const bool member = isPartyMember(character);
     if (member) {
         ports::get<ILevelObjects>().SetCharEnable(character, false);
     } else {
-        if (game.focus().talkTarget == character) game.clearTalkTarget();
-        if (game.focus().object == character) game.clearFocusObject();
+        ports::get<IFieldFocus>().ForgetFocus(*character);
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
         if (game.encounter().npc == character) game.clearEncounterMonster();
         if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics()) world->RemovePhysicsObj(character);

@@ -38,6 +38,15 @@ GameState& game() {
     return *GameState::GetInstance();
 }
 
+IDialogue& talk() {
+    return ports::get<IDialogue>();
+}
+
+/// The answer to a script's offer of a race.
+void answerRaceOffer(bool yes) {
+    talk().AnswerRaceOffer(yes);
+}
+
 IGameCalls& calls() {
     return ports::get<IGameCalls>();
 }
@@ -53,21 +62,21 @@ const char* textOrNull(std::int64_t id) {
 
 int SetDialogNameText(lua_State* L) {
     const std::string name(checkString(L, 1));
-    game().SetDialogNameText(name.c_str());
+    talk().SetDialogNameText(name.c_str());
     return 0;
 }
 
 int SetDialogText(lua_State* L) {
     const std::string line(checkString(L, 1));
-    game().SetDialogText(line.c_str());
+    talk().SetDialogText(line.c_str());
     return 0;
 }
 
 int SetDialog(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::string line(checkString(L, 2));
-    game().SetDialogNameText(name.c_str());
-    game().SetDialogText(line.c_str());
+    talk().SetDialogNameText(name.c_str());
+    talk().SetDialogText(line.c_str());
     return 0;
 }
 
@@ -75,14 +84,15 @@ int SetDialog_voice(lua_State* L) {
     const std::int32_t speakerId = checkWhole(L, 1);
     const std::int32_t lineId = checkWhole(L, 2);
     GameState& state = game();
-    state.SetDialogNameText(textOrNull(speakerId));
+    IDialogue& dialogue = talk();
+    dialogue.SetDialogNameText(textOrNull(speakerId));
     if (skipping()) return 0;
     const char* line = CTextManager::GetInstance()->GetStr(lineId);
     if (!line || !*line) {
-        state.SetDialogText("Null");
+        dialogue.SetDialogText("Null");
         return 0;
     }
-    state.SetDialogText(line);
+    dialogue.SetDialogText(line);
     const auto voice = state.story().voiceFiles.find(static_cast<std::uint32_t>(lineId));
     if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::instance()) {
         KiruSoundManager::instance()->PlayVoice(voice->second);
@@ -143,11 +153,11 @@ int ShowGetItemText(lua_State* L) {
 
 int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkWhole(L, 1);
-    game().showScriptPopup(checkInt(L, 2));
+    talk().ShowScriptPopup(checkInt(L, 2));
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
-    screens.ShowQuestion(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
+    screens.ShowQuestion(&answerRaceOffer, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
                          texts.GetStr(button_texts::No));
     screens.HideJoystick();
     ports::get<IDialogue>().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
@@ -180,7 +190,7 @@ int SetNpcTalkUIVisible(lua_State*) {
 }
 
 int SetIsNpcTalk(lua_State* L) {
-    game().SetIsNpcTalk(checkInt(L, 1) != 0);
+    talk().SetIsNpcTalk(checkInt(L, 1) != 0);
     return 0;
 }
 
@@ -196,31 +206,31 @@ int SetNormalTalkList(lua_State* L) {
     }
     // Without a pair there is no range to give: the last index would come before the first.
     if (pairs.empty()) return 0;
-    GameState& state = game();
-    const auto start = static_cast<std::uint32_t>(state.dialog().talkList.size());
-    for (const auto& [speaker, line] : pairs) state.Set_TalkList(speaker, line);
+    IDialogue& dialogue = talk();
+    const std::uint32_t start = dialogue.TalkListSize();
+    for (const auto& [speaker, line] : pairs) dialogue.Set_TalkList(speaker, line);
     const auto last = start + static_cast<std::uint32_t>(pairs.size()) - 1;
-    state.Set_NpcTalkList(npc, start * kRangeBase + last);
+    dialogue.Set_NpcTalkList(npc, start * kRangeBase + last);
     return 0;
 }
 
 int GetNpcTalkListStart(lua_State* L) {
-    lua_pushnumber(L, game().GetNpcTalkStart(checkUInt(L, 1)));
+    lua_pushnumber(L, talk().GetNpcTalkStart(checkUInt(L, 1)));
     return 1;
 }
 
 int GetNpcTalkListEnd(lua_State* L) {
-    lua_pushnumber(L, game().GetNpcTalkEnd(checkUInt(L, 1)));
+    lua_pushnumber(L, talk().GetNpcTalkEnd(checkUInt(L, 1)));
     return 1;
 }
 
 /// An index past the talk list reads as text id 0.
 int talkListEntry(lua_State* L, bool speaker) {
     const std::uint32_t index = checkUInt(L, 1);
-    const GameState& state = game();
+    const IDialogue& dialogue = talk();
     std::uint32_t id = 0;
-    if (index < state.dialog().talkList.size())
-        id = speaker ? state.Get_TalkList_Name(index) : state.Get_TalkList_Text(index);
+    if (index < dialogue.TalkListSize())
+        id = speaker ? dialogue.Get_TalkList_Name(index) : dialogue.Get_TalkList_Text(index);
     lua_pushnumber(L, id);
     return 1;
 }
@@ -234,7 +244,7 @@ int Get_TalkList_Text(lua_State* L) {
 
 int SetNormalTalk(lua_State* L) {
     const std::uint32_t npc = checkUInt(L, 1);
-    game().setNormalTalkText(npc, std::string(checkString(L, 2)));
+    talk().SetNormalTalkText(npc, std::string(checkString(L, 2)));
     return 0;
 }
 

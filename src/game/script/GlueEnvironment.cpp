@@ -26,28 +26,32 @@ GameState& game() {
     return *GameState::GetInstance();
 }
 
+ILevelLook& look() {
+    return ports::get<ILevelLook>();
+}
+
 int SetFogEnable(lua_State* L) {
-    ports::get<ILevelLook>().SetFogEnable(checkInt(L, 1) != 0);
+    look().SetFogEnable(checkInt(L, 1) != 0);
     return 0;
 }
 
 int SetFogDistance(lua_State* L) {
     const float start = checkFloat(L, 1);
     const float end = checkFloat(L, 2);
-    game().setFogRange(start, end);
+    look().SetFogRange(start, end);
     return 0;
 }
 
 int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
-    game().setFogColor(color);
+    look().SetFogColor(color);
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
     if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver()) driver->setClearColor(color);
     return 0;
 }
 
 int SetBGAmbientColor(lua_State* L) {
-    game().SetBGAmbientColor(checkColor(L, 1));
+    look().SetBGAmbientColor(checkColor(L, 1));
     return 0;
 }
 
@@ -84,7 +88,7 @@ int SetCameraFarClip(lua_State* L) {
         return luaL_argerror(L, 1,
                              lua_pushfstring(L, "a distance beyond the near plane (%f) expected, got %f",
                                              static_cast<double>(nearest), static_cast<double>(distance)));
-    game().setFarClip(distance);
+    look().SetFarClip(distance);
     if (CWorldMapManager* world = ports::get<ILevelObjects>().WorldMap()) world->UpdateCameraClip(distance);
     if (camera) camera->setFarValue(distance);
     return 0;

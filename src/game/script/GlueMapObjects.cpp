@@ -133,8 +133,7 @@ int DeleteObject(lua_State* L) {
         game.forgetCombinationAnimation(animation);
     }
     CPlayer* leader = partyLeader();
-    if (game.focus().object == mapObject) {
-        game.clearFocusObject();
+    if (ports::get<IFieldFocus>().ForgetFocus(*mapObject)) {
         if (leader) leader->m_overlaps.clear();
         ports::get<ILevelObjects>().SetFocusEffect(false, {0, 0, 0}, 1);
     } else if (leader) {

@@ -107,8 +107,8 @@ int setHudFactor(lua_State* L) {
 }
 
 int CheckPoint(lua_State*) {
-    GameState* game = GameState::GetInstance();
-    if (game->skip().done) ports::get<ISceneControl>().StopCutSceneSkip();
+    ISceneControl& scene = ports::get<ISceneControl>();
+    if (scene.CutSceneSkipped()) scene.StopCutSceneSkip();
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 
 #include <cstdint>
+#include <string>
 
 class CAnimationHelper;
 class CCharacter;
@@ -11,6 +13,7 @@ class CCinematicCamera;
 class CNaviArrow;
 class CPlayer;
 class CWorldMapManager;
+class IGameBase;
 
 namespace GameCommon {
 enum class UI_BUTTON_STATE : std::int32_t;
@@ -20,13 +23,47 @@ enum class UI_BUTTON_STATE : std::int32_t;
 // answered by the running game (ports::get); without one, each call does nothing and each question answers as a
 // field with nothing in it would. Renderer thread only.
 
-/// The dialogue box and the hand button that a conversation or a popup takes over.
+/// The dialogue box and the hand button that a conversation or a popup takes over, and what the scripts tell the field
+/// about talking: the box's texts, the list of talk lines and each NPC's range of lines in it.
 class IDialogue {
 public:
     virtual ~IDialogue() = default;
     /// A negative mode and a null text keep what there is.
     virtual void ShowDialogUI(bool /*show*/, int /*mode*/, const char* /*text*/, const char* /*speakerName*/) {}
     virtual void SetFocusUI(GameCommon::UI_BUTTON_STATE) {}
+
+    /// Null empties it.
+    virtual void SetDialogNameText(const char* /*name*/) {}
+    virtual void SetDialogText(const char* /*text*/) {}
+    /// An NPC's talk is under way; the stick stays away meanwhile.
+    virtual void SetIsNpcTalk(bool /*on*/) {}
+    /// One more line at the end of the talk list.
+    virtual void Set_TalkList(std::uint32_t /*nameTextId*/, std::uint32_t /*dialogTextId*/) {}
+    virtual std::uint32_t TalkListSize() const { return 0; }
+    /// 0, which names no text, past the end of the list.
+    virtual std::uint32_t Get_TalkList_Name(std::uint32_t /*index*/) const { return 0; }
+    virtual std::uint32_t Get_TalkList_Text(std::uint32_t /*index*/) const { return 0; }
+    /// A range is first line * 10000 + last line.
+    virtual void Set_NpcTalkList(std::uint32_t /*npcId*/, std::uint32_t /*range*/) {}
+    /// 0 for an NPC without a range.
+    virtual std::uint32_t GetNpcTalkStart(std::uint32_t /*npcId*/) const { return 0; }
+    virtual std::uint32_t GetNpcTalkEnd(std::uint32_t /*npcId*/) const { return 0; }
+    virtual void SetNormalTalkText(std::uint32_t /*npcId*/, std::string /*text*/) {}
+    /// A popup of a script's stands over the field; `raceKind`, when not 0, is the difficulty of the race that it
+    /// offers.
+    virtual void ShowScriptPopup(int /*raceKind*/) {}
+    /// The answer to the offer of a race: the popup closes, and a yes in the field sets out for the race offered.
+    virtual void AnswerRaceOffer(bool /*yes*/) {}
+    /// The character goes: the talk is no longer with it.
+    virtual void ForgetTalkPartner(const CCharacter* /*character*/) {}
+};
+
+/// What the hand button would act on, and the character the leader would talk to.
+class IFieldFocus {
+public:
+    virtual ~IFieldFocus() = default;
+    /// The object goes: it is no longer the focus nor the talk target. Whether it was the focus.
+    virtual bool ForgetFocus(const IGameBase& /*object*/) { return false; }
 };
 
 /// What a scene does to the field around it: the transition's fade, the end of a cut-scene skip and the pause that a
@@ -38,6 +75,8 @@ public:
     virtual void SetFade(bool /*show*/, int /*kind*/) {}
     virtual void StopCutSceneSkip() {}
     virtual void SetPauseByButton(bool /*on*/, bool /*allSounds*/) {}
+    /// A cut-scene skip runs the scene to its end.
+    virtual bool CutSceneSkipped() const { return false; }
     /// The camera that cut-scenes move; null without one.
     virtual CCinematicCamera* CinematicCamera() const { return nullptr; }
 };
@@ -79,6 +118,11 @@ public:
     virtual void SetPostEffect(const char* /*name*/) {}
     virtual void AddRandomEnvEffect(const char* /*resourceName*/, std::uint32_t /*minInterval*/,
                                     std::uint32_t /*maxInterval*/) {}
+    virtual void SetFogRange(float /*start*/, float /*end*/) {}
+    virtual void SetFogColor(kelvor::video::SColor /*color*/) {}
+    virtual void SetFarClip(float /*distance*/) {}
+    /// Modulates the characters' lighting.
+    virtual void SetBGAmbientColor(kelvor::video::SColor /*color*/) {}
 };
 
 /// Who is in the party.

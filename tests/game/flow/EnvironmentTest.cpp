@@ -114,8 +114,8 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     kelvor::video::IVideoDriver* driver = Application::running()->getDriver();
     auto& globals = *driver->getGlobalMaterialParameterManager();
-    state().setFogColor({50, 90, 150, 255});
-    state().setFogRange(2000, 15000);
+    state().levelLook().SetFogColor({50, 90, 150, 255});
+    state().levelLook().SetFogRange(2000, 15000);
 
     state().setUp().fogUsable(false);
     state().levelLook().SetFogEnable(true);

@@ -17,22 +17,22 @@ namespace {
 
 TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
     GameFlow& game = GameFlow::instance();
-    game.Set_TalkList(101, 201);
-    game.Set_TalkList(102, 202);
-    EXPECT_EQ(game.Get_TalkList_Name(1), 102u);
-    EXPECT_EQ(game.Get_TalkList_Text(0), 201u);
-    EXPECT_EQ(game.Get_TalkList_Name(2), 0u);  // past the end
-    EXPECT_EQ(game.Get_TalkList_Text(99), 0u);
+    game.dialogue().Set_TalkList(101, 201);
+    game.dialogue().Set_TalkList(102, 202);
+    EXPECT_EQ(game.dialogue().Get_TalkList_Name(1), 102u);
+    EXPECT_EQ(game.dialogue().Get_TalkList_Text(0), 201u);
+    EXPECT_EQ(game.dialogue().Get_TalkList_Name(2), 0u);  // past the end
+    EXPECT_EQ(game.dialogue().Get_TalkList_Text(99), 0u);
 
-    game.Set_NpcTalkList(7, 12 * 10000 + 34);
-    EXPECT_EQ(game.GetNpcTalkStart(7), 12u);
-    EXPECT_EQ(game.GetNpcTalkEnd(7), 34u);
-    game.Set_NpcTalkList(7, 5 * 10000 + 6);
-    EXPECT_EQ(game.GetNpcTalkStart(7), 5u);
-    EXPECT_EQ(game.GetNpcTalkEnd(8), 0u);
+    game.dialogue().Set_NpcTalkList(7, 12 * 10000 + 34);
+    EXPECT_EQ(game.dialogue().GetNpcTalkStart(7), 12u);
+    EXPECT_EQ(game.dialogue().GetNpcTalkEnd(7), 34u);
+    game.dialogue().Set_NpcTalkList(7, 5 * 10000 + 6);
+    EXPECT_EQ(game.dialogue().GetNpcTalkStart(7), 5u);
+    EXPECT_EQ(game.dialogue().GetNpcTalkEnd(8), 0u);
 
-    game.SetDialogNameText("Baker");
-    game.SetDialogText(nullptr);
+    game.dialogue().SetDialogNameText("Baker");
+    game.dialogue().SetDialogText(nullptr);
     EXPECT_EQ(game.dialog().speakerName, "Baker");
     EXPECT_EQ(game.dialog().text, "");
     GameState::FreeInstance();

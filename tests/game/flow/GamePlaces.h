@@ -73,7 +73,7 @@ inline bool toBattle(RunningGame& game) {
 inline bool toRace(RunningGame& game) {
     if (!toField(game, "plain1")) return false;
     state().setUp().racePopupKind(2);
-    GameState::PopupCallback(true);
+    state().dialogue().AnswerRaceOffer(true);
     return game.stepUntilState(GAME_RACE, 200);
 }
 

@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CCharNPC.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CharacterPorts.h"
 #include "game/data/AppSession.h"
@@ -13,7 +14,7 @@
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/MenuPorts.h"
@@ -26,6 +27,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/script/ScriptPorts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/WorldPorts.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -291,13 +293,53 @@ TEST(StartUp, TheWorldsAndTheCharactersQuestionsAreAnsweredByTheRunningGame) {
         EXPECT_NE(running[port], neutral[port]) << "the port " << port << " of the list is answered by the game";
 }
 
+// What the dialogue, the scene, the level's look and the field's controls hold is reached from the floors below only
+// through the ports that those floors declare, each answered by the role of the running flow that holds it.
+TEST(StartUp, TheRolesStateIsAskedThroughThePortsOfTheFloorsBelow) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    GameFlow& flow = support::state();
+    CCharNPC townsman;
+
+    IDialogue& dialogue = ports::get<IDialogue>();
+    dialogue.Set_TalkList(11, 21);
+    dialogue.Set_TalkList(12, 22);
+    EXPECT_EQ(dialogue.TalkListSize(), 2u);
+    EXPECT_EQ(flow.dialog().talkList.at(1).dialogTextId, 22u);
+    flow.setUp().talkPartner(&townsman);
+    dialogue.ForgetTalkPartner(&townsman);
+    EXPECT_EQ(flow.dialog().partner, nullptr);
+
+    ILevelLook& look = ports::get<ILevelLook>();
+    look.SetFogRange(120, 900);
+    look.SetFarClip(4000);
+    look.SetBGAmbientColor({10, 20, 30, 255});
+    EXPECT_EQ(flow.environment().fog.start, 120);
+    EXPECT_EQ(flow.environment().fog.end, 900);
+    EXPECT_EQ(flow.environment().farClip, 4000);
+    EXPECT_EQ(flow.environment().ambient, (kelvor::video::SColor{10, 20, 30, 255}));
+
+    flow.setUp().talkTarget(&townsman).focusObject(&townsman);
+    EXPECT_EQ(ports::get<ITalkTarget>().TalkTarget(), &townsman);
+    EXPECT_TRUE(ports::get<IFieldFocus>().ForgetFocus(townsman));
+    EXPECT_EQ(flow.focus().object, nullptr);
+    EXPECT_EQ(ports::get<ITalkTarget>().TalkTarget(), nullptr);
+    EXPECT_FALSE(ports::get<IFieldFocus>().ForgetFocus(townsman)) << "forgotten once";
+
+    ports::get<ISceneControl>().SetPauseByButton(true, false);
+    EXPECT_TRUE(ports::get<IPlayersPause>().PausedByPlayer());
+    EXPECT_TRUE(flow.pause().byUser);
+    ports::get<ISceneControl>().SetPauseByButton(false, false);
+    EXPECT_FALSE(ports::get<IPlayersPause>().PausedByPlayer());
+    EXPECT_FALSE(ports::get<ISceneControl>().CutSceneSkipped());
+}
+
 TEST(StartUp, TheBagAnswersToTheRunningGame) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    ItemHost& host = ports::get<ItemHost>();
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game") << "texts come from the game's text table";
-    EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
-    host.playTradeSound();
+    EXPECT_FALSE(ports::get<IEquipmentAnnouncing>().announcesEquipment()) << "nothing is announced outside the field";
+    ports::get<ITradeSound>().playTradeSound();
     ASSERT_TRUE(KiruSoundManager::instance());
     EXPECT_EQ(KiruSoundManager::instance()->GetLastEffectName(), "Sound_Menu_Buy");
 
@@ -310,6 +352,18 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
     EXPECT_EQ(trophies.GetTrophy(23)->subjects.back().reached.count(21001u), 1u);
     bag.RemoveItemID(21001, 1);
     *trophies.GetTrophy(23) = kept;
+
+    // Each of the bag's questions is the game's, not the neutral answer that it has once cleared.
+    const std::vector<const void*> running{&ports::get<IItemPlaced>(), &ports::get<ITradeSound>(),
+                                           &ports::get<IEquipmentAnnouncing>(), &ports::get<IPartySkills>()};
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
+    const std::vector<const void*> neutral{&ports::get<IItemPlaced>(), &ports::get<ITradeSound>(),
+                                           &ports::get<IEquipmentAnnouncing>(), &ports::get<IPartySkills>()};
+    for (std::size_t port = 0; port < running.size(); ++port)
+        EXPECT_NE(running[port], neutral[port]) << "the port " << port << " of the list is answered by the game";
 }
 
 /// The text that a screen's field shows.

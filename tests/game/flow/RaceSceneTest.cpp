@@ -7,7 +7,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/race/CZedireRaceManager.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
         game.setUp().currentState(offer.state);
         game.setUp().noStateRequest();
         game.setUp().noRace();
-        game.showScriptPopup(offer.kind);
-        GameState::PopupCallback(offer.yes);
+        game.dialogue().ShowScriptPopup(offer.kind);
+        game.dialogue().AnswerRaceOffer(offer.yes);
         EXPECT_EQ(game.machine().pending, offer.starts ? GAME_RACE_LOADING : GAME_NO_REQUEST);
         EXPECT_EQ(game.race().course, offer.starts ? "plain1" : "");
         EXPECT_EQ(game.race().kind, offer.starts ? 2 : 0);
@@ -72,7 +72,7 @@ TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
     game.setUp().currentState(GAME_FIELD_SCENE);
     game.Set_Child_State(GAME_BATTLE_LOADING);
     game.setUp().racePopupKind(2);
-    GameState::PopupCallback(true);
+    game.dialogue().AnswerRaceOffer(true);
     EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
 }
 
@@ -138,12 +138,15 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     races.race.curState = RACE_FINISH;
     EXPECT_FALSE(world.IsRacing()) << "past the goal";
     ports::clear<IRacing>();
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
 }
 
 TEST_F(RaceScene, TheBagGivesSkillsToTheWholeParty) {
     InstallGameWorldServices();
-    ItemHost& host = ports::get<ItemHost>();
+    IPartySkills& host = ports::get<IPartySkills>();
 
     auto& skills = CCharacterManager::GetInstance()->MutableSkillID();
     skills["ward"] = 41;
@@ -152,7 +155,10 @@ TEST_F(RaceScene, TheBagGivesSkillsToTheWholeParty) {
     host.setPartySkill("ward", false);
     for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     skills.erase("ward");
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
 }
 
 }  // namespace

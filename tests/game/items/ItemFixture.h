@@ -6,7 +6,7 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableText.h"
 #include "tools/tables/TableWriter.h"
@@ -42,8 +42,22 @@ inline constexpr char TextTable[] =
     "2, 33001, Spring shard, Regenerates\n";
 
 /// Records what the items asked of the game.
-class RecordingHost : public ItemHost {
+class RecordingHost : public IItemPlaced, public ITradeSound, public IEquipmentAnnouncing, public IPartySkills {
 public:
+    /// Answers each of the items' ports.
+    void lend() {
+        ports::lend<IItemPlaced>(*this);
+        ports::lend<ITradeSound>(*this);
+        ports::lend<IEquipmentAnnouncing>(*this);
+        ports::lend<IPartySkills>(*this);
+    }
+    static void clear() {
+        ports::clear<IItemPlaced>();
+        ports::clear<ITradeSound>();
+        ports::clear<IEquipmentAnnouncing>();
+        ports::clear<IPartySkills>();
+    }
+
     void onItemPlaced(uint32_t id) override { placed.push_back(id); }
     void playTradeSound() override { ++tradeSounds; }
     bool announcesEquipment() const override { return announcing; }
@@ -76,11 +90,11 @@ protected:
         testing::internal::GetCapturedStdout();
         bag.Clear_All();
         CItemShardManager::GetInstance()->Clear();
-        ports::lend<ItemHost>(host);
+        host.lend();
         ports::lend<IFieldPopup>(world);
     }
     void TearDown() override {
-        ports::clear<ItemHost>();
+        RecordingHost::clear();
         ports::clear<IFieldPopup>();
         CTextManager::GetInstance()->Clear();
     }

@@ -273,7 +273,7 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     game.setUp().pendingVendor(npc->InitVendor(4));
     game.setUp().encounterMonster(npc);
     game.setUp().portalExit(CBaseObjectIndex::GetInstance()->FindByName("door"));
-    game.Set_TalkList(1, 2);
+    game.dialogue().Set_TalkList(1, 2);
     game.setUp().levelReady();
     ASSERT_NE(game.level().entry, nullptr);
 

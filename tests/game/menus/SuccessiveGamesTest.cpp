@@ -7,7 +7,7 @@
 #include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/menus/MenuMgr.h"
 #include "game/world/WorldPorts.h"
 #include "support/NullDevice.h"
@@ -71,20 +71,23 @@ TEST(GamesWithinAGame, TheInnerGameGivesBackTheAnswersOfTheGameThatItHid) {
     InstallGameWorldServices();
     ICurrentCamera* const outer = &ports::get<ICurrentCamera>();
     IFieldPopup* const outerPopup = &ports::get<IFieldPopup>();
-    ItemHost* const outerItems = &ports::get<ItemHost>();
+    IItemPlaced* const outerItems = &ports::get<IItemPlaced>();
     {
         ApplicationServices inner;
         InstallGameWorldServices();
         EXPECT_NE(&ports::get<ICurrentCamera>(), outer);
         EXPECT_NE(&ports::get<IFieldPopup>(), outerPopup);
-        EXPECT_NE(&ports::get<ItemHost>(), outerItems);
+        EXPECT_NE(&ports::get<IItemPlaced>(), outerItems);
     }
     EXPECT_EQ(&ports::get<ICurrentCamera>(), outer);
     EXPECT_EQ(&ports::get<IFieldPopup>(), outerPopup);
-    EXPECT_EQ(&ports::get<ItemHost>(), outerItems);
+    EXPECT_EQ(&ports::get<IItemPlaced>(), outerItems);
     ports::clear<ICurrentCamera>();
     ports::clear<IFieldPopup>();
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "game/data/Ports.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
-#include "game/items/ItemHost.h"
+#include "game/items/ItemPorts.h"
 #include "game/quest/TrophySystem.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
@@ -80,7 +80,10 @@ TEST_F(Trophies, AnItemPlacedInTheBagOfTheGameCountsForItsTrophy) {
     EXPECT_TRUE(CInventory::GetInstance()->Add(potion, 0));
     EXPECT_THAT(trophies().popupQueue, ElementsAre(6u));
     CInventory::GetInstance()->Clear_All();
-    ports::clear<ItemHost>();
+    ports::clear<IItemPlaced>();
+    ports::clear<ITradeSound>();
+    ports::clear<IEquipmentAnnouncing>();
+    ports::clear<IPartySkills>();
     ForgetGameWorldServices();
 }
 

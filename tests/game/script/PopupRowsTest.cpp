@@ -47,7 +47,7 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
     run("VQ.ShowGetItemText('Found: Old Key')");
     EXPECT_TRUE(menus->isEnabled(MENU_GET_ITEM));
     run("VQ.ShowChapterMove(2)");
-    EXPECT_TRUE(GameState::GetInstance()->pause().byUser) << "the chapter's end pauses the field";
+    EXPECT_TRUE(GameFlow::instance().pause().byUser) << "the chapter's end pauses the field";
 }
 
 TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {

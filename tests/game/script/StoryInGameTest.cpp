@@ -113,9 +113,9 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     EXPECT_NE(smith->GetVendor(), nullptr);
     const auto* florin = LuaGlue::GetBaseObject(std::string_view("florin"));
     ASSERT_NE(florin, nullptr);
-    const std::uint32_t first = state().GetNpcTalkStart(florin->GetObjectID());
-    EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()), first);
-    EXPECT_EQ(state().Get_TalkList_Text(first), 5015u);
+    const std::uint32_t first = state().dialogue().GetNpcTalkStart(florin->GetObjectID());
+    EXPECT_EQ(state().dialogue().GetNpcTalkEnd(florin->GetObjectID()), first);
+    EXPECT_EQ(state().dialogue().Get_TalkList_Text(first), 5015u);
 
     // East out of town onto the plain, and north into the cave, where the next quest begins behind a shut gate.
     ASSERT_TRUE(travel(game, "plain1", "from_city1"));

@@ -165,7 +165,7 @@ TEST_F(Story, LeadsFromTheTownAcrossThePlainIntoTheCaveAndHomeToTheEnding) {
     EXPECT_FLOAT_EQ(leader().GetGoalPos().y, elderBody->m_position.y - 150);
     // The town's people got their lines.
     const std::uint32_t florin = LuaGlue::GetBaseObject(std::string_view("florin"))->GetObjectID();
-    EXPECT_EQ(game.GetNpcTalkEnd(florin) - game.GetNpcTalkStart(florin), 1u);
+    EXPECT_EQ(game.dialogue().GetNpcTalkEnd(florin) - game.dialogue().GetNpcTalkStart(florin), 1u);
 
     // The elder's errand pays, and sends the hero west.
     EXPECT_EQ(raise(QT_TALK_START, "elder"), 1);
