@@ -79,6 +79,12 @@ PlayRules::~PlayRules() {
                           << " frames in all, first on " << row.first;
 }
 
+long long PlayRules::breaksOf(std::string_view name) const {
+    for (const Row& row : m_rows)
+        if (name == row.row->name) return row.breaks;
+    return 0;
+}
+
 void PlayRules::beforeFrame() {
     if (!ApplicationServices::running()) return;
     for (Row& row : m_rows) row.rule->beforeFrame();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvor::scene {
@@ -77,6 +78,8 @@ public:
     void afterFrame(long long frame);
     /// The breaks found so far, "frame N: rule: what it saw", one for each rule that broke, the first of each.
     const std::vector<std::string>& breaks() const { return m_breaks; }
+    /// The frames on which the rule of that name has broken so far; 0 for a name that no rule has.
+    long long breaksOf(std::string_view name) const;
 
 private:
     struct Row {

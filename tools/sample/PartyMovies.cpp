@@ -161,8 +161,14 @@ bool buildInven(const Context& context) {
         "    btn_prev.caption = \"<\"; btn_next.caption = \">\";\n"
         "    btn_auto.caption = arguments[25]; btn_skills.caption = arguments[14]; back.caption = arguments[8];\n"
         "}\n"
+        // One list at a time, a slot's or the skills: the one that stands open is the list of `listBy` ("slot0" to
+        // "slot3", "skills"), and goes when another opens or the page turns to another member.
+        "_root.listBy = \"\";\n"
         "function clearList() { for (var i = 0; i < 4; i++) { _root[\"item\" + i].text = \"\"; _root[\"equip\" + "
-        "i]._visible = false; } }\n"
+        "i]._visible = false; } skills.text = \"\"; _root.listBy = \"\"; }\n"
+        // A tab or Skills tapped while its own list stands open closes it; otherwise the list asked for replaces the
+        // one that stood open. Says whether the list is to be asked for.
+        "function opens(which) { var open = _root.listBy == which; clearList(); return !open; }\n"
         // Page 0 is the member's status with what is worn; page 1 the pieces of the bag to wear, from the weapons on.
         "function initInven(page) {\n"
         "    clearList(); _root.page = page;\n"
@@ -191,21 +197,23 @@ bool buildInven(const Context& context) {
         " + \" Def\";\n"
         "    equipCommands[i] = command;\n"
         "    _root[\"equip\" + i].caption = what; _root[\"equip\" + i]._visible = true;\n"
+        "    _root.listBy = \"slot\" + _root.slot;\n"
         "}\n"
         "function setStateValueIncDec(hp, mp, attack, defence) {\n"
         "    changes.text = hp == -999999 ? \"\" : \"Change: \" + hp + \" HP \" + attack + \" Atk \" + defence + \" "
         "Def\";\n"
         "}\n"
-        "function setSkillButton(b, id, what) { skills.text = (b == 0 ? \"\" : skills.text + \", \") + what; }\n"
+        "function setSkillButton(b, id, what) { skills.text = (b == 0 ? \"\" : skills.text + \", \") + what;"
+        " _root.listBy = \"skills\"; }\n"
         "function visibleSkillList(on) { show(skills, on != 0); }\n"
         "function pressed(which) {\n"
         "    if (which == \"btn_prev\") { fscommand(\"14\", \"\"); clearList(); }\n"
         "    else if (which == \"btn_next\") { fscommand(\"15\", \"\"); clearList(); }\n"
         "    else if (which == \"btn_auto\") fscommand(\"1\", \"\");\n"
-        "    else if (which == \"btn_skills\") fscommand(\"17\", \"\");\n"
+        "    else if (which == \"btn_skills\") { if (opens(\"skills\")) fscommand(\"17\", \"\"); }\n"
         "    else if (which == \"back\") fscommand(\"0\", \"\");\n"
-        "    else if (which.substr(0, 3) == \"tab\") { _root.slot = indexOf(which); clearList(); fscommand(String(10 + "
-        "_root.slot), \"\"); }\n"
+        "    else if (which.substr(0, 3) == \"tab\") { if (opens(\"slot\" + indexOf(which))) { _root.slot = "
+        "indexOf(which); fscommand(String(10 + _root.slot), \"\"); } }\n"
         "    else { var i = indexOf(which); fscommand(String(equipCommands[i]), _root.slot + \"|\" + i); clearList(); "
         "}\n"
         "}\n";
@@ -230,6 +238,8 @@ bool buildShard(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "_root.slot = 0; _root.piece = -1; _root.hole = 0; _root.mount = -1;\n"
+        // The slot whose pieces the list shows, -1 while it shows none.
+        "_root.listed = -1;\n"
         "var holeShards = [];\nvar shardSerials = [];\nfor (var k = 0; k < 3; k++) holeShards[k] = -1;\n"
         // The lists' buttons show once the screen fills their lines.
         "for (var n = 0; n < 4; n++) show(_root[\"pick\" + n], false);\n"
@@ -242,12 +252,13 @@ bool buildShard(const Context& context) {
         "= \">\";"
         " back.caption = arguments[6]; }\n"
         "function initShard() {}\nfunction setShow(on) { _root._visible = on; }\n"
-        "function setMaxScroll(n) { for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
+        "function setMaxScroll(n) { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
         "_root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], i < n); } }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
         "    _root[\"piece\" + i].text = what + \" (\" + owner + \")\"; _root[\"pick\" + i].caption = \"Choose\";\n"
+        "    _root.listed = _root.slot;\n"
         "    owners[i] = owner;\n"
         "}\n"
         // The line under the title says whose piece the slots belong to, and how many shards the bag holds.
@@ -264,7 +275,10 @@ bool buildShard(const Context& context) {
         "    _root[\"take\" + k].caption = \"Take\";\n"
         "}\n"
         "function setShardListLengthNumber(count) { _root.shardCount = count; showInfo(); }\n"
-        "function setSharListPageNum(p, pages) { page.text = \"Page \" + p + \" / \" + pages; }\n"
+        // The page buttons show where there is a page to turn to.
+        "function setSharListPageNum(p, pages) { page.text = \"Page \" + p + \" / \" + pages; show(btn_prev, p > 1);"
+        " show(btn_next, p < pages); }\n"
+        "show(btn_prev, false); show(btn_next, false);\n"
         "function setShardInfoSlot(shown, i, what, info, id, serial) {\n"
         "    _root[\"slot\" + i].text = shown ? (id == -1 ? \"(empty)\" : what) : \"-\"; holeShards[i] = shown ? "
         "serial : -1;\n"
@@ -284,7 +298,8 @@ bool buildShard(const Context& context) {
         "    else if (which == \"btn_remove\") { fscommand(\"1\", _root.hole + \"|0|0|-1|\" + holeShards[_root.hole] + "
         "\"|\""
         " + _root.slot + \"|0\"); refresh(); }\n"
-        "    else if (which.substr(0, 3) == \"tab\") { _root.slot = i; fscommand(String(10 + i), \"\"); }\n"
+        "    else if (which.substr(0, 3) == \"tab\") { if (_root.listed == i) setMaxScroll(0);"
+        " else { _root.slot = i; fscommand(String(10 + i), \"\"); } }\n"
         "    else if (which.substr(0, 4) == \"pick\") { _root.piece = i; refresh(); }\n"
         "    else if (which.substr(0, 4) == \"hole\") _root.hole = i;\n"
         "    else if (which.substr(0, 4) == \"take\") _root.mount = shardSerials[i];\n"
@@ -313,7 +328,7 @@ bool buildVender(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
-        "_root.chooseFirst = \"Choose a ware first.\";\n"
+
         "var tabNames = [];\n"
         "function setStr() {\n"
         "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4], arguments[3]];\n"
@@ -328,7 +343,12 @@ bool buildVender(const Context& context) {
         // keeps the choice, so that Buy or Sell trades it again.
         "function clearLines() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" "
         "+ i], false); } }\n"
-        "function clearList() { clearLines(); _root.pick = -1; info.text = \"\"; }\n"
+        "function clearList() { clearLines(); _root.pick = -1; info.text = \"\"; mark(\"pick\", 6, -1); }\n"
+        // The kind whose list shows, and the ware chosen, are drawn pressed and take no tap: the page is its list,
+        // and the ware stays chosen until another is.
+        "function mark(stem, count, chosen) { for (var k = 0; k < count; k++) { var b = _root[stem + k];"
+        " b.enabled = k != chosen; b.gotoAndStop(k == chosen ? 2 : 1); } }\n"
+        "function markTabs() { mark(\"tab\", 6, _root.tab); mark(\"pick\", 6, _root.pick); }\n"
         "function initVender(mode, rider) {\n"
         "    _root.mode = mode; _root.selling = false; showTabs(); clearList(); title.text = mode == 0 ? "
         "_root.shopTitle : _root.useTitle;\n"
@@ -338,6 +358,7 @@ bool buildVender(const Context& context) {
         "    for (var i = 0; i < 3; i++) show(_root[\"use\" + i], false);\n"
         "    if (mode == 0) { _root.tab = 0; fscommand(\"30\", \"0\"); }\n"
         "    else { _root.tab = 4; fscommand(\"44\", \"4\"); fscommand(\"8\", \"\"); }\n"
+        "    markTabs();\n"
         "}\n"
         "function setMyMoney(gold, words) { _root.gold.text = \"Gold \" + words; }\n"
         "function removeBtn() { clearLines(); }\n"
@@ -356,11 +377,13 @@ bool buildVender(const Context& context) {
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
         // A choice whose line the list no longer has (the last of a ware sold) is no choice: the panel asks for one.
+        // With none, the screen is asked all the same, and says what it needs, each time.
         "function chosen() { if (_root.pick >= 0 && _root[\"item\" + _root.pick].text == \"\") _root.pick = -1; "
-        "if (_root.pick < 0) info.text = _root.chooseFirst; return _root.pick >= 0; }\n"
-        "function trade() { if (chosen()) fscommand(_root.selling ? \"5\" : \"4\", _root.tab + \"|\" + _root.pick + "
+        "return _root.pick >= 0; }\n"
+        "function trade() { chosen(); fscommand(_root.selling ? \"5\" : \"4\", _root.tab + \"|\" + _root.pick + "
         "\"|1\"); }\n"
         "function list() {\n"
+        "    markTabs();\n"
         "    if (_root.mode == 1 || _root.selling) fscommand(String(40 + _root.tab), String(_root.tab));\n"
         "    else fscommand(String(30 + _root.tab), String(_root.tab));\n"
         "}\n"
@@ -374,15 +397,16 @@ bool buildVender(const Context& context) {
         "    else if (which == \"btn_sell\") { if (_root.selling) trade(); else { _root.selling = "
         "true; if (_root.tab == 5) _root.tab = 0; showTabs(); clearList(); list(); } }\n"
         "    else if (which == \"btn_ok\") trade();\n"
-        "    else if (which == \"btn_mount\") { if (_root.pick >= 0) fscommand(\"11\", _root.tab + \"|\" + "
-        "_root.pick); "
-        "}\n"
+        // The mount is ridden whatever the list shows.
+        "    else if (which == \"btn_mount\") fscommand(\"11\", _root.tab + \"|\" + _root.pick);\n"
         "    else if (which == \"btn_airship\") fscommand(\"12\", \"\");\n"
-        "    else if (which.substr(0, 3) == \"tab\") { _root.tab = i; clearList(); list(); }\n"
-        "    else if (which.substr(0, 4) == \"pick\") { _root.pick = i; info.text = _root[\"item\" + i].text; }\n"
-        "    else if (which.substr(0, 3) == \"use\") { if (_root.pick >= 0) { fscommand(\"6\", _root.tab + \"|\" + "
-        "_root.pick + \"|\" + i);"
-        " fscommand(\"8\", \"\"); } }\n"
+        "    else if (which.substr(0, 3) == \"tab\") { if (i == _root.tab) markTabs(); else { _root.tab = i; "
+        "clearList();"
+        " list(); } }\n"
+        "    else if (which.substr(0, 4) == \"pick\") { _root.pick = i; info.text = _root[\"item\" + i].text; "
+        "markTabs(); }\n"
+        "    else if (which.substr(0, 3) == \"use\") { chosen(); fscommand(\"6\", _root.tab + \"|\" + _root.pick + "
+        "\"|\" + i); fscommand(\"8\", \"\"); }\n"
         "}\n";
     return writeScreen(context, "vender", true, layout, functions);
 }
@@ -549,6 +573,8 @@ bool buildWorldMap(const Context& context) {
         "function setMapState(i, state, shown) {\n"
         "    states[i] = shown; var clip = _root[\"place\" + i];\n"
         "    clip.caption = (shown == 3 ? \"* \" : \"\") + shownNames[i]; clip._visible = shown >= 1;\n"
+        // The place where the party is is drawn pressed and takes no tap: there is nowhere to fly.
+        "    clip.enabled = shown != 3; clip.gotoAndStop(shown == 3 ? 2 : 1);\n"
         "}\n"
         "function initAirShip(here) { _root.here.text = here < 0 ? \"\" : shownNames[here]; }\n"
         "function setMapIcon() {}\n"
@@ -558,7 +584,7 @@ bool buildWorldMap(const Context& context) {
         "function pressed(which) {\n"
         "    if (which == \"back\") { fscommand(\"1\", \"\"); return; }\n"
         "    var i = Number(which.substr(5));\n"
-        "    if (states[i] == 3) return;\n"
+        "    if (states[i] == 3) { _root[which].gotoAndStop(2); return; }\n"
         "    _root.destination = mapNames[i]; fscommand(\"2\", shownNames[i]);\n"
         "}\n";
     return writeScreen(context, "worldMap", true, layout, functions);
@@ -588,9 +614,10 @@ bool buildSubQuest(const Context& context) {
         "    _root[\"follow\" + index].caption = _root.followText; show(_root[\"follow\" + index], true);\n"
         "}\n"
         "function setLog(words) { log.text = words; }\n"
-        "function setSelectedQuestIndex(id) { for (var i = 0; i < ids.length; i++) if (ids[i] == id) chosen.text = \"> "
-        "\""
-        " + _root[\"quest\" + i].text; }\n"
+        // The quest followed is drawn pressed, and its Follow takes no tap until another is followed.
+        "function setSelectedQuestIndex(id) { for (var i = 0; i < ids.length; i++) { var b = _root[\"follow\" + i];"
+        " b.enabled = ids[i] != id; b.gotoAndStop(ids[i] == id ? 2 : 1); if (ids[i] == id) chosen.text = \"> \""
+        " + _root[\"quest\" + i].text; } }\n"
         "function pressed(which) {\n"
         "    if (which == \"back\") { fscommand(\"1\", \"\"); return; }\n"
         "    var i = indexOf(which); fscommand(\"2\", String(ids[i])); setSelectedQuestIndex(ids[i]);\n"

@@ -38,7 +38,9 @@ public:
     virtual void ShowRaceFinish() {}
     virtual void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) {}
     virtual void ShowRaceFlags(std::int32_t, std::int32_t) {}
-    virtual void ShowRaceResult(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+    /// The result: time, best, limit, the reward shown (the last item paid, -1 for none) and every item paid.
+    virtual void ShowRaceResult(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::span<const std::int32_t>) {
+    }
 
     /// A loaded game's tutorial progress: its done flags by tutorial number, or every tutorial done when the progress
     /// file has no record of the game (`known` false).

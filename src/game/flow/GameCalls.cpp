@@ -95,8 +95,9 @@ public:
     void ShowRaceFlags(std::int32_t passed, std::int32_t total) override {
         if (UI_Race* hud = raceHud()) hud->displayFlag(passed, total);
     }
-    void ShowRaceResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward) override {
-        if (UI_Race* hud = raceHud()) hud->displayResult(time, best, limit, reward);
+    void ShowRaceResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward,
+                        std::span<const std::int32_t> paid) override {
+        if (UI_Race* hud = raceHud()) hud->displayResult(time, best, limit, reward, paid);
     }
 
     void ApplyTutorialProgress(bool known, std::span<const std::uint8_t> flags) override {

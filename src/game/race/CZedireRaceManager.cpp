@@ -258,16 +258,18 @@ void CZedireRace::result() {
     }
 
     int reward = kNoReward;
+    std::vector<std::int32_t> paid;
     if (pays) {
         const auto rewards = raceInfo.rewardsByDifficulty.find(raceInfo.difficulty);
         if (rewards != raceInfo.rewardsByDifficulty.end()) {
             for (int item : rewards->second) {
                 CInventory::GetInstance()->AddItemID(static_cast<std::uint32_t>(item), -1, 1);
                 reward = item;
+                paid.push_back(item);
             }
         }
     }
-    hud().ShowRaceResult(elapsed, previousBest, timeLimit, reward);
+    hud().ShowRaceResult(elapsed, previousBest, timeLimit, reward, paid);
 
     if (elapsed < timeLimit && state) {
         const std::uint32_t won = state->countRaceWon();

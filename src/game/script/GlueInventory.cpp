@@ -3,6 +3,7 @@
 #include "game/data/Lua.h"
 #include "game/items/CInventory.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,7 @@ using LuaGlue::checkUInt;
 int AddItem(lua_State* L) {
     const std::uint32_t id = checkUInt(L, 1);
     const std::uint32_t count = checkUInt(L, 2);
+    if (!LuaGlue::numbered("AddItem", LuaGlue::TableName::ItemId, id)) return 0;
     CInventory::GetInstance()->AddItemID(id, CInventory::AnySlot, count);
     return 0;
 }
@@ -23,6 +25,7 @@ int AddItem(lua_State* L) {
 int AddItemName(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::uint32_t count = checkUInt(L, 2);
+    if (!LuaGlue::named("AddItemName", LuaGlue::TableName::Item, name)) return 0;
     CInventory::GetInstance()->AddItemName(name, CInventory::AnySlot, count);
     return 0;
 }
@@ -30,12 +33,16 @@ int AddItemName(lua_State* L) {
 int RemoveItem(lua_State* L) {
     const std::uint32_t id = checkUInt(L, 1);
     const std::uint32_t count = checkUInt(L, 2);
+    if (!LuaGlue::numbered("RemoveItem", LuaGlue::TableName::ItemId, id)) return 0;
     CInventory::GetInstance()->RemoveItemID(id, count);
     return 0;
 }
 
 int ExistItem(lua_State* L) {
-    lua_pushinteger(L, CInventory::GetInstance()->IsFindItem(checkUInt(L, 1)) ? 1 : 0);
+    const std::uint32_t id = checkUInt(L, 1);
+    // An item that no table holds is in no bag.
+    const bool known = LuaGlue::numbered("ExistItem", LuaGlue::TableName::ItemId, id);
+    lua_pushinteger(L, known && CInventory::GetInstance()->IsFindItem(id) ? 1 : 0);
     return 1;
 }
 

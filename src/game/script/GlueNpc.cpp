@@ -4,6 +4,7 @@
 #include "game/data/Lua.h"
 #include "game/items/CNpcVendor.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 
 #include <string>
 #include <vector>
@@ -79,11 +80,13 @@ int SetNPCRoutes(lua_State* L) {
     return 0;
 }
 
-/// The item names from an argument on, up to the first that is not a string.
-std::vector<std::string> itemNames(lua_State* L, int first) {
+/// The item names from an argument on, up to the first that is not a string; a name that no table holds is left out,
+/// and the row's log names it.
+std::vector<std::string> itemNames(lua_State* L, int first, const char* row) {
     std::vector<std::string> names;
     for (int argument = first; lua_type(L, argument) == LUA_TSTRING; ++argument) {
-        names.emplace_back(LuaGlue::checkString(L, argument));
+        std::string name(LuaGlue::checkString(L, argument));
+        if (LuaGlue::named(row, LuaGlue::TableName::Item, name)) names.push_back(std::move(name));
     }
     return names;
 }
@@ -91,6 +94,7 @@ std::vector<std::string> itemNames(lua_State* L, int first) {
 int AddVendorItemTable(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const std::string item(LuaGlue::checkString(L, 2));
+    if (!LuaGlue::named("AddVendorItemTable", LuaGlue::TableName::Item, item)) return 0;
     if (CCharNPC* npc = npcOf(object)) {
         CNpcVendor* vendor = npc->GetVendor() ? npc->GetVendor() : npc->InitVendor(kDefaultStoreSize);
         vendor->SetStoreItem(CNpcVendor::Append, item);
@@ -101,7 +105,7 @@ int AddVendorItemTable(lua_State* L) {
 int SetVendorItemTable(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     luaL_checknumber(L, 2);  // read, and not used
-    const std::vector<std::string> names = itemNames(L, 3);
+    const std::vector<std::string> names = itemNames(L, 3, "SetVendorItemTable");
     CCharNPC* npc = npcOf(object);
     if (!npc || names.empty()) return 0;
     CNpcVendor* vendor =
@@ -115,7 +119,7 @@ int SetVendorItemTable(lua_State* L) {
 int SetVendorSPItem(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     luaL_checknumber(L, 2);  // read, and not used
-    const std::vector<std::string> names = itemNames(L, 3);
+    const std::vector<std::string> names = itemNames(L, 3, "SetVendorSPItem");
     CCharNPC* npc = npcOf(object);
     if (!npc) return 0;
     CNpcVendor* vendor = npc->InitVendor_SP(static_cast<std::uint32_t>(names.size()));

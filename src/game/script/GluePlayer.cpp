@@ -8,9 +8,11 @@
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
+#include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -94,20 +96,21 @@ int SetPlayerCondition(lua_State* L) {
 
 /// Equipment by internal item name; the name is read whatever the object.
 template <class Equip>
-int equip(lua_State* L, Equip equipWith) {
+int equip(lua_State* L, const char* row, Equip equipWith) {
     const LuaGlue::ObjectArgument target = LuaGlue::checkObject(L, 1);
     const std::string item(checkString(L, 2));
+    if (!LuaGlue::named(row, LuaGlue::TableName::Item, item)) return 0;
     if (CPlayer* player = playerOf(target.object)) equipWith(*player, item.c_str());
     return 0;
 }
 
 int InitEquipment(lua_State* L) {
-    return equip(L, [](CPlayer& player, const char* item) { player.AddInitEquipment(item); });
+    return equip(L, "InitEquipment", [](CPlayer& player, const char* item) { player.AddInitEquipment(item); });
 }
 
 int AddEquipment(lua_State* L) {
     // What the new piece replaces goes to the bag.
-    return equip(L, [](CPlayer& player, const char* item) { player.AddItemToEquipment(item, true); });
+    return equip(L, "AddEquipment", [](CPlayer& player, const char* item) { player.AddItemToEquipment(item, true); });
 }
 
 int GetEventCheck(lua_State* L) {
@@ -148,6 +151,8 @@ bool has(const std::list<std::int32_t>& skills, std::int32_t id) {
 int AddSkill(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::int32_t id = LuaGlue::checkInt(L, 2);
+    if (!LuaGlue::named("AddSkill", LuaGlue::TableName::Character, name)) return 0;
+    if (!LuaGlue::numbered("AddSkill", LuaGlue::TableName::SkillId, static_cast<std::uint32_t>(id))) return 0;
     std::list<std::int32_t>* skills = skillsOf(name);
     if (skills && !has(*skills, id)) skills->push_back(id);
     return 0;
@@ -156,9 +161,15 @@ int AddSkill(lua_State* L) {
 // The popup that tells of a skill learnt.
 constexpr std::uint32_t kTextSkillLearnt = 2199;
 
-/// The states in which a learnt skill is announced.
+/// The states in which a learnt skill is announced at once.
 bool announcesHere(StateCode state) {
     return state == GAME_FIELD_SCENE || state == GAME_CINEMATIC || state == GAME_BATTLE || state == GAME_RACE_END;
+}
+
+/// The end of a battle, where what the victory brought comes in (a quest's experience for the battle won, and the
+/// level it reaches): the skill is told as the game's other notices are, once the field may show one.
+bool announcesAfterwards(StateCode state) {
+    return state == GAME_BATTLE_END;
 }
 
 int LearnSkill(lua_State* L) {
@@ -166,6 +177,11 @@ int LearnSkill(lua_State* L) {
     const std::string skillName(checkString(L, 2));
     const bool announce = LuaGlue::checkInt(L, 3) != 0;
     CCharacterManager& battle = *CCharacterManager::GetInstance();
+    if (!LuaGlue::named("LearnSkill", LuaGlue::TableName::Character, name) ||
+        !LuaGlue::named("LearnSkill", LuaGlue::TableName::Skill, skillName)) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
     std::list<std::int32_t>* skills = skillsOf(name);
     const auto id = battle.SkillID().find(skillName);
     if (!skills || id == battle.SkillID().end() || has(*skills, id->second)) {
@@ -173,7 +189,8 @@ int LearnSkill(lua_State* L) {
         return 1;
     }
     skills->push_back(id->second);
-    if (!announce || !announcesHere(GameState::GetInstance()->getState())) {
+    const StateCode state = GameState::GetInstance()->getState();
+    if (!announce || !(announcesHere(state) || announcesAfterwards(state))) {
         lua_pushinteger(L, 0);
         return 1;
     }
@@ -182,8 +199,12 @@ int LearnSkill(lua_State* L) {
     const auto skill = battle.SkillInfo().find(id->second);
     const std::string what = skill == battle.SkillInfo().end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
-    ports::get<IFieldPopup>().SinglePopup(formatText(gameText(kTextSkillLearnt), {who, what}),
-                                          gameText(button_texts::Ok), &CPlayer::PopupSkillProcess);
+    const std::string told = formatText(gameText(kTextSkillLearnt), {who, what});
+    if (announcesHere(state)) {
+        ports::get<IFieldPopup>().SinglePopup(told, gameText(button_texts::Ok), &CPlayer::PopupSkillProcess);
+    } else {
+        ports::get<IGameCalls>().ShowItemInfo(told.c_str());
+    }
     lua_pushinteger(L, 1);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 
 #include <vector>
 
@@ -116,6 +117,7 @@ int SetQuestReward(lua_State* L) {
 
 int AddQuest(lua_State* L) {
     const std::uint32_t id = checkUInt(L, 1);
+    if (!LuaGlue::numbered("AddQuest", LuaGlue::TableName::Quest, id)) return 0;
     if (!progress().IsDone(id)) progress().AddQuest(id);
     return 0;
 }
@@ -131,12 +133,14 @@ int IsQuestDone(lua_State* L) {
 }
 
 int DoQuestComplete(lua_State* L) {
-    progress().MarkComplete(checkUInt(L, 1));
+    const std::uint32_t id = checkUInt(L, 1);
+    if (LuaGlue::numbered("DoQuestComplete", LuaGlue::TableName::Quest, id)) progress().MarkComplete(id);
     return 0;
 }
 
 int DoQuestCompleteForce(lua_State* L) {
-    progress().ForceComplete(checkUInt(L, 1));
+    const std::uint32_t id = checkUInt(L, 1);
+    if (LuaGlue::numbered("DoQuestCompleteForce", LuaGlue::TableName::Quest, id)) progress().ForceComplete(id);
     return 0;
 }
 

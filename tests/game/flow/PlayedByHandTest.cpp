@@ -335,14 +335,13 @@ TEST_F(PlayedByHand, TheSmithSellsAWareChosenAndThenBought) {
     EXPECT_EQ(noticeText(), "You bought the Harbour Blade.");
     ASSERT_TRUE(press(MENU_GET_ITEM, "single.btn_ok"));
     hands.tap(MENU_GET_ITEM, "info.btn_ok", 120);
-    // OK with nothing chosen says what it waits for.
+    // OK with nothing chosen says what it waits for, in a notice.
     ASSERT_TRUE(press(MENU_VENDER, "tab4"));
     game.runFrames(10);
     ASSERT_TRUE(press(MENU_VENDER, "btn_ok"));
     EXPECT_FALSE(questionShown());
-    const std::vector<ShownElement> shown = support::shownElements({MENU_VENDER});
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                            [](const ShownElement& element) { return element.text == "Choose a ware first."; }));
+    game.runFrames(5);
+    EXPECT_EQ(noticeText(), "Choose a ware first.");
     support::keepPicture("shop-bought-by-hand", game.picture());
 }
 

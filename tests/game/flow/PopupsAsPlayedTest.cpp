@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/world/CTreasureBox.h"
@@ -80,6 +81,69 @@ TEST(MenusAsPlayedWithTroubles, ABoxOfAnItemThatNoTableHoldsOpensEmptyAndTheLogS
             EXPECT_EQ(said, "");
         }
     }
+}
+
+// A script row that names what no table holds (an item, a skill, a character, a quest) logs the name once, however
+// often the row runs, and does nothing else: the bag, the purse, what the party wears and knows, and the quests stay.
+TEST(MenusAsPlayedWithTroubles, AScriptRowThatNamesWhatNoTableHoldsLogsItOnceAndDoesNothing) {
+    support::Troubles troubles;
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    troubles.takeText(game);
+    const auto seen = [] {
+        std::string now = "gold " + std::to_string(CInventory::GetInstance()->GetGold());
+        for (const CItem& item : CInventory::GetInstance()->GetSlots())
+            now += " " + std::to_string(item.m_id) + "x" + std::to_string(item.m_count);
+        for (const auto& [name, member] : runningParty()->GetMembers()) {
+            now += " " + name + ":";
+            for (std::uint32_t slot = 0; slot < 4; ++slot)
+                now += std::to_string(member->GetEquipmentItem_UI(slot).m_id) + ",";
+            for (const int skill : member->GetSkills()) now += "s" + std::to_string(skill);
+        }
+        for (const auto& [name, info] : CCharacterManager::GetInstance()->CharacterInfo())
+            now += " " + name + std::to_string(info.m_listSkill.size());
+        const CQuestProc& quests = *CQuestProc::GetInstance();
+        now +=
+            " quests " + std::to_string(quests.currentQuests.size()) + "/" + std::to_string(quests.doneQuests.size());
+        return now;
+    };
+    struct Case {
+        const char* chunk;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"VQ.AddItem(98765, 1)", "\"98765\""},
+        {"VQ.AddItemName('Elixir', 2)", "\"Elixir\""},
+        {"VQ.RemoveItem(98766, 1)", "\"98766\""},
+        {"VQ.ExistItem(98767)", "\"98767\""},
+        {"VQ.InitEquipment('char', 'Moon Blade')", "\"Moon Blade\""},
+        {"VQ.AddEquipment('char', 'Star Cap')", "\"Star Cap\""},
+        {"VQ.LearnSkill('vuvodud', 'Moonfall', 1)", "\"Moonfall\""},
+        {"VQ.LearnSkill('nobody', 'blade', 1)", "\"nobody\""},
+        {"VQ.AddSkill('vuvodud', 987)", "\"987\""},
+        {"VQ.AddSkill('somebody', 1)", "\"somebody\""},
+        {"VQ.AddVendorItemTable('smith', 'Sun Shield')", "\"Sun Shield\""},
+        {"VQ.SetVendorItemTable('smith', 0, 'Rain Boots')", "\"Rain Boots\""},
+        {"VQ.SetVendorSPItem('smith', 0, 'Wind Ring')", "\"Wind Ring\""},
+        {"VQ.AddQuest(9901)", "\"9901\""},
+        {"VQ.DoQuestComplete(9902)", "\"9902\""},
+        {"VQ.DoQuestCompleteForce(9903)", "\"9903\""},
+    };
+    for (const auto& [chunk, named] : cases) {
+        const std::string before = seen();
+        scripted::runScript(chunk);
+        scripted::runScript(chunk);
+        game.runFrames(5);
+        EXPECT_EQ(seen(), before) << chunk;
+        const std::string said = troubles.takeText(game);
+        std::size_t lines = 0;
+        for (std::size_t at = said.find(named); at != std::string::npos; at = said.find(named, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << chunk << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << chunk << ": the row's one line alone" << said;
+    }
+    EXPECT_FALSE(clipShown(MENU_GET_ITEM, "single")) << "nothing told to the player";
 }
 
 // A conversation is not paused from under it: its pause button does not show while the people talk, as MENU opens
@@ -200,6 +264,44 @@ TEST_F(MenusAsPlayed, WhatAQuestPaysIsToldOnceItsTalkHasEnded) {
             << told;
     }
     EXPECT_NE(told.find("The party gains 5000 experience."), std::string::npos) << told;
+}
+
+// A quest that a victory completes pays at the battle's end, after the victory's own screen: a skill that the level
+// it reaches teaches is told back in the field, after what the quest paid, as a skill learnt elsewhere is told.
+TEST_F(MenusAsPlayed, ASkillThatAVictorysQuestTeachesIsToldBackInTheField) {
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 60));
+    flow::screens::finishAllTutorials();
+    CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    ASSERT_EQ(leader->GetLevel(), 1u);
+    // Laid out as the story's quests are: won over the plain's goblin, it pays the party enough experience for the
+    // leader's third level, whose skill is Gull Blade. The goblin's own experience leaves him on the first.
+    scripted::runScript(
+        "VQ.QuestDic_Add(901)\n"
+        "VQ.QuestDic_AddTarget(901, 4, 'goblin_b', 1)\n"
+        "VQ.SetQuestReward(901, 4, 400)\n"
+        "VQ.AddQuest(901)\n");
+    ASSERT_TRUE(CQuestProc::GetInstance()->IsCurrent(901));
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    ASSERT_EQ(state().battle()->GetBattleResult(), 0) << "won";
+    EXPECT_LT(leader->GetLevel(), 3u) << "the battle alone teaches nothing";
+    ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+    EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(901));
+    EXPECT_GE(leader->GetLevel(), 3u);
+    std::vector<std::string> told;
+    for (std::string words = readNotice(game, hands); !words.empty(); words = readNotice(game, hands))
+        told.push_back(words);
+    const auto learnt = std::find_if(told.begin(), told.end(), [](const std::string& words) {
+        return words.find("learned Gull Blade") != std::string::npos;
+    });
+    EXPECT_NE(learnt, told.end()) << joined(told);
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const std::string& words) { return words.find("Gull Blade") != std::string::npos; }),
+              1)
+        << joined(told);
 }
 
 }  // namespace

@@ -93,11 +93,12 @@ TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     EXPECT_EQ(readNotice(game, hands), "You sold the Potion x2.");
     EXPECT_EQ(bag.GetItemIDCount(kPotion), before + 1);
-    // With nothing chosen on the shop's side, Buy says what it needs instead of doing nothing.
+    // With nothing chosen on the shop's side, Buy says what it needs instead of doing nothing, every time.
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
-    settle();
-    EXPECT_TRUE(showsText(MENU_VENDER, "Choose a ware first.")) << joined(textsOn(MENU_VENDER));
+    EXPECT_EQ(readNotice(game, hands), "Choose a ware first.");
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
+    EXPECT_EQ(readNotice(game, hands), "Choose a ware first.") << "and again";
 }
 
 }  // namespace

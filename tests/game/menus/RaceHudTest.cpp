@@ -70,6 +70,16 @@ TEST_F(RaceHud, TheResultSplitsEachTimeAndFlagsARecord) {
     EXPECT_EQ(takeLog(hud()), "setResult(-1," + kindName(-1) + ",false,true,1,20,0,1,10,0,1,30,0);");
 }
 
+TEST_F(RaceHud, APrizeOfSeveralItemsNamesEachOnceWithItsCount) {
+    const std::int32_t twoKinds[] = {21001, 21002, 21001};
+    hud().displayResult(65430, -1, 90000, 21001, twoKinds);
+    EXPECT_EQ(takeLog(hud()),
+              "setResult(21001," + kindName(21001) + " x2, " + kindName(21002) + ",true,true,1,5,43,0,0,-1,1,30,0);");
+    const std::int32_t one[] = {21002};
+    hud().displayResult(65430, -1, 90000, 21002, one);
+    EXPECT_EQ(takeLog(hud()), "setResult(21002," + kindName(21002) + ",true,true,1,5,43,0,0,-1,1,30,0);");
+}
+
 TEST_F(RaceHud, CommandsDriveTheRaceAndCloseTheScreen) {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.race.StateStart(RACE_START);

@@ -174,8 +174,9 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     takeEveryFlagAndTheGoal();
     const int used = kLimit - races.race.timeLeft;
     EXPECT_EQ(used, 2000 + 4 * kStep);
-    EXPECT_EQ(finish(), "setResult(21002," + kindName(21002) + ",true,true,0,2,20,0,10,0,0,10,0);")
-        << "the first win after a time-out pays both items and shows the last";
+    EXPECT_EQ(finish(),
+              "setResult(21002," + kindName(21001) + ", " + kindName(21002) + ",true,true,0,2,20,0,10,0,0,10,0);")
+        << "the first win after a time-out pays both items, names both and gives the last as the reward";
     EXPECT_EQ(bagCount(kRewardA), 1u);
     EXPECT_EQ(bagCount(kRewardB), 1u);
     EXPECT_EQ(game.progress().raceBestTimes.at("plain1"), used);

@@ -14,6 +14,7 @@
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,10 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
     game.runFrames(5);
     support::keepPicture("race-touches-6-won", game.picture());
+    // The result table names every item of the prize, as the bag gains them.
+    std::string table;
+    for (const support::ShownElement& element : support::shownElements({MENU_RACE})) table += element.text + "|";
+    EXPECT_NE(table.find("Potion, Ether"), std::string::npos) << table;
     ASSERT_TRUE(player.leaveTheRace());
     EXPECT_EQ(count(kPotion), potions + 1) << "the first win pays";
     EXPECT_EQ(count(kEther), ethers + 1);

@@ -253,9 +253,11 @@ TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsDat
     battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
     battle.MutableSkillID()["Flame %n"] = 7;
     battle.MutableSkillInfo()[7].strDisplayName = "Flame %n";
+    battle.MutableSkillInfo()[3].strDisplayName = "Spark";
+    battle.MutableSkillInfo().erase(9);
 
-    run("VQ.AddSkill('dudod', 2) VQ.AddSkill('dudod', 3) VQ.AddSkill('nobody', 3)");
-    EXPECT_THAT(battle.MutableCharacterInfo()["dudod"].m_listSkill, ElementsAre(2, 3));
+    run("VQ.AddSkill('dudod', 2) VQ.AddSkill('dudod', 3) VQ.AddSkill('nobody', 3) VQ.AddSkill('dudod', 9)");
+    EXPECT_THAT(battle.MutableCharacterInfo()["dudod"].m_listSkill, ElementsAre(2, 3)) << "9 is no skill of the table";
     game.setUp().currentState(GAME_MAIN_MENU);
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // learnt, not announced here
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // known already

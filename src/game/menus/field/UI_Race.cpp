@@ -11,9 +11,12 @@
 #include "game/race/CZedireRaceManager.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,7 +111,28 @@ void UI_Race::displayFinish() {
     InvokeASCallback("_root", "displayFinish");
 }
 
-void UI_Race::displayResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward) {
+std::string UI_Race::prizeName(std::span<const std::int32_t> paid) {
+    std::vector<std::pair<std::int32_t, int>> counted;
+    for (const std::int32_t item : paid) {
+        const auto same =
+            std::find_if(counted.begin(), counted.end(), [&](const auto& entry) { return entry.first == item; });
+        if (same == counted.end()) {
+            counted.emplace_back(item, 1);
+        } else {
+            ++same->second;
+        }
+    }
+    std::string name;
+    for (const auto& [item, count] : counted) {
+        if (!name.empty()) name += ", ";
+        name += MenuMgr::getItemKindName(static_cast<std::uint32_t>(item));
+        if (count > 1) name += " x" + std::to_string(count);
+    }
+    return name;
+}
+
+void UI_Race::displayResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward,
+                            std::span<const std::int32_t> paid) {
     Split bestTime{0, 0, -1};
     bool newRecord = true;
     if (best != -1 && best != kNoBestOther) {
@@ -118,7 +142,9 @@ void UI_Race::displayResult(std::int32_t time, std::int32_t best, std::int32_t l
     const bool inTime = time < limit;
     const Split used = split(time);
     const Split allowed = split(limit);
-    const std::string rewardName = MenuMgr::getItemKindName(static_cast<std::uint32_t>(reward));
+    // A prize of several items names each of them: the player is told all that he gained, not the last alone.
+    const std::string rewardName =
+        paid.empty() ? MenuMgr::getItemKindName(static_cast<std::uint32_t>(reward)) : prizeName(paid);
     const qbswf::as_value values[] = {
         reward,          rewardName.c_str(), qbswf::as_value(newRecord), qbswf::as_value(inTime), used.minutes,
         used.seconds,    used.hundredths,    bestTime.minutes,           bestTime.seconds,        bestTime.hundredths,

@@ -3,6 +3,8 @@
 #include "game/menus/IMenuBase.h"
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 /// The riding race's HUD (screen 20): the countdown, the time left, the flags passed, the mount's speed and steering,
 /// the finish banner and the result table, with the boost, start, leave and pause buttons. The race and the game
@@ -27,8 +29,13 @@ public:
     void displayTime(std::int32_t minutes, std::int32_t seconds, std::int32_t hundredths);
     void displayFlag(std::int32_t passed, std::int32_t total);
     void displayFinish();
-    /// Times in milliseconds; best -1 when there was none, reward -1 when none was paid.
-    void displayResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward);
+    /// Times in milliseconds; best -1 when there was none, reward -1 when none was paid. The name shown beside the
+    /// reward names every item of `paid` (what the race gave, in order), each once with its count; with none given,
+    /// the reward's alone.
+    void displayResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward,
+                       std::span<const std::int32_t> paid = {});
+    /// "Potion", "Potion x2, Ether": each item once, in the order first paid, with its count past one.
+    static std::string prizeName(std::span<const std::int32_t> paid);
     /// Scaled by the race's speed factor, from 0 to the scaled top speed.
     void setSpeed(float speed);
     /// Scaled by the race's steering factor around 50, from 1 to 100.

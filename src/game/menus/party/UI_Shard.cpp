@@ -39,6 +39,8 @@ constexpr int kDisplayNames = 1873;
 /// Told when Mount has no shard to set, and when a slot to empty holds none.
 constexpr int kChooseAShard = 2603;
 constexpr int kNothingSet = 2604;
+/// Told when the slot that the player chose has no worn piece that takes shards.
+constexpr int kNothingWorn = 2613;
 
 /// A shard's description for its panel: with a line break, or nothing for the word that stands for none.
 std::string infoText(std::uint32_t id) {
@@ -69,6 +71,8 @@ std::vector<UI_Shard::WornPiece> UI_Shard::GetShardEquipList(int slot) {
 void UI_Shard::initShard() {
     setStr();
     call(*this, "initShard");
+    // The list that the screen opens on asks nothing of the player and is shown as it is.
+    m_listsAsked = 0;
     setItemList(0);
     setVisible(true);
     m_shardPage = 0;
@@ -107,6 +111,8 @@ std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
 
 void UI_Shard::setItemList(int slot) {
     const std::vector<WornPiece> pieces = GetShardEquipList(slot);
+    // A slot that the player chose and that has nothing to set shards in would leave the screen as it was: he is told.
+    if (pieces.empty() && m_listsAsked++ > 0) tell(nullptr, text(kNothingWorn), button_texts::Ok);
     call(*this, "setMaxScroll", {static_cast<int>(pieces.size())});
     call(*this, "initScrollYFirst");
     for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -79,4 +79,6 @@ private:
     std::int32_t m_selectedSlot = 0;
     std::int32_t m_selectedPosition = 0;
     std::uint32_t m_selectedSerial = 0;
+    /// The slot lists asked for since the screen opened.
+    int m_listsAsked = 0;
 };

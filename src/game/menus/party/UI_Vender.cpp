@@ -63,6 +63,9 @@ constexpr int kOnlyTheLeaderRides = 2193;
 constexpr int kAirshipQuestion = 2512;
 constexpr int kEmptyMember = 2277;
 constexpr int kTooLittleGold = 2314;
+/// Told when Buy, Sell or OK is tapped with no ware chosen, and when Use is with no item.
+constexpr int kChooseFirst = 2612;
+constexpr int kChooseAnItemFirst = 2614;
 constexpr int kBought = 2600;
 constexpr int kSold = 2601;
 constexpr int kNoRoom = 2207;
@@ -224,7 +227,10 @@ void UI_Vender::setInvenUseItem(int tab, int position, int member) {
     CPlayer* target = party && member >= 0 && member < kUseItemMembers
                           ? party->GetSlots()[static_cast<std::size_t>(member)]
                           : nullptr;
-    if (target && validInventoryTab(tab) && position >= 0) {
+    if (position < 0 && validInventoryTab(tab)) {
+        // Use with no item chosen says what it needs.
+        tell(nullptr, text(kChooseAnItemFirst), button_texts::Ok);
+    } else if (target && validInventoryTab(tab)) {
         target->UseItemConsume_UI(static_cast<std::uint32_t>(tab), static_cast<std::uint32_t>(position), 0);
     } else {
         std::printf("setInvenUseItem ================ %d\n", 0);
@@ -337,10 +343,16 @@ void UI_Vender::askToBuy(const char* arguments) {
     const auto values = screen_arguments::numbers(arguments, 3);
     if (!m_vendor || !values) return;
     const Choice choice{(*values)[0], (*values)[1], (*values)[2]};
-    if (!validVendorTab(choice.tab) || choice.position < 0 || choice.count < 1) return;
-    const std::string name =
-        m_vendor->GetBuyItemName(static_cast<std::uint32_t>(choice.tab), static_cast<std::uint32_t>(choice.position));
-    if (name.empty()) return;
+    if (!validVendorTab(choice.tab) || choice.count < 1) return;
+    const std::string name = choice.position < 0
+                                 ? std::string()
+                                 : m_vendor->GetBuyItemName(static_cast<std::uint32_t>(choice.tab),
+                                                            static_cast<std::uint32_t>(choice.position));
+    // A trade of no ware says what it needs, each time it is asked.
+    if (name.empty()) {
+        tell(nullptr, text(kChooseFirst), button_texts::Ok);
+        return;
+    }
     m_choice = choice;
     // The question names the count that the answer buys, as the answer will.
     askYesNo(selectItemBuy,
@@ -352,10 +364,15 @@ void UI_Vender::askToSell(const char* arguments) {
     const auto values = screen_arguments::numbers(arguments, 3);
     if (!values) return;
     const Choice choice{(*values)[0], (*values)[1], (*values)[2]};
-    if (!validInventoryTab(choice.tab) || choice.position < 0 || choice.count < 1) return;
-    const std::string name = CInventory::GetInstance()->GetSellItemName(static_cast<std::uint32_t>(choice.tab),
-                                                                        static_cast<std::uint32_t>(choice.position));
-    if (name.empty()) return;
+    if (!validInventoryTab(choice.tab) || choice.count < 1) return;
+    const std::string name =
+        choice.position < 0 ? std::string()
+                            : CInventory::GetInstance()->GetSellItemName(static_cast<std::uint32_t>(choice.tab),
+                                                                         static_cast<std::uint32_t>(choice.position));
+    if (name.empty()) {
+        tell(nullptr, text(kChooseFirst), button_texts::Ok);
+        return;
+    }
     m_choice = choice;
     askYesNo(selectItemSell,
              formatText(text(kSellQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
@@ -373,7 +390,8 @@ void UI_Vender::useMount(const char* arguments) {
     m_choice = {(*values)[0], (*values)[1], 0};
     CPlayer* rider = leader();
     if (!rider) return;
-    if (!rider->CheckZedireUseMap(false)) {
+    // Asked silently: the screen says it once, where the check would have said it too.
+    if (!rider->CheckZedireUseMap(true)) {
         // Ride where the mount cannot come: said, rather than nothing happening.
         tell(nullptr, text(kNoRidingHere), button_texts::Ok);
         return;

@@ -67,9 +67,12 @@ public:
     void ShowRaceFlags(std::int32_t passed, std::int32_t total) override {
         lines.push_back("flags " + std::to_string(passed) + "/" + std::to_string(total));
     }
-    void ShowRaceResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward) override {
+    void ShowRaceResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward,
+                        std::span<const std::int32_t> paid) override {
         lines.push_back("result " + std::to_string(time) + " " + std::to_string(best) + " " + std::to_string(limit) +
                         " " + std::to_string(reward));
+        for (const std::int32_t item : paid)
+            lines.back() += (item == paid.front() ? " paid " : ",") + std::to_string(item);
     }
     void ApplyTutorialProgress(bool, std::span<const std::uint8_t>) override { lines.emplace_back("tutorials"); }
     void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {

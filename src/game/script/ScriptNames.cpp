@@ -1,0 +1,94 @@
+#include "game/script/ScriptNames.h"
+
+#include "game/battle/CCharacterManager.h"
+#include "game/data/ApplicationServices.h"
+#include "game/data/GameLog.h"
+#include "game/items/CItem.h"
+#include "game/items/CItemManager.h"
+#include "game/quest/QuestSystem.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using LuaGlue::TableName;
+
+const char* tableWord(TableName table) {
+    switch (table) {
+    case TableName::Item: return "item";
+    case TableName::ItemId: return "item id";
+    case TableName::Skill: return "skill";
+    case TableName::SkillId: return "skill id";
+    case TableName::Character: return "character";
+    case TableName::Quest: return "quest";
+    }
+    return "name";
+}
+
+/// The names that the running game's rows have already been told missing, so that a row called on every frame logs
+/// its name once.
+struct ToldMissing {
+    std::set<std::tuple<std::string, TableName, std::string>> told;
+};
+
+void tellMissing(const char* row, TableName table, const std::string& name) {
+    ToldMissing& missing =
+        ApplicationServices::Get<ToldMissing>([] { return new ToldMissing(); }, [](ToldMissing* made) { delete made; });
+    if (!missing.told.emplace(row, table, name).second) return;
+    gamePrint("Not Find %s \"%s\" of the script's %s: no table holds it, and the row does nothing with it\n",
+              tableWord(table), name.c_str(), row);
+}
+
+bool holds(TableName table, std::string_view name) {
+    switch (table) {
+    case TableName::Item: {
+        // Asked quietly: the table's own look-up logs every miss, and the row's line is the one that says why.
+        const auto& items = CItemManager::GetInstance()->GetItems();
+        return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.second.m_name == name; });
+    }
+    case TableName::Skill: {
+        const auto& skills = CCharacterManager::GetInstance()->SkillID();
+        return skills.find(std::string(name)) != skills.end();
+    }
+    case TableName::Character: {
+        const auto& characters = CCharacterManager::GetInstance()->CharacterInfo();
+        return characters.find(std::string(name)) != characters.end();
+    }
+    case TableName::ItemId:
+    case TableName::SkillId:
+    case TableName::Quest: break;
+    }
+    return false;
+}
+
+bool holds(TableName table, std::uint32_t id) {
+    switch (table) {
+    case TableName::ItemId: return CItemManager::GetInstance()->GetItems().count(id) != 0;
+    case TableName::SkillId: {
+        const auto& skills = CCharacterManager::GetInstance()->SkillInfo();
+        return skills.find(static_cast<int>(id)) != skills.end();
+    }
+    case TableName::Quest: return CQuestDictoinary::GetInstance()->GetQuest(id) != nullptr;
+    case TableName::Item:
+    case TableName::Skill:
+    case TableName::Character: break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LuaGlue::named(const char* row, TableName table, std::string_view name) {
+    if (holds(table, name)) return true;
+    tellMissing(row, table, std::string(name));
+    return false;
+}
+
+bool LuaGlue::numbered(const char* row, TableName table, std::uint32_t id) {
+    if (holds(table, id)) return true;
+    tellMissing(row, table, std::to_string(id));
+    return false;
+}
