@@ -47,12 +47,13 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader) {
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
     if (!leader.m_resting) follow.OnChanged();
-    if (game.machine().current == GAME_FIELD_SCENE) {
-        // An eye that a wall has lifted over the leader looks down on his head, not through him: he stays drawn.
-        const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
-        const bool overHead = follow.GetPos().z >= target.z + kInsideLeader;
-        setVisible(&leader, away >= kInsideLeader || overHead);
-    }
+}
+
+/// An eye that a wall has brought right over the leader sees past him, never through him. Told from where the eye
+/// stands in the frame that is drawn.
+void hideLeaderUnderTheEye(const CBoundCamera& follow, CPlayer& leader) {
+    const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
+    setVisible(&leader, away >= kInsideLeader);
 }
 
 void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera& camera) {
@@ -133,6 +134,7 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
 
     if (state != GAME_BATTLE && m_cameraSet.follow && m_physics && m_physics->HasGeometry())
         m_cameraSet.follow->Update(m_physics.get());
+    if (state == GAME_FIELD_SCENE && leader && m_cameraSet.follow) hideLeaderUnderTheEye(*m_cameraSet.follow, *leader);
 
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;

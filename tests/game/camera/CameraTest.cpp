@@ -96,20 +96,44 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
-TEST(FollowCamera, AWallRightBehindTheLeaderHasTheEyeRiseOverHimClearOfHisBody) {
+// The leader backed against a wall, looked at level and from above: the eye comes in along its line to 50 in front of
+// the wall, 10 more along its normal, then rises straight up clear of his body, and looks down at him by no more
+// than 60 degrees, facing the way it did.
+TEST(FollowCamera, AWallRightBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
+    constexpr float kDegree = std::numbers::pi_v<float> / 180;
     CPhysicalWorld world;
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-80));
+    for (const float pitch : {0.0f, 20.0f, 30.0f}) {
+        CBoundCamera camera = followCamera(800);
+        camera.SetViewDirection_Immediate({-std::cos(pitch * kDegree), 0, std::sin(pitch * kDegree)});
+        for (int step = 0; step < 200; ++step) camera.Update(&world);
+        const float distance = 80 / std::cos(pitch * kDegree) - 50;
+        const float x = -distance * std::cos(pitch * kDegree) + 10;
+        const vector3df eye = camera.GetPos();
+        EXPECT_NEAR(camera.GetCurrentDistance(), distance, 0.01f) << pitch;
+        EXPECT_NEAR(eye.x, x, 0.01f) << pitch;
+        EXPECT_NEAR(eye.y, 0, 0.01f) << pitch;
+        EXPECT_NEAR(eye.z, std::sqrt(240 * 240 - x * x), 0.05f) << pitch;
+        const vector3df front = camera.GetFrontVec();
+        EXPECT_NEAR(front.x, std::cos(60 * kDegree), 1e-4f) << pitch;
+        EXPECT_NEAR(front.y, 0, 1e-5f) << pitch;
+        EXPECT_NEAR(front.z, -std::sin(60 * kDegree), 1e-4f) << pitch;
+    }
+}
+
+// Wherever the leader walks in the open, towards the eye, past it or away, the view faces the way the player left it.
+TEST(FollowCamera, TheViewFacesTheGoalDirectionWhereverTheLeaderWalks) {
     CBoundCamera camera = followCamera(800);
-    for (int step = 0; step < 200; ++step) camera.Update(&world);
-    // The wall leaves 30 - 10 of the way back; the eye stands clear of the leader's body all the same, above him, on
-    // the near side of the wall, and looks down at him: never straight down, so he stands within 10 degrees of the
-    // middle of the view.
-    const vector3df eye = camera.GetPos();
-    EXPECT_GE(eye.getLength(), CBoundCamera::BodyClearance - 0.5f);
-    EXPECT_GT(eye.x, -80);
-    EXPECT_GT(eye.z, 200);
-    const vector3df towards = (vector3df() - eye).normalize();
-    EXPECT_GT(camera.GetFrontVec().dotProduct(towards), std::cos(10 * std::numbers::pi_v<float> / 180));
+    const vector3df direction = vector3df(-1, 1, 0.5f).normalize();
+    camera.SetViewDirection_Immediate(direction);
+    for (int step = 0; step < 300; ++step) {
+        const float t = static_cast<float>(step);
+        camera.SetTargetPos({-20 * t, 900 * std::sin(t / 20), 0});
+        camera.OnChanged();
+        camera.Update(nullptr);
+        const vector3df front = camera.GetFrontVec();
+        ASSERT_LT((front + direction).getLength(), 1e-5f) << "step " << step;
+    }
 }
 
 // The view follows a point 120 beside the leader; a post between the leader and the eye, which the rays from that
