@@ -113,10 +113,11 @@ float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
 
 CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const vector3df& eye) const {
     // Where its line brings the eye into the leader's body, or just behind his head, it rises straight up over him
-    // until it stands clear, rather than turn or come round.
+    // until it stands clear, rather than turn or come round. Right over him the field does not draw him, and the eye
+    // stays on its line, looking on the way the player turned it.
     const vector3df fromLeader = eye - m_goalTarget;
     const float across = std::hypot(fromLeader.x, fromLeader.y);
-    if (across >= BodyClearance) return eye;
+    if (across >= BodyClearance || across < RightOverLeader) return eye;
     const float rise = std::sqrt(BodyClearance * BodyClearance - across * across);
     if (fromLeader.z >= rise) return eye;
     vector3df over = eye;
@@ -126,6 +127,35 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const 
     if (const Hit roof = castRay(world, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
         over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
     return over;
+}
+
+void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
+    m_target = m_goalTarget + side * m_easedOffset.x;
+    m_target.z += m_easedOffset.z;
+
+    // A wall beside the leader pulls the followed point in.
+    const vector3df k = m_target - m_goalTarget;
+    const float n = k.getLength();
+    const vector3df u = n > 0 ? k / n : k;
+    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
+        const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
+        m_target = m_goalTarget + (m_target - m_goalTarget) * t;
+    }
+}
+
+void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side) {
+    // The shift beside him shrinks with the eye's distance as the easing would have it over the next frames: from
+    // a point beside him, an eye brought in at once would look past him.
+    const float r = m_distance / kOffsetFullDistance;
+    const vector3df most = m_offset * (r * r * r);
+    const auto within = [](float value, float bound) { return std::clamp(value, -std::fabs(bound), std::fabs(bound)); };
+    const vector3df offset{within(m_easedOffset.x, most.x), m_easedOffset.y, within(m_easedOffset.z, most.z)};
+    if (offset == m_easedOffset) return;
+    m_easedOffset = offset;
+    placeFollowedPoint(world, side);
+    // The eye's line now starts from there.
+    if (const Hit view = castRay(world, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
+        m_distance = std::max((view.point - m_target).getLength() - kEyeWallGap, kNearestEye);
 }
 
 void CBoundCamera::Update(CPhysicalWorld* world) {
@@ -141,17 +171,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         }
         m_easedOffset = m_easedOffset * 0.8f + offset * 0.2f;
     }
-    m_target = m_goalTarget + side * m_easedOffset.x;
-    m_target.z += m_easedOffset.z;
-
-    // A wall beside the leader pulls the followed point in.
-    const vector3df k = m_target - m_goalTarget;
-    const float n = k.getLength();
-    const vector3df u = n > 0 ? k / n : k;
-    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
-        const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
-        m_target = m_goalTarget + (m_target - m_goalTarget) * t;
-    }
+    placeFollowedPoint(world, side);
 
     m_direction = (m_direction * 0.5f + m_goalDirection * 0.5f).normalize();
 
@@ -182,6 +202,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         m_recovering = false;
         blocked = true;
     }
+    if (blocked && m_distance < kOffsetFullDistance) bringFollowedPointIn(world, side);
     if (!blocked && !m_recovering && m_changed && m_distance < m_goalDistance) m_recovering = true;
 
     const vector3df normal = view.hit ? view.normal : vector3df();

@@ -27,8 +27,6 @@ using kelvor::core::vector3df;
 constexpr float kLookAhead = 1000;
 /// The follow camera looks over a riding leader's head from this much lower.
 constexpr float kRidingDrop = 300;
-/// Nearer than this the camera would look through the leader, so the leader is not drawn.
-constexpr float kInsideLeader = 50;
 /// Beyond this the level's people are drawn in less detail, and beyond the second not at all.
 constexpr float kHiddenDistance = 7000;
 
@@ -53,7 +51,7 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader) {
 /// stands in the frame that is drawn.
 void hideLeaderUnderTheEye(const CBoundCamera& follow, CPlayer& leader) {
     const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
-    setVisible(&leader, away >= kInsideLeader);
+    setVisible(&leader, away >= CBoundCamera::RightOverLeader);
 }
 
 void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera& camera) {
