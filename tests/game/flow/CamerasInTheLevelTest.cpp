@@ -145,10 +145,10 @@ TEST(FieldCameraInTheLevel, TheLeaderWalkingTowardsTheCameraAndAlongAWallNeither
     // Along the wall, one way and the other.
     hands.steer([&] { return vector3df(atTheWall - 20, 800, z); }, watch, 120);
     hands.steer([&] { return vector3df(atTheWall - 20, -800, z); }, watch, 240);
-    std::printf("at the wall x %.0f; the eye came within %.0f of him across; the view looked down %.0f degrees at "
-                "most and faced east within %.2f degrees\n",
-                atTheWall, nearest, steepest,
-                std::acos(std::min(leastFacing, 1.0f)) * 180 / std::numbers::pi_v<float>);
+    std::printf(
+        "at the wall x %.0f; the eye came within %.0f of him across; the view looked down %.0f degrees at "
+        "most and faced east within %.2f degrees\n",
+        atTheWall, nearest, steepest, std::acos(std::min(leastFacing, 1.0f)) * 180 / std::numbers::pi_v<float>);
     EXPECT_LT(atTheWall, -2250) << "he walked up to the wall";
     EXPECT_LT(nearest, 240) << "the wall brought the eye in";
     EXPECT_GT(leastFacing, std::cos(0.5f * std::numbers::pi_v<float> / 180)) << "the view turned";
