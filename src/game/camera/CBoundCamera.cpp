@@ -92,15 +92,16 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
     OnChanged();
 }
 
+bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
+    const vector3df toEye = eye - m_goalTarget;
+    const float length = toEye.getLength();
+    return length == 0 || !castRay(world, m_goalTarget, toEye / length, length + kEyeWallGap).hit;
+}
+
 float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
     // What the player must see is the leader himself, not the point beside him that the view follows: where a wall
     // stands between him and the eye's place on its line, the eye comes in along that line until it stands clear.
-    const auto seen = [&](float along) {
-        const vector3df eye = m_target + m_direction * along;
-        const vector3df toEye = eye - m_goalTarget;
-        const float length = toEye.getLength();
-        return length == 0 || !castRay(world, m_goalTarget, toEye / length, length + kEyeWallGap).hit;
-    };
+    const auto seen = [&](float along) { return seesLeader(world, m_target + m_direction * along); };
     if (seen(distance)) return distance;
     float clear = kNearestEye, hidden = distance;
     if (!seen(clear)) return clear;
@@ -220,6 +221,8 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         eye.x = goal.x * 0.8f + m_viewEye.x * 0.2f;
         eye.y = goal.y * 0.8f + m_viewEye.y * 0.2f;
         eye.z = goal.z * 0.5f + m_viewEye.z * 0.5f;
+        // Nor does it ease round a corner that stands between the leader and the way it comes: it goes to its line.
+        if (!seesLeader(world, eye)) eye = goal;
     }
     m_viewEye = eye;
     eye = clearOfBody(world, eye);

@@ -58,6 +58,8 @@ private:
     /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
     /// allows, and the eye kept in front of the wall from there.
     void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
+    /// No wall stands between the leader and `eye`.
+    bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
     /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
     /// the leader; the nearest distance when none is clear.
     float clearSight(CPhysicalWorld* world, float distance) const;
