@@ -95,7 +95,10 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
 bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
     const vector3df toEye = eye - m_goalTarget;
     const float length = toEye.getLength();
-    return length == 0 || !castRay(world, m_goalTarget, toEye / length, length + kEyeWallGap).hit;
+    if (length == 0) return true;
+    // Both ways: a wall meets a ray on its front face only, and may face either of them.
+    const vector3df way = toEye / length;
+    return !castRay(world, m_goalTarget, way, length + kEyeWallGap).hit && !castRay(world, eye, -way, length).hit;
 }
 
 float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
@@ -221,8 +224,14 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         eye.x = goal.x * 0.8f + m_viewEye.x * 0.2f;
         eye.y = goal.y * 0.8f + m_viewEye.y * 0.2f;
         eye.z = goal.z * 0.5f + m_viewEye.z * 0.5f;
-        // Nor does it ease round a corner that stands between the leader and the way it comes: it goes to its line.
-        if (!seesLeader(world, eye)) eye = goal;
+    }
+    // Nor does it ease round a corner that stands between the leader and the way it comes, nor stand where the
+    // followed point's last move has brought such a corner into its sight: it goes to its line, in as far as it must.
+    if (!seesLeader(world, eye)) eye = goal;
+    if (!seesLeader(world, eye)) {
+        m_distance = clearSight(world, m_distance);
+        m_recovering = false;
+        eye = m_target + m_direction * m_distance;
     }
     m_viewEye = eye;
     eye = clearOfBody(world, eye);
