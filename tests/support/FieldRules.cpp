@@ -20,6 +20,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // The camera in the field.
 
+/// Nearer than this across the ground, the eye stands right over the leader, who is then not drawn.
+constexpr float kRightOver = 50;
+
+bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
+    return std::hypot(eye.x - leader.x, eye.y - leader.y) < kRightOver;
+}
+
 class LeaderInView final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
@@ -28,6 +35,8 @@ public:
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
         const vector3df centre = centreOf(*fieldLeader());
+        // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
+        if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
         for (const auto& plane : frustum->planes) {
             if (plane.getDistanceTo(centre) > 0)
                 return "in " + levelName() + " the leader at " + text(centre) + " is out of the view from " +
@@ -52,6 +61,15 @@ public:
         const CPlayer& leader = *fieldLeader();
         const vector3df eye = camera->getAbsolutePosition();
         const vector3df off = eye - centreOf(leader);
+        // Right over him, the leader is not drawn, so that the eye sees past him; anywhere else he is, and the eye
+        // keeps clear of him.
+        kelvor::scene::ISceneNode* body = leader.GetMeshNode();
+        const bool drawn = body && body->isVisible();
+        if (rightOverLeader(eye, leader.CMovement::m_position)) {
+            if (!drawn) return "";
+            return "in " + levelName() + " the eye at " + text(eye) + " stands right over the leader, " + text(off) +
+                   " from his middle, and he is drawn";
+        }
         const vector3df reach = leader.m_radii + vector3df(kClearance, kClearance, kClearance);
         const float x = off.x / reach.x, y = off.y / reach.y, z = off.z / reach.z;
         if (x * x + y * y + z * z >= 1) return "";
@@ -126,10 +144,9 @@ public:
         if (!follow || !steady) {
             m_last.reset();
             m_lastAcross.reset();
-            m_lastEye.reset();
             return "";
         }
-        if (std::string seen = shownViewTurns(); !seen.empty()) return seen;
+        if (std::string seen = shownViewTurns(*follow); !seen.empty()) return seen;
         const vector3df now = follow->GetGoalDirection();
         const std::optional<vector3df> before = std::exchange(m_last, now);
         if (!before || (now - *before).getLength() < 1e-4f || m_fingers.anyOffControls()) return "";
@@ -140,47 +157,49 @@ public:
     }
 
 private:
-    /// A view looking nearly straight down has no way across the ground for the stick to push along.
-    static constexpr float kLeastAcross = 0.15f;
-    /// The most that the view turns across the ground in one frame as it follows the leader.
-    static constexpr float kMostTurn = 45;
-    /// An eye that moves further than this in one frame cuts to another view.
-    static constexpr float kCut = 60;
+    /// The steepest that the view looks down, below the level: whatever a wall does, the view keeps a way across
+    /// the ground for the stick to push along, and the player sees where he walks.
+    static constexpr float kSteepestDegrees = 60;
+    /// What a frame's rounding may turn the view across the ground.
+    static constexpr float kRounding = 0.05f;
+
+    static float degreesBetween(const vector3df& a, const vector3df& b) {
+        return std::acos(std::clamp(a.dotProduct(b), -1.0f, 1.0f)) * 57.29578f;
+    }
 
     /// The view that the player sees faces a way across the ground, and keeps it from one frame to the next unless
-    /// he drags it round.
-    std::string shownViewTurns() {
+    /// he drags it round: once his finger is off, it may still come round to where he left it, never turn away.
+    std::string shownViewTurns(const CBoundCamera& follow) {
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         vector3df front = camera->getTarget() - camera->getAbsolutePosition();
         front.normalize();
         vector3df across{front.x, front.y, 0};
         const float length = across.getLength();
-        if (length < kLeastAcross) {
+        const float down = std::atan2(-front.z, length) * 57.29578f;
+        if (down > kSteepestDegrees + kRounding) {
             m_lastAcross.reset();
-            m_lastEye.reset();
-            return "in " + levelName() + " the view from " + text(camera->getAbsolutePosition()) +
-                   " looks straight down, " + text(front * 100) + ", with no way across the ground for the stick";
+            return "in " + levelName() + " the view from " + text(camera->getAbsolutePosition()) + " looks down by " +
+                   std::to_string(int(std::lround(down))) + " degrees, " + text(front * 100) + ", more steeply than " +
+                   std::to_string(int(kSteepestDegrees));
         }
         across /= length;
+        const vector3df goal = vector3df(-follow.GetGoalDirection().x, -follow.GetGoalDirection().y, 0).normalize();
         const std::optional<vector3df> before = std::exchange(m_lastAcross, across);
-        // An eye put in front of a wall at once is a cut to another view, not a turn of this one.
-        const vector3df eye = camera->getAbsolutePosition();
-        const bool cut = m_lastEye && (eye - *m_lastEye).getLength() > kCut;
-        m_lastEye = eye;
-        if (!before || cut || m_fingers.anyOffControls()) return "";
-        const float degrees = std::acos(std::clamp(across.dotProduct(*before), -1.0f, 1.0f)) * 57.29578f;
-        if (degrees <= kMostTurn) return "";
-        return "in " + levelName() + " the view turned across the ground by " + std::to_string(int(degrees)) +
+        if (!before || m_fingers.anyOffControls()) return "";
+        const float turned = degreesBetween(across, *before);
+        const float left = degreesBetween(*before, goal);
+        if (turned <= kRounding) return "";
+        if (turned <= left + kRounding && degreesBetween(across, goal) <= left + kRounding) return "";
+        return "in " + levelName() + " the view turned across the ground by " + std::to_string(turned) +
                " degrees in one frame, from " + text(*before * 100) + " to " + text(across * 100) +
-               ", with no finger dragging it";
+               ", with no finger dragging it, where the player left it facing " + text(goal * 100);
     }
 
     Steady m_steady;
     Fingers m_fingers;
     std::optional<vector3df> m_last;
     std::optional<vector3df> m_lastAcross;
-    std::optional<vector3df> m_lastEye;
 };
 
 class BattleCameraClearOfCombatants final : public PlayRule {

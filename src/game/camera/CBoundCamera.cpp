@@ -12,6 +12,8 @@ constexpr float kRayReach = 200;
 constexpr float kFollowWallGap = 80;
 constexpr float kEyeWallGap = 50;
 constexpr float kNearestEye = 10;
+/// Halvings of the way along the line in search of the farthest place from which the eye sees the leader.
+constexpr int kSightSteps = 6;
 constexpr float kWallLift = 10;
 /// Below this distance between the target and the eye the sideways offset shrinks with its cube.
 constexpr float kOffsetFullDistance = 500;
@@ -30,40 +32,19 @@ Hit castRay(CPhysicalWorld* world, const CCustomCamera::vector3df& start, const 
     return result;
 }
 
-/// A view facing the same way across the ground as `look`, turned as far as it takes to hold `target` within its sides,
-/// and, with `tilt`, tilted down to look at it from `eye`, but never straight down, where the view would have no way
-/// across the ground to face; without, it keeps the slope of `look`.
-CCustomCamera::vector3df lookingDownAt(const CCustomCamera::vector3df& look, const CCustomCamera::vector3df& eye,
-                                       const CCustomCamera::vector3df& target, bool tilt) {
-    constexpr float kSteepest = 1.3962634f;  // 80 degrees below the level
-    CCustomCamera::vector3df across{look.x, look.y, 0};
-    if (across.getLength() == 0) across = {target.x - eye.x, target.y - eye.y, 0};
-    if (across.getLength() == 0) return look;
-    across.normalize();
-    // Turned towards him as far as it takes to hold him within the view's sides, unless the eye stands all but over
-    // him, where the way towards him would swing with each step.
-    constexpr float kWidestSide = 0.4363323f;  // 25 degrees, within the narrowest screen's half view
-    constexpr float kOverHim = 60;
-    CCustomCamera::vector3df towards{target.x - eye.x, target.y - eye.y, 0};
-    constexpr float kFullTurnFrom = 180;
-    if (const float away = towards.getLength(); away > kOverHim) {
-        towards /= away;
-        const float off = std::atan2(across.x * towards.y - across.y * towards.x, across.dotProduct(towards));
-        if (std::fabs(off) > kWidestSide) {
-            // The turn grows with the eye's distance from over him, so that it never jumps.
-            const float share = std::min((away - kOverHim) / (kFullTurnFrom - kOverHim), 1.0f);
-            const float turn = (off - std::copysign(kWidestSide, off)) * share;
-            const float c = std::cos(turn), s = std::sin(turn);
-            across = {across.x * c - across.y * s, across.x * s + across.y * c, 0};
-        }
-    }
-    if (!tilt) {
-        const float level = std::hypot(look.x, look.y);
-        return across * level + CCustomCamera::vector3df(0, 0, look.z);
-    }
+/// The view along `line` (from the eye towards the followed point), tilted down to look at `target` from `eye`,
+/// which stands over its line, never more steeply than `steepest` below the level. It faces across the
+/// ground the way the line does, whatever the eye's place: only the player turns it round.
+CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
+                                const CCustomCamera::vector3df& target, float steepest) {
+    CCustomCamera::vector3df across{line.x, line.y, 0};
+    const float level = across.getLength();
+    if (level == 0) return line;
+    across /= level;
     const CCustomCamera::vector3df toTarget = target - eye;
-    const float ahead = std::max(toTarget.x * across.x + toTarget.y * across.y, 0.0f);
-    const float down = std::min(std::atan2(eye.z - target.z, ahead), kSteepest);
+    const float ahead = toTarget.x * across.x + toTarget.y * across.y;
+    const float own = std::atan2(-line.z, level);
+    const float down = std::min(std::max(std::atan2(-toTarget.z, std::max(ahead, 0.0f)), own), steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
 }
 
@@ -111,31 +92,74 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
     OnChanged();
 }
 
-CCustomCamera::vector3df CBoundCamera::clearSight(CPhysicalWorld* world, vector3df eye) const {
-    // What the player must see is the leader himself, not the point beside him that the view follows: a wall
-    // between him and the eye brings the eye in front of it.
+bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
     const vector3df toEye = eye - m_goalTarget;
-    if (const float length = toEye.getLength(); length > 0) {
-        const vector3df way = toEye / length;
-        if (const Hit sight = castRay(world, m_goalTarget, way, length + kEyeWallGap); sight.hit) {
-            const float reach = std::max((sight.point - m_goalTarget).getLength() - kEyeWallGap, 0.0f);
-            if (reach < length) eye = m_goalTarget + way * reach;
-        }
+    const float length = toEye.getLength();
+    if (length == 0) return true;
+    // Both ways: a wall meets a ray on its front face only, and may face either of them.
+    const vector3df way = toEye / length;
+    return !castRay(world, m_goalTarget, way, length + kEyeWallGap).hit && !castRay(world, eye, -way, length).hit;
+}
+
+float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
+    // What the player must see is the leader himself, not the point beside him that the view follows: where a wall
+    // stands between him and the eye's place on its line, the eye comes in along that line until it stands clear.
+    const auto seen = [&](float along) { return seesLeader(world, m_target + m_direction * along); };
+    if (seen(distance)) return distance;
+    float clear = kNearestEye, hidden = distance;
+    if (!seen(clear)) return clear;
+    for (int step = 0; step < kSightSteps; ++step) {
+        const float middle = (clear + hidden) / 2;
+        (seen(middle) ? clear : hidden) = middle;
     }
-    // The eye keeps clear of his body: nearer than that, it rises over him, rather than stand in his head.
+    return clear;
+}
+
+CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const vector3df& eye) const {
+    // Where its line brings the eye into the leader's body, or just behind his head, it rises straight up over him
+    // until it stands clear, rather than turn or come round. Right over him the field does not draw him, and the eye
+    // stays on its line, looking on the way the player turned it.
     const vector3df fromLeader = eye - m_goalTarget;
     const float across = std::hypot(fromLeader.x, fromLeader.y);
-    if (across >= BodyClearance) return eye;
+    if (across >= BodyClearance || across < RightOverLeader) return eye;
     const float rise = std::sqrt(BodyClearance * BodyClearance - across * across);
     if (fromLeader.z >= rise) return eye;
     vector3df over = eye;
     over.z = m_goalTarget.z + rise;
-    // Not through a roof over him.
-    const vector3df up = over - eye;
-    const float climb = up.getLength();
-    if (const Hit roof = castRay(world, eye, up / climb, climb + kEyeWallGap); roof.hit)
+    // Not through a roof over it.
+    const float climb = over.z - eye.z;
+    if (const Hit roof = castRay(world, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
         over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
     return over;
+}
+
+void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
+    m_target = m_goalTarget + side * m_easedOffset.x;
+    m_target.z += m_easedOffset.z;
+
+    // A wall beside the leader pulls the followed point in.
+    const vector3df k = m_target - m_goalTarget;
+    const float n = k.getLength();
+    const vector3df u = n > 0 ? k / n : k;
+    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
+        const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
+        m_target = m_goalTarget + (m_target - m_goalTarget) * t;
+    }
+}
+
+void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side) {
+    // The shift beside him shrinks with the eye's distance as the easing would have it over the next frames: from
+    // a point beside him, an eye brought in at once would look past him.
+    const float r = m_distance / kOffsetFullDistance;
+    const vector3df most = m_offset * (r * r * r);
+    const auto within = [](float value, float bound) { return std::clamp(value, -std::fabs(bound), std::fabs(bound)); };
+    const vector3df offset{within(m_easedOffset.x, most.x), m_easedOffset.y, within(m_easedOffset.z, most.z)};
+    if (offset == m_easedOffset) return;
+    m_easedOffset = offset;
+    placeFollowedPoint(world, side);
+    // The eye's line now starts from there.
+    if (const Hit view = castRay(world, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
+        m_distance = std::max((view.point - m_target).getLength() - kEyeWallGap, kNearestEye);
 }
 
 void CBoundCamera::Update(CPhysicalWorld* world) {
@@ -151,17 +175,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         }
         m_easedOffset = m_easedOffset * 0.8f + offset * 0.2f;
     }
-    m_target = m_goalTarget + side * m_easedOffset.x;
-    m_target.z += m_easedOffset.z;
-
-    // A wall beside the leader pulls the followed point in.
-    const vector3df k = m_target - m_goalTarget;
-    const float n = k.getLength();
-    const vector3df u = n > 0 ? k / n : k;
-    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
-        const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
-        m_target = m_goalTarget + (m_target - m_goalTarget) * t;
-    }
+    placeFollowedPoint(world, side);
 
     m_direction = (m_direction * 0.5f + m_goalDirection * 0.5f).normalize();
 
@@ -185,6 +199,14 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
             }
         }
     }
+    // A wall between the leader and the eye, which the view's own ray from beside him missed, brings the eye in
+    // along its line in the same way.
+    if (const float seen = clearSight(world, m_distance); seen < m_distance) {
+        m_distance = seen;
+        m_recovering = false;
+        blocked = true;
+    }
+    if (blocked && m_distance < kOffsetFullDistance) bringFollowedPointIn(world, side);
     if (!blocked && !m_recovering && m_changed && m_distance < m_goalDistance) m_recovering = true;
 
     const vector3df normal = view.hit ? view.normal : vector3df();
@@ -194,25 +216,28 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         m_wallNormal = normal;
     }
 
-    vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
-    // Where a wall brings the view nearer the followed point than its shortest distance, it rises and looks down.
-    const bool near = m_distance < MinDistance;
-    if (near) goal.z += std::sqrt(MinDistance * MinDistance - m_distance * m_distance);
+    const vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
     vector3df eye = goal;
-    // The eye eases towards its goal, except in front of a wall that has come between it and the followed point:
-    // there it goes at once, as the distance did, since part of the way back lies behind the wall.
+    // The eye eases towards its goal, except in front of a wall that has come between it and the leader: there it
+    // goes at once, as the distance did, since part of the way back lies behind the wall.
     if (!blocked) {
         eye.x = goal.x * 0.8f + m_viewEye.x * 0.2f;
         eye.y = goal.y * 0.8f + m_viewEye.y * 0.2f;
         eye.z = goal.z * 0.5f + m_viewEye.z * 0.5f;
     }
+    // Nor does it ease round a corner that stands between the leader and the way it comes, nor stand where the
+    // followed point's last move has brought such a corner into its sight: it goes to its line, in as far as it must.
+    if (!seesLeader(world, eye)) eye = goal;
+    if (!seesLeader(world, eye)) {
+        m_distance = clearSight(world, m_distance);
+        m_recovering = false;
+        eye = m_target + m_direction * m_distance;
+    }
     m_viewEye = eye;
-    eye = clearSight(world, eye);
-    // The view faces across the ground the way the player turned it, which the stick's pushes are taken along,
-    // turned only as far as it takes to hold the leader within its sides; where it has come near him or been moved
-    // for him, it tilts to look at him, never turning round as the eye passes over the point it follows.
-    const vector3df look = lookingDownAt(-m_direction, eye, m_goalTarget, near || eye != m_viewEye);
-    SetDir(look);
+    eye = clearOfBody(world, eye);
+    // The view faces the way the player turned it, whatever the leader does; an eye that has risen over him tilts
+    // down to look at him, as far as the bound.
+    SetDir(eye != m_viewEye ? facing(-m_direction, eye, m_goalTarget, SteepestTilt) : -m_direction);
     CCustomCamera::SetPos(eye);
     ResetRot();
     m_changed = false;

@@ -5,9 +5,11 @@
 class CPhysicalWorld;
 
 /// The field camera behind the leader, kept in front of walls by rays into the physical world. It eases towards a
-/// goal target, direction (from the target towards the eye) and distance. Whatever the walls leave it, the eye sees
-/// the leader: no wall stands between it and his goal target, and it keeps clear of his body, rising over him where
-/// it must come near.
+/// goal target, direction (from the target towards the eye) and distance. The view faces the goal direction, which
+/// only the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
+/// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
+/// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader, and the eye
+/// stays on its line.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -15,6 +17,10 @@ public:
     /// The leader's body reaches 160 over the point that the camera follows on him and 80 beside it; the eye keeps
     /// this far from that point, so that it never stands in his head or just behind it.
     static constexpr float BodyClearance = 240;
+    /// Nearer than this across the ground, the eye stands right over the leader, whom the field then does not draw.
+    static constexpr float RightOverLeader = 50;
+    /// The steepest that the view looks down, below the level, when the eye has risen over him: 60 degrees.
+    static constexpr float SteepestTilt = 1.0471976f;
 
     CBoundCamera() : CCustomCamera(Follow) {}
 
@@ -47,8 +53,18 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
-    /// The eye moved in front of a wall between the leader and it, and over his body where it comes near him.
-    vector3df clearSight(CPhysicalWorld* world, vector3df eye) const;
+    /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
+    void placeFollowedPoint(CPhysicalWorld* world, const vector3df& side);
+    /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
+    /// allows, and the eye kept in front of the wall from there.
+    void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
+    /// No wall stands between the leader and `eye`.
+    bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
+    /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
+    /// the leader; the nearest distance when none is clear.
+    float clearSight(CPhysicalWorld* world, float distance) const;
+    /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
+    vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
 
     vector3df m_goalTarget;
     vector3df m_goalDirection;

@@ -27,8 +27,6 @@ using kelvor::core::vector3df;
 constexpr float kLookAhead = 1000;
 /// The follow camera looks over a riding leader's head from this much lower.
 constexpr float kRidingDrop = 300;
-/// Nearer than this the camera would look through the leader, so the leader is not drawn.
-constexpr float kInsideLeader = 50;
 /// Beyond this the level's people are drawn in less detail, and beyond the second not at all.
 constexpr float kHiddenDistance = 7000;
 
@@ -47,12 +45,13 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader) {
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
     if (!leader.m_resting) follow.OnChanged();
-    if (game.machine().current == GAME_FIELD_SCENE) {
-        // An eye that a wall has lifted over the leader looks down on his head, not through him: he stays drawn.
-        const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
-        const bool overHead = follow.GetPos().z >= target.z + kInsideLeader;
-        setVisible(&leader, away >= kInsideLeader || overHead);
-    }
+}
+
+/// An eye that a wall has brought right over the leader sees past him, never through him. Told from where the eye
+/// stands in the frame that is drawn.
+void hideLeaderUnderTheEye(const CBoundCamera& follow, CPlayer& leader) {
+    const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
+    setVisible(&leader, away >= CBoundCamera::RightOverLeader);
 }
 
 void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera& camera) {
@@ -133,6 +132,7 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
 
     if (state != GAME_BATTLE && m_cameraSet.follow && m_physics && m_physics->HasGeometry())
         m_cameraSet.follow->Update(m_physics.get());
+    if (state == GAME_FIELD_SCENE && leader && m_cameraSet.follow) hideLeaderUnderTheEye(*m_cameraSet.follow, *leader);
 
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;

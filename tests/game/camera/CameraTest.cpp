@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -96,20 +97,73 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
-TEST(FollowCamera, AWallRightBehindTheLeaderHasTheEyeRiseOverHimClearOfHisBody) {
+// A wall behind the leader, looked at level and from above: the eye comes in along its line to 50 in front of the
+// wall, 10 more along its normal. Right over him (nearer than 50 across) it stays there and looks on the way it did;
+// farther, where its line runs into his body, it rises straight up 240 from his middle and looks down at him by no
+// more than 60 degrees, still facing the way it did.
+TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
+    constexpr float kDegree = std::numbers::pi_v<float> / 180;
+    const struct Case {
+        float wall, pitch;
+        bool risen;
+    } cases[] = {{-80, 0, false}, {-80, 20, false}, {-150, 0, true}, {-150, 30, true}, {-200, 20, true}};
+    for (const auto& c : cases) {
+        CPhysicalWorld world;
+        world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(c.wall));
+        CBoundCamera camera = followCamera(800);
+        const vector3df line{-std::cos(c.pitch * kDegree), 0, std::sin(c.pitch * kDegree)};
+        camera.SetViewDirection_Immediate(line);
+        for (int step = 0; step < 200; ++step) camera.Update(&world);
+        const float distance = -c.wall / std::cos(c.pitch * kDegree) - 50;
+        const float x = -distance * std::cos(c.pitch * kDegree) + 10;
+        const float z = c.risen ? std::sqrt(240 * 240 - x * x) : distance * std::sin(c.pitch * kDegree);
+        const float down = c.risen ? std::min(std::atan2(z, -x), 60 * kDegree) : c.pitch * kDegree;
+        const vector3df eye = camera.GetPos();
+        const vector3df front = camera.GetFrontVec();
+        SCOPED_TRACE(testing::Message() << "wall " << c.wall << ", pitch " << c.pitch);
+        EXPECT_NEAR(camera.GetCurrentDistance(), distance, 0.01f);
+        EXPECT_NEAR(eye.x, x, 0.01f);
+        EXPECT_NEAR(eye.y, 0, 0.01f);
+        EXPECT_NEAR(eye.z, z, 0.05f);
+        EXPECT_NEAR(front.x, std::cos(down), 1e-4f);
+        EXPECT_NEAR(front.y, 0, 1e-5f);
+        EXPECT_NEAR(front.z, -std::sin(down), 1e-4f);
+    }
+}
+
+// The view follows a point 120 beside the leader while it stands back; a wall that brings the eye in at once brings
+// that point to him in the same frame, or the eye beside him would look past him.
+TEST(FollowCamera, AWallThatBringsTheEyeInAtOnceBringsTheFollowedPointToTheLeader) {
     CPhysicalWorld world;
-    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-80));
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-150));
     CBoundCamera camera = followCamera(800);
-    for (int step = 0; step < 200; ++step) camera.Update(&world);
-    // The wall leaves 30 - 10 of the way back; the eye stands clear of the leader's body all the same, above him, on
-    // the near side of the wall, and looks down at him: never straight down, so he stands within 10 degrees of the
-    // middle of the view.
-    const vector3df eye = camera.GetPos();
-    EXPECT_GE(eye.getLength(), CBoundCamera::BodyClearance - 0.5f);
-    EXPECT_GT(eye.x, -80);
-    EXPECT_GT(eye.z, 200);
-    const vector3df towards = (vector3df() - eye).normalize();
-    EXPECT_GT(camera.GetFrontVec().dotProduct(towards), std::cos(10 * std::numbers::pi_v<float> / 180));
+    camera.SetFollowTargetOffset({120, 0, 0});
+    for (int step = 0; step < 200; ++step) {
+        camera.OnChanged();
+        camera.Update(nullptr);
+    }
+    ASSERT_NEAR(camera.GetCurrentTarget().y, -120, 0.5f) << "settled with its point beside him";
+    camera.OnChanged();
+    camera.Update(&world);
+    // 100 in front of the wall: the shift may be at most 120 (100 / 500)^3, under 1.
+    EXPECT_NEAR(camera.GetCurrentTarget().y, 0, 1);
+    EXPECT_NEAR(camera.GetPos().y, 0, 1);
+    EXPECT_GT(camera.GetPos().x, -150);
+}
+
+// Wherever the leader walks in the open, towards the eye, past it or away, the view faces the way the player left it.
+TEST(FollowCamera, TheViewFacesTheGoalDirectionWhereverTheLeaderWalks) {
+    CBoundCamera camera = followCamera(800);
+    const vector3df direction = vector3df(-1, 1, 0.5f).normalize();
+    camera.SetViewDirection_Immediate(direction);
+    for (int step = 0; step < 300; ++step) {
+        const float t = static_cast<float>(step);
+        camera.SetTargetPos({-20 * t, 900 * std::sin(t / 20), 0});
+        camera.OnChanged();
+        camera.Update(nullptr);
+        const vector3df front = camera.GetFrontVec();
+        ASSERT_LT((front + direction).getLength(), 1e-5f) << "step " << step;
+    }
 }
 
 // The view follows a point 120 beside the leader; a post between the leader and the eye, which the rays from that

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
-// The cameras in the sample's levels, as the player sees through them. The field camera that a wall brings close to
-// the leader rises over him and looks down at him; the battle camera stands back from the fight and to its side, as
+// The cameras in the sample's levels, as the player sees through them. The field camera keeps the way the player
+// turned it, and a wall brings it in along its line; the battle camera stands back from the fight and to its side, as
 // far as it needs to frame every combatant, and in a level's room it must still stand inside the room, or the player
 // sees the inside of a wall in place of the fight.
 
@@ -98,9 +101,12 @@ TEST(BattleCameraInTheLevel, TheCaveBossBattlesCameraStaysInsideTheChamberWhiche
     }
 }
 
-/// The leader walks backwards into the town's west wall: the wall brings the eye so near him that it rises over his
-/// head and looks down at him, and he is drawn there, not left out so that the player sees only his shadow.
-TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut) {
+/// The leader walks in town towards the camera, on into the west wall behind it, then along that wall both ways: the
+/// view keeps facing the way the player left it on every frame. The wall brings the eye in along its line and, near
+/// him, over it, never more steeply down than its bound; right over him he is not drawn. The view once turned to keep
+/// him in its middle as he walked and swung straight down onto his head at the wall. The rules that every play keeps
+/// look at every frame of the walk.
+TEST(FieldCameraInTheLevel, TheLeaderWalkingTowardsTheCameraAndAlongAWallNeitherTurnsNorTipsTheView) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "city1"));
@@ -108,21 +114,47 @@ TEST(FieldCameraInTheLevel, TheLeaderBackedAgainstAWallIsSeenFromAboveNotLeftOut
     ASSERT_TRUE(hands.settle()) << Hands::where();
     CPlayer& leader = *state().party()->GetLeader();
     CBoundCamera& follow = *state().cameraSet().follow;
-    // He faces the square, the camera behind him looks at his back from the wall's side, and he steps back to it.
+    // He faces the square; the camera behind him, a little above, looks at his back from the wall's side.
     const float z = leader.CMovement::m_position.z;
     leader.SetPos({-2000, 0, z});
     leader.CMovement::m_facing = {1, 0, 0};
-    follow.SetViewDirection_Immediate({-1, 0, 0});
-    // Two seconds of pushing towards the wall behind him, which stops him at its face.
-    hands.steer([&] { return vector3df(-3000, 0, z); }, [] { return false; }, 120);
-    game.runFrames(30);
-    vector3df apart = follow.GetPos() - leader.CMovement::m_position;
-    apart.z = 0;
-    std::printf("the leader at x %.0f, the eye %.0f from him across and %.0f above his feet\n",
-                leader.CMovement::m_position.x, apart.getLength(), follow.GetPos().z - z);
-    ASSERT_LT(apart.getLength(), 50) << "the wall brought the eye right over him";
-    ASSERT_NE(leader.GetMeshNode(), nullptr);
-    EXPECT_TRUE(leader.GetMeshNode()->isVisible()) << "the player sees the leader he steers";
+    const vector3df direction = vector3df(-1, 0, 0.3f).normalize();
+    follow.SetViewDirection_Immediate(direction);
+    game.runFrames(60);
+
+    const auto facingWay = [&] {
+        const vector3df front = follow.GetFrontVec();
+        const vector3df across = vector3df(front.x, front.y, 0).normalize();
+        return across.dotProduct(vector3df(1, 0, 0));
+    };
+    const auto lookingDown = [&] { return std::asin(-follow.GetFrontVec().z) * 180 / std::numbers::pi_v<float>; };
+    float leastFacing = 1, steepest = -90, nearest = 1e9f;
+    int overHimDrawn = 0;
+    const auto watch = [&] {
+        leastFacing = std::min(leastFacing, facingWay());
+        steepest = std::max(steepest, lookingDown());
+        vector3df apart = follow.GetPos() - leader.CMovement::m_position;
+        apart.z = 0;
+        nearest = std::min(nearest, apart.getLength());
+        if (apart.getLength() < 50 && leader.GetMeshNode() && leader.GetMeshNode()->isVisible()) ++overHimDrawn;
+        return false;
+    };
+    // Towards the camera, across the open square, and two seconds on into the wall that stops him at its face.
+    hands.steer([&] { return vector3df(-3000, 0, z); }, watch, 240);
+    const float atTheWall = leader.CMovement::m_position.x;
+    // Along the wall, one way and the other.
+    hands.steer([&] { return vector3df(atTheWall - 20, 800, z); }, watch, 120);
+    hands.steer([&] { return vector3df(atTheWall - 20, -800, z); }, watch, 240);
+    std::printf(
+        "at the wall x %.0f; the eye came within %.0f of him across; the view looked down %.0f degrees at "
+        "most and faced east within %.2f degrees\n",
+        atTheWall, nearest, steepest, std::acos(std::min(leastFacing, 1.0f)) * 180 / std::numbers::pi_v<float>);
+    EXPECT_LT(atTheWall, -2250) << "he walked up to the wall";
+    EXPECT_LT(nearest, 240) << "the wall brought the eye in";
+    EXPECT_GT(leastFacing, std::cos(0.5f * std::numbers::pi_v<float> / 180)) << "the view turned";
+    EXPECT_LE(steepest, 60.05f) << "the view tipped down past its bound";
+    EXPECT_EQ(overHimDrawn, 0) << "the leader was drawn with the eye right over him";
+    EXPECT_LT((follow.GetGoalDirection() - direction).getLength(), 1e-4f) << "only a drag turns the camera";
 }
 
 /// A short push of the stick turns the leader to face where it points, as when he steps up to the cave's lever; the
