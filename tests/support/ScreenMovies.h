@@ -3,6 +3,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
@@ -66,6 +67,12 @@ protected:
 
     /// Whose default context the test's screens load on.
     qbswf::player_context* menuContext() const { return menuLayer->GetDefaultContext(); }
+    /// Menus lent the test's layer, as the application lends them its own.
+    std::unique_ptr<MenuMgr> lentMenus() const {
+        auto menus = std::make_unique<MenuMgr>();
+        menus->SetMenuLayer(menuLayer.get());
+        return menus;
+    }
 
     std::unique_ptr<MenuLayer> menuLayer;
 
