@@ -28,9 +28,6 @@ namespace {
 
 constexpr float kTwipsPerPixel = 20;
 
-qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
-std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;
-
 qbswf::sprite_instance* asSprite(qbswf::character* character) {
     return qbswf::cast_to<qbswf::sprite_instance>(character);
 }
@@ -109,27 +106,31 @@ RenderQZ::~RenderQZ() {
     RenderQZ::Unload();
 }
 
-qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& parameters) {
-    if (s_defaultContext) return s_defaultContext.get_ptr();
-    qbswf::register_log_callback(qbswf::get_verbose_parse() ? logToOutput : logToPlatform);
-    qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
-    qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
-    if (parameters.videoDriver) {
-        s_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
-        s_renderHandler->open();
-        s_renderHandler->set_antialiased(true);
+std::unique_ptr<MenuLayer> RenderQZ::Initialize(const InitializationParameters& parameters) {
+    // The hooks are the process's: a second layer finds them registered, and the first start's stay.
+    if (qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback != CanHandleMouseEvent) {
+        qbswf::register_log_callback(qbswf::get_verbose_parse() ? logToOutput : logToPlatform);
+        qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
+        qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
+        if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
+        qbswf::ensure_loaders_registered();
+        qbswf::standard_method_map_init();
     }
-    if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
-    qbswf::ensure_loaders_registered();
-    qbswf::standard_method_map_init();
-    s_defaultContext = CreateContext(parameters);
-    return s_defaultContext.get_ptr();
+    std::unique_ptr<MenuLayer> layer(new MenuLayer());
+    if (parameters.videoDriver) {
+        layer->m_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
+        layer->m_renderHandler->open();
+        layer->m_renderHandler->set_antialiased(true);
+    }
+    layer->m_defaultContext = layer->CreateContext(parameters);
+    return layer;
 }
 
-qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters) {
+qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters,
+                                               qbswf::render_handler* renderer) {
     auto* context = new qbswf::player_context();
     context->video_driver = parameters.videoDriver;
-    context->renderer = s_renderHandler.get();
+    context->renderer = renderer;
     context->file_opener = file_opener;
     context->fscommand_handler = fscommand_callback_handler;
     if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
@@ -152,23 +153,34 @@ void RenderQZ::DestroyContext(qbswf::player_context* context) {
 }
 
 void RenderQZ::Finalize() {
-    s_defaultContext = nullptr;
     qbswf::clear_disasm();
-    s_renderHandler.reset();
     qbswf::clear_standard_method_map();
     qbswf::clears_tag_loaders();
     qbswf::register_texture_loader_callback(nullptr);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = nullptr;
 }
 
-qbswf::player_context* RenderQZ::GetDefaultContext() {
-    return s_defaultContext.get_ptr();
+// The context goes before the handler that its glyph atlases draw with.
+MenuLayer::~MenuLayer() {
+    m_defaultContext = nullptr;
+    m_renderHandler.reset();
+}
+
+qbswf::player_context* MenuLayer::GetDefaultContext() const {
+    return m_defaultContext.get_ptr();
+}
+
+qbswf::render_handler* MenuLayer::GetRenderHandler() const {
+    return m_renderHandler.get();
+}
+
+qbswf::player_context* MenuLayer::CreateContext(const RenderQZ::InitializationParameters& parameters) const {
+    return RenderQZ::CreateContext(parameters, m_renderHandler.get());
 }
 
 void RenderQZ::Load(const char* path, qbswf::player_context* context) {
     appPrint("\n\n file name-----------------------------------------> :: %s", path ? path : "");
     m_path = path ? path : "";
-    if (!context) context = s_defaultContext.get_ptr();
     if (!context) return;
     m_player = new qbswf::player(context);
     m_player->set_userdata(this);

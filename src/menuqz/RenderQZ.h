@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -20,8 +21,11 @@ class IVideoDriver;
 namespace qbswf {
 class player;
 class player_context;
+class render_handler_kelvor;
 class root;
 }  // namespace qbswf
+
+class MenuLayer;
 
 /// One loaded menu movie: it loads and unloads it, advances and draws it, turns up to four cursors into button events,
 /// calls the movie's functions by name and hands its fscommands to a listener. Renderer thread only.
@@ -113,16 +117,18 @@ public:
     RenderQZ& operator=(const RenderQZ&) = delete;
     virtual ~RenderQZ();
 
-    /// Once: the shared context of all movies. A second call returns the first context.
-    static qbswf::player_context* Initialize(const InitializationParameters& parameters);
-    static qbswf::player_context* CreateContext(const InitializationParameters& parameters);
+    /// Starts a menu layer: its render handler on the driver and the default context that it lends its movies. The
+    /// player's hooks of the process are registered by the first start, and stay until Finalize.
+    static std::unique_ptr<MenuLayer> Initialize(const InitializationParameters& parameters);
+    /// A context whose movies draw with the renderer (none: they do not draw).
+    static qbswf::player_context* CreateContext(const InitializationParameters& parameters,
+                                                qbswf::render_handler* renderer);
     static void DestroyContext(qbswf::player_context* context);
-    /// The reverse of Initialize, once every movie is unloaded.
+    /// The reverse of Initialize's hooks, once every movie is unloaded and every menu layer has ended.
     static void Finalize();
-    static qbswf::player_context* GetDefaultContext();
 
-    /// A null context is the default one. A movie that cannot be read leaves a player without a root.
-    virtual void Load(const char* path, qbswf::player_context* context = nullptr);
+    /// A null context loads nothing. A movie that cannot be read leaves a player without a root.
+    virtual void Load(const char* path, qbswf::player_context* context);
     virtual void Unload();
     virtual void Update(std::uint32_t milliseconds, bool catchUp);
     virtual void UpdateCursor(const Cursor& cursor, int controller);
@@ -209,10 +215,12 @@ public:
         return SetColorFilter(Find(path), filterIndex, colour);
     }
     /// Puts the glyphs of a text into the context's glyph atlas ahead of drawing; false for an empty text.
-    static bool PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
-                              std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
-    static int PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
-                             bool italic, std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
+    static bool PreloadGlyphs(qbswf::player_context* context, const char* text, const char* fontName, int size,
+                              bool bold, bool italic, std::uint8_t glow = 0, std::uint8_t blurX = 0,
+                              std::uint8_t blurY = 0);
+    static int PreloadGlyphs(qbswf::player_context* context, const std::uint16_t* codes, int count,
+                             const char* fontName, int size, bool bold, bool italic, std::uint8_t glow = 0,
+                             std::uint8_t blurX = 0, std::uint8_t blurY = 0);
 
     /// Lays out the glyphs of every text field under the character (the root clip for none) ahead of drawing.
     bool PreloadGlyphs(qbswf::character* start);
@@ -222,11 +230,11 @@ public:
     bool SetTexture(const char* path, kelvor::video::ITexture* texture, bool keepBounds);
     /// The bitmap that the root movie exports under the name shows the texture.
     bool ReplaceTexture(const char* name, kelvor::video::ITexture* texture);
-    /// Releases the device textures of the bitmaps of every movie of the context (null: the default).
-    static void UnloadTextures(qbswf::player_context* context = nullptr);
+    /// Releases the device textures of the bitmaps of every movie of the context (null: none).
+    static void UnloadTextures(qbswf::player_context* context);
     /// Makes the device textures of the glyph atlases and of every bitmap of every movie of the context now; with
     /// `draw` each bitmap is also drawn once, so that it reaches video memory before it is needed.
-    static void ForceTexturesToVRAM(bool draw, qbswf::player_context* context = nullptr);
+    static void ForceTexturesToVRAM(bool draw, qbswf::player_context* context);
     /// Renders the images of the root's filtered characters, when the filters have an engine.
     void PreRender();
 
@@ -277,8 +285,9 @@ public:
     }
 
     // Switches of the drawing.
-    static void SetWireFrame(bool on);
-    static void SetOrientation(int mode);
+    /// Of the context's render handler.
+    static void SetWireFrame(qbswf::player_context* context, bool on);
+    static void SetOrientation(qbswf::player_context* context, int mode);
     void SetTextBufferingEnabled(bool on);
     void SetAutoLoadGlyphsEnabled(bool on);
     void SetRenderCachingEnabled(bool on);
@@ -296,11 +305,11 @@ public:
 
     /// Older ways to start, which only say so.
     static void InitializeGlyphTextureCache(int width, int height);
-    static qbswf::player_context* Initialize(kelvor::video::IVideoDriver* videoDriver);
+    static std::unique_ptr<MenuLayer> Initialize(kelvor::video::IVideoDriver* videoDriver);
 
-    /// Empties every text of every movie of the context (null: the default) and forgets its glyphs and faces.
-    static void ClearFonts(qbswf::player_context* context = nullptr);
-    static void ClearGlyphTextureCaches(qbswf::player_context* context = nullptr);
+    /// Empties every text of every movie of the context (null: none) and forgets its glyphs and faces.
+    static void ClearFonts(qbswf::player_context* context);
+    static void ClearGlyphTextureCaches(qbswf::player_context* context);
 
 protected:
     Event makeEvent(qbswf::character* character, std::uint32_t type, int controller) const;
@@ -328,4 +337,26 @@ private:
     std::int32_t m_inputFlags = 0;
     EventListener* m_listener = nullptr;
     std::uint8_t m_eventResult = 0;
+};
+
+/// A started menu layer: the render handler on the driver and the default context that it lends the movies loaded
+/// through it. Its owner ends it once its movies are unloaded, and before the driver goes.
+class MenuLayer {
+public:
+    MenuLayer(const MenuLayer&) = delete;
+    MenuLayer& operator=(const MenuLayer&) = delete;
+    ~MenuLayer();
+
+    qbswf::player_context* GetDefaultContext() const;
+    /// Null without a driver.
+    qbswf::render_handler* GetRenderHandler() const;
+    /// Another context whose movies draw with this layer's handler.
+    qbswf::player_context* CreateContext(const RenderQZ::InitializationParameters& parameters) const;
+
+private:
+    friend class RenderQZ;
+    MenuLayer() = default;
+
+    std::unique_ptr<qbswf::render_handler_kelvor> m_renderHandler;
+    qbswf::smart_ptr<qbswf::player_context> m_defaultContext;
 };

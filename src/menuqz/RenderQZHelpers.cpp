@@ -218,7 +218,6 @@ const std::vector<qbswf::character*>& RenderQZ::FindCharacters(qbswf::character*
 }
 
 void RenderQZ::ClearFonts(qbswf::player_context* context) {
-    if (!context) context = GetDefaultContext();
     if (!context) return;
     for (int i = 0; i < context->players.size(); ++i) {
         qbswf::root* root = context->players[i] ? context->players[i]->get_root() : nullptr;
@@ -230,7 +229,6 @@ void RenderQZ::ClearFonts(qbswf::player_context* context) {
 }
 
 void RenderQZ::ClearGlyphTextureCaches(qbswf::player_context* context) {
-    if (!context) context = GetDefaultContext();
     if (!context) return;
     if (context->glyph_texture_cache) context->glyph_texture_cache->reset();
     if (context->bitmap_glyph_texture_cache) context->bitmap_glyph_texture_cache->reset();
@@ -271,12 +269,12 @@ bool RenderQZ::RegisterDisplayCallback(qbswf::character* character, qbswf::chara
 
 // Switches of the drawing.
 
-void RenderQZ::SetWireFrame(bool on) {
-    if (qbswf::render_handler* handler = qbswf::render_handler_of(GetDefaultContext())) handler->set_wire_frame(on);
+void RenderQZ::SetWireFrame(qbswf::player_context* context, bool on) {
+    if (qbswf::render_handler* handler = qbswf::render_handler_of(context)) handler->set_wire_frame(on);
 }
 
-void RenderQZ::SetOrientation(int mode) {
-    qbswf::render_handler* handler = qbswf::render_handler_of(GetDefaultContext());
+void RenderQZ::SetOrientation(qbswf::player_context* context, int mode) {
+    qbswf::render_handler* handler = qbswf::render_handler_of(context);
     if (handler && mode >= 0 && mode <= 3)
         handler->set_orientation(static_cast<qbswf::render_handler::orientation_mode>(mode));
 }
@@ -397,7 +395,7 @@ void RenderQZ::InitializeGlyphTextureCache(int, int) {
         "RenderQZ::Initialize(InitializationParameters& parameters) instead.\n");
 }
 
-qbswf::player_context* RenderQZ::Initialize(kelvor::video::IVideoDriver* videoDriver) {
+std::unique_ptr<MenuLayer> RenderQZ::Initialize(kelvor::video::IVideoDriver* videoDriver) {
     qbswf::log_msg(
         "RenderQZ::Initialize(qbswf::video_driver* videoDriver) deprecated. Use "
         "RenderQZ::Initialize(InitializationParameters& parameters) instead.\n");
@@ -419,9 +417,9 @@ bool RenderQZ::SetColorFilter(qbswf::character* character, int filterIndex, std:
     return true;
 }
 
-int RenderQZ::PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
-                            bool italic, std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
-    qbswf::player_context* context = GetDefaultContext();
+int RenderQZ::PreloadGlyphs(qbswf::player_context* context, const std::uint16_t* codes, int count, const char* fontName,
+                            int size, bool bold, bool italic, std::uint8_t glow, std::uint8_t blurX,
+                            std::uint8_t blurY) {
     if (!context || !codes || count <= 0 || !fontName) return 0;
     const qbswf::smart_ptr<qbswf::font> face = new qbswf::font(nullptr);
     face->set_name(fontName);
@@ -430,8 +428,8 @@ int RenderQZ::PreloadGlyphs(const std::uint16_t* codes, int count, const char* f
     return qbswf::preload_glyph_codes(context, codes, count, face.get_ptr(), size, {glow, blurX, blurY});
 }
 
-bool RenderQZ::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
-                             std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
+bool RenderQZ::PreloadGlyphs(qbswf::player_context* context, const char* text, const char* fontName, int size,
+                             bool bold, bool italic, std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
     if (!text || !*text) return false;
     std::vector<std::uint16_t> codes;
     for (const char* cursor = text; *cursor;) {
@@ -439,7 +437,8 @@ bool RenderQZ::PreloadGlyphs(const char* text, const char* fontName, int size, b
         if (code == 0) break;
         if (code <= 0xFFFF) codes.push_back(static_cast<std::uint16_t>(code));
     }
-    PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic, glow, blurX, blurY);
+    PreloadGlyphs(context, codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic, glow, blurX,
+                  blurY);
     return true;
 }
 
@@ -469,7 +468,6 @@ namespace {
 /// The movie definitions of the context's players.
 template <class Visit>
 void forEachMovie(qbswf::player_context* context, Visit visit) {
-    if (!context) context = RenderQZ::GetDefaultContext();
     if (!context) return;
     for (int i = 0; i < context->players.size(); ++i) {
         qbswf::root* root = context->players[i] ? context->players[i]->get_root() : nullptr;
@@ -538,7 +536,6 @@ void RenderQZ::UnloadTextures(qbswf::player_context* context) {
 }
 
 void RenderQZ::ForceTexturesToVRAM(bool draw, qbswf::player_context* context) {
-    if (!context) context = GetDefaultContext();
     if (!context) return;
     for (qbswf::texture_cache* cache : {context->glyph_texture_cache, context->bitmap_glyph_texture_cache}) {
         if (!cache) continue;

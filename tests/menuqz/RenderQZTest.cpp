@@ -1,16 +1,24 @@
 #include "menuqz/FlashQZ.h"
 #include "menuqz/MenuQZ.h"
+#include "menuqz/RenderQZ.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/filter_engine.h"
+#include "qbswf/render/render_handler.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/text/texture_cache.h"
+#include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
+#include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 #include "tools/swf/Movie.h"
+#include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -37,9 +45,9 @@ protected:
 
     MenuLayer() {
         s_current = this;
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        layer = RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         // The movies are the test's own, not files of a data folder.
-        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        layer->GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
@@ -71,12 +79,13 @@ protected:
     }
     ~MenuLayer() override {
         menu.Unload();
+        layer.reset();
         RenderQZ::Finalize();
         s_current = nullptr;
     }
 
     void load() {
-        menu.Load("menu.swf");
+        menu.Load("menu.swf", context());
         ASSERT_TRUE(menu.IsLoaded());
         menu.SetViewport(0, 0, 480, 320);
         menu.Update(40, false);
@@ -89,7 +98,11 @@ protected:
         return log;
     }
 
+    /// The default context of the fixture's layer, which its menus load on.
+    qbswf::player_context* context() const { return layer->GetDefaultContext(); }
+
     static inline MenuLayer* s_current = nullptr;
+    std::unique_ptr<::MenuLayer> layer;
     RecordingMenu menu;
 };
 
@@ -174,8 +187,8 @@ TEST_F(MenuLayer, EachContextKeepsGlyphProvidersOfItsOwnThatEndWithIt) {
     RenderQZ::InitializationParameters parameters;
     parameters.glyphCacheWidth = parameters.glyphCacheHeight = 64;
     parameters.bitmapGlyphCacheWidth = parameters.bitmapGlyphCacheHeight = 64;
-    qbswf::smart_ptr<qbswf::player_context> first = RenderQZ::CreateContext(parameters);
-    const qbswf::smart_ptr<qbswf::player_context> second = RenderQZ::CreateContext(parameters);
+    qbswf::smart_ptr<qbswf::player_context> first = layer->CreateContext(parameters);
+    const qbswf::smart_ptr<qbswf::player_context> second = layer->CreateContext(parameters);
     ASSERT_TRUE(first->freetype && second->freetype && first->bitmap && second->bitmap);
     EXPECT_NE(first->freetype, second->freetype);
     EXPECT_NE(first->bitmap_glyph_texture_cache, second->bitmap_glyph_texture_cache);
@@ -197,14 +210,14 @@ TEST_F(MenuLayer, EachMenuRendersItsFilteredCharactersWithItsHostsFilterEngine) 
     };
     files["ours.swf"] = filtered("ours");
     files["theirs.swf"] = filtered("theirs");
-    qbswf::player_context* ours = RenderQZ::GetDefaultContext();
+    qbswf::player_context* ours = context();
     qbswf::player_context other;
     other.file_opener = ours->file_opener;
     qbswf::filter_engine ourEngine(ours->renderer), theirEngine(other.renderer);
     ours->filters = &ourEngine;
     other.filters = &theirEngine;
     RecordingMenu mine, theirs;
-    mine.Load("ours.swf");
+    mine.Load("ours.swf", ours);
     theirs.Load("theirs.swf", &other);
     ASSERT_TRUE(mine.IsLoaded() && theirs.IsLoaded());
     mine.Update(40, false);
@@ -224,8 +237,55 @@ TEST_F(MenuLayer, EachMenuRendersItsFilteredCharactersWithItsHostsFilterEngine) 
 }
 
 TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {
-    qbswf::player_context* first = RenderQZ::GetDefaultContext();
-    EXPECT_EQ(RenderQZ::Initialize(RenderQZ::InitializationParameters{}), first);
+    // A second start gives its owner a layer of its own: the first owner's context stays, with its menu on it.
+    qbswf::player_context* first = context();
+    const std::unique_ptr<::MenuLayer> second = RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+    ASSERT_TRUE(second && second->GetDefaultContext());
+    EXPECT_NE(second->GetDefaultContext(), first);
+    EXPECT_EQ(context(), first);
+    EXPECT_EQ(menu.GetPlayer()->get_context(), first);
+    EXPECT_TRUE(menu.InvokeASCallback("_root", "say", nullptr, 0));
+}
+
+TEST_F(MenuLayer, TwoLayersLendTheirMenusEachItsOwnContextAndHandler) {
+    support::GlDevice device({480, 320});
+    std::string error;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "qbswf_effects", &error)) << error;
+    RenderQZ::InitializationParameters parameters;
+    parameters.videoDriver = &device.driver();
+    std::unique_ptr<::MenuLayer> one = RenderQZ::Initialize(parameters);
+    const std::unique_ptr<::MenuLayer> two = RenderQZ::Initialize(parameters);
+    ASSERT_TRUE(one->GetRenderHandler() && two->GetRenderHandler());
+    EXPECT_NE(one->GetRenderHandler(), two->GetRenderHandler());
+    EXPECT_NE(one->GetDefaultContext(), two->GetDefaultContext());
+    for (::MenuLayer* layer : {one.get(), two.get()}) layer->GetDefaultContext()->file_opener = context()->file_opener;
+    // A red square of 100 pixels at the movie's origin.
+    constexpr int kSide = 100 * 20;
+    files["painted.swf"] = swf::write(swf::Movie{
+        .tags = {swf::defineShape(kBox, {.bound = {0, kSide, 0, kSide},
+                                         .fills = {{.color = {255, 0, 0, 255}}},
+                                         .records = swf::polygon({{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}})}),
+                 place({.id = kBox, .name = "square"}), swf::showFrame()}});
+    RecordingMenu first, second;
+    first.Load("painted.swf", one->GetDefaultContext());
+    second.Load("painted.swf", two->GetDefaultContext());
+    ASSERT_TRUE(first.IsLoaded() && second.IsLoaded());
+    EXPECT_EQ(first.GetPlayer()->get_context(), one->GetDefaultContext());
+    EXPECT_EQ(second.GetPlayer()->get_context(), two->GetDefaultContext());
+    EXPECT_EQ(qbswf::render_handler_of(first.GetPlayer()), one->GetRenderHandler());
+    EXPECT_EQ(qbswf::render_handler_of(second.GetPlayer()), two->GetRenderHandler());
+
+    // The first layer's end leaves the second's menu drawing with its own handler.
+    first.Unload();
+    one.reset();
+    second.SetViewport(0, 0, 480, 320);
+    second.Update(40, false);
+    device.beginFrame();
+    second.Render();
+    const support::Picture picture = device.endFrame("two_menu_layers");
+    EXPECT_TRUE(picture.at(20, 20).isNear({255, 0, 0})) << picture.at(20, 20);
+    EXPECT_TRUE(picture.at(300, 200).isNear({0, 0, 0})) << picture.at(300, 200);
+    second.Unload();
 }
 
 }  // namespace
@@ -283,8 +343,8 @@ class NativeMovie : public support::FlashFixture {
 protected:
     NativeMovie() {
         s_current = this;
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        layer = RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        layer->GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
@@ -297,12 +357,13 @@ protected:
                             "function onReceiveCursorState(c, b) { _root.log += \"cursor\" + c + \":\" + b + \",\"; }\n"
                             "function onReceiveKeyState(c, k, p) { _root.log += \"key\" + k + \":\" + p + \",\"; }\n"),
                      swf::showFrame()}});
-        movie.Load("native.swf");
+        movie.Load("native.swf", layer->GetDefaultContext());
         movie.SetViewport(0, 0, 480, 320);
         movie.Update(40, false);
     }
     ~NativeMovie() override {
         movie.Unload();
+        layer.reset();
         RenderQZ::Finalize();
         s_current = nullptr;
     }
@@ -313,6 +374,7 @@ protected:
     }
 
     static inline NativeMovie* s_current = nullptr;
+    std::unique_ptr<::MenuLayer> layer;
     qbswf::FlashQZ movie;
 };
 
@@ -385,8 +447,9 @@ namespace {
 
 TEST_F(MenuLayer, FiltersAndGlyphsNeedSomethingToWorkOn) {
     EXPECT_FALSE(menu.SetColorFilter("btn_ok", 0, 0xFF00FF00)) << "the button has no filters";
-    EXPECT_FALSE(RenderQZ::PreloadGlyphs("", "Sans", 12, false, false));
-    EXPECT_TRUE(RenderQZ::PreloadGlyphs("a\xC3\xA9", "Sans", 12, false, false)) << "no glyph atlas: nothing is kept";
+    EXPECT_FALSE(RenderQZ::PreloadGlyphs(context(), "", "Sans", 12, false, false));
+    EXPECT_TRUE(RenderQZ::PreloadGlyphs(context(), "a\xC3\xA9", "Sans", 12, false, false))
+        << "no glyph atlas: nothing is kept";
 }
 
 }  // namespace
@@ -404,12 +467,14 @@ TEST_F(MenuLayer, TheSearchIndexFindsNamesByTheirPathsInOrder) {
 
 }  // namespace
 
+namespace {
+
 TEST_F(MenuLayer, ATouchBeforeTheFirstDrawingOfAMovieWithoutAStageIsAtItsOrigin) {
     // Before a screen is first drawn it has no viewport, and a stage of no size then scales every point of the
     // screen to one that is not a number.
     files["flat.swf"] = swf::write(swf::Movie{.tags = {swf::showFrame()}, .width = 0, .height = 0});
     RecordingMenu flat;
-    flat.Load("flat.swf");
+    flat.Load("flat.swf", context());
     ASSERT_TRUE(flat.IsLoaded());
     flat.Update(40, false);
     flat.UpdateCursor({50, 30, 0, 1}, 0);
@@ -426,7 +491,7 @@ TEST_F(MenuLayer, TheLanguageAskedForByWhatIsNoNumberIsTheFirst) {
                                    "_root.third = NativeGetLangIndex(2);"),
                             swf::showFrame()}});
     RecordingMenu movie;
-    movie.Load("language.swf");
+    movie.Load("language.swf", context());
     ASSERT_TRUE(movie.IsLoaded());
     movie.Update(40, false);
     EXPECT_EQ(std::string(movie.GetRoot()->get_variable("none").c_str()), "0");
@@ -434,3 +499,5 @@ TEST_F(MenuLayer, TheLanguageAskedForByWhatIsNoNumberIsTheFirst) {
     EXPECT_EQ(std::string(movie.GetRoot()->get_variable("third").c_str()), "2");
     movie.Unload();
 }
+
+}  // namespace

@@ -34,7 +34,7 @@ protected:
                       "\", a, b, c, d, e, f, g, h, i, j, k, l, m); }\n";
         files[path] = swf::write(swf::Movie{.tags = {script(source), swf::showFrame()}});
     }
-    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+    std::unique_ptr<MenuMgr> menus = lentMenus();
 };
 
 }  // namespace support

@@ -3,6 +3,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
@@ -25,8 +26,8 @@ protected:
     ScreenMovies() {
         s_current = this;
         CTextManager::GetInstance()->Clear();
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        RenderQZ::GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+        menuLayer = RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        menuLayer->GetDefaultContext()->file_opener = [](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
             return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
@@ -35,6 +36,7 @@ protected:
     }
     /// After the fixture's own members, the movies among them.
     ~ScreenMovies() override {
+        menuLayer.reset();
         RenderQZ::Finalize();
         CTextManager::GetInstance()->Clear();
         s_current = nullptr;
@@ -62,6 +64,17 @@ protected:
         CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
         GameCommon::setPackedMode(true);
     }
+
+    /// Whose default context the test's screens load on.
+    qbswf::player_context* menuContext() const { return menuLayer->GetDefaultContext(); }
+    /// Menus lent the test's layer, as the application lends them its own.
+    std::unique_ptr<MenuMgr> lentMenus() const {
+        auto menus = std::make_unique<MenuMgr>();
+        menus->SetMenuLayer(menuLayer.get());
+        return menus;
+    }
+
+    std::unique_ptr<MenuLayer> menuLayer;
 
 private:
     static inline ScreenMovies* s_current = nullptr;

@@ -53,6 +53,11 @@
 #include <cstdlib>
 #include <string_view>
 
+void Application::keepMenuLayer(std::unique_ptr<MenuLayer> layer) {
+    m_menuLayer = std::move(layer);
+    if (m_menuManager) m_menuManager->SetMenuLayer(m_menuLayer.get());
+}
+
 void Application::setUIProcessEnable(int screen, bool on) {
     if (m_menuManager) m_menuManager->setUIProcessEnable(screen, on);
 }
@@ -106,6 +111,7 @@ Application::Application() = default;
 Application::~Application() {
     if (m_device) m_device.detach();
     [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
+    [[maybe_unused]] MenuLayer* menuLayer = m_menuLayer.release();
     [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
     if (m_services && ApplicationServices::running() == m_services.get()) takeBackOwnPorts();
     [[maybe_unused]] ApplicationServices* services = m_services.release();
@@ -224,6 +230,7 @@ void Application::Init_Followup(std::uint32_t step) {
     case 4: m_driver->setOption(kDriverOptionForStartUp, false); break;
     case 5:
         m_menuManager = std::make_unique<MenuMgr>();
+        m_menuManager->SetMenuLayer(m_menuLayer.get());
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
@@ -277,6 +284,7 @@ void Application::Release() {
     Destroy();
     m_menuManager.reset();
     // The menu layer's renderer holds the driver, whose batch lives in the device's memory: both go before the device.
+    m_menuLayer.reset();
     RenderQZ::Finalize();
     m_colladaFactory.reset();
     if (m_device) m_device->setEventReceiver(nullptr);

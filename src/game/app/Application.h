@@ -87,6 +87,9 @@ public:
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
     kelvor::collada::CResFileManager* getResFileManager() const override;
     MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
+    MenuLayer* getMenuLayer() const override { return m_menuLayer.get(); }
+    /// Lent to the menus, now and when they are made again, until Release.
+    void keepMenuLayer(std::unique_ptr<MenuLayer> layer) override;
     /// Turns a screen's processing on or off, when the menus are made.
     void setUIProcessEnable(int screen, bool on);
 
@@ -149,6 +152,7 @@ private:
     kelvor::video::IVideoDriver* m_driver = nullptr;
     kelvor::video::CTextureManager* m_textureManager = nullptr;
     flow::Owned<kelvor::collada::CColladaFactory> m_colladaFactory;
+    std::unique_ptr<MenuLayer> m_menuLayer;
     std::unique_ptr<MenuMgr> m_menuManager;
     /// The game's services while the application runs: made by Create, ended by Destroy.
     std::unique_ptr<ApplicationServices> m_services;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class MenuLayer;
 class MenuMgr;
 
 // What the game's flow asks of the application above it, which makes the engine and the menus and runs the frame.
@@ -29,4 +31,7 @@ class IApplicationMenus {
 public:
     virtual ~IApplicationMenus() = default;
     virtual MenuMgr* getMenuMgr() const { return nullptr; }
+    /// The started menu layer that the application keeps and lends its menus; null before it starts.
+    virtual MenuLayer* getMenuLayer() const { return nullptr; }
+    virtual void keepMenuLayer(std::unique_ptr<MenuLayer> /*layer*/) {}
 };

@@ -178,8 +178,10 @@ void GameFlow::startMenuLayer() {
     parameters.textureLoader = MenuMgr::SwfTextureLoader;
     parameters.glyphCacheWidth = kGlyphCacheSize;
     parameters.glyphCacheHeight = kGlyphCacheSize;
-    RenderQZ::Initialize(parameters);
-    if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr())
+    // A second start in the same process keeps the first layer, with the movies' context that it lends.
+    IApplicationMenus& application = ports::get<IApplicationMenus>();
+    if (!application.getMenuLayer()) application.keepMenuLayer(RenderQZ::Initialize(parameters));
+    if (MenuMgr* menus = application.getMenuMgr())
         for (int id : kScreenOrder) menus->LoadSwf(id);
 }
 

@@ -280,7 +280,7 @@ void MenuMgr::Create(const char* path) {
     qbswf::register_log_callback(LogCallback);
     if (!path) return;
     m_attached = std::make_unique<qbswf::FlashQZ>();
-    m_attached->Load(path, nullptr);
+    m_attached->Load(path, menuContext());
 }
 
 void MenuMgr::Destroy() {
@@ -448,7 +448,7 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!slot.screen) return;
     if (!slot.screen->hasRoot()) {
         const std::string stored = slot.screen->getMoviePath();
-        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
+        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), menuContext());
     }
     slot.screen->Update(100, false);
 }
@@ -651,7 +651,7 @@ std::string MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
 void MenuMgr::raiseJapaneseAscender() {
     // Every movie shares the default context, so its one glyph provider serves all the loaded screens.
     const bool anyLoaded = std::any_of(m_slots.begin(), m_slots.end(), hasLoadedMovie);
-    qbswf::player_context* context = RenderQZ::GetDefaultContext();
+    qbswf::player_context* context = menuContext();
     if (!anyLoaded || !context || !context->freetype) return;
     constexpr int kJapaneseAscender = 1012;  // font units: the kana need more room above the line
     if (qbswf::face_entity* face = context->freetype->get_face_entity("japanese", false, false))
@@ -674,7 +674,7 @@ void MenuMgr::SetLocalization(int language, bool force) {
     const auto ownFonts = [](int code) { return code == 5 || code == 6 || code == 7; };
     const int current = options.getLanguage();
     if ((ownFonts(current) && language != current) || (!ownFonts(current) && ownFonts(language))) {
-        RenderQZ::ClearFonts();
+        RenderQZ::ClearFonts(menuContext());
         if (language == 5) raiseJapaneseAscender();
     }
     CTextManager& texts = *CTextManager::GetInstance();

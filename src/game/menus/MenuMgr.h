@@ -202,6 +202,8 @@ public:
 
     /// Attaches a movie that drives itself through native functions; the game never does.
     void Create(const char* path);
+    /// The layer whose default context the movies load on, lent by its owner; none loads no movie.
+    void SetMenuLayer(MenuLayer* layer) { m_menuLayer = layer; }
     void Destroy();
     /// A key into the attached movie, as its key code: backspace 2, return and space 1, the arrows 64 to 67.
     void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
@@ -255,6 +257,7 @@ private:
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
     /// Japanese glyphs stand taller: the face "japanese" gets more room above its line.
     void raiseJapaneseAscender();
+    qbswf::player_context* menuContext() const { return m_menuLayer ? m_menuLayer->GetDefaultContext() : nullptr; }
     /// The developer's level select, filled as it opens.
     void openLevelSelect();
     void routeCursor(const kelvor::SEvent& event);
@@ -262,6 +265,7 @@ private:
     void runDebugKey(std::uint32_t keyCode);
 
     std::unique_ptr<qbswf::FlashQZ> m_attached;
+    MenuLayer* m_menuLayer = nullptr;  ///< Whose default context the screens' movies load on.
     RenderQZ::Cursor m_cursor;
     std::int32_t m_keyController = 0;
     std::int32_t m_eventResults = 0;

@@ -240,7 +240,7 @@ TEST(Languages, JapaneseGivesItsFaceMoreRoomAboveTheLineAndEnglishFacesAreOpened
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     MenuMgr& menus = *Application::running()->getMenuMgr();
-    qbswf::glyph_provider& glyphs = *RenderQZ::GetDefaultContext()->freetype;
+    qbswf::glyph_provider& glyphs = *Application::running()->getMenuLayer()->GetDefaultContext()->freetype;
     const auto ascender = [&glyphs] {
         qbswf::face_entity* face = glyphs.get_face_entity("japanese", false, false);
         return face ? face->get_ascender() : -1;
@@ -468,8 +468,9 @@ TEST(SampleMenus, APictureTakesAButtonsPlaceAtItsOwnSizeOrFillingTheButton) {
     EXPECT_FALSE(title.ReplaceTexture("nothing_exported", texture.get()));
     EXPECT_TRUE(title.PreloadGlyphs(nullptr));
     // Both ways of bringing textures in and out leave the screen drawable.
-    RenderQZ::UnloadTextures();
-    RenderQZ::ForceTexturesToVRAM(true);
+    qbswf::player_context* context = Application::running()->getMenuLayer()->GetDefaultContext();
+    RenderQZ::UnloadTextures(context);
+    RenderQZ::ForceTexturesToVRAM(true, context);
     game.frame();
 }
 

@@ -98,8 +98,8 @@ protected:
             source += std::string("function ") + name + "() { note(\"" + name + "\", arguments); }\n";
         source += "_root[\"setHaveLimitBreak \"] = function() { note(\"setHaveLimitBreak \", arguments); };\n";
         files["hud.swf"] = swf::write(swf::Movie{.tags = {script(source), swf::showFrame()}});
-        hud.Load("hud.swf", nullptr);
-        result.Load("hud.swf", nullptr);
+        hud.Load("hud.swf", menuContext());
+        result.Load("hud.swf", menuContext());
         hud.Update(0, false);
         result.Update(0, false);
         takeLog(hud);
@@ -313,7 +313,7 @@ TEST_F(BattleScreens, NumbersKeepToTheBandsAndStepAsideFromEachOther) {
     };
     for (const auto& [placed, drawnY] : cases) {
         RecordingHud fresh{"hud.swf"};
-        fresh.Load("hud.swf", nullptr);
+        fresh.Load("hud.swf", menuContext());
         fresh.Update(0, false);
         takeLog(fresh);
         std::string expected;

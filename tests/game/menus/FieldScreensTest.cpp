@@ -145,7 +145,7 @@ protected:
 
     support::NullDevice device;
     RecordingState state;
-    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+    std::unique_ptr<MenuMgr> menus = lentMenus();
 };
 
 // The conversation box.

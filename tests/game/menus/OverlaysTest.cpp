@@ -33,7 +33,7 @@ protected:
         return *menus->GetTransition();
     }
 
-    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+    std::unique_ptr<MenuMgr> menus = lentMenus();
 };
 
 TEST_F(Overlays, ShowsATransitionLayerOnce) {

@@ -144,7 +144,7 @@ protected:
     support::TempDataFolder data;
     support::NullDevice device;
     RecordingState state;
-    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+    std::unique_ptr<MenuMgr> menus = lentMenus();
 };
 
 TEST_F(PartyCalls, ShardPagesWrapPastTheLastAndNeverFallBelowTheFirst) {

@@ -66,7 +66,7 @@ protected:
     support::NullDevice device;
     support::RecordingState state;
     std::vector<int> musicVolumes;  ///< As each event arrived.
-    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+    std::unique_ptr<MenuMgr> menus = lentMenus();
 };
 
 TEST_F(Screens, ANewGameWithoutSavesStartsAtOnce) {

@@ -27,7 +27,7 @@ protected:
     void start() {
         Application::running()->installStateMachine(&state);
         ASSERT_TRUE(Application::running()->Init(device.get()));
-        menus = std::make_unique<MenuMgr>();
+        menus = lentMenus();
     }
     void end() {
         menus.reset();
