@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sample played by hand in the host's window, kept as replays in the host's own format (tests/host/play/WxH.replay,
-# written by `sollerand-host --size WxH --record FILE`, its pictures taken with P): each is replayed through the host
-# at its size, and every picture it takes must match the one kept beside it (tests/host/play/WxH/NAME.png).
+# or WxH-ROUTE.replay for another play at the same size, written by `sollerand-host --size WxH --record FILE`, its
+# pictures taken with P): each is replayed through the host at its size, and every picture it takes must match the
+# one kept beside it (tests/host/play/WxH/NAME.png, tests/host/play/WxH-ROUTE/NAME.png).
 #
 # When the screens change on purpose, the kept pictures are made anew from the replays with
 #     tests/host/play.sh build/release/bin/sollerand-host build/release/data --update
@@ -21,36 +22,36 @@ failed=0
 replays=("$here"/*.replay)
 pids=()
 for replay in "${replays[@]}"; do
-    size=$(basename "$replay" .replay)
-    mkdir -p "$work/$size"
-    echo "== $size: $(grep -c -v '^#' "$replay") lines"
-    "$host" --headless --size "$size" --data "$data" --saves "$work/$size/saves" --replay "$replay" \
-        --screenshot "$work/$size/pictures" >"$work/$size/out" 2>&1 &
+    play=$(basename "$replay" .replay)
+    mkdir -p "$work/$play"
+    echo "== $play: $(grep -c -v '^#' "$replay") lines"
+    "$host" --headless --size "${play%%-*}" --data "$data" --saves "$work/$play/saves" --replay "$replay" \
+        --screenshot "$work/$play/pictures" >"$work/$play/out" 2>&1 &
     pids+=($!)
 done
 for i in "${!replays[@]}"; do
-    size=$(basename "${replays[$i]}" .replay)
-    wait "${pids[$i]}" || { tail -20 "$work/$size/out"; exit 1; }
+    play=$(basename "${replays[$i]}" .replay)
+    wait "${pids[$i]}" || { tail -20 "$work/$play/out"; exit 1; }
 done
 for replay in "${replays[@]}"; do
-    size=$(basename "$replay" .replay)
-    kept=$here/$size
-    if grep -i -E 'FATAL ERROR|Exception|A replay line' "$work/$size/out"; then exit 1; fi
+    play=$(basename "$replay" .replay)
+    kept=$here/$play
+    if grep -i -E 'FATAL ERROR|Exception|A replay line' "$work/$play/out"; then exit 1; fi
     if [[ $update == --update ]]; then
         rm -rf "$kept"
         mkdir -p "$kept"
-        cp "$work/$size/pictures"/*.png "$kept/"
+        cp "$work/$play/pictures"/*.png "$kept/"
         echo "kept $(ls "$kept" | wc -l) pictures in $kept"
         continue
     fi
     for picture in $(awk '$2 == "screenshot" {print $3}' "$replay"); do
-        made=$work/$size/pictures/$picture.png
-        test -s "$made" || { echo "$size: no picture $picture"; failed=1; continue; }
-        test -s "$kept/$picture.png" || { echo "$size: no kept picture $picture"; failed=1; continue; }
+        made=$work/$play/pictures/$picture.png
+        test -s "$made" || { echo "$play: no picture $picture"; failed=1; continue; }
+        test -s "$kept/$picture.png" || { echo "$play: no kept picture $picture"; failed=1; continue; }
         pixels=$(compare -metric AE -fuzz $fuzz "$kept/$picture.png" "$made" null: 2>&1 || true)
         total=$(identify -format '%[fx:w*h]' "$made")
         if ! awk -v p="$pixels" -v t="$total" -v a=$allowed 'BEGIN { exit !(p + 0 == p && p <= t * a) }'; then
-            echo "$size: $picture differs from the kept one in $pixels pixels"
+            echo "$play: $picture differs from the kept one in $pixels pixels"
             failed=1
         fi
     done

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,8 +46,15 @@ TEST_P(KeptPlay, KeepsEveryRuleOnEveryFrameToTheEnding) {
     EXPECT_EQ(game.host.exits, 1) << "and quits from the title";
 }
 
+// WxH.replay is named by its width, WxH-ROUTE.replay (another play at the same size) by its width and route.
 INSTANTIATE_TEST_SUITE_P(Plays, KeptPlay, ::testing::ValuesIn(keptPlays()), [](const auto& info) {
-    return "play" + info.param.stem().string().substr(0, info.param.stem().string().find('x'));
+    const std::string stem = info.param.stem().string();
+    const std::size_t route = stem.find('-');
+    std::string name = "play" + stem.substr(0, stem.find('x'));
+    if (route != std::string::npos) name += "_" + stem.substr(route + 1);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 });
 
 }  // namespace
