@@ -106,7 +106,41 @@ private:
     std::vector<ShownElement> m_lastShown;
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// What a level's loading and a cut scene leave the player: no screen of the in-game menus stands over them, however
+// the player left it (a question answered, a flight, a load).
+
+class NoMenuOverSceneOrLoading final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        const int now = game ? static_cast<int>(game->getState()) : -1;
+        m_frames = now == m_state ? m_frames + 1 : 0;
+        m_state = now;
+        if (!menus || (now != GAME_LEVEL_LOADING && now != GAME_CINEMATIC)) return {};
+        // A screen closed as the state began still counts down its fade.
+        if (m_frames <= MenuMgr::kCloseFrames + 1) return {};
+        for (int id = 0; id < MENU_COUNT; ++id) {
+            if (!MenuMgr::isMenuScreen(id) || !(menus->isEnabled(id) || menus->covers(id))) continue;
+            return "screen " + std::to_string(id) + " stands over " +
+                   (now == GAME_CINEMATIC ? "a cut scene" : "a level's loading") + " in " + levelName() +
+                   (menus->covers(id) ? ", open" : ", drawn") + " " + std::to_string(m_frames) +
+                   " frames after it began";
+        }
+        return {};
+    }
+
+private:
+    int m_state = -1;
+    int m_frames = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> noMenuOverSceneOrLoading() {
+    return std::make_unique<NoMenuOverSceneOrLoading>();
+}
 
 std::unique_ptr<PlayRule> pausedBattleStops() {
     return std::make_unique<PausedBattleStops>();

@@ -116,6 +116,7 @@ std::unique_ptr<PlayRule> popupTakesEverything();
 std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();
 std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
+std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
 
 }  // namespace rules
 }  // namespace support

@@ -33,6 +33,7 @@ const PlayRuleRow kRows[] = {
     {"one key acts once", rules::oneKeyActsOnce},
     {"a paused battle stops", rules::pausedBattleStops},
     {"the game over's yes loads the last save when there is one", rules::gameOverYesLoadsTheSave},
+    {"no in-game screen stands over a cut scene or a level's loading", rules::noMenuOverSceneOrLoading},
 };
 
 }  // namespace

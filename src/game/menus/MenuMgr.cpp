@@ -465,6 +465,18 @@ bool MenuMgr::isGameScreen(int id) {
     return validId(id) && kScreens[static_cast<std::size_t>(id)].ofTheGame;
 }
 
+void MenuMgr::closeMenuScreens() {
+    for (const ScreenRow& row : kScreens) {
+        if (!isMenuScreen(row.id)) continue;
+        if (isEnabled(row.id)) setUIProcessEnable(row.id, false);
+        if (IMenuBase* screen = getScreen(row.id)) screen->leave();
+    }
+}
+
+bool MenuMgr::isMenuScreen(int id) {
+    return isGameScreen(id) && kScreens[static_cast<std::size_t>(id)].covers != nullptr;
+}
+
 bool MenuMgr::leaveTopScreenWithBack() {
     for (int place = 1; place <= lastBackPlace(); ++place) {
         for (const ScreenRow& row : kScreens) {

@@ -120,6 +120,12 @@ public:
     void closeGameScreens();
     /// Whether the screen is one of a game's, which `closeGameScreens` closes: its row says.
     static bool isGameScreen(int id);
+    /// Closes the screens of the in-game menus (the menu, its pages, the shop and the maps), each forgetting that it
+    /// was open: none of them stands over a level's loading or a cut scene, however the player left it.
+    void closeMenuScreens();
+    /// Whether the screen is one of the in-game menus', which `closeMenuScreens` closes: a screen of a game that may
+    /// cover what is under it.
+    static bool isMenuScreen(int id);
     /// Whether a screen that is up has its own way out, so that MENU does nothing: each screen's row says when.
     bool holdsMenuKey() const;
     /// Whether the screen is up over what is drawn under it, so that every touch is its own: its row says when.

@@ -820,6 +820,42 @@ void walkToThePlain(Player& player) {
     ASSERT_TRUE(player.settle());
 }
 
+/// The World page's question answered Yes, at once or after a No: the flight home closes the page, which stays closed
+/// in the town, and the field has the player again (the menu opens on M).
+class FlightTouches : public testing::TestWithParam<bool> {};
+
+TEST_P(FlightTouches, AFlightHomeLeavesNoScreenOverTheTown) {
+    const bool noFirst = GetParam();
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    walkToThePlain(player);
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_map"));
+    ASSERT_TRUE(player.tap(MENU_MINI_MAP, "btn_world"));
+    UI_WorldMap& world = *menus().getWorldMap();
+    ASSERT_TRUE(world.isOpen());
+    if (noFirst) {
+        ASSERT_TRUE(player.tap(MENU_WORLD_MAP, "place0"));
+        ASSERT_TRUE(player.answer(false));
+        player.frames(5);
+        EXPECT_TRUE(world.isOpen()) << "No keeps the page";
+        EXPECT_EQ(state().level().name, "plain1");
+    }
+    ASSERT_TRUE(player.tap(MENU_WORLD_MAP, "place0"));
+    ASSERT_TRUE(player.answer(true));
+    ASSERT_TRUE(player.enterLevel("city1")) << "state " << int(state().getState());
+    ASSERT_TRUE(player.settle());
+    player.frames(30);
+    EXPECT_FALSE(world.isOpen());
+    EXPECT_FALSE(menus().isEnabled(MENU_WORLD_MAP));
+    EXPECT_TRUE(menus().Get_Joystic()->isShown());
+    EXPECT_TRUE(player.openMenu()) << "the field has the player again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FlightTouches, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "NoThenYes" : "Yes"; });
+
 /// The second, third and fourth battles of a game explain the item, the limit break and the heroes who act on their
 /// own, each pointing at its button; one is skipped, the others read to their end. A load of a save from before the
 /// battles offers none of them again; a new game offers them afresh.

@@ -170,6 +170,8 @@ void UI_WorldMap::travel(const char* destination) {
     // The airship flies to the world's places only.
     if (!destination || !isPlace(destination)) return;
     ports::get<IScene3D>().Set3DRenderEnable(true);
+    // The page closes as the airship leaves: nothing of it stays over the place it lands.
+    enable(MENU_WORLD_MAP, false);
     m_open = false;
     ports::get<ITravel>().OnMapMove(destination);
 }
