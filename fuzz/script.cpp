@@ -179,6 +179,43 @@ void weighThePatternMatcher(lua_State* L) {
     lua_pop(L, 1);
 }
 
+/// A repetition appends its text a byte at a time and runs no instruction while it does: a loop that builds a string
+/// of ten megabytes at each turn keeps the heap within its bound, since each turn's string is garbage at the next, and
+/// one turn takes a second under the sanitizers. So each repetition charges what it builds to the count of
+/// instructions, a byte an instruction, before it runs, and one that the count cannot hold fails as a spent budget
+/// does. The game's own scripts repeat no text.
+int weighedRepeat(lua_State* L) {
+    size_t length = 0;
+    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) (void)lua_tolstring(L, 1, &length);
+    const double times = lua_isnumber(L, 2) ? std::max(lua_tonumber(L, 2), 0.0) : 0.0;
+    const double bytes = times * static_cast<double>(std::max<size_t>(length, 1));
+    if (bytes > static_cast<double>(kMostInstructions - s_budget.instructions))
+        return luaL_error(L, "the fuzzer's budget of instructions is spent");
+    s_budget.instructions += static_cast<long>(bytes);
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+/// Puts the string library's repetition behind its charge.
+void chargeTheRepetition(lua_State* L) {
+    lua_getglobal(L, "string");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, "rep");
+    if (lua_iscfunction(L, -1)) {
+        lua_pushcclosure(L, weighedRepeat, 1);
+        lua_setfield(L, -2, "rep");
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 /// Charges what the host's state does from now on to the budget. The main state's hook is copied into every thread
 /// made from it, so that coroutines are counted too.
 void holdToTheBudget(lua_State* L) {
@@ -259,6 +296,7 @@ void run(const uint8_t* data, size_t size) {
     host.Create("./data/script", LuaGlue::GeneralLibrary());
     host.BattleInit(BattleGlue::Library());
     weighThePatternMatcher(host.luaState());
+    chargeTheRepetition(host.luaState());
     holdToTheBudget(host.luaState());
     s_frame = 0;
 
