@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -179,41 +180,59 @@ void weighThePatternMatcher(lua_State* L) {
     lua_pop(L, 1);
 }
 
-/// A repetition appends its text a byte at a time and runs no instruction while it does: a loop that builds a string
-/// of ten megabytes at each turn keeps the heap within its bound, since each turn's string is garbage at the next, and
-/// one turn takes a second under the sanitizers. So each repetition charges what it builds to the count of
-/// instructions, a byte an instruction, before it runs, and one that the count cannot hold fails as a spent budget
-/// does. The game's own scripts repeat no text.
-int weighedRepeat(lua_State* L) {
-    size_t length = 0;
-    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) (void)lua_tolstring(L, 1, &length);
-    const double times = lua_isnumber(L, 2) ? std::max(lua_tonumber(L, 2), 0.0) : 0.0;
-    const double bytes = times * static_cast<double>(std::max<size_t>(length, 1));
-    if (bytes > static_cast<double>(kMostInstructions - s_budget.instructions))
+/// A call of the string or table library runs no instruction while it works, and a thread that the host made before
+/// the time ran out keeps counting a thousand instructions between looks at it: a loop that repeats ten megabytes at
+/// each turn kept the heap within its bound (each turn's string is garbage at the next) and ran for seconds under the
+/// sanitizers. So each call of those libraries is a look at the budget: it fails as a spent budget does once the time
+/// or the count is spent, and charges the bytes it is handed to the count, a byte an instruction, with what a
+/// repetition builds (its text times its count) before it runs. The game's own scripts build no such texts.
+int chargedLibraryCall(lua_State* L) {
+    double bytes = 0;
+    const int arguments = lua_gettop(L);
+    for (int i = 1; i <= arguments; ++i) {
+        if (lua_type(L, i) != LUA_TSTRING) continue;
+        size_t length = 0;
+        (void)lua_tolstring(L, i, &length);
+        bytes += static_cast<double>(length);
+    }
+    if (lua_toboolean(L, lua_upvalueindex(2)) && lua_isnumber(L, 2)) {
+        size_t length = 0;
+        if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) (void)lua_tolstring(L, 1, &length);
+        bytes += std::max(lua_tonumber(L, 2), 0.0) * static_cast<double>(std::max<size_t>(length, 1));
+    }
+    if (std::clock() - s_budget.started > kMostTime ||
+        bytes > static_cast<double>(kMostInstructions - std::min(s_budget.instructions, kMostInstructions)))
         return luaL_error(L, "the fuzzer's budget of instructions is spent");
     s_budget.instructions += static_cast<long>(bytes);
-    const int arguments = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, arguments, LUA_MULTRET);
     return lua_gettop(L);
 }
 
-/// Puts the string library's repetition behind its charge.
-void chargeTheRepetition(lua_State* L) {
-    lua_getglobal(L, "string");
-    if (!lua_istable(L, -1)) {
+/// Puts every function of the string and table libraries behind its charge (the pattern matcher's behind its weight
+/// first).
+void chargeTheLibraries(lua_State* L) {
+    for (const char* library : {"string", "table"}) {
+        lua_getglobal(L, library);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        std::vector<std::string> names;
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) names.emplace_back(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+        for (const std::string& name : names) {
+            lua_getfield(L, -1, name.c_str());
+            lua_pushboolean(L, std::string_view(library) == "string" && name == "rep");
+            lua_pushcclosure(L, chargedLibraryCall, 2);
+            lua_setfield(L, -2, name.c_str());
+        }
         lua_pop(L, 1);
-        return;
     }
-    lua_getfield(L, -1, "rep");
-    if (lua_iscfunction(L, -1)) {
-        lua_pushcclosure(L, weighedRepeat, 1);
-        lua_setfield(L, -2, "rep");
-    } else {
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
 }
 
 /// Charges what the host's state does from now on to the budget. The main state's hook is copied into every thread
@@ -296,7 +315,7 @@ void run(const uint8_t* data, size_t size) {
     host.Create("./data/script", LuaGlue::GeneralLibrary());
     host.BattleInit(BattleGlue::Library());
     weighThePatternMatcher(host.luaState());
-    chargeTheRepetition(host.luaState());
+    chargeTheLibraries(host.luaState());
     holdToTheBudget(host.luaState());
     s_frame = 0;
 
