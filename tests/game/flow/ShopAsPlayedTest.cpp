@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "support/PlayRules.h"
 
 // The shop as a new player trades in it: every answer said in words.
 
@@ -99,6 +100,69 @@ TEST_F(MenusAsPlayed, TheShopSaysWhatCameOfEveryAnswer) {
     EXPECT_EQ(readNotice(game, hands), "Choose a ware first.");
     ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
     EXPECT_EQ(readNotice(game, hands), "Choose a ware first.") << "and again";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace menus_played;
+
+// A bag with no room, on every side of the shop: Yes with the gold for a ware says so, for the smith's own wares as for
+// his special ones; a stack at its limit is told as well. The bag's side lists each item once, with its count and
+// its sell price, however many slots it fills.
+TEST_F(MenusAsPlayed, TheShopTellsOfABagWithNoRoomOnEverySide) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    CInventory& bag = *CInventory::GetInstance();
+    constexpr std::uint32_t kBlade = 12002, kBladeSellPrice = 120 / 2, kPotion = 21001;
+    const std::uint32_t gold = bag.GetGold();
+    ASSERT_GE(gold, 120u) << "the purse pays for the wares asked for";
+    // Potions to their stack's limit, then blades, each a slot of its own, as a story's rows give them, to the last
+    // slot of the bag.
+    const std::uint32_t limit = CItemManager::GetInstance()->GetItem(kPotion).m_maxStack;
+    ASSERT_GT(limit, 1u);
+    scripted::runScript("VQ.AddItem(" + std::to_string(kPotion) + ", " +
+                        std::to_string(limit - bag.GetItemIDCount(kPotion)) + ")");
+    ASSERT_EQ(bag.GetItemIDCount(kPotion), limit);
+    const std::uint32_t empty = bag.CountEmptySlots();
+    scripted::runScript("for i = 1, " + std::to_string(empty) + " do VQ.AddItem(" + std::to_string(kBlade) +
+                        ", 1) end");
+    ASSERT_EQ(bag.CountEmptySlots(), 0u);
+    const std::uint32_t blades = bag.GetItemIDCount(kBlade);
+    ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+    settle();
+    // The weapons (the blade), the potions (a stack at its limit) and the special wares (a shard).
+    for (const char* tab : {"tab0", "tab4", "tab5"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(hands.tap(MENU_VENDER, tab));
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        EXPECT_EQ(readNotice(game, hands), "The bag has no room for it.") << joined(textsOn(MENU_VENDER));
+    }
+    EXPECT_EQ(bag.GetGold(), gold);
+    EXPECT_EQ(bag.GetItemIDCount(kBlade), blades);
+    EXPECT_EQ(bag.GetItemIDCount(kPotion), limit);
+    // The bag's side: the blades are one line, with their count and half their price.
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_sell"));
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "tab0"));
+    settle();
+    const std::vector<std::string> lines = textsOn(MENU_VENDER);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Harbour Blade") != std::string::npos; }),
+              1)
+        << joined(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Harbour Blade x" + std::to_string(blades) + "  " + std::to_string(kBladeSellPrice) + " gold"),
+              1)
+        << joined(lines);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
@@ -20,6 +21,7 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -165,6 +167,44 @@ void UI_Vender::setVenderScroll(int tab) {
     }
 }
 
+namespace {
+
+/// Whether a piece holds a shard in any of its slots: it trades as it is, apart from the bare pieces of its kind.
+bool holdsShards(const CItem& piece) {
+    const CItemShardManager& shards = *CItemShardManager::GetInstance();
+    for (std::uint32_t slot = 0; slot < piece.m_shardSlots; ++slot)
+        if (shards.IsShardSlot(piece.m_serial, slot)) return true;
+    return false;
+}
+
+/// One row of the bag's list: an item, how many of it, and the bag's position that a trade of the row takes.
+struct BagRow {
+    CItem item;
+    std::uint32_t count;
+    int position;
+};
+
+/// The bag's list of a kind, one row an item: a stack is its own row, and the bare pieces of one kind, each a slot
+/// of the bag, share one row with their count, the first of them traded first.
+std::vector<BagRow> bagRows(const std::vector<CItem>& list) {
+    std::vector<BagRow> rows;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const CItem& held = list[i];
+        const bool piece = held.m_maxStack <= 1 && !holdsShards(held);
+        const auto same = std::find_if(rows.begin(), rows.end(), [&](const BagRow& row) {
+            return piece && row.item.m_id == held.m_id && row.item.m_maxStack <= 1 && !holdsShards(row.item);
+        });
+        if (same != rows.end()) {
+            same->count += held.m_count;
+        } else {
+            rows.push_back({held, held.m_count, static_cast<int>(i)});
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
 void UI_Vender::setInvenScroll(int tab) {
     if (!validInventoryTab(tab)) return;
     const std::vector<CItem> list =
@@ -175,13 +215,22 @@ void UI_Vender::setInvenScroll(int tab) {
         return;
     }
     const CItemManager& items = *CItemManager::GetInstance();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const CItem& held = list[i];
-        const int position = static_cast<int>(i);
-        setScrollButton(true, position, held.m_id, items.GetItemUIName(held.m_id).c_str(),
-                        items.GetItemUIDescription(held.m_id).c_str(), position + kListCommandBase, held.m_shardSlots,
-                        held.m_price / 2, held.m_count, true);
+    const std::vector<BagRow> rows = bagRows(list);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BagRow& row = rows[i];
+        const CItem& held = row.item;
+        const int shown = static_cast<int>(i);
+        setScrollButton(true, shown, held.m_id, items.GetItemUIName(held.m_id).c_str(),
+                        items.GetItemUIDescription(held.m_id).c_str(), shown + kListCommandBase, held.m_shardSlots,
+                        held.m_price / 2, row.count, true);
     }
+}
+
+int UI_Vender::bagPosition(int tab, int row) {
+    if (!validInventoryTab(tab) || row < 0) return -1;
+    const std::vector<BagRow> rows = bagRows(
+        CInventory::GetInstance()->GetItemTypeLIst_Inven(static_cast<std::uint32_t>(tab), item::AnyOwner));
+    return static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)].position : -1;
 }
 
 void UI_Vender::getVendorItemCnt() {
@@ -221,8 +270,9 @@ void UI_Vender::setUseItemCharButtonList() {
     }
 }
 
-void UI_Vender::setInvenUseItem(int tab, int position, int member) {
-    std::printf("setInvenUseItem ================ item = %d, idx = %d, Char = %d\n", tab, position, member);
+void UI_Vender::setInvenUseItem(int tab, int row, int member) {
+    std::printf("setInvenUseItem ================ item = %d, idx = %d, Char = %d\n", tab, row, member);
+    const int position = bagPosition(tab, row);
     const CPartySystem* party = runningParty();
     CPlayer* target = party && member >= 0 && member < kUseItemMembers
                           ? party->GetSlots()[static_cast<std::size_t>(member)]
@@ -275,16 +325,19 @@ void UI_Vender::setVenderScrollBuy(const Choice& choice) {
     const std::uint32_t bought = m_vendor->BuyItem(tab, position, static_cast<std::uint32_t>(choice.count));
     setVenderScroll(choice.tab);
     setMyMoney();
-    // Every answer says what came of it. The special wares tell of too little gold themselves; for the others the
-    // gold left unspent says why nothing was bought: too little of it, else no room in the bag.
+    // Every answer says what came of it. The gold left unspent says why nothing was bought: too little of it, else
+    // no room in the bag. The special wares tell of too little gold themselves, but not of a bag without room.
     if (bought > 0) {
         tell(nullptr, formatText(text(kBought), {countedItemText(name, bought)}), button_texts::Ok);
+        return;
+    }
+    const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
+    const bool affordable = position < list.size() &&
+                            std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
+    if (affordable) {
+        tell(nullptr, text(kNoRoom), button_texts::Ok);
     } else if (tab != item::SpecialTab) {
-        const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
-        const bool affordable =
-            position < list.size() &&
-            std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
-        tell(nullptr, text(affordable ? kNoRoom : kTooLittleGold), button_texts::Ok);
+        tell(nullptr, text(kTooLittleGold), button_texts::Ok);
     }
 }
 
@@ -363,7 +416,8 @@ void UI_Vender::askToBuy(const char* arguments) {
 void UI_Vender::askToSell(const char* arguments) {
     const auto values = screen_arguments::numbers(arguments, 3);
     if (!values) return;
-    const Choice choice{(*values)[0], (*values)[1], (*values)[2]};
+    // The row chosen stands for the bag's position of its item.
+    const Choice choice{(*values)[0], bagPosition((*values)[0], (*values)[1]), (*values)[2]};
     if (!validInventoryTab(choice.tab) || choice.count < 1) return;
     const std::string name =
         choice.position < 0 ? std::string()

@@ -68,6 +68,9 @@ private:
     void useItem(const char* arguments);
     void useMount(const char* arguments);
 
+    /// The bag's position of the item that a row of the bag's list of a kind shows; -1 for a row that shows none.
+    static int bagPosition(int tab, int row);
+
     CNpcVendor* m_vendor = nullptr;
     Choice m_choice;
     bool m_itemUse = false;
