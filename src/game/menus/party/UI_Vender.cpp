@@ -228,8 +228,8 @@ void UI_Vender::setInvenScroll(int tab) {
 
 int UI_Vender::bagPosition(int tab, int row) {
     if (!validInventoryTab(tab) || row < 0) return -1;
-    const std::vector<BagRow> rows = bagRows(
-        CInventory::GetInstance()->GetItemTypeLIst_Inven(static_cast<std::uint32_t>(tab), item::AnyOwner));
+    const std::vector<BagRow> rows =
+        bagRows(CInventory::GetInstance()->GetItemTypeLIst_Inven(static_cast<std::uint32_t>(tab), item::AnyOwner));
     return static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)].position : -1;
 }
 
@@ -277,10 +277,10 @@ void UI_Vender::setInvenUseItem(int tab, int row, int member) {
     CPlayer* target = party && member >= 0 && member < kUseItemMembers
                           ? party->GetSlots()[static_cast<std::size_t>(member)]
                           : nullptr;
-    if (position < 0 && validInventoryTab(tab)) {
+    if (row < 0 && validInventoryTab(tab)) {
         // Use with no item chosen says what it needs.
         tell(nullptr, text(kChooseAnItemFirst), button_texts::Ok);
-    } else if (target && validInventoryTab(tab)) {
+    } else if (target && position >= 0) {
         target->UseItemConsume_UI(static_cast<std::uint32_t>(tab), static_cast<std::uint32_t>(position), 0);
     } else {
         std::printf("setInvenUseItem ================ %d\n", 0);
@@ -332,8 +332,9 @@ void UI_Vender::setVenderScrollBuy(const Choice& choice) {
         return;
     }
     const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
-    const bool affordable = position < list.size() &&
-                            std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
+    const bool affordable =
+        position < list.size() &&
+        std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
     if (affordable) {
         tell(nullptr, text(kNoRoom), button_texts::Ok);
     } else if (tab != item::SpecialTab) {
