@@ -252,8 +252,12 @@ bool buildShard(const Context& context) {
         "= \">\";"
         " back.caption = arguments[6]; }\n"
         "function initShard() {}\nfunction setShow(on) { _root._visible = on; }\n"
+        // The piece, the slot and the shard chosen are drawn pressed and take no tap: each stays chosen until another
+        // is, or until its list is filled anew.
+        "function mark(stem, count, chosen) { for (var k = 0; k < count; k++) { var b = _root[stem + k];"
+        " b.enabled = k != chosen; b.gotoAndStop(k == chosen ? 2 : 1); } }\n"
         "function setMaxScroll(n) { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
-        "_root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], i < n); } }\n"
+        "_root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1); }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
@@ -277,7 +281,7 @@ bool buildShard(const Context& context) {
         "function setShardListLengthNumber(count) { _root.shardCount = count; showInfo(); }\n"
         // The page buttons show where there is a page to turn to.
         "function setSharListPageNum(p, pages) { page.text = \"Page \" + p + \" / \" + pages; show(btn_prev, p > 1);"
-        " show(btn_next, p < pages); }\n"
+        " show(btn_next, p < pages); _root.mount = -1; mark(\"take\", 6, -1); }\n"
         "show(btn_prev, false); show(btn_next, false);\n"
         "function setShardInfoSlot(shown, i, what, info, id, serial) {\n"
         "    _root[\"slot\" + i].text = shown ? (id == -1 ? \"(empty)\" : what) : \"-\"; holeShards[i] = shown ? "
@@ -300,9 +304,9 @@ bool buildShard(const Context& context) {
         " + _root.slot + \"|0\"); refresh(); }\n"
         "    else if (which.substr(0, 3) == \"tab\") { if (_root.listed == i) setMaxScroll(0);"
         " else { _root.slot = i; fscommand(String(10 + i), \"\"); } }\n"
-        "    else if (which.substr(0, 4) == \"pick\") { _root.piece = i; refresh(); }\n"
-        "    else if (which.substr(0, 4) == \"hole\") _root.hole = i;\n"
-        "    else if (which.substr(0, 4) == \"take\") _root.mount = shardSerials[i];\n"
+        "    else if (which.substr(0, 4) == \"pick\") { _root.piece = i; mark(\"pick\", 4, i); refresh(); }\n"
+        "    else if (which.substr(0, 4) == \"hole\") { _root.hole = i; mark(\"hole\", 3, i); }\n"
+        "    else if (which.substr(0, 4) == \"take\") { _root.mount = shardSerials[i]; mark(\"take\", 6, i); }\n"
         "}\n";
     return writeScreen(context, "shard", true, layout, functions);
 }

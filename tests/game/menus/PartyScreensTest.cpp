@@ -26,6 +26,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,24 @@ TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
     EXPECT_FLOAT_EQ(leader().GetAbility().hpRegen, regeneration + 8);
     EXPECT_EQ(line(MENU_SHARD, "slot0"), "Spring Shard");
     shoot("shards");
+    // Mount again, the shard set and gone from the bag: the page forgot it and says so; a movie that kept its serial
+    // is told the same, and nothing moves.
+    const auto notice = [&] {
+        IMenuBase* hud = menus->getScreen(MENU_GET_ITEM);
+        const qbswf::character* shown = hud ? hud->Find("single") : nullptr;
+        if (!shown || !shown->get_visible()) return std::string("(no notice)");
+        return std::string(hud->GetRoot()->get_variable("single.text").c_str());
+    };
+    tap(MENU_SHARD, "btn_mount");
+    EXPECT_EQ(notice(), "Choose a shard to set first.");
+    closeNotice();
+    const std::uint32_t set = CItemShardManager::GetInstance()->GetItemShard(serial)->GetShard(0).serial;
+    shards.OnFSCommand("1", ("1|1|0|" + std::to_string(set) + "|" + std::to_string(set) + "|0|0").c_str());
+    settle();
+    EXPECT_EQ(notice(), "Choose a shard to set first.");
+    closeNotice();
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 0), kSpringShard);
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 1), 0u);
 
     tap(MENU_SHARD, "btn_remove");
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 1u);

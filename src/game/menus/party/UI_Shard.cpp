@@ -320,7 +320,13 @@ void UI_Shard::mountOrRemove(const char* arguments) {
         if (currentShard == -1) tell(nullptr, text(kNothingSet), button_texts::Ok);
         RemoveShardItemEquip(equipmentSlot, shardSlot, currentShard, m_selectedSerial);
     } else if (mountSerial > 0) {
-        AddShardItemEquip(equipmentSlot, shardSlot, m_selectedSerial, static_cast<std::uint32_t>(mountSerial));
+        // A shard the bag no longer holds (set already, by the Mount before) is no choice: said, as for none.
+        const auto serial = static_cast<std::uint32_t>(mountSerial);
+        if (CInventory::GetInstance()->GetItemIDToSerial(serial) == CInventory::NoItemID) {
+            tell(nullptr, text(kChooseAShard), button_texts::Ok);
+            return;
+        }
+        AddShardItemEquip(equipmentSlot, shardSlot, m_selectedSerial, serial);
     } else if (mountSerial == 0 && mode != 0 && mode != -1) {
         gamePrint("Not Find ShardSerial = 0 \n");
     } else if (mode != 0) {
