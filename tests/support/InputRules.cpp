@@ -17,8 +17,10 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // What the player's inputs do.
 
+bool buttonEnabled(const ShownElement& button);
+
 /// What an input may change that the player sees: the state, the screens that are on, the popups, and what the
-/// screens draw.
+/// screens draw, a button drawn pressed (taking no tap, as a chosen one is) apart from the others.
 struct Situation {
     int state = -1;
     std::vector<int> screens;
@@ -41,7 +43,8 @@ struct Situation {
         now.dialog = game->dialog().shown;
         for (const ShownElement& element : sight.shown())
             if (!comesAndGoes(element.screen))
-                now.drawn += std::to_string(element.screen) + element.path + "=" + element.text + ";";
+                now.drawn += std::to_string(element.screen) + element.path + "=" + element.text +
+                             (element.button && !buttonEnabled(element) ? " (pressed);" : ";");
         // What a battle shows in its view of the heroes, who act on the player's orders: what each is doing.
         if (now.state == GAME_BATTLE) {
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();
@@ -86,6 +89,21 @@ bool underAPopup(const ShownElement& button) {
     return button.screen != MENU_GET_ITEM && popups && popups->popupShown();
 }
 
+/// The screens that cover what is under them, so that every touch is theirs.
+std::vector<int> coveringScreens() {
+    std::vector<int> covering;
+    MenuMgr* menus = menusOf();
+    for (int id = 0; menus && id < MENU_COUNT; ++id)
+        if (menus->covers(id)) covering.push_back(id);
+    return covering;
+}
+
+/// A button of a screen that covers nothing, drawn under a screen that covers it (the title under its settings):
+/// the touch is the covering screen's.
+bool underACoveringScreen(const ShownElement& button, const std::vector<int>& covering) {
+    return !MenuMgr::mayCover(button.screen) && !covering.empty();
+}
+
 class ButtonsAct final : public PlayRule {
 public:
     /// A button's answer may take a screen's fade; after this many frames nothing will come of it.
@@ -97,7 +115,8 @@ public:
             if (input.kind == PlayInput::Press && input.pointer == 0) {
                 const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
                 m_pressed.reset();
-                if (button && buttonEnabled(*button) && !underAPopup(*button))
+                if (button && buttonEnabled(*button) && !underAPopup(*button) &&
+                    !underACoveringScreen(*button, m_lastCovering))
                     m_pressed = Pending{*button, m_last, sight.frame};
             } else if (input.kind == PlayInput::Release && input.pointer == 0 && m_pressed) {
                 const ShownElement& b = m_pressed->button;
@@ -123,6 +142,7 @@ public:
         }
         m_last = now;
         m_lastShown = sight.shown();
+        m_lastCovering = coveringScreens();
         return broken;
     }
 
@@ -134,6 +154,7 @@ private:
     };
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
+    std::vector<int> m_lastCovering;
     std::optional<Pending> m_pressed;
     std::vector<Pending> m_tapped;
 };
