@@ -105,7 +105,7 @@ bool leavesTheGame(int screen, const std::string& path) {
            (screen == MENU_MAIN_MENU && path == "btn_new") || (screen == MENU_GET_ITEM && path == "yesNo.btn_yes");
 }
 
-/// The field HUD's own buttons, the pause button, which share the popups' screen and are not the question's.
+/// The popups' own buttons on their screen, not the field HUD's pause button that shares it.
 bool popupButton(const std::string& path) {
     for (const char* popup : {"yesNo.", "single.", "info."})
         if (path.starts_with(popup)) return true;
