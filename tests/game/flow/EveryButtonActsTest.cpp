@@ -379,10 +379,38 @@ std::vector<int> visits(bool beforeAnyGame) {
     return order;
 }
 
-/// The title before any game was played, or a game and then the title it is left for.
-class EveryScreenIn : public EveryButton, public ::testing::WithParamInterface<bool> {
+/// When the screens are walked: on the title before any game was played, in a game and then on the title it is left
+/// for, or in a game saved at the town's save point and loaded back from the in-game menu's Load, then on its title.
+enum class Moment { BeforeAnyGame, AGame, ALoadedGame };
+
+class EveryScreenIn : public EveryButton, public ::testing::WithParamInterface<Moment> {
 protected:
-    void SetUp() override { prepare(GetParam() ? From::Title : From::Field, GetParam()); }
+    void SetUp() override {
+        const bool before = GetParam() == Moment::BeforeAnyGame;
+        prepare(before ? From::Title : From::Field, before);
+        if (!HasFatalFailure() && GetParam() == Moment::ALoadedGame) saveAndLoad();
+    }
+
+    bool beforeAnyGame() const { return GetParam() == Moment::BeforeAnyGame; }
+
+    /// The game as it stands saved in slot 1 at the town's save point, then loaded back from the in-game menu.
+    void saveAndLoad() {
+        const kelvor::core::vector3df point = Hands::positionOf("save_city1");
+        ASSERT_TRUE(hands.walkTo(point + kelvor::core::vector3df{0, 220, 0}, 40)) << Hands::where();
+        hands.face(point);
+        ASSERT_TRUE(hands.pressHand(1)) << "the save point; " << Hands::where();
+        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
+        ASSERT_TRUE(toTheField()) << Hands::where();
+        menuKey();
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_load"));
+        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+        ASSERT_TRUE(hands.settle());
+        ASSERT_TRUE(toTheField()) << Hands::where();
+    }
 
     /// What the keys may not change under a popup: the state, the in-game menu, and the screens that stand.
     static std::string standing() {
@@ -446,7 +474,7 @@ protected:
 // leave (the title's game, the game for the title), and BACK over such a question says yes, so that BACK twice
 // leaves; the in-game menu's own Back and MENU resume.
 TEST_P(EveryScreenIn, IsLeftOnePageBackByItsBackAndByBack) {
-    for (const int index : visits(GetParam())) {
+    for (const int index : visits(beforeAnyGame())) {
         const Opening& opening = openings()[static_cast<std::size_t>(index)];
         SCOPED_TRACE(opening.name);
         if (opening.back) {
@@ -481,11 +509,11 @@ TEST_P(EveryScreenIn, IsLeftOnePageBackByItsBackAndByBack) {
 
 // Over the field and over every screen, a notice and then a question: one key acts once, and on the popup alone.
 TEST_P(EveryScreenIn, TakesEveryKeyOnThePopupOverItAlone) {
-    if (!GetParam()) {
+    if (!beforeAnyGame()) {
         SCOPED_TRACE("the field");
         keysOverPopups();
     }
-    for (const int index : visits(GetParam())) {
+    for (const int index : visits(beforeAnyGame())) {
         const Opening& opening = openings()[static_cast<std::size_t>(index)];
         SCOPED_TRACE(opening.name);
         if (opening.screen == MENU_GET_ITEM) {
@@ -503,9 +531,16 @@ TEST_P(EveryScreenIn, TakesEveryKeyOnThePopupOverItAlone) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, EveryScreenIn, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return std::string(info.param ? "TheTitleBeforeAnyGame" : "AGameAndTheTitleAfter");
-});
+INSTANTIATE_TEST_SUITE_P(Moments, EveryScreenIn,
+                         ::testing::Values(Moment::BeforeAnyGame, Moment::AGame, Moment::ALoadedGame),
+                         [](const ::testing::TestParamInfo<Moment>& info) {
+                             switch (info.param) {
+                             case Moment::BeforeAnyGame: return std::string("TheTitleBeforeAnyGame");
+                             case Moment::AGame: return std::string("AGameAndTheTitleAfter");
+                             case Moment::ALoadedGame: return std::string("ALoadedGameAndTheTitleAfter");
+                             }
+                             return std::string();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryButtonOf, ::testing::ValuesIn(sweeps()),
                          [](const ::testing::TestParamInfo<Sweep>& info) {
