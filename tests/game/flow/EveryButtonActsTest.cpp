@@ -9,8 +9,9 @@
 
 // Every button of the game's own screens, as a new player taps it: once, and again at once. The rule that a button
 // drawn enabled acts when it is tapped runs on every frame (support/InputRules.cpp); this sweep gives it every tab
-// and command to judge. The screens are taken from the screens' rows, so that a screen that comes to lie over the
-// game finds its way into the sweep or fails it.
+// and command to judge. Every screen that the menus register has its way into the sweep or is named with where else
+// its buttons are tapped, so that a screen added later fails the check until it has one. The same ways in walk every
+// screen with Back, BACK, MENU and the pause button, in a game, in a loaded one, and on the title before and after.
 
 namespace {
 
