@@ -18,12 +18,57 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // The texts.
 
+/// The words of a text, split where a letter (of any alphabet), digit or underscore ends.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '_' || byte >= 0x80) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+/// A word long enough to belong to one language: four letters or more, not a number nor a format's letter.
+bool isWord(const std::string& word) {
+    constexpr std::size_t kShortestWord = 4;
+    if (word.size() < kShortestWord) return false;
+    return std::none_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string lowered(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
 /// The sample's tables as the rules know them: each language's texts, the keys of the text table, and the names
 /// inside the data that no player is meant to read.
 struct Tables {
     std::map<int, std::set<std::string>> languages;  ///< by the options' language number
     std::set<std::string> keys;
     std::set<std::string> internalNames;
+    std::map<int, std::set<std::string>> words;  ///< each language's words of four letters or more, in lower case
+
+    /// The word of another language that a text holds and none of the language's own texts do; empty when none.
+    std::string foreignWord(const std::string& text, int language, int& other) const {
+        const auto own = words.find(language);
+        for (const std::string& word : wordsOf(text)) {
+            if (!isWord(word)) continue;
+            const std::string lower = lowered(word);
+            if (own != words.end() && own->second.count(lower)) continue;
+            for (const auto& [theirs, set] : words)
+                if (theirs != language && set.count(lower)) {
+                    other = theirs;
+                    return word;
+                }
+        }
+        return "";
+    }
 
     static const Tables& sample() {
         static const Tables tables = read(SOLLERAND_SAMPLE_SOURCE);
@@ -89,7 +134,22 @@ private:
                 if (isName(row[2])) tables.keys.insert(row[2]);
                 texts.insert(row[3]);
             }
+            // The names and descriptions of the items and skills are texts of the language too: the first column
+            // that holds words is the name, the next the description.
+            for (const char* table : {"ITEM_TEXT", "SKILL_NAME"}) {
+                const auto named = sample / "tables" / (std::string(table) + kSuffixes[language] + ".csv");
+                if (!std::filesystem::exists(named)) continue;
+                for (const auto& row : rows(named))
+                    for (std::size_t column = row.size() >= 2 ? row.size() - 2 : 0; column < row.size(); ++column)
+                        texts.insert(row[column]);
+            }
         }
+        // The words of each language: a word of another language's texts that none of its own holds is that
+        // language's, wherever in a text it stands.
+        for (const auto& [language, texts] : tables.languages)
+            for (const std::string& text : texts)
+                for (const std::string& word : wordsOf(text))
+                    if (isWord(word)) tables.words[language].insert(lowered(word));
         // The tables' own names of things: every word of a table that is not one of the screens' texts.
         for (const auto& entry : std::filesystem::directory_iterator(sample / "tables")) {
             const std::string stem = entry.path().stem().string();
@@ -103,21 +163,6 @@ private:
         return tables;
     }
 };
-
-/// The words of a text, split where a letter, digit or underscore ends.
-std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(std::exchange(word, {}));
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
 
 class TextsOfTheLanguage final : public PlayRule {
 public:
@@ -156,6 +201,13 @@ public:
                     return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
                            ", while the game speaks language " + std::to_string(language);
                 }
+                // A text put together from pieces, or written into a movie or the code: none of its words may be
+                // another language's alone.
+                int other = 0;
+                const std::string foreign = tables.foreignWord(shown, language, other);
+                if (!foreign.empty())
+                    return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
+                           std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
             }
         }
         return "";
