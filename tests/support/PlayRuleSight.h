@@ -112,6 +112,7 @@ std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();
 std::unique_ptr<PlayRule> textsAskedForAreWritten();
+std::unique_ptr<PlayRule> slotsShowTheirFiles();
 std::unique_ptr<PlayRule> popupTakesEverything();
 std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();

@@ -2,8 +2,12 @@
 
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -240,7 +244,63 @@ public:
     }
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// The slots.
+
+/// A slot of the save and load list says what its file holds now: a used one its chapter and the time played as the
+/// file has them, an empty one no time at all. What a list drew before a save, or before a load changed the files,
+/// is stale once it has had a few frames to draw them again.
+class SlotsShowTheirFiles final : public PlayRule {
+public:
+    /// The frames that a list may take to draw a slot again after its file changed.
+    static constexpr int kRedrawFrames = 10;
+
+    std::string check(const RuleSight& sight) override {
+        if (!GameOption::exists()) return "";
+        for (int slot = 0; slot < save::kSlotCount; ++slot) {
+            int& stale = m_stale[static_cast<std::size_t>(slot)];
+            const ShownElement* button = shownAt(sight, MENU_SAVE_LOAD, "btn_slot" + std::to_string(slot));
+            const std::string why = button ? mismatch(*button, save::inspectSlot(slot)) : "";
+            stale = why.empty() ? 0 : stale + 1;
+            if (stale > kRedrawFrames)
+                return "slot " + std::to_string(slot) + " shows \"" + button->text + "\", " + why;
+        }
+        return "";
+    }
+
+private:
+    static bool holdsATime(const std::string& text) {
+        for (std::size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1))
+            if (colon > 0 && colon + 5 < text.size() + 1 && std::isdigit(static_cast<unsigned char>(text[colon - 1])) &&
+                std::isdigit(static_cast<unsigned char>(text[colon + 1])) &&
+                std::isdigit(static_cast<unsigned char>(text[colon + 2])) && text[colon + 3] == ':')
+                return true;
+        return false;
+    }
+    static std::string mismatch(const ShownElement& button, const save::SlotSummary& file) {
+        if (file.state == save::SlotState::Empty)
+            return holdsATime(button.text) ? "a time of a save while its file is empty" : "";
+        if (!file.used()) return "";
+        // The label of the chapter as the table words it, its digit in the place the table leaves for it.
+        std::string label = gameText(kChapterLabel);
+        const auto mark = label.find("%s");
+        if (mark != std::string::npos) label.replace(mark, 2, std::to_string(file.chapter));
+        if (button.text.find(file.playTime) == std::string::npos)
+            return "while its file was saved after " + file.playTime + " of play";
+        if (!label.empty() && button.text.find(label) == std::string::npos)
+            return "while its file was saved in \"" + label + "\"";
+        return "";
+    }
+
+    static constexpr int kChapterLabel = 2375;
+    std::array<int, save::kSlotCount> m_stale{};
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> slotsShowTheirFiles() {
+    return std::make_unique<SlotsShowTheirFiles>();
+}
 
 std::unique_ptr<PlayRule> textsOfTheLanguage() {
     return std::make_unique<TextsOfTheLanguage>();

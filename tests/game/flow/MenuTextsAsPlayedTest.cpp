@@ -1,6 +1,9 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
 
+#include <chrono>
+#include <cstdio>
+
 // The texts of the menus as a new player reads them: every text in the language that the settings chose, and every
 // line of the people as the story stands.
 
@@ -200,6 +203,33 @@ TEST_F(MenusAsPlayed, ThePeopleSpeakAsTheStoryStands) {
     const std::string back = villagerSays() + villagerSays();
     EXPECT_EQ(back.find("asking for you"), std::string::npos) << back;
     EXPECT_NE(back.find("walk out to the plain"), std::string::npos) << back;
+}
+
+// The plain's automatic save, made after half a minute in town, is listed with that time played and the chapter that
+// the story stands in, the prologue's; what the list shows of every slot on every frame is the rule's.
+TEST_F(MenusAsPlayed, AnAutosaveIsListedWithTheTimePlayedBeforeIt) {
+    constexpr int kFramesInTown = 1800;
+    const auto secondsInTown =
+        std::chrono::duration_cast<std::chrono::seconds>(RunningGame::kFrame * kFramesInTown).count();
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    game.runFrames(kFramesInTown);
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const save::SlotSummary autosave = save::inspectSlot(save::kAutosaveSlot);
+    ASSERT_TRUE(autosave.used());
+    EXPECT_EQ(autosave.levelName, "plain1");
+    EXPECT_EQ(autosave.chapter, 0) << "the prologue, until the elder has spoken";
+    unsigned hours = 0, minutes = 0, seconds = 0;
+    ASSERT_EQ(std::sscanf(autosave.playTime.c_str(), "%u:%u:%u", &hours, &minutes, &seconds), 3) << autosave.playTime;
+    EXPECT_GE((hours * 60 + minutes) * 60 + seconds, secondsInTown) << autosave.playTime;
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_load"));
+    settle();
+    EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Time " + autosave.playTime)) << joined(textsOn(MENU_SAVE_LOAD));
+    EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Chapter 0 | Autosave: Plain")) << joined(textsOn(MENU_SAVE_LOAD));
 }
 
 }  // namespace
