@@ -173,46 +173,41 @@ public:
     /// Shorter texts (a number, "OK", a mark) are shared by the languages.
     static constexpr std::size_t kShortest = 4;
 
-    std::string check(const RuleSight& sight) override {
+    std::string check(const RuleSight&) override {
         if (!GameOption::exists()) return "";
         const Tables& tables = Tables::sample();
         const int language = GameOption::GetInstance()->getLanguage();
         const auto own = tables.languages.find(language);
-        for (const ShownElement& element : sight.shown()) {
+        std::vector<int> screens;
+        for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
             // The developer's hidden level select names the levels by their files, as it must to reach them.
-            if (element.screen == MENU_CHEAT) continue;
-            std::vector<std::string> texts;
-            std::string rest = element.text;
-            for (std::size_t cut; (cut = rest.find(" | ")) != std::string::npos; rest = rest.substr(cut + 3))
-                texts.push_back(rest.substr(0, cut));
-            texts.push_back(rest);
-            for (const std::string& shown : texts) {
-                if (shown.empty()) continue;
-                const std::string where = " on screen " + std::to_string(element.screen) + " (" + element.path + ")";
-                if (tables.keys.count(shown) || tables.internalNames.count(shown))
-                    return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
-                for (const std::string& word : wordsOf(shown)) {
-                    const bool coined = word.find('_') != std::string::npos ||
-                                        std::any_of(word.begin(), word.end(),
-                                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-                    if (coined && tables.internalNames.count(word))
-                        return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
-                }
-                if (shown.size() < kShortest) continue;
-                if (own != tables.languages.end() && own->second.count(shown)) continue;
-                for (const auto& [other, texts] : tables.languages) {
-                    if (other == language || !texts.count(shown)) continue;
-                    return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
-                           ", while the game speaks language " + std::to_string(language);
-                }
-                // A text put together from pieces, or written into a movie or the code: none of its words may be
-                // another language's alone.
-                int other = 0;
-                const std::string foreign = tables.foreignWord(shown, language, other);
-                if (!foreign.empty())
-                    return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
-                           std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
+            if (drawn.screen == MENU_CHEAT) continue;
+            const std::string& shown = drawn.text;
+            const std::string where = " on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ")";
+            if (tables.keys.count(shown) || tables.internalNames.count(shown))
+                return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
+            for (const std::string& word : wordsOf(shown)) {
+                const bool coined = word.find('_') != std::string::npos ||
+                                    std::any_of(word.begin(), word.end(),
+                                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                if (coined && tables.internalNames.count(word))
+                    return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
             }
+            if (shown.size() < kShortest) continue;
+            if (own != tables.languages.end() && own->second.count(shown)) continue;
+            for (const auto& [other, texts] : tables.languages) {
+                if (other == language || !texts.count(shown)) continue;
+                return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
+                       ", while the game speaks language " + std::to_string(language);
+            }
+            // A text put together from pieces, or written into a movie or the code: none of its words may be
+            // another language's alone.
+            int other = 0;
+            const std::string foreign = tables.foreignWord(shown, language, other);
+            if (!foreign.empty())
+                return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
+                       std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
         }
         return "";
     }

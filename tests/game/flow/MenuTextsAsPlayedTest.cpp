@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "support/Png.h"
 
 #include <chrono>
 #include <cstdio>
@@ -124,6 +125,8 @@ TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffe
         ASSERT_TRUE(toTheField(game, hands));
         ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
         ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        support::keepPicture(("language" + std::to_string(language) + "-shop").c_str(), game.picture());
         for (const std::string& path : buttonsOf(MENU_VENDER)) {
             if (!menus().covers(MENU_VENDER)) break;
             hands.tap(MENU_VENDER, path.c_str());
@@ -148,6 +151,7 @@ TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffe
             int opened = -1;
             for (int id = 0; id < MENU_COUNT; ++id)
                 if (id != MENU_IN_GAME_MENU && menus().covers(id)) opened = id;
+            support::keepPicture(("language" + std::to_string(language) + "-" + page).c_str(), game.picture());
             // The help is the title's page, over the menu: its own buttons turn its pages.
             const bool help = opened < 0 && clipShown(MENU_MAIN_MENU, "help");
             if (help) opened = MENU_MAIN_MENU;
