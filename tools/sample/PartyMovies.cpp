@@ -188,7 +188,7 @@ bool buildInven(const Context& context) {
         "    health.text = \"HP \" + hp + \"/\" + maxHP + \"  MP \" + mp + \"/\" + maxMP;\n"
         "    power.text = \"Atk \" + attack + \" Def \" + defence + \" Mag \" + magicAttack + \"/\" + magicDefence"
         " + \" Crit \" + critical + \" Eva \" + evade;\n"
-        "    gold.text = _root.goldLabel + \" \" + gold;\n"
+        "    _root.gold.text = _root.goldLabel + \" \" + gold;\n"
         "}\n"
         "function setInvenBtn(slot, what) { _root[\"wear\" + slot].text = slotNames[slot] + \": \" + what; }\n"
         "function setInvenBtn0(what) { setInvenBtn(0, what); }\n"
