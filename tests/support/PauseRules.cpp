@@ -3,6 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/CTextManager.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/save/SaveSlots.h"
 
@@ -86,10 +87,20 @@ public:
             }
         }
         std::string broken;
-        if (m_lastState == GAME_OVER && state == GAME_MAIN_MENU && m_saved && m_answer.ends_with("btn_yes"))
+        const bool left = m_lastState == GAME_OVER && state != GAME_OVER;
+        const bool no = m_answer == "back" || m_answer.ends_with("btn_no");
+        if (left && m_saved && m_answer.ends_with("btn_yes") && state != GAME_LEVEL_LOADING)
             broken =
                 "the game over's question was answered yes with a save in the player's folder, and the game went "
-                "to the title";
+                "to " +
+                std::string(state == GAME_MAIN_MENU ? "the title" : "state " + std::to_string(state));
+        if (left && no && state != GAME_MAIN_MENU)
+            broken = "the game over's question was answered no, and the game went to state " + std::to_string(state) +
+                     ", not to the title";
+        // The question says what happened: the battle is lost.
+        m_unsaid = m_asked && state == GAME_OVER && !saysTheBattleIsLost(sight) ? m_unsaid + 1 : 0;
+        if (m_unsaid > kDrawFrames)
+            broken = "the game over's question does not say that the battle was lost: \"" + questionShown(sight) + "\"";
         m_lastState = state;
         const UI_GetItem* popups = menusOf() ? menusOf()->Get_GetItem() : nullptr;
         m_asked = state == GAME_OVER && popups && popups->hasYesNoCallback();
@@ -98,6 +109,22 @@ public:
     }
 
 private:
+    /// The frames that the question may take to draw its words.
+    static constexpr int kDrawFrames = 2;
+    static constexpr int kLostQuestion = 2329;
+
+    static std::string questionShown(const RuleSight&) {
+        std::string words;
+        for (const DrawnText& drawn : drawnTexts({MENU_GET_ITEM}))
+            if (drawn.path.starts_with("yesNo")) words += (words.empty() ? "" : " | ") + drawn.text;
+        return words;
+    }
+    static bool saysTheBattleIsLost(const RuleSight& sight) {
+        const std::string lost = gameText(kLostQuestion);
+        return !lost.empty() && questionShown(sight).find(lost) != std::string::npos;
+    }
+
+    int m_unsaid = 0;
     int m_lastState = -1;
     bool m_saved = false;
     bool m_asked = false;

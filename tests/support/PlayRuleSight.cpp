@@ -3,10 +3,15 @@
 #include "game/camera/CBoundCamera.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
+#include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
 
 namespace support::rules {
 
@@ -21,6 +26,43 @@ MenuMgr* menusOf() {
 kelvor::scene::ICameraSceneNode* sceneCamera() {
     kelvor::scene::CSceneManager* scene = Application::running() ? Application::running()->getSceneMgr() : nullptr;
     return scene ? scene->getActiveCamera() : nullptr;
+}
+
+namespace {
+
+void textsIn(qbswf::character& clip, int screen, const std::string& path, int depth, std::vector<DrawnText>& out) {
+    // Deeper than any movie of the game nests its clips.
+    constexpr int kDeepest = 32;
+    if (!clip.get_visible() || depth > kDeepest) return;
+    if (clip.is(qbswf::edit_text_character::CLASS_ID)) {
+        auto& field = static_cast<qbswf::edit_text_character&>(clip);
+        const std::string words = field.get_text().c_str();
+        const qbswf::rect& letters = field.get_text_bounds();
+        if (!words.empty() && !letters.is_empty() && letters.width() > 0) out.push_back({screen, path, words});
+        return;
+    }
+    if (!clip.is(qbswf::sprite_instance::CLASS_ID)) return;
+    qbswf::display_list& children = static_cast<qbswf::sprite_instance&>(clip).get_display_list();
+    for (int i = 0; i < children.size(); ++i) {
+        qbswf::character* child = children.get_character(i);
+        if (!child) continue;
+        const std::string name = child->get_name().c_str();
+        textsIn(*child, screen, name.empty() ? path : (path.empty() ? name : path + "." + name), depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::vector<DrawnText> drawnTexts(const std::vector<int>& screens) {
+    std::vector<DrawnText> out;
+    MenuMgr* menus = menusOf();
+    if (!menus) return out;
+    for (const int screen : screens) {
+        IMenuBase* menu = menus->getScreen(screen);
+        qbswf::root* root = menu && menus->isEnabled(screen) ? menu->GetRoot() : nullptr;
+        if (qbswf::character* movie = root ? root->get_root_movie() : nullptr) textsIn(*movie, screen, "", 0, out);
+    }
+    return out;
 }
 
 std::string text(const vector3df& v) {

@@ -62,6 +62,17 @@ CPlayer* fieldLeader();
 /// The body's centre, where the camera looks.
 vector3df centreOf(const CPlayer& leader);
 bool rayHits(const vector3df& from, const vector3df& to, vector3df& hit);
+/// A text field that a screen draws, wherever it stands in the movie, named or not.
+struct DrawnText {
+    int screen = 0;
+    std::string path;  ///< from the movie's root through the named clips, as "yesNo"
+    std::string text;
+};
+/// Every text that the enabled screens draw: each visible text field with letters, inside clips all shown. What the
+/// screens' pieces show leaves out the words of a clip too large to be a piece (a question's panel) that its text
+/// field holds without a name of its own; this walk misses none.
+std::vector<DrawnText> drawnTexts(const std::vector<int>& screens);
+
 /// What an enabled screen drew at a path in the last frame, if it did.
 const ShownElement* shownAt(const RuleSight& sight, int screen, const std::string& path);
 /// The button of an enabled screen under a point, as the last frame drew it; the last one drawn when several are.
@@ -112,6 +123,7 @@ std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();
 std::unique_ptr<PlayRule> textsAskedForAreWritten();
+std::unique_ptr<PlayRule> slotsShowTheirFiles();
 std::unique_ptr<PlayRule> popupTakesEverything();
 std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();

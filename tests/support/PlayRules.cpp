@@ -29,6 +29,7 @@ const PlayRuleRow kRows[] = {
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},
     {"a text asked for is in the language's table", rules::textsAskedForAreWritten},
+    {"a slot of the save list shows what its file holds", rules::slotsShowTheirFiles},
     {"a popup takes every touch and key until one of its buttons answers it", rules::popupTakesEverything},
     {"one key acts once", rules::oneKeyActsOnce},
     {"a paused battle stops", rules::pausedBattleStops},

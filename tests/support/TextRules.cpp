@@ -2,8 +2,12 @@
 
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -18,12 +22,57 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // The texts.
 
+/// The words of a text, split where a letter (of any alphabet), digit or underscore ends.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '_' || byte >= 0x80) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+/// A word long enough to belong to one language: four letters or more, not a number nor a format's letter.
+bool isWord(const std::string& word) {
+    constexpr std::size_t kShortestWord = 4;
+    if (word.size() < kShortestWord) return false;
+    return std::none_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string lowered(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
 /// The sample's tables as the rules know them: each language's texts, the keys of the text table, and the names
 /// inside the data that no player is meant to read.
 struct Tables {
     std::map<int, std::set<std::string>> languages;  ///< by the options' language number
     std::set<std::string> keys;
     std::set<std::string> internalNames;
+    std::map<int, std::set<std::string>> words;  ///< each language's words of four letters or more, in lower case
+
+    /// The word of another language that a text holds and none of the language's own texts do; empty when none.
+    std::string foreignWord(const std::string& text, int language, int& other) const {
+        const auto own = words.find(language);
+        for (const std::string& word : wordsOf(text)) {
+            if (!isWord(word)) continue;
+            const std::string lower = lowered(word);
+            if (own != words.end() && own->second.count(lower)) continue;
+            for (const auto& [theirs, set] : words)
+                if (theirs != language && set.count(lower)) {
+                    other = theirs;
+                    return word;
+                }
+        }
+        return "";
+    }
 
     static const Tables& sample() {
         static const Tables tables = read(SOLLERAND_SAMPLE_SOURCE);
@@ -89,7 +138,22 @@ private:
                 if (isName(row[2])) tables.keys.insert(row[2]);
                 texts.insert(row[3]);
             }
+            // The names and descriptions of the items and skills are texts of the language too: the first column
+            // that holds words is the name, the next the description.
+            for (const char* table : {"ITEM_TEXT", "SKILL_NAME"}) {
+                const auto named = sample / "tables" / (std::string(table) + kSuffixes[language] + ".csv");
+                if (!std::filesystem::exists(named)) continue;
+                for (const auto& row : rows(named))
+                    for (std::size_t column = row.size() >= 2 ? row.size() - 2 : 0; column < row.size(); ++column)
+                        texts.insert(row[column]);
+            }
         }
+        // The words of each language: a word of another language's texts that none of its own holds is that
+        // language's, wherever in a text it stands.
+        for (const auto& [language, texts] : tables.languages)
+            for (const std::string& text : texts)
+                for (const std::string& word : wordsOf(text))
+                    if (isWord(word)) tables.words[language].insert(lowered(word));
         // The tables' own names of things: every word of a table that is not one of the screens' texts.
         for (const auto& entry : std::filesystem::directory_iterator(sample / "tables")) {
             const std::string stem = entry.path().stem().string();
@@ -104,59 +168,46 @@ private:
     }
 };
 
-/// The words of a text, split where a letter, digit or underscore ends.
-std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(std::exchange(word, {}));
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 class TextsOfTheLanguage final : public PlayRule {
 public:
     /// Shorter texts (a number, "OK", a mark) are shared by the languages.
     static constexpr std::size_t kShortest = 4;
 
-    std::string check(const RuleSight& sight) override {
+    std::string check(const RuleSight&) override {
         if (!GameOption::exists()) return "";
         const Tables& tables = Tables::sample();
         const int language = GameOption::GetInstance()->getLanguage();
         const auto own = tables.languages.find(language);
-        for (const ShownElement& element : sight.shown()) {
+        std::vector<int> screens;
+        for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
             // The developer's hidden level select names the levels by their files, as it must to reach them.
-            if (element.screen == MENU_CHEAT) continue;
-            std::vector<std::string> texts;
-            std::string rest = element.text;
-            for (std::size_t cut; (cut = rest.find(" | ")) != std::string::npos; rest = rest.substr(cut + 3))
-                texts.push_back(rest.substr(0, cut));
-            texts.push_back(rest);
-            for (const std::string& shown : texts) {
-                if (shown.empty()) continue;
-                const std::string where = " on screen " + std::to_string(element.screen) + " (" + element.path + ")";
-                if (tables.keys.count(shown) || tables.internalNames.count(shown))
-                    return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
-                for (const std::string& word : wordsOf(shown)) {
-                    const bool coined = word.find('_') != std::string::npos ||
-                                        std::any_of(word.begin(), word.end(),
-                                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-                    if (coined && tables.internalNames.count(word))
-                        return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
-                }
-                if (shown.size() < kShortest) continue;
-                if (own != tables.languages.end() && own->second.count(shown)) continue;
-                for (const auto& [other, texts] : tables.languages) {
-                    if (other == language || !texts.count(shown)) continue;
-                    return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
-                           ", while the game speaks language " + std::to_string(language);
-                }
+            if (drawn.screen == MENU_CHEAT) continue;
+            const std::string& shown = drawn.text;
+            const std::string where = " on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ")";
+            if (tables.keys.count(shown) || tables.internalNames.count(shown))
+                return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
+            for (const std::string& word : wordsOf(shown)) {
+                const bool coined = word.find('_') != std::string::npos ||
+                                    std::any_of(word.begin(), word.end(),
+                                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                if (coined && tables.internalNames.count(word))
+                    return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
             }
+            if (shown.size() < kShortest) continue;
+            if (own != tables.languages.end() && own->second.count(shown)) continue;
+            for (const auto& [other, texts] : tables.languages) {
+                if (other == language || !texts.count(shown)) continue;
+                return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
+                       ", while the game speaks language " + std::to_string(language);
+            }
+            // A text put together from pieces, or written into a movie or the code: none of its words may be
+            // another language's alone.
+            int other = 0;
+            const std::string foreign = tables.foreignWord(shown, language, other);
+            if (!foreign.empty())
+                return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
+                       std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
         }
         return "";
     }
@@ -188,7 +239,63 @@ public:
     }
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// The slots.
+
+/// A slot of the save and load list says what its file holds now: a used one its chapter and the time played as the
+/// file has them, an empty one no time at all. What a list drew before a save, or before a load changed the files,
+/// is stale once it has had a few frames to draw them again.
+class SlotsShowTheirFiles final : public PlayRule {
+public:
+    /// The frames that a list may take to draw a slot again after its file changed.
+    static constexpr int kRedrawFrames = 10;
+
+    std::string check(const RuleSight& sight) override {
+        if (!GameOption::exists()) return "";
+        for (int slot = 0; slot < save::kSlotCount; ++slot) {
+            int& stale = m_stale[static_cast<std::size_t>(slot)];
+            const ShownElement* button = shownAt(sight, MENU_SAVE_LOAD, "btn_slot" + std::to_string(slot));
+            const std::string why = button ? mismatch(*button, save::inspectSlot(slot)) : "";
+            stale = why.empty() ? 0 : stale + 1;
+            if (stale > kRedrawFrames)
+                return "slot " + std::to_string(slot) + " shows \"" + button->text + "\", " + why;
+        }
+        return "";
+    }
+
+private:
+    static bool holdsATime(const std::string& text) {
+        for (std::size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1))
+            if (colon > 0 && colon + 5 < text.size() + 1 && std::isdigit(static_cast<unsigned char>(text[colon - 1])) &&
+                std::isdigit(static_cast<unsigned char>(text[colon + 1])) &&
+                std::isdigit(static_cast<unsigned char>(text[colon + 2])) && text[colon + 3] == ':')
+                return true;
+        return false;
+    }
+    static std::string mismatch(const ShownElement& button, const save::SlotSummary& file) {
+        if (file.state == save::SlotState::Empty)
+            return holdsATime(button.text) ? "a time of a save while its file is empty" : "";
+        if (!file.used()) return "";
+        // The label of the chapter as the table words it, its digit in the place the table leaves for it.
+        std::string label = gameText(kChapterLabel);
+        const auto mark = label.find("%s");
+        if (mark != std::string::npos) label.replace(mark, 2, std::to_string(file.chapter));
+        if (button.text.find(file.playTime) == std::string::npos)
+            return "while its file was saved after " + file.playTime + " of play";
+        if (!label.empty() && button.text.find(label) == std::string::npos)
+            return "while its file was saved in \"" + label + "\"";
+        return "";
+    }
+
+    static constexpr int kChapterLabel = 2375;
+    std::array<int, save::kSlotCount> m_stale{};
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> slotsShowTheirFiles() {
+    return std::make_unique<SlotsShowTheirFiles>();
+}
 
 std::unique_ptr<PlayRule> textsOfTheLanguage() {
     return std::make_unique<TextsOfTheLanguage>();

@@ -133,6 +133,9 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
     return ok;
 }
 
+/// A word that the game hands a page, or the page's own where none came (a movie played without a text table).
+const char* kWord = "function word(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n";
+
 /// The index at the end of a button's name, as in "item3".
 const char* kIndexOf =
     "function indexOf(what) { return Number(what.substr(what.length - 1, 1)); }\n"
@@ -153,9 +156,12 @@ bool buildInven(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "var slotNames = [];\nvar equipCommands = [];\n_root.slot = 0;\n"
-        "_root.equipmentTitle = \"Equipment\";\n"
+        "_root.equipmentTitle = \"Equipment\"; _root.goldLabel = \"Gold\";\n" +
+        kWord +
         "function setStr() {\n"
         "    _root.statusTitle = arguments[9]; title.text = arguments[9];\n"
+        "    _root.goldLabel = word(arguments[3], \"Gold\"); _root.equipmentTitle = word(arguments[26], "
+        "\"Equipment\");\n"
         "    for (var i = 0; i < 4; i++) { slotNames[i] = arguments[4 + i]; _root[\"tab\" + i].caption = arguments[4 + "
         "i]; }\n"
         "    btn_prev.caption = \"<\"; btn_next.caption = \">\";\n"
@@ -182,7 +188,7 @@ bool buildInven(const Context& context) {
         "    health.text = \"HP \" + hp + \"/\" + maxHP + \"  MP \" + mp + \"/\" + maxMP;\n"
         "    power.text = \"Atk \" + attack + \" Def \" + defence + \" Mag \" + magicAttack + \"/\" + magicDefence"
         " + \" Crit \" + critical + \" Eva \" + evade;\n"
-        "    gold.text = \"Gold \" + gold;\n"
+        "    _root.gold.text = _root.goldLabel + \" \" + gold;\n"
         "}\n"
         "function setInvenBtn(slot, what) { _root[\"wear\" + slot].text = slotNames[slot] + \": \" + what; }\n"
         "function setInvenBtn0(what) { setInvenBtn(0, what); }\n"
@@ -245,9 +251,17 @@ bool buildShard(const Context& context) {
         "for (var n = 0; n < 4; n++) show(_root[\"pick\" + n], false);\n"
         "for (var n = 0; n < 3; n++) show(_root[\"hole\" + n], false);\n"
         "for (var n = 0; n < 6; n++) show(_root[\"take\" + n], false);\n"
+        "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards\", empty: "
+        "\"(empty)\", of: \"of\"};\n" +
+        kWord +
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
-        "    btn_mount.caption = arguments[5]; btn_remove.caption = \"Remove\"; btn_prev.caption = \"<\"; "
+        "    words = {choose: word(arguments[7], \"Choose\"), take: word(arguments[9], \"Take\"), page: "
+        "word(arguments[10], "
+        "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards\"), empty: "
+        "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\")};\n"
+        "    btn_mount.caption = arguments[5]; btn_remove.caption = word(arguments[8], \"Remove\"); btn_prev.caption = "
+        "\"<\"; "
         "btn_next.caption "
         "= \">\";"
         " back.caption = arguments[6]; }\n"
@@ -257,11 +271,11 @@ bool buildShard(const Context& context) {
         "function mark(stem, count, chosen) { for (var k = 0; k < count; k++) { var b = _root[stem + k];"
         " b.enabled = k != chosen; b.gotoAndStop(k == chosen ? 2 : 1); } }\n"
         "function setMaxScroll(n) { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
-        "_root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1); }\n"
+        "_root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1); }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
-        "    _root[\"piece\" + i].text = what + \" (\" + owner + \")\"; _root[\"pick\" + i].caption = \"Choose\";\n"
+        "    _root[\"piece\" + i].text = what + \" (\" + owner + \")\"; _root[\"pick\" + i].caption = words.choose;\n"
         "    _root.listed = _root.slot;\n"
         "    owners[i] = owner;\n"
         "}\n"
@@ -269,24 +283,24 @@ bool buildShard(const Context& context) {
         "var owners = [];\n_root.pieceName = \"\"; _root.shardCount = 0;\n"
         "function showInfo() {\n"
         "    var whose = _root.piece >= 0 && owners[_root.piece] != undefined && owners[_root.piece] != \"\" ?"
-        " \" of \" + owners[_root.piece] : \"\";\n"
+        " \" \" + words.of + \" \" + owners[_root.piece] : \"\";\n"
         "    info.text = (_root.pieceName != \"\" ? _root.pieceName + whose + \"  -  \" : \"\") + _root.shardCount + "
-        "\" shards\";\n"
+        "\" \" + words.shards;\n"
         "}\n"
         "function setShardList(shown, k, what, info, id, serial, j) {\n"
         "    _root[\"shard\" + k].text = shown ? what : \"\"; shardSerials[k] = serial; show(_root[\"take\" + k], "
         "shown);\n"
-        "    _root[\"take\" + k].caption = \"Take\";\n"
+        "    _root[\"take\" + k].caption = words.take;\n"
         "}\n"
         "function setShardListLengthNumber(count) { _root.shardCount = count; showInfo(); }\n"
         // The page buttons show where there is a page to turn to.
-        "function setSharListPageNum(p, pages) { page.text = \"Page \" + p + \" / \" + pages; show(btn_prev, p > 1);"
-        " show(btn_next, p < pages); _root.mount = -1; mark(\"take\", 6, -1); }\n"
+        "function setSharListPageNum(p, pages) { page.text = words.page + \" \" + p + \" / \" + pages; show(btn_prev, "
+        "p > 1); show(btn_next, p < pages); _root.mount = -1; mark(\"take\", 6, -1); }\n"
         "show(btn_prev, false); show(btn_next, false);\n"
         "function setShardInfoSlot(shown, i, what, info, id, serial) {\n"
-        "    _root[\"slot\" + i].text = shown ? (id == -1 ? \"(empty)\" : what) : \"-\"; holeShards[i] = shown ? "
+        "    _root[\"slot\" + i].text = shown ? (id == -1 ? words.empty : what) : \"-\"; holeShards[i] = shown ? "
         "serial : -1;\n"
-        "    show(_root[\"hole\" + i], shown); _root[\"hole\" + i].caption = \"Slot \" + (i + 1);\n"
+        "    show(_root[\"hole\" + i], shown); _root[\"hole\" + i].caption = words.slot + \" \" + (i + 1);\n"
         "}\n"
         "function setShardInfo(id, words, what) { _root.pieceName = what; showInfo(); }\n"
         "function setHaveItemCnt() {}\nfunction hideNotify() {}\nfunction hideShardInfoWindow() {}\n"
@@ -334,11 +348,17 @@ bool buildVender(const Context& context) {
         "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
 
         "var tabNames = [];\n"
+        "var words = {choose: \"Choose\", gold: \"Gold\", unit: \"gold\", nothing: \"Nothing here\", use: \"Use\"};\n" +
+        kWord +
         "function setStr() {\n"
+        "    words = {choose: word(arguments[15], \"Choose\"), gold: word(arguments[17], \"Gold\"), unit: "
+        "word(arguments[18], \"gold\"), nothing: word(arguments[19], \"Nothing here\"), use: word(arguments[20], "
+        "\"Use\")};\n"
         "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4], arguments[3]];\n"
         "    for (var i = 0; i < 6; i++) _root[\"tab\" + i].caption = tabNames[i];\n"
         "    btn_buy.caption = arguments[7]; btn_sell.caption = arguments[6]; btn_ok.caption = arguments[13];\n"
-        "    btn_mount.caption = arguments[8]; btn_airship.caption = \"Airship\"; back.caption = arguments[14];\n"
+        "    btn_mount.caption = arguments[8]; btn_airship.caption = word(arguments[16], \"Airship\"); back.caption = "
+        "arguments[14];\n"
         "    _root.useTitle = arguments[10]; _root.shopTitle = arguments[11];\n"
         "}\n"
         // The special wares are bought only: the bag has no such kind to sell from.
@@ -364,20 +384,20 @@ bool buildVender(const Context& context) {
         "    else { _root.tab = 4; fscommand(\"44\", \"4\"); fscommand(\"8\", \"\"); }\n"
         "    markTabs();\n"
         "}\n"
-        "function setMyMoney(gold, words) { _root.gold.text = \"Gold \" + words; }\n"
+        "function setMyMoney(gold, amount) { _root.gold.text = words.gold + \" \" + amount; }\n"
         "function removeBtn() { clearLines(); }\n"
         "function setItemButton(shown, i, id, what, description, command, slots, price, count, selling, priceText) {\n"
         "    if (i > 5) return;\n"
         // A price is shown where it is paid: in the shop; using an item costs nothing.
         "    _root[\"item\" + i].text = what + (selling ? \" x\" + count : \"\") + (_root.mode == 0 ? \"  \" + "
-        "priceText + \" gold\" : \"\");\n"
-        "    _root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], shown);\n"
+        "priceText + \" \" + words.unit : \"\");\n"
+        "    _root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], shown);\n"
         "}\n"
-        "function setBuySellWindow(on) { info.text = on ? \"\" : \"Nothing here\"; }\n"
+        "function setBuySellWindow(on) { info.text = on ? \"\" : words.nothing; }\n"
         "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
         "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
         "    _root[\"member\" + slot].text = shown ? what + \" HP \" + hp + \"/\" + maxHP : what;\n"
-        "    _root[\"use\" + slot].caption = \"Use\"; show(_root[\"use\" + slot], shown);\n"
+        "    _root[\"use\" + slot].caption = words.use; show(_root[\"use\" + slot], shown);\n"
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
         // A choice whose line the list no longer has (the last of a ware sold) is no choice: the panel asks for one.
@@ -426,8 +446,10 @@ bool buildLeaderChange(const Context& context) {
         std::string(kIndexOf) +
         "var order = [];\nvar names = [];\n_root.chosen = -1;\n"
         "for (var k = 0; k < 7; k++) { order[k] = -1; names[k] = \"\"; show(_root[\"char\" + k], false); }\n"
+        "var moveWord = \"Move\";\n" +
+        kWord +
         "function setStr() { title.text = arguments[0]; hint.text = arguments[1]; btn_ok.caption = arguments[3];"
-        " back.caption = arguments[5]; }\n"
+        " back.caption = arguments[5]; moveWord = word(arguments[7], \"Move\"); }\n"
         "function init() { _root.chosen = -1; }\n"
         "function setCharButton(shown, slot, index, again, what, level, hp, mp, maxHP, maxMP) {\n"
         "    order[slot] = shown ? index : -1; names[slot] = shown ? what + \"  Lv \" + level + \"  HP \" + hp + \"/\" "
@@ -436,7 +458,7 @@ bool buildLeaderChange(const Context& context) {
         "function refreshCharButton() {\n"
         "    for (var i = 0; i < 7; i++) { _root[\"member\" + i].text = (i == _root.chosen ? \"> \" : \"\") + "
         "names[i];\n"
-        "        _root[\"char\" + i].caption = \"Move\"; show(_root[\"char\" + i], order[i] >= 0); }\n"
+        "        _root[\"char\" + i].caption = moveWord; show(_root[\"char\" + i], order[i] >= 0); }\n"
         "}\n"
         "function hideNotify() {}\n"
         "function pressed(which) {\n"
@@ -525,10 +547,9 @@ bool buildMiniMap(const Context& context) {
         {.depth = 7, .id = kPlansId, .name = "plans", .matrix = Matrix::atPixel(40, 90)},
     };
     const std::string functions =
-        std::string(kIndexOf) + "_root.side = 360; _root.larger = 1;\nvar planNames = [" + names +
-        "];\n"
-        "function setStr(title, back) { _root.title.text = title; _root.back.caption = back; btn_world.caption = "
-        "\"World\"; }\n"
+        std::string(kIndexOf) + "_root.side = 360; _root.larger = 1;\nvar planNames = [" + names + "];\n" + kWord +
+        "function setStr(title, back, world) { _root.title.text = title; _root.back.caption = back; "
+        "btn_world.caption = word(world, \"World\"); }\n"
         // The picture shows the middle of the map's rectangle, as the screen places the marks on it: the longer side
         // of the picture spans the rectangle's width, the shorter one its share of it.
         "function init(what, width, height, larger, minX, minY, maxX, maxY) {\n"

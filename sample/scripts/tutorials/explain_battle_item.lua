@@ -11,9 +11,9 @@ TT.SkipButtonVisible(1)
 -- ask for its OK before the Item that they point at.
 TT.FlashPointSet(425, 95)
 if TT.GetItemCount_Type(2, 0) > 0 then
-    TT.PopupShow("Items heal and help. Tap OK, then Item and the hero to use it on.")
+    TT.PopupShow(VQ.GetText(2653))
 else
-    TT.PopupShow("Items heal and help. Buy some in town and choose Item in battle.")
+    TT.PopupShow(VQ.GetText(2654))
 end
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()

@@ -11,9 +11,9 @@ TT.SetLimitBreakForce(100)
 -- The Skill button, second of the commands at the top right.
 TT.FlashPointSet(425, 60)
 if TT.GetLimitBreakIndex() >= 0 then
-    TT.PopupShow("The gauge is full: this hero's limit break is ready among the skills.")
+    TT.PopupShow(VQ.GetText(2655))
 else
-    TT.PopupShow("Taking blows fills the limit gauge. When it is full, a limit break is ready.")
+    TT.PopupShow(VQ.GetText(2656))
 end
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()

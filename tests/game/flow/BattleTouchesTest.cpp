@@ -14,6 +14,7 @@
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_SaveLoad.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
@@ -384,6 +385,32 @@ TEST(BattleTouches, ABattleLostWithOnlyTheArrivalsSaveGoesOnFromItAsAfterTheTitl
     ASSERT_NO_FATAL_FAILURE(loseToTheBrigand(game, hands, "after the title's Continue"));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     EXPECT_TRUE(hands.enterLevel("plain1")) << "state " << int(state().getState());
+}
+
+// A battle lost with a save in the folder, answered no, or by BACK, which says no: the game goes to the title, and
+// its Continue still finds the save.
+TEST(BattleTouches, ABattleLostAnsweredNoGoesToTheTitleWithTheSaveKept) {
+    for (const bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "BACK" : "No");
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+        ASSERT_TRUE(hands.walkInto("to_plain1"));
+        ASSERT_TRUE(hands.enterLevel("plain1"));
+        ASSERT_TRUE(hands.settle());
+        ASSERT_NO_FATAL_FAILURE(loseToTheBrigand(game, hands, "the plain"));
+        if (byBack)
+            game.back();
+        else
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_no"));
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 600)) << "state " << int(state().getState());
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue", 300));
+        ASSERT_TRUE(game.stepUntil([] { return menus().getSaveLoad()->isOpen(); }, 120));
+        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot0"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        EXPECT_TRUE(hands.enterLevel("plain1")) << "the arrival's save; state " << int(state().getState());
+    }
 }
 
 }  // namespace

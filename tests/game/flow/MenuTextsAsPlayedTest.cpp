@@ -1,5 +1,9 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "support/Png.h"
+
+#include <chrono>
+#include <cstdio>
 
 // The texts of the menus as a new player reads them: every text in the language that the settings chose, and every
 // line of the people as the story stands.
@@ -57,6 +61,115 @@ TEST(MenusInLanguages, OnlyLanguagesWithTextsOfTheirOwnAreOfferedAndEachShowsIts
     EXPECT_EQ(CCharacterManager::GetInstance()->SkillInfo().at(2).strDisplayName, "Attaque");
 }
 
+/// The languages that the settings offer, as the settings' own button steps through them.
+std::vector<int> offeredLanguages() {
+    std::vector<int> offered;
+    for (int language = 0; language < GameOption::kLanguageCount; ++language)
+        if (MenuMgr::offersLanguage(language)) offered.push_back(language);
+    return offered;
+}
+
+/// Back to the field from whatever page or question stands over it: each question answered by its No or its OK, each
+/// page left by BACK, the in-game menu by its own Back.
+bool toTheField(RunningGame& game, Hands& hands) {
+    for (int round = 0; round < 12; ++round) {
+        for (const char* answer : {"yesNo.btn_no", "single.btn_ok", "info.btn_ok"})
+            if (clipShown(MENU_GET_ITEM, answer)) hands.tap(MENU_GET_ITEM, answer);
+        if (clipShown(MENU_MAIN_MENU, "help.btn_help_back")) hands.tap(MENU_MAIN_MENU, "help.btn_help_back");
+        std::vector<int> covering;
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (menus().covers(id)) covering.push_back(id);
+        if (covering.empty() && !inGameMenuShown() && state().getState() == GAME_FIELD_SCENE) return hands.settle();
+        if (covering == std::vector<int>{MENU_IN_GAME_MENU})
+            hands.tap(MENU_IN_GAME_MENU, "btn_back");
+        else if (!covering.empty())
+            game.back();
+        game.runFrames(30);
+    }
+    return false;
+}
+
+/// The buttons that a screen draws now, but those that leave the game (a slot to load, the quit).
+std::vector<std::string> buttonsOf(int screen) {
+    std::vector<std::string> paths;
+    for (const support::ShownElement& element : support::shownElements({screen}))
+        if (element.button && !(screen == MENU_SAVE_LOAD && element.path.starts_with("btn_slot")) &&
+            element.path != "btn_quit")
+            paths.push_back(element.path);
+    return paths;
+}
+
+// Every page over the game in each language that the settings offer: the errand's talk and its notices, the smith's
+// shop and its question, and every page that the in-game menu's buttons open, each of its own buttons tapped once.
+// The rule that every text drawn is the language's own is kept on every frame of it; a page that draws a word of
+// its own (a list's Choose, the gold's label, a count's unit) breaks it in any language but English.
+TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffer) {
+    std::vector<int> offered;
+    {
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        offered = offeredLanguages();
+    }
+    ASSERT_GE(offered.size(), 2u) << "the sample speaks a second language";
+    for (const int language : offered) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        RunningGame game{RunningGame::Settings{.width = 854, .language = language}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_EQ(GameOption::GetInstance()->getLanguage(), language);
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(
+            hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+        ASSERT_TRUE(toTheField(game, hands));
+        ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        support::keepPicture(("language" + std::to_string(language) + "-shop").c_str(), game.picture());
+        for (const std::string& path : buttonsOf(MENU_VENDER)) {
+            if (!menus().covers(MENU_VENDER)) break;
+            hands.tap(MENU_VENDER, path.c_str());
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            if (clipShown(MENU_GET_ITEM, "yesNo")) hands.tap(MENU_GET_ITEM, "yesNo.btn_yes");
+            for (const char* answer : {"single.btn_ok", "info.btn_ok"})
+                if (clipShown(MENU_GET_ITEM, answer)) hands.tap(MENU_GET_ITEM, answer);
+        }
+        ASSERT_TRUE(toTheField(game, hands)) << Hands::where();
+
+        game.menu();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        const std::vector<std::string> pages = buttonsOf(MENU_IN_GAME_MENU);
+        ASSERT_TRUE(toTheField(game, hands)) << Hands::where();
+        for (const std::string& page : pages) {
+            SCOPED_TRACE(page);
+            game.menu();
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            if (!hands.tap(MENU_IN_GAME_MENU, page.c_str())) continue;
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            // The page that the button opened: the last screen that covers the game, the menu aside.
+            int opened = -1;
+            for (int id = 0; id < MENU_COUNT; ++id)
+                if (id != MENU_IN_GAME_MENU && menus().covers(id)) opened = id;
+            support::keepPicture(("language" + std::to_string(language) + "-" + page).c_str(), game.picture());
+            // The help is the title's page, over the menu: its own buttons turn its pages.
+            const bool help = opened < 0 && clipShown(MENU_MAIN_MENU, "help");
+            if (help) opened = MENU_MAIN_MENU;
+            if (opened >= 0) {
+                for (const std::string& path : buttonsOf(opened)) {
+                    if (help && !path.starts_with("help.")) continue;
+                    if (!menus().covers(opened) || clipShown(MENU_GET_ITEM, "yesNo") ||
+                        clipShown(MENU_GET_ITEM, "single") || clipShown(MENU_GET_ITEM, "info"))
+                        break;
+                    hands.tap(opened, path.c_str());
+                    game.runFrames(MenuMgr::kCloseFrames + 3);
+                }
+            }
+            ASSERT_TRUE(toTheField(game, hands)) << Hands::where();
+        }
+    }
+}
+
 // The villager's words follow the story: the elder's call before his errand, the road once it is given, whether the
 // errand was given in town a moment ago or the town was entered after it.
 TEST_F(MenusAsPlayed, ThePeopleSpeakAsTheStoryStands) {
@@ -94,6 +207,33 @@ TEST_F(MenusAsPlayed, ThePeopleSpeakAsTheStoryStands) {
     const std::string back = villagerSays() + villagerSays();
     EXPECT_EQ(back.find("asking for you"), std::string::npos) << back;
     EXPECT_NE(back.find("walk out to the plain"), std::string::npos) << back;
+}
+
+// The plain's automatic save, made after half a minute in town, is listed with that time played and the chapter that
+// the story stands in, the prologue's; what the list shows of every slot on every frame is the rule's.
+TEST_F(MenusAsPlayed, AnAutosaveIsListedWithTheTimePlayedBeforeIt) {
+    constexpr int kFramesInTown = 1800;
+    const auto secondsInTown =
+        std::chrono::duration_cast<std::chrono::seconds>(RunningGame::kFrame * kFramesInTown).count();
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    game.runFrames(kFramesInTown);
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const save::SlotSummary autosave = save::inspectSlot(save::kAutosaveSlot);
+    ASSERT_TRUE(autosave.used());
+    EXPECT_EQ(autosave.levelName, "plain1");
+    EXPECT_EQ(autosave.chapter, 0) << "the prologue, until the elder has spoken";
+    unsigned hours = 0, minutes = 0, seconds = 0;
+    ASSERT_EQ(std::sscanf(autosave.playTime.c_str(), "%u:%u:%u", &hours, &minutes, &seconds), 3) << autosave.playTime;
+    EXPECT_GE((hours * 60 + minutes) * 60 + seconds, secondsInTown) << autosave.playTime;
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_load"));
+    settle();
+    EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Time " + autosave.playTime)) << joined(textsOn(MENU_SAVE_LOAD));
+    EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Chapter 0 | Autosave: Plain")) << joined(textsOn(MENU_SAVE_LOAD));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/items/CInventory.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_MiniMap.h"
@@ -429,9 +430,10 @@ void quit(Tour& tour) {
     ASSERT_TRUE(tour.game.stepUntil([&] { return tour.game.host.exits == 1; }, 60));
 }
 
-TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
-    const support::ReplayRecording replay;  // which the host replays
+/// The whole tour, on a phone set to `language`, from the splash to the title's quit.
+void playThrough(int language) {
     RunningGame::Settings settings;
+    settings.language = language;
     support::TempFolder saves;
     settings.saveFolder = saves.path();
     Snapshot saved;
@@ -439,6 +441,9 @@ TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
         Tour tour(settings);
         ASSERT_NO_FATAL_FAILURE(newGame(tour));
         tour.look("new game");
+        if (language != Host::kNoLanguage) {
+            EXPECT_EQ(GameOption::GetInstance()->getLanguage(), language) << "the phone's language is played";
+        }
         ASSERT_NO_FATAL_FAILURE(talkToTheElder(tour));
         tour.look("the elder");
         ASSERT_NO_FATAL_FAILURE(buyABlade(tour));
@@ -464,6 +469,28 @@ TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
     EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
     ASSERT_NO_FATAL_FAILURE(quit(tour));
     tour.look("quit");
+}
+
+TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
+    const support::ReplayRecording replay;  // which the host replays
+    playThrough(Host::kNoLanguage);
+}
+
+// The same tour on a phone in each other language that the settings offer: every frame of it keeps the rules, the
+// one that every text drawn is the language's own among them.
+TEST(Walkthrough, IsPlayedInEachOtherLanguageThatTheSettingsOffer) {
+    std::vector<int> offered;
+    {
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        for (int language = 1; language < GameOption::kLanguageCount; ++language)
+            if (MenuMgr::offersLanguage(language)) offered.push_back(language);
+    }
+    ASSERT_FALSE(offered.empty()) << "the sample has texts of a second language";
+    for (const int language : offered) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        ASSERT_NO_FATAL_FAILURE(playThrough(language));
+    }
 }
 
 }  // namespace

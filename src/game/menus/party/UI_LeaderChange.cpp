@@ -6,6 +6,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/party/PageWords.h"
 
 #include <algorithm>
 #include <string>
@@ -26,7 +27,10 @@ void UI_LeaderChange::init() {
 }
 
 void UI_LeaderChange::setStr() {
-    callTexts(*this, "setStr", {2223, 2224, 2225, 1082, 379, 1059, 1071});
+    using namespace page_words;
+    // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
+    // a count's unit), so that each of them is in the player's language too.
+    callTexts(*this, "setStr", {2223, 2224, 2225, 1082, 379, 1059, 1071, kMove});
 }
 
 void UI_LeaderChange::setChar(bool shown, int slot, int partyIndex, const char* name, int level, int hp, int mp,

@@ -18,6 +18,7 @@ enum Command : int { Close = 1, ToWorldMap = 2 };
 
 constexpr int kTitle = 1020;
 constexpr int kBack = 1059;
+constexpr int kWorld = 1058;
 
 }  // namespace
 
@@ -48,7 +49,9 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
     m_imageWidth = width;
     m_imageHeight = height;
     const int larger = std::max(m_width, m_height);
-    callTexts(*this, "setStr", {kTitle, kBack});
+    // After the texts that the screen's contract names, the label of its way to the world map, in the player's
+    // language too.
+    callTexts(*this, "setStr", {kTitle, kBack, kWorld});
     call(*this, "init", {map.c_str(), m_imageWidth, m_imageHeight, larger, minX, minY, maxX, maxY});
 }
 

@@ -13,6 +13,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/party/PageWords.h"
 #include "platform/Numbers.h"
 
 #include <cstdio>
@@ -79,7 +80,12 @@ void UI_Shard::initShard() {
 }
 
 void UI_Shard::setStr() {
-    callTexts(*this, "setStr", {1075, 1076, 1077, 1078, 1031, 1016, 1059});
+    using namespace page_words;
+    // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
+    // a count's unit), so that each of them is in the player's language too.
+    callTexts(
+        *this, "setStr",
+        {1075, 1076, 1077, 1078, 1031, 1016, 1059, kChoose, kRemove, kTake, kPage, kSlot, kShardsCount, kEmpty, kOf});
 }
 
 void UI_Shard::setVisible(bool shown) {

@@ -18,6 +18,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/party/PageWords.h"
 #include "game/menus/party/UI_WorldMap.h"
 #include "platform/Numbers.h"
 
@@ -134,8 +135,11 @@ void UI_Vender::InitInven() {
 }
 
 void UI_Vender::setStr() {
-    callTexts(*this, "setStr",
-              {1075, 1076, 1077, 2272, 1055, 1078, 2273, 1054, 2274, 2275, 1056, 1057, 1034, 1033, 1059});
+    using namespace page_words;
+    // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
+    // a count's unit), so that each of them is in the player's language too.
+    callTexts(*this, "setStr", {1075, 1076, 1077, 2272, 1055,    1078,     2273,  1054,      2274,         2275, 1056,
+                                1057, 1034, 1033, 1059, kChoose, kAirship, kGold, kGoldUnit, kNothingHere, kUse});
 }
 
 void UI_Vender::setMyMoney() {

@@ -1,0 +1,22 @@
+#pragma once
+
+/// The words that the party's pages draw beside the texts their contracts name: a line's button, a count's unit, a
+/// label. Each is a text of the table, so that a page reads in the player's language throughout.
+namespace page_words {
+
+inline constexpr int kChoose = 2670;
+inline constexpr int kRemove = 2671;
+inline constexpr int kTake = 2672;
+inline constexpr int kPage = 2673;
+inline constexpr int kSlot = 2674;
+inline constexpr int kShardsCount = 2675;
+inline constexpr int kEmpty = 2676;
+inline constexpr int kOf = 2677;
+inline constexpr int kAirship = 2678;
+inline constexpr int kGold = 1074;
+inline constexpr int kGoldUnit = 2679;
+inline constexpr int kNothingHere = 2680;
+inline constexpr int kUse = 2681;
+inline constexpr int kMove = 2682;
+
+}  // namespace page_words
