@@ -1,9 +1,12 @@
 #include "game/camera/CBoundCamera.h"
 
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,27 +27,79 @@ struct Hit {
     CCustomCamera::vector3df normal;
 };
 
+/// Where a ray first meets a box: its distance along the ray and the normal of the face it enters; a ray that starts
+/// inside meets it at once, facing back along the ray.
+bool rayMeetsBox(const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction, float length,
+                 const kelvor::core::aabbox3df& box, float& distance, CCustomCamera::vector3df& normal) {
+    const float from[] = {start.x, start.y, start.z}, way[] = {direction.x, direction.y, direction.z};
+    const float low[] = {box.minEdge.x, box.minEdge.y, box.minEdge.z};
+    const float high[] = {box.maxEdge.x, box.maxEdge.y, box.maxEdge.z};
+    float enter = 0, leave = length;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (way[axis] == 0) {
+            if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
+            continue;
+        }
+        float a = (low[axis] - from[axis]) / way[axis], b = (high[axis] - from[axis]) / way[axis];
+        if (a > b) std::swap(a, b);
+        if (a > enter) enter = a, face = axis;
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    distance = enter;
+    normal = -direction;
+    if (face >= 0) {
+        normal = {};
+        const float outward = way[face] > 0 ? -1.0f : 1.0f;
+        (face == 0 ? normal.x : face == 1 ? normal.y : normal.z) = outward;
+    }
+    return true;
+}
+
+/// The level's walls, and the solid things that stand in it as they are drawn (a chest, a lever, a save point): the
+/// player sees those as much as a wall. People walk, and are left out.
 Hit castRay(CPhysicalWorld* world, const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction,
             float length) {
     Hit result;
     if (!world) return result;
     result.hit = world->GetRayCollisionResult(start, direction, result.point, length, &result.normal) != 0;
+    float nearest = result.hit ? (result.point - start).getLength() : length;
+    for (const auto& body : world->GetBodies()) {
+        auto* thing = dynamic_cast<CMapObject*>(body.get());
+        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
+        const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
+        if (!mesh || !mesh->isVisible()) continue;
+        float distance = 0;
+        CCustomCamera::vector3df normal;
+        if (!rayMeetsBox(start, direction, nearest, mesh->getTransformedBoundingBox(), distance, normal)) continue;
+        nearest = distance;
+        result = {true, start + direction * distance, normal};
+    }
     return result;
 }
 
-/// The view along `line` (from the eye towards the followed point), tilted down to look at `target` from `eye`,
-/// which stands over its line, never more steeply than `steepest` below the level. It faces across the
-/// ground the way the line does, whatever the eye's place: only the player turns it round.
+/// The view along `line` (from the eye towards the followed point), tilted down where it must be: to look at
+/// `target` from an eye that has risen over its line, and so far that `feet` stand inside the lower edge of a view
+/// `halfHeight` high, never more steeply than `steepest` below the level. It faces across the ground the way the line
+/// does, whatever the eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
-                                const CCustomCamera::vector3df& target, float steepest) {
+                                const CCustomCamera::vector3df& target, bool risen,
+                                const CCustomCamera::vector3df& feet, float halfHeight, float steepest) {
+    // The feet stay this far inside the view's edge.
+    constexpr float kFeetMargin = 0.85f;
     CCustomCamera::vector3df across{line.x, line.y, 0};
     const float level = across.getLength();
     if (level == 0) return line;
     across /= level;
-    const CCustomCamera::vector3df toTarget = target - eye;
-    const float ahead = toTarget.x * across.x + toTarget.y * across.y;
-    const float own = std::atan2(-line.z, level);
-    const float down = std::min(std::max(std::atan2(-toTarget.z, std::max(ahead, 0.0f)), own), steepest);
+    const auto downTo = [&](const CCustomCamera::vector3df& point) {
+        const CCustomCamera::vector3df to = point - eye;
+        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
+    };
+    float down = std::atan2(-line.z, level);
+    if (risen) down = std::max(down, downTo(target));
+    if (halfHeight > 0) down = std::max(down, downTo(feet) - halfHeight * kFeetMargin);
+    down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
 }
 
@@ -93,18 +148,50 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
 }
 
 bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
-    const vector3df toEye = eye - m_goalTarget;
-    const float length = toEye.getLength();
-    if (length == 0) return true;
-    // Both ways: a wall meets a ray on its front face only, and may face either of them.
-    const vector3df way = toEye / length;
-    return !castRay(world, m_goalTarget, way, length + kEyeWallGap).hit && !castRay(world, eye, -way, length).hit;
+    // Feet to head: a low wall that hides his legs hides him as much as one over his head. The points lie just
+    // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him.
+    constexpr float kInside = 2;
+    const float heights[] = {0, -std::max(m_below - kInside, 0.0f), std::max(m_above - kInside, 0.0f)};
+    for (const float height : heights) {
+        const vector3df point = m_goalTarget + vector3df(0, 0, height);
+        const vector3df toEye = eye - point;
+        const float length = toEye.getLength();
+        if (length == 0) continue;
+        // Both ways: a wall meets a ray on its front face only, and may face either of them.
+        const vector3df way = toEye / length;
+        if (castRay(world, point, way, length + kEyeWallGap).hit || castRay(world, eye, -way, length).hit) return false;
+    }
+    return true;
+}
+
+bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front) const {
+    if (m_near <= 0) return true;
+    vector3df right = front.crossProduct(vector3df(0, 0, 1));
+    if (right.getLength() == 0) return true;
+    right.normalize();
+    const vector3df up = right.crossProduct(front);
+    // A little wider than the plane itself, so that the next frame's small move does not bring a face across it.
+    constexpr float kMargin = 1.5f;
+    const float high = m_near * std::tan(m_halfHeight) * kMargin, wide = high * m_aspect;
+    const vector3df middle = eye + front * (m_near * kMargin);
+    for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
+                                    middle - right * wide + up * high, middle - right * wide - up * high}) {
+        vector3df way = corner - eye;
+        const float length = way.getLength();
+        way /= length;
+        if (castRay(world, eye, way, length).hit || castRay(world, corner, -way, length).hit) return false;
+    }
+    return true;
+}
+
+bool CBoundCamera::clearView(CPhysicalWorld* world, const vector3df& eye) const {
+    return seesLeader(world, eye) && lensClear(world, eye, -m_direction);
 }
 
 float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
     // What the player must see is the leader himself, not the point beside him that the view follows: where a wall
     // stands between him and the eye's place on its line, the eye comes in along that line until it stands clear.
-    const auto seen = [&](float along) { return seesLeader(world, m_target + m_direction * along); };
+    const auto seen = [&](float along) { return clearView(world, m_target + m_direction * along); };
     if (seen(distance)) return distance;
     float clear = kNearestEye, hidden = distance;
     if (!seen(clear)) return clear;
@@ -131,6 +218,29 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const 
     if (const Hit roof = castRay(world, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
         over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
     return over;
+}
+
+CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const {
+    // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
+    // and an eye that has risen over him tilts down to look at him, as far as the bound.
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below);
+    const auto aim = [&](const vector3df& eye, bool tilted) {
+        return tilted ? facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, m_halfHeight, SteepestTilt)
+                      : -m_direction;
+    };
+    front = aim(risen, true);
+    if (lensClear(world, risen, front)) return risen;
+    // Risen beside a wall's top, or tilted down towards one, the near plane would cut into it: the eye rises less,
+    // and at last looks along its line, which its place on the line keeps clear.
+    constexpr float kShares[] = {0.75f, 0.5f, 0.25f, 0};
+    for (const float share : kShares) {
+        vector3df eye = m_viewEye;
+        eye.z += (risen.z - m_viewEye.z) * share;
+        front = aim(eye, true);
+        if (lensClear(world, eye, front)) return eye;
+    }
+    front = aim(m_viewEye, false);
+    return m_viewEye;
 }
 
 void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
@@ -227,17 +337,16 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
     // Nor does it ease round a corner that stands between the leader and the way it comes, nor stand where the
     // followed point's last move has brought such a corner into its sight: it goes to its line, in as far as it must.
-    if (!seesLeader(world, eye)) eye = goal;
-    if (!seesLeader(world, eye)) {
+    if (!clearView(world, eye)) eye = goal;
+    if (!clearView(world, eye)) {
         m_distance = clearSight(world, m_distance);
         m_recovering = false;
         eye = m_target + m_direction * m_distance;
     }
     m_viewEye = eye;
-    eye = clearOfBody(world, eye);
-    // The view faces the way the player turned it, whatever the leader does; an eye that has risen over him tilts
-    // down to look at him, as far as the bound.
-    SetDir(eye != m_viewEye ? facing(-m_direction, eye, m_goalTarget, SteepestTilt) : -m_direction);
+    vector3df front;
+    eye = aimed(world, clearOfBody(world, eye), front);
+    SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();
     m_changed = false;
