@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace {
@@ -57,26 +58,35 @@ bool rayMeetsBox(const CCustomCamera::vector3df& start, const CCustomCamera::vec
     return true;
 }
 
-/// The level's walls, and the solid things that stand in it as they are drawn (a chest, a lever, a save point): the
-/// player sees those as much as a wall. People walk, and are left out.
-Hit castRay(CPhysicalWorld* world, const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction,
-            float length) {
+/// The level's walls, and the solid things that stand in it as they are drawn (`things`): the player sees those as
+/// much as a wall.
+Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> things,
+            const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction, float length) {
     Hit result;
     if (!world) return result;
     result.hit = world->GetRayCollisionResult(start, direction, result.point, length, &result.normal) != 0;
     float nearest = result.hit ? (result.point - start).getLength() : length;
-    for (const auto& body : world->GetBodies()) {
-        auto* thing = dynamic_cast<CMapObject*>(body.get());
-        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
-        const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
-        if (!mesh || !mesh->isVisible()) continue;
+    for (const kelvor::core::aabbox3df& thing : things) {
         float distance = 0;
         CCustomCamera::vector3df normal;
-        if (!rayMeetsBox(start, direction, nearest, mesh->getTransformedBoundingBox(), distance, normal)) continue;
+        if (!rayMeetsBox(start, direction, nearest, thing, distance, normal)) continue;
         nearest = distance;
         result = {true, start + direction * distance, normal};
     }
     return result;
+}
+
+/// What a node and its shown parts draw, in the world, added to `box`; `found` says whether anything was.
+void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& box, bool& found, int depth) {
+    // Deeper than any model of the game nests its parts.
+    constexpr int kDeepest = 32;
+    if (!part.isVisible() || depth > kDeepest) return;
+    if (!part.getBoundingBox().isEmpty()) {
+        if (found) box.addInternalBox(part.getTransformedBoundingBox());
+        else box = part.getTransformedBoundingBox();
+        found = true;
+    }
+    for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
 }
 
 /// The view along `line` (from the eye towards the followed point), tilted down where it must be: to look at
@@ -159,7 +169,7 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const
         if (length == 0) continue;
         // Both ways: a wall meets a ray on its front face only, and may face either of them.
         const vector3df way = toEye / length;
-        if (castRay(world, point, way, length + kEyeWallGap).hit || castRay(world, eye, -way, length).hit) return false;
+        if (castRay(world, m_solidThings, point, way, length + kEyeWallGap).hit || castRay(world, m_solidThings, eye, -way, length).hit) return false;
     }
     return true;
 }
@@ -179,7 +189,7 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
         vector3df way = corner - eye;
         const float length = way.getLength();
         way /= length;
-        if (castRay(world, eye, way, length).hit || castRay(world, corner, -way, length).hit) return false;
+        if (castRay(world, m_solidThings, eye, way, length).hit || castRay(world, m_solidThings, corner, -way, length).hit) return false;
     }
     return true;
 }
@@ -215,7 +225,7 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const 
     over.z = m_goalTarget.z + rise;
     // Not through a roof over it.
     const float climb = over.z - eye.z;
-    if (const Hit roof = castRay(world, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
+    if (const Hit roof = castRay(world, m_solidThings, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
         over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
     return over;
 }
@@ -251,7 +261,7 @@ void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& si
     const vector3df k = m_target - m_goalTarget;
     const float n = k.getLength();
     const vector3df u = n > 0 ? k / n : k;
-    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
+    if (const Hit wall = castRay(world, m_solidThings, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
         const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
         m_target = m_goalTarget + (m_target - m_goalTarget) * t;
     }
@@ -268,11 +278,27 @@ void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& 
     m_easedOffset = offset;
     placeFollowedPoint(world, side);
     // The eye's line now starts from there.
-    if (const Hit view = castRay(world, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
+    if (const Hit view = castRay(world, m_solidThings, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
         m_distance = std::max((view.point - m_target).getLength() - kEyeWallGap, kNearestEye);
 }
 
+void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
+    // People walk, and one may pass between the camera and the leader; the things that stand still are walls to it.
+    m_solidThings.clear();
+    if (!world) return;
+    for (const auto& body : world->GetBodies()) {
+        auto* thing = dynamic_cast<CMapObject*>(body.get());
+        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
+        const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
+        kelvor::core::aabbox3df drawn;
+        bool found = false;
+        if (mesh) addDrawn(*mesh, drawn, found, 0);
+        if (found) m_solidThings.push_back(drawn);
+    }
+}
+
 void CBoundCamera::Update(CPhysicalWorld* world) {
+    gatherSolidThings(world);
     const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
 
     // The followed point, shifted sideways and raised; the shift shrinks as the eye comes near.
@@ -295,7 +321,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
 
     // A wall between the followed point and the eye brings the eye in front of it at once.
-    const Hit view = castRay(world, m_target, m_direction, m_goalDistance + kRayReach);
+    const Hit view = castRay(world, m_solidThings, m_target, m_direction, m_goalDistance + kRayReach);
     bool blocked = false;
     if (view.hit) {
         if (m_distance == 0) {

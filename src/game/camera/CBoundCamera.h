@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/camera/CCustomCamera.h"
+#include "kelvor/core/math/aabbox3d.h"
+
+#include <vector>
 
 class CPhysicalWorld;
 
@@ -67,6 +70,8 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
+    /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls.
+    void gatherSolidThings(CPhysicalWorld* world);
     /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
     void placeFollowedPoint(CPhysicalWorld* world, const vector3df& side);
     /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
@@ -99,6 +104,7 @@ private:
     vector3df m_easedOffset;
     vector3df m_wallNormal;
     vector3df m_viewEye;
+    std::vector<kelvor::core::aabbox3df> m_solidThings;
     float m_below = 0;
     float m_above = 0;
     float m_near = 0;
