@@ -106,7 +106,8 @@ public:
         // middle is in view.
         const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
         const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
-        const std::vector<vector3df> figure = whole ? wholeLeader(*fieldLeader()) : std::vector{centreOf(*fieldLeader())};
+        const std::vector<vector3df> figure =
+            whole ? wholeLeader(*fieldLeader()) : std::vector{centreOf(*fieldLeader())};
         for (const vector3df& point : figure) {
             for (const auto& plane : frustum->planes) {
                 if (plane.getDistanceTo(point) > 0)
@@ -198,8 +199,8 @@ public:
         for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
                                         middle - right * wide + up * high, middle - right * wide - up * high}) {
             if (const std::string across = solidBetween(eye, corner, things); !across.empty())
-                return "in " + levelName() + " " + across + " stands across the near plane of the eye at " +
-                       text(eye) + ", looking " + text(front * 100);
+                return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
+                       ", looking " + text(front * 100);
         }
         return "";
     }

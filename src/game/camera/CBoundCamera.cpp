@@ -82,8 +82,10 @@ void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& bo
     constexpr int kDeepest = 32;
     if (!part.isVisible() || depth > kDeepest) return;
     if (!part.getBoundingBox().isEmpty()) {
-        if (found) box.addInternalBox(part.getTransformedBoundingBox());
-        else box = part.getTransformedBoundingBox();
+        if (found)
+            box.addInternalBox(part.getTransformedBoundingBox());
+        else
+            box = part.getTransformedBoundingBox();
         found = true;
     }
     for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
@@ -169,7 +171,9 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const
         if (length == 0) continue;
         // Both ways: a wall meets a ray on its front face only, and may face either of them.
         const vector3df way = toEye / length;
-        if (castRay(world, m_solidThings, point, way, length + kEyeWallGap).hit || castRay(world, m_solidThings, eye, -way, length).hit) return false;
+        if (castRay(world, m_solidThings, point, way, length + kEyeWallGap).hit ||
+            castRay(world, m_solidThings, eye, -way, length).hit)
+            return false;
     }
     return true;
 }
@@ -189,7 +193,9 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
         vector3df way = corner - eye;
         const float length = way.getLength();
         way /= length;
-        if (castRay(world, m_solidThings, eye, way, length).hit || castRay(world, m_solidThings, corner, -way, length).hit) return false;
+        if (castRay(world, m_solidThings, eye, way, length).hit ||
+            castRay(world, m_solidThings, corner, -way, length).hit)
+            return false;
     }
     return true;
 }

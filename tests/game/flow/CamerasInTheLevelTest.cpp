@@ -8,8 +8,8 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "kelvor/scene/ISceneNode.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/PlayRules.h"
 #include "support/RunningGame.h"
@@ -20,10 +20,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <numbers>
 
 // The cameras in the sample's levels, as the player sees through them. The field camera keeps the way the player
 // turned it, and a wall brings it in along its line; the battle camera stands back from the fight and to its side, as
@@ -218,7 +218,8 @@ std::vector<Standing> solidThingsOf() {
     std::vector<Standing> things;
     for (const auto& body : state().physics()->GetBodies()) {
         auto* thing = dynamic_cast<CMapObject*>(body.get());
-        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid) || !thing->GetMeshNode()) continue;
+        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid) || !thing->GetMeshNode())
+            continue;
         kelvor::core::aabbox3df box;
         if (support::drawnBox(*thing->GetMeshNode(), box)) things.push_back({thing->GetBaseName(), box});
     }
@@ -285,7 +286,8 @@ TEST(FieldCameraInTheLevel, EverySolidBodyOfEveryLevelStaysOffTheLensAndOutOfThe
                     game.runFrames(50);
                     // Along the side, a few steps.
                     hands.steer([&] { return at + along; }, [] { return false; }, 30);
-                    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << level << " by " << body.name << ": " << Hands::where();
+                    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE)
+                        << level << " by " << body.name << ": " << Hands::where();
                 }
             }
         }
