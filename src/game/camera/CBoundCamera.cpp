@@ -163,7 +163,8 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const
     // Feet to head: a low wall that hides his legs hides him as much as one over his head. The points lie just
     // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him.
     constexpr float kInside = 2;
-    const float heights[] = {0, -std::max(m_below - kInside, 0.0f), std::max(m_above - kInside, 0.0f)};
+    // The feet first: a low wall hides them before anything else of him.
+    const float heights[] = {-std::max(m_below - kInside, 0.0f), std::max(m_above - kInside, 0.0f), 0};
     for (const float height : heights) {
         const vector3df point = m_goalTarget + vector3df(0, 0, height);
         const vector3df toEye = eye - point;
@@ -193,9 +194,9 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
         vector3df way = corner - eye;
         const float length = way.getLength();
         way /= length;
-        if (castRay(world, m_solidThings, eye, way, length).hit ||
-            castRay(world, m_solidThings, corner, -way, length).hit)
-            return false;
+        // One way: from an eye outside every solid, a face across the plane faces the eye; an eye inside one is
+        // seen to be by the sight of the leader, whose rays from him meet the solid's outer face.
+        if (castRay(world, m_solidThings, eye, way, length).hit) return false;
     }
     return true;
 }
@@ -245,16 +246,23 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
                       : -m_direction;
     };
     front = aim(risen, true);
+    // An eye on its line, looking along it, was placed where the lens is clear.
+    if (risen == m_viewEye && front == -m_direction) return risen;
     if (lensClear(world, risen, front)) return risen;
-    // Risen beside a wall's top, or tilted down towards one, the near plane would cut into it: the eye rises less,
-    // and at last looks along its line, which its place on the line keeps clear.
-    constexpr float kShares[] = {0.75f, 0.5f, 0.25f, 0};
-    for (const float share : kShares) {
-        vector3df eye = m_viewEye;
-        eye.z += (risen.z - m_viewEye.z) * share;
-        front = aim(eye, true);
-        if (lensClear(world, eye, front)) return eye;
+    if (risen != m_viewEye) {
+        // Risen just over a wall's top, the near plane would cut into it: the eye rises on, under any roof, until the
+        // plane clears the top. Where nothing clears it, the eye stays where it rose, out of his body.
+        constexpr float kLifts[] = {60, 120, 200};
+        for (const float lift : kLifts) {
+            if (castRay(world, m_solidThings, risen, vector3df(0, 0, 1), lift + kEyeWallGap).hit) break;
+            const vector3df higher = risen + vector3df(0, 0, lift);
+            front = aim(higher, true);
+            if (lensClear(world, higher, front) && seesLeader(world, higher)) return higher;
+        }
+        front = aim(risen, true);
+        return risen;
     }
+    // Tilted down towards a wall's top: the eye looks along its line, where it was placed with a clear lens.
     front = aim(m_viewEye, false);
     return m_viewEye;
 }

@@ -87,7 +87,7 @@ private:
     /// the leader; the nearest distance when none is clear.
     float clearSight(CPhysicalWorld* world, float distance) const;
     /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
-    /// would cross something solid from there, else risen less, or on the line.
+    /// would cross something solid from there, else risen higher, or looking along its line.
     vector3df aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const;
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
     vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
