@@ -179,7 +179,8 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const
     return true;
 }
 
-bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front) const {
+bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                             vector3df* push) const {
     if (m_near <= 0) return true;
     vector3df right = front.crossProduct(vector3df(0, 0, 1));
     if (right.getLength() == 0) return true;
@@ -189,6 +190,7 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
     constexpr float kMargin = 1.5f;
     const float high = m_near * std::tan(m_halfHeight) * kMargin, wide = high * m_aspect;
     const vector3df middle = eye + front * (m_near * kMargin);
+    bool clear = true;
     for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
                                     middle - right * wide + up * high, middle - right * wide - up * high}) {
         vector3df way = corner - eye;
@@ -196,9 +198,34 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
         way /= length;
         // One way: from an eye outside every solid, a face across the plane faces the eye; an eye inside one is
         // seen to be by the sight of the leader, whose rays from him meet the solid's outer face.
-        if (castRay(world, m_solidThings, eye, way, length).hit) return false;
+        const Hit hit = castRay(world, m_solidThings, eye, way, length);
+        if (!hit.hit) continue;
+        clear = false;
+        if (!push) return false;
+        // How far the corner lies behind the face, along its normal.
+        const float behind = (length - (hit.point - eye).getLength()) * std::fabs(way.dotProduct(hit.normal));
+        const vector3df out = hit.normal * behind;
+        if (out.getLengthSQ() > push->getLengthSQ()) *push = out;
     }
-    return true;
+    return clear;
+}
+
+CCustomCamera::vector3df CBoundCamera::offTheFaces(CPhysicalWorld* world, const vector3df& eye,
+                                                   const vector3df& front, bool& clear) const {
+    // A wall beside the eye, along which its line runs, reaches across the side of the near plane: the eye steps off
+    // it, the view still facing the same way.
+    constexpr int kSteps = 2;
+    constexpr float kClearance = 5;
+    vector3df at = eye;
+    for (int step = 0; step < kSteps; ++step) {
+        vector3df push;
+        if (lensClear(world, at, front, &push)) break;
+        const float length = push.getLength();
+        if (length == 0) break;
+        at += push * ((length + kClearance) / length);
+    }
+    clear = lensClear(world, at, front) && seesLeader(world, at);
+    return clear ? at : eye;
 }
 
 bool CBoundCamera::clearView(CPhysicalWorld* world, const vector3df& eye) const {
@@ -260,9 +287,14 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
             if (lensClear(world, higher, front) && seesLeader(world, higher)) return higher;
         }
         front = aim(risen, true);
-        return risen;
+        bool clear = false;
+        return offTheFaces(world, risen, front, clear);
     }
-    // Tilted down towards a wall's top: the eye looks along its line, where it was placed with a clear lens.
+    // Tilted down towards a wall's top: the eye looks along its line, where it was placed with a clear lens, unless
+    // a wall beside it reaches across the plane's side.
+    bool clear = false;
+    const vector3df off = offTheFaces(world, risen, front, clear);
+    if (clear) return off;
     front = aim(m_viewEye, false);
     return m_viewEye;
 }

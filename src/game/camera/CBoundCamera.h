@@ -79,8 +79,13 @@ private:
     void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
     /// Nothing solid stands between `eye` and any of the leader, feet to head.
     bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
-    /// Nothing solid reaches across the near plane of a view from `eye` along `front`.
-    bool lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front) const;
+    /// Nothing solid reaches across the near plane of a view from `eye` along `front`. Where something does, and
+    /// `push` is given, it is left holding the longest way out of a face that the plane reaches behind.
+    bool lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                   vector3df* push = nullptr) const;
+    /// The eye moved off the faces that reach across its near plane, looking along `front`, where that clears the
+    /// plane and keeps the leader in sight (`clear`); else `eye` itself.
+    vector3df offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front, bool& clear) const;
     /// The eye at `eye` sees the whole leader through a clear lens, looking along its line.
     bool clearView(CPhysicalWorld* world, const vector3df& eye) const;
     /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
