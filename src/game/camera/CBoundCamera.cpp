@@ -210,8 +210,8 @@ bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const 
     return clear;
 }
 
-CCustomCamera::vector3df CBoundCamera::offTheFaces(CPhysicalWorld* world, const vector3df& eye,
-                                                   const vector3df& front, bool& clear) const {
+CCustomCamera::vector3df CBoundCamera::offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                                                   bool& clear) const {
     // A wall beside the eye, along which its line runs, reaches across the side of the near plane: the eye steps off
     // it, the view still facing the same way.
     constexpr int kSteps = 2;
@@ -228,14 +228,10 @@ CCustomCamera::vector3df CBoundCamera::offTheFaces(CPhysicalWorld* world, const 
     return clear ? at : eye;
 }
 
-bool CBoundCamera::clearView(CPhysicalWorld* world, const vector3df& eye) const {
-    return seesLeader(world, eye) && lensClear(world, eye, -m_direction);
-}
-
 float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
     // What the player must see is the leader himself, not the point beside him that the view follows: where a wall
     // stands between him and the eye's place on its line, the eye comes in along that line until it stands clear.
-    const auto seen = [&](float along) { return clearView(world, m_target + m_direction * along); };
+    const auto seen = [&](float along) { return seesLeader(world, m_target + m_direction * along); };
     if (seen(distance)) return distance;
     float clear = kNearestEye, hidden = distance;
     if (!seen(clear)) return clear;
@@ -268,35 +264,34 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
     // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
     // and an eye that has risen over him tilts down to look at him, as far as the bound.
     const vector3df feet = m_goalTarget - vector3df(0, 0, m_below);
-    const auto aim = [&](const vector3df& eye, bool tilted) {
-        return tilted ? facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, m_halfHeight, SteepestTilt)
-                      : -m_direction;
+    const auto aim = [&](const vector3df& eye) {
+        return facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, m_halfHeight, SteepestTilt);
     };
-    front = aim(risen, true);
-    // An eye on its line, looking along it, was placed where the lens is clear.
-    if (risen == m_viewEye && front == -m_direction) return risen;
+    front = aim(risen);
     if (lensClear(world, risen, front)) return risen;
+    bool clear = false;
     if (risen != m_viewEye) {
         // Risen just over a wall's top, the near plane would cut into it: the eye rises on, under any roof, until the
-        // plane clears the top. Where nothing clears it, the eye stays where it rose, out of his body.
+        // plane clears the top.
         constexpr float kLifts[] = {60, 120, 200};
         for (const float lift : kLifts) {
             if (castRay(world, m_solidThings, risen, vector3df(0, 0, 1), lift + kEyeWallGap).hit) break;
             const vector3df higher = risen + vector3df(0, 0, lift);
-            front = aim(higher, true);
-            if (lensClear(world, higher, front) && seesLeader(world, higher)) return higher;
+            const vector3df view = aim(higher);
+            if (lensClear(world, higher, view) && seesLeader(world, higher)) {
+                front = view;
+                return higher;
+            }
         }
-        front = aim(risen, true);
-        bool clear = false;
+        // Else it steps off the faces that the plane reaches behind; where nothing clears it, it stays where it rose,
+        // out of his body.
         return offTheFaces(world, risen, front, clear);
     }
-    // Tilted down towards a wall's top: the eye looks along its line, where it was placed with a clear lens, unless
-    // a wall beside it reaches across the plane's side.
-    bool clear = false;
-    const vector3df off = offTheFaces(world, risen, front, clear);
-    if (clear) return off;
-    front = aim(m_viewEye, false);
-    return m_viewEye;
+    // On its line, just over a wall's top that the line cleared, or beside a wall along which the line runs: the eye
+    // steps off the faces, looking the same way; tilted down towards a wall's top, it looks along its line.
+    if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    front = -m_direction;
+    return offTheFaces(world, risen, front, clear);
 }
 
 void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
@@ -409,8 +404,8 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
     // Nor does it ease round a corner that stands between the leader and the way it comes, nor stand where the
     // followed point's last move has brought such a corner into its sight: it goes to its line, in as far as it must.
-    if (!clearView(world, eye)) eye = goal;
-    if (!clearView(world, eye)) {
+    if (!seesLeader(world, eye)) eye = goal;
+    if (!seesLeader(world, eye)) {
         m_distance = clearSight(world, m_distance);
         m_recovering = false;
         eye = m_target + m_direction * m_distance;

@@ -86,13 +86,11 @@ private:
     /// The eye moved off the faces that reach across its near plane, looking along `front`, where that clears the
     /// plane and keeps the leader in sight (`clear`); else `eye` itself.
     vector3df offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front, bool& clear) const;
-    /// The eye at `eye` sees the whole leader through a clear lens, looking along its line.
-    bool clearView(CPhysicalWorld* world, const vector3df& eye) const;
     /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
     /// the leader; the nearest distance when none is clear.
     float clearSight(CPhysicalWorld* world, float distance) const;
     /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
-    /// would cross something solid from there, else risen higher, or looking along its line.
+    /// would cross something solid from there, else risen higher or stepped off the faces that it would cross.
     vector3df aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const;
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
     vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;

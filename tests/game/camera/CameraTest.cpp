@@ -225,6 +225,37 @@ TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
     }
 }
 
+// A wall alongside the eye's line, as when the leader walks down a passage by its side wall: the eye stays back on
+// its line, stepped off the wall as far as the near plane's side needs, never brought in over him.
+TEST(FollowCamera, AWallAlongsideTheLineNeitherBringsTheEyeInNorReachesAcrossTheNearPlane) {
+    constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
+    for (const float side : {12.0f, 25.0f, 40.0f, -20.0f}) {
+        const float nearFace = side, farFace = side + (side > 0 ? 100 : -100);
+        CPhysicalWorld world;
+        world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, box({-3000, std::min(nearFace, farFace), -160},
+                                                                 {200, std::max(nearFace, farFace), 1500}));
+        CBoundCamera camera = followCamera(1000);
+        camera.SetTargetReach(160, 160);
+        camera.SetLens(kNearPlane, kHalfHeight, kAspect);
+        camera.SetViewDirection_Immediate(vector3df(-1, 0, 0.3f).normalize());
+        for (int step = 0; step < 120; ++step) camera.Update(&world);
+        const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+        const vector3df right = front.crossProduct({0, 0, 1}).normalize(), up = right.crossProduct(front);
+        const float high = kNearPlane * std::tan(kHalfHeight), wide = high * kAspect;
+        const auto inWall = [&](const vector3df& p) {
+            return p.y > std::min(nearFace, farFace) && p.y < std::max(nearFace, farFace) && p.x < 200;
+        };
+        SCOPED_TRACE(testing::Message() << "a wall's face " << side << " beside the line, the eye at " << eye.x << ", "
+                                        << eye.y << ", " << eye.z);
+        // Back where the line puts it: 1000 along (-1, 0, 0.3), 958 behind him across the ground.
+        EXPECT_LT(eye.x, -900);
+        EXPECT_FALSE(inWall(eye));
+        for (const float h : {-1.0f, 1.0f})
+            for (const float w : {-1.0f, 1.0f})
+                EXPECT_FALSE(inWall(eye + front * kNearPlane + right * (w * wide) + up * (h * high)));
+    }
+}
+
 // The view follows a point 120 beside the leader while it stands back; a wall that brings the eye in at once brings
 // that point to him in the same frame, or the eye beside him would look past him.
 TEST(FollowCamera, AWallThatBringsTheEyeInAtOnceBringsTheFollowedPointToTheLeader) {
