@@ -91,14 +91,16 @@ void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& bo
     for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
 }
 
-/// The view along `line` (from the eye towards the followed point), tilted down where it must be: to look at
-/// `target` from an eye that has risen over its line, and so far that `feet` stand inside the lower edge of a view
-/// `halfHeight` high, never more steeply than `steepest` below the level. It faces across the ground the way the line
+/// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
+/// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
+/// `halfHeight` high (his middle in its middle where it is not high enough for both), never more steeply than
+/// `steepest` below the level. It faces across the ground the way the line
 /// does, whatever the eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
                                 const CCustomCamera::vector3df& target, bool risen,
-                                const CCustomCamera::vector3df& feet, float halfHeight, float steepest) {
-    // The feet stay this far inside the view's edge.
+                                const CCustomCamera::vector3df& feet, const CCustomCamera::vector3df& head,
+                                float halfHeight, float steepest) {
+    // The feet and the head stay this far inside the view's edges.
     constexpr float kFeetMargin = 0.85f;
     CCustomCamera::vector3df across{line.x, line.y, 0};
     const float level = across.getLength();
@@ -110,7 +112,14 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
     };
     float down = std::atan2(-line.z, level);
     if (risen) down = std::max(down, downTo(target));
-    if (halfHeight > 0) down = std::max(down, downTo(feet) - halfHeight * kFeetMargin);
+    if (halfHeight > 0) {
+        // Feet to head where the view is high enough for both; else his figure's middle in the middle of the view.
+        const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
+        if (least <= most)
+            down = std::clamp(std::max(down, least), least, most);
+        else
+            down = (downTo(feet) + downTo(head)) / 2;
+    }
     down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
 }
@@ -263,9 +272,9 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const 
 CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const {
     // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
     // and an eye that has risen over him tilts down to look at him, as far as the bound.
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below);
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
     const auto aim = [&](const vector3df& eye) {
-        return facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, m_halfHeight, SteepestTilt);
+        return facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, head, m_halfHeight, SteepestTilt);
     };
     front = aim(risen);
     if (lensClear(world, risen, front)) return risen;
