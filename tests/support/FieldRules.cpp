@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace support::rules {
 namespace {
@@ -23,8 +26,70 @@ namespace {
 /// Nearer than this across the ground, the eye stands right over the leader, who is then not drawn.
 constexpr float kRightOver = 50;
 
+/// From this far across the ground, the field's lens, 40 degrees high, frames the leader whole, feet to head.
+constexpr float kFramedWhole = 450;
+
 bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
     return std::hypot(eye.x - leader.x, eye.y - leader.y) < kRightOver;
+}
+
+/// What the player must see of the leader, feet to head, as his figure is drawn: a point just over his feet, his
+/// middle, and a point just under the top of his head; his body in the world where nothing of him is drawn.
+std::vector<vector3df> wholeLeader(const CPlayer& leader) {
+    constexpr float kInside = 10;
+    const vector3df centre = centreOf(leader);
+    float low = centre.z - leader.m_radii.z, high = centre.z + leader.m_radii.z;
+    kelvor::core::aabbox3df drawn;
+    if (leader.GetMeshNode() && drawnBox(*leader.GetMeshNode(), drawn)) low = drawn.minEdge.z, high = drawn.maxEdge.z;
+    const float feet = std::min(low + kInside, centre.z), head = std::max(high - kInside, centre.z);
+    return {{centre.x, centre.y, feet}, {centre.x, centre.y, (feet + head) / 2}, {centre.x, centre.y, head}};
+}
+
+/// The boxes that the player sees of the solid things standing in the level (a chest, a lever, a save point): what
+/// their meshes draw. The people are left out: they walk, and one may pass between the camera and the leader.
+std::vector<std::pair<std::string, kelvor::core::aabbox3df>> solidThingsDrawn() {
+    std::vector<std::pair<std::string, kelvor::core::aabbox3df>> things;
+    for (const auto& body : flowOf()->physics()->GetBodies()) {
+        if (!body || !body->HasFlags(CPhysicsObject::Solid) || dynamic_cast<CCharacter*>(body.get())) continue;
+        auto* thing = dynamic_cast<CMapObject*>(body.get());
+        kelvor::scene::ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
+        kelvor::core::aabbox3df box;
+        if (mesh && mesh->isVisible() && drawnBox(*mesh, box)) things.emplace_back(thing->GetBaseName(), box);
+    }
+    return things;
+}
+
+/// Where the segment from `from` to `to` first enters the box, if it meets it at all.
+std::optional<vector3df> segmentMeets(const vector3df& from, const vector3df& to, const kelvor::core::aabbox3df& box) {
+    const vector3df d = to - from;
+    float enter = 0, leave = 1;
+    const float start[] = {from.x, from.y, from.z}, way[] = {d.x, d.y, d.z};
+    const float low[] = {box.minEdge.x, box.minEdge.y, box.minEdge.z};
+    const float high[] = {box.maxEdge.x, box.maxEdge.y, box.maxEdge.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (way[axis] == 0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis]) return std::nullopt;
+            continue;
+        }
+        float a = (low[axis] - start[axis]) / way[axis], b = (high[axis] - start[axis]) / way[axis];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return std::nullopt;
+    }
+    return from + d * enter;
+}
+
+/// What solid stands on the way from `from` to `to`: the level (met either way, so that a wall whose back the ray
+/// meets counts as well) or a solid thing drawn there. Empty when nothing does.
+std::string solidBetween(const vector3df& from, const vector3df& to,
+                         const std::vector<std::pair<std::string, kelvor::core::aabbox3df>>& things) {
+    vector3df hit;
+    if (rayHits(from, to, hit) || rayHits(to, from, hit)) return "the level at " + text(hit);
+    for (const auto& [name, box] : things)
+        if (const std::optional<vector3df> at = segmentMeets(from, to, box))
+            return name + " at " + text(*at) + " (drawn from " + text(box.minEdge) + " to " + text(box.maxEdge) + ")";
+    return "";
 }
 
 class LeaderInView final : public PlayRule {
@@ -34,13 +99,21 @@ public:
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
-        const vector3df centre = centreOf(*fieldLeader());
         // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
         if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
-        for (const auto& plane : frustum->planes) {
-            if (plane.getDistanceTo(centre) > 0)
-                return "in " + levelName() + " the leader at " + text(centre) + " is out of the view from " +
-                       text(camera->getAbsolutePosition()) + " towards " + text(camera->getTarget());
+        // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
+        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him, his
+        // middle is in view.
+        const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
+        const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
+        const std::vector<vector3df> figure =
+            whole ? wholeLeader(*fieldLeader()) : std::vector{centreOf(*fieldLeader())};
+        for (const vector3df& point : figure) {
+            for (const auto& plane : frustum->planes) {
+                if (plane.getDistanceTo(point) > 0)
+                    return "in " + levelName() + " the leader's " + text(point) + " is out of the view from " +
+                           text(camera->getAbsolutePosition()) + " towards " + text(camera->getTarget());
+            }
         }
         return "";
     }
@@ -88,12 +161,48 @@ public:
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const vector3df eye = camera->getAbsolutePosition();
-        const vector3df centre = centreOf(*fieldLeader());
-        vector3df hit;
-        // Both ways, so that a wall whose back the ray meets counts as well.
-        if (!rayHits(eye, centre, hit) && !rayHits(centre, eye, hit)) return "";
-        return "in " + levelName() + " the level at " + text(hit) + " stands between the eye at " + text(eye) +
-               " and the leader at " + text(centre);
+        // Nothing solid hides any of him, feet to head: a low wall that hides his legs hides him as well as a high
+        // one, and a chest in the way as much as a wall.
+        const auto things = solidThingsDrawn();
+        for (const vector3df& point : wholeLeader(*fieldLeader())) {
+            if (const std::string between = solidBetween(eye, point, things); !between.empty())
+                return "in " + levelName() + " " + between + " stands between the eye at " + text(eye) +
+                       " and the leader's " + text(point);
+        }
+        return "";
+    }
+
+private:
+    Steady m_steady;
+};
+
+class NothingAcrossTheNearPlane final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        if (!m_steady.update()) return "";
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!camera) return "";
+        // The near plane's corners and middle, where the engine cuts what it draws: a solid that reaches across it
+        // is cut open before the player's eyes, or covers the view from right in front of the lens.
+        const vector3df eye = camera->getAbsolutePosition();
+        vector3df front = camera->getTarget() - eye;
+        front.normalize();
+        vector3df right = front.crossProduct(camera->getUpVector());
+        right.normalize();
+        const vector3df up = right.crossProduct(front);
+        const float near = camera->getNearValue();
+        const float high = near * std::tan(camera->getFOV() / 2), wide = high * camera->getAspectRatio();
+        const auto things = solidThingsDrawn();
+        for (const auto& [name, box] : things)
+            if (box.isPointInside(eye)) return "in " + levelName() + " the eye at " + text(eye) + " stands in " + name;
+        const vector3df middle = eye + front * near;
+        for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
+                                        middle - right * wide + up * high, middle - right * wide - up * high}) {
+            if (const std::string across = solidBetween(eye, corner, things); !across.empty())
+                return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
+                       ", looking " + text(front * 100);
+        }
+        return "";
     }
 
 private:
@@ -348,6 +457,10 @@ std::unique_ptr<PlayRule> cameraClearOfLeader() {
 
 std::unique_ptr<PlayRule> noWallBeforeLeader() {
     return std::make_unique<NoWallBeforeLeader>();
+}
+
+std::unique_ptr<PlayRule> nothingAcrossTheNearPlane() {
+    return std::make_unique<NothingAcrossTheNearPlane>();
 }
 
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly() {

@@ -109,6 +109,7 @@ private:
 std::unique_ptr<PlayRule> leaderInView();
 std::unique_ptr<PlayRule> cameraClearOfLeader();
 std::unique_ptr<PlayRule> noWallBeforeLeader();
+std::unique_ptr<PlayRule> nothingAcrossTheNearPlane();
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly();
 std::unique_ptr<PlayRule> battleCameraClearOfCombatants();
 std::unique_ptr<PlayRule> leaderOnGround();

@@ -15,6 +15,7 @@ const PlayRuleRow kRows[] = {
     {"the leader stands inside the view", rules::leaderInView},
     {"the camera keeps clear of the leader's body", rules::cameraClearOfLeader},
     {"no wall stands between the camera and the leader", rules::noWallBeforeLeader},
+    {"nothing solid stands across the camera's near plane", rules::nothingAcrossTheNearPlane},
     {"the view turns only when a finger off the controls drags it", rules::cameraTurnsByDragOnly},
     {"the battle's camera keeps clear of the combatants", rules::battleCameraClearOfCombatants},
     {"the leader's feet stand on walkable ground", rules::leaderOnGround},

@@ -1,9 +1,13 @@
 #include "game/camera/CBoundCamera.h"
 
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -24,27 +28,99 @@ struct Hit {
     CCustomCamera::vector3df normal;
 };
 
-Hit castRay(CPhysicalWorld* world, const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction,
-            float length) {
+/// Where a ray first meets a box: its distance along the ray and the normal of the face it enters; a ray that starts
+/// inside meets it at once, facing back along the ray.
+bool rayMeetsBox(const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction, float length,
+                 const kelvor::core::aabbox3df& box, float& distance, CCustomCamera::vector3df& normal) {
+    const float from[] = {start.x, start.y, start.z}, way[] = {direction.x, direction.y, direction.z};
+    const float low[] = {box.minEdge.x, box.minEdge.y, box.minEdge.z};
+    const float high[] = {box.maxEdge.x, box.maxEdge.y, box.maxEdge.z};
+    float enter = 0, leave = length;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (way[axis] == 0) {
+            if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
+            continue;
+        }
+        float a = (low[axis] - from[axis]) / way[axis], b = (high[axis] - from[axis]) / way[axis];
+        if (a > b) std::swap(a, b);
+        if (a > enter) enter = a, face = axis;
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    distance = enter;
+    normal = -direction;
+    if (face >= 0) {
+        normal = {};
+        const float outward = way[face] > 0 ? -1.0f : 1.0f;
+        (face == 0 ? normal.x : face == 1 ? normal.y : normal.z) = outward;
+    }
+    return true;
+}
+
+/// The level's walls, and the solid things that stand in it as they are drawn (`things`): the player sees those as
+/// much as a wall.
+Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> things,
+            const CCustomCamera::vector3df& start, const CCustomCamera::vector3df& direction, float length) {
     Hit result;
     if (!world) return result;
     result.hit = world->GetRayCollisionResult(start, direction, result.point, length, &result.normal) != 0;
+    float nearest = result.hit ? (result.point - start).getLength() : length;
+    for (const kelvor::core::aabbox3df& thing : things) {
+        float distance = 0;
+        CCustomCamera::vector3df normal;
+        if (!rayMeetsBox(start, direction, nearest, thing, distance, normal)) continue;
+        nearest = distance;
+        result = {true, start + direction * distance, normal};
+    }
     return result;
 }
 
-/// The view along `line` (from the eye towards the followed point), tilted down to look at `target` from `eye`,
-/// which stands over its line, never more steeply than `steepest` below the level. It faces across the
-/// ground the way the line does, whatever the eye's place: only the player turns it round.
+/// What a node and its shown parts draw, in the world, added to `box`; `found` says whether anything was.
+void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& box, bool& found, int depth) {
+    // Deeper than any model of the game nests its parts.
+    constexpr int kDeepest = 32;
+    if (!part.isVisible() || depth > kDeepest) return;
+    if (!part.getBoundingBox().isEmpty()) {
+        if (found)
+            box.addInternalBox(part.getTransformedBoundingBox());
+        else
+            box = part.getTransformedBoundingBox();
+        found = true;
+    }
+    for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
+}
+
+/// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
+/// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
+/// `halfHeight` high (his middle in its middle where it is not high enough for both), never more steeply than
+/// `steepest` below the level. It faces across the ground the way the line
+/// does, whatever the eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
-                                const CCustomCamera::vector3df& target, float steepest) {
+                                const CCustomCamera::vector3df& target, bool risen,
+                                const CCustomCamera::vector3df& feet, const CCustomCamera::vector3df& head,
+                                float halfHeight, float steepest) {
+    // The feet and the head stay this far inside the view's edges.
+    constexpr float kFeetMargin = 0.85f;
     CCustomCamera::vector3df across{line.x, line.y, 0};
     const float level = across.getLength();
     if (level == 0) return line;
     across /= level;
-    const CCustomCamera::vector3df toTarget = target - eye;
-    const float ahead = toTarget.x * across.x + toTarget.y * across.y;
-    const float own = std::atan2(-line.z, level);
-    const float down = std::min(std::max(std::atan2(-toTarget.z, std::max(ahead, 0.0f)), own), steepest);
+    const auto downTo = [&](const CCustomCamera::vector3df& point) {
+        const CCustomCamera::vector3df to = point - eye;
+        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
+    };
+    float down = std::atan2(-line.z, level);
+    if (risen) down = std::max(down, downTo(target));
+    if (halfHeight > 0) {
+        // Feet to head where the view is high enough for both; else his figure's middle in the middle of the view.
+        const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
+        if (least <= most)
+            down = std::clamp(std::max(down, least), least, most);
+        else
+            down = (downTo(feet) + downTo(head)) / 2;
+    }
+    down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
 }
 
@@ -93,12 +169,72 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
 }
 
 bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
-    const vector3df toEye = eye - m_goalTarget;
-    const float length = toEye.getLength();
-    if (length == 0) return true;
-    // Both ways: a wall meets a ray on its front face only, and may face either of them.
-    const vector3df way = toEye / length;
-    return !castRay(world, m_goalTarget, way, length + kEyeWallGap).hit && !castRay(world, eye, -way, length).hit;
+    // Feet to head: a low wall that hides his legs hides him as much as one over his head. The points lie just
+    // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him.
+    constexpr float kInside = 2;
+    // The feet first: a low wall hides them before anything else of him.
+    const float heights[] = {-std::max(m_below - kInside, 0.0f), std::max(m_above - kInside, 0.0f), 0};
+    for (const float height : heights) {
+        const vector3df point = m_goalTarget + vector3df(0, 0, height);
+        const vector3df toEye = eye - point;
+        const float length = toEye.getLength();
+        if (length == 0) continue;
+        // Both ways: a wall meets a ray on its front face only, and may face either of them.
+        const vector3df way = toEye / length;
+        if (castRay(world, m_solidThings, point, way, length + kEyeWallGap).hit ||
+            castRay(world, m_solidThings, eye, -way, length).hit)
+            return false;
+    }
+    return true;
+}
+
+bool CBoundCamera::lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                             vector3df* push) const {
+    if (m_near <= 0) return true;
+    vector3df right = front.crossProduct(vector3df(0, 0, 1));
+    if (right.getLength() == 0) return true;
+    right.normalize();
+    const vector3df up = right.crossProduct(front);
+    // A little wider than the plane itself, so that the next frame's small move does not bring a face across it.
+    constexpr float kMargin = 1.5f;
+    const float high = m_near * std::tan(m_halfHeight) * kMargin, wide = high * m_aspect;
+    const vector3df middle = eye + front * (m_near * kMargin);
+    bool clear = true;
+    for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
+                                    middle - right * wide + up * high, middle - right * wide - up * high}) {
+        vector3df way = corner - eye;
+        const float length = way.getLength();
+        way /= length;
+        // One way: from an eye outside every solid, a face across the plane faces the eye; an eye inside one is
+        // seen to be by the sight of the leader, whose rays from him meet the solid's outer face.
+        const Hit hit = castRay(world, m_solidThings, eye, way, length);
+        if (!hit.hit) continue;
+        clear = false;
+        if (!push) return false;
+        // How far the corner lies behind the face, along its normal.
+        const float behind = (length - (hit.point - eye).getLength()) * std::fabs(way.dotProduct(hit.normal));
+        const vector3df out = hit.normal * behind;
+        if (out.getLengthSQ() > push->getLengthSQ()) *push = out;
+    }
+    return clear;
+}
+
+CCustomCamera::vector3df CBoundCamera::offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                                                   bool& clear) const {
+    // A wall beside the eye, along which its line runs, reaches across the side of the near plane: the eye steps off
+    // it, the view still facing the same way.
+    constexpr int kSteps = 2;
+    constexpr float kClearance = 5;
+    vector3df at = eye;
+    for (int step = 0; step < kSteps; ++step) {
+        vector3df push;
+        if (lensClear(world, at, front, &push)) break;
+        const float length = push.getLength();
+        if (length == 0) break;
+        at += push * ((length + kClearance) / length);
+    }
+    clear = lensClear(world, at, front) && seesLeader(world, at);
+    return clear ? at : eye;
 }
 
 float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
@@ -128,9 +264,43 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const 
     over.z = m_goalTarget.z + rise;
     // Not through a roof over it.
     const float climb = over.z - eye.z;
-    if (const Hit roof = castRay(world, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
+    if (const Hit roof = castRay(world, m_solidThings, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
         over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
     return over;
+}
+
+CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const {
+    // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
+    // and an eye that has risen over him tilts down to look at him, as far as the bound.
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    const auto aim = [&](const vector3df& eye) {
+        return facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, head, m_halfHeight, SteepestTilt);
+    };
+    front = aim(risen);
+    if (lensClear(world, risen, front)) return risen;
+    bool clear = false;
+    if (risen != m_viewEye) {
+        // Risen just over a wall's top, the near plane would cut into it: the eye rises on, under any roof, until the
+        // plane clears the top.
+        constexpr float kLifts[] = {60, 120, 200};
+        for (const float lift : kLifts) {
+            if (castRay(world, m_solidThings, risen, vector3df(0, 0, 1), lift + kEyeWallGap).hit) break;
+            const vector3df higher = risen + vector3df(0, 0, lift);
+            const vector3df view = aim(higher);
+            if (lensClear(world, higher, view) && seesLeader(world, higher)) {
+                front = view;
+                return higher;
+            }
+        }
+        // Else it steps off the faces that the plane reaches behind; where nothing clears it, it stays where it rose,
+        // out of his body.
+        return offTheFaces(world, risen, front, clear);
+    }
+    // On its line, just over a wall's top that the line cleared, or beside a wall along which the line runs: the eye
+    // steps off the faces, looking the same way; tilted down towards a wall's top, it looks along its line.
+    if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    front = -m_direction;
+    return offTheFaces(world, risen, front, clear);
 }
 
 void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
@@ -141,7 +311,7 @@ void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& si
     const vector3df k = m_target - m_goalTarget;
     const float n = k.getLength();
     const vector3df u = n > 0 ? k / n : k;
-    if (const Hit wall = castRay(world, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
+    if (const Hit wall = castRay(world, m_solidThings, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
         const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
         m_target = m_goalTarget + (m_target - m_goalTarget) * t;
     }
@@ -158,11 +328,27 @@ void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& 
     m_easedOffset = offset;
     placeFollowedPoint(world, side);
     // The eye's line now starts from there.
-    if (const Hit view = castRay(world, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
+    if (const Hit view = castRay(world, m_solidThings, m_target, m_direction, m_distance + kEyeWallGap); view.hit)
         m_distance = std::max((view.point - m_target).getLength() - kEyeWallGap, kNearestEye);
 }
 
+void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
+    // People walk, and one may pass between the camera and the leader; the things that stand still are walls to it.
+    m_solidThings.clear();
+    if (!world) return;
+    for (const auto& body : world->GetBodies()) {
+        auto* thing = dynamic_cast<CMapObject*>(body.get());
+        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
+        const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
+        kelvor::core::aabbox3df drawn;
+        bool found = false;
+        if (mesh) addDrawn(*mesh, drawn, found, 0);
+        if (found) m_solidThings.push_back(drawn);
+    }
+}
+
 void CBoundCamera::Update(CPhysicalWorld* world) {
+    gatherSolidThings(world);
     const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
 
     // The followed point, shifted sideways and raised; the shift shrinks as the eye comes near.
@@ -185,7 +371,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
 
     // A wall between the followed point and the eye brings the eye in front of it at once.
-    const Hit view = castRay(world, m_target, m_direction, m_goalDistance + kRayReach);
+    const Hit view = castRay(world, m_solidThings, m_target, m_direction, m_goalDistance + kRayReach);
     bool blocked = false;
     if (view.hit) {
         if (m_distance == 0) {
@@ -234,10 +420,9 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         eye = m_target + m_direction * m_distance;
     }
     m_viewEye = eye;
-    eye = clearOfBody(world, eye);
-    // The view faces the way the player turned it, whatever the leader does; an eye that has risen over him tilts
-    // down to look at him, as far as the bound.
-    SetDir(eye != m_viewEye ? facing(-m_direction, eye, m_goalTarget, SteepestTilt) : -m_direction);
+    vector3df front;
+    eye = aimed(world, clearOfBody(world, eye), front);
+    SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();
     m_changed = false;

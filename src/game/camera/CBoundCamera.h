@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/camera/CCustomCamera.h"
+#include "kelvor/core/math/aabbox3d.h"
+
+#include <vector>
 
 class CPhysicalWorld;
 
@@ -33,6 +36,20 @@ public:
     void SetViewDistance_Immediate(float x);
     void AddViewDistance(float x);
     void AddDirectionValue(float yaw, float pitch);
+    /// How far the leader's figure reaches under and over the point that the camera follows on him: the eye keeps
+    /// all of it in sight, feet to head.
+    void SetTargetReach(float below, float above) {
+        m_below = below;
+        m_above = above;
+    }
+    /// The lens of the view that is drawn: how far ahead the near plane cuts, and half the view's height as an angle
+    /// and its width over its height. Nothing solid comes across that plane; with no lens set, the eye minds only
+    /// its line.
+    void SetLens(float nearDistance, float halfHeightRadians, float aspect) {
+        m_near = nearDistance;
+        m_halfHeight = halfHeightRadians;
+        m_aspect = aspect;
+    }
     void SetFollowTargetOffset(const vector3df& o) { m_offset = o; }
     const vector3df& GetFollowTargetOffset() const { return m_offset; }
     /// One step; without a world the rays hit nothing.
@@ -53,16 +70,28 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
+    /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls.
+    void gatherSolidThings(CPhysicalWorld* world);
     /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
     void placeFollowedPoint(CPhysicalWorld* world, const vector3df& side);
     /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
     /// allows, and the eye kept in front of the wall from there.
     void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
-    /// No wall stands between the leader and `eye`.
+    /// Nothing solid stands between `eye` and any of the leader, feet to head.
     bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
+    /// Nothing solid reaches across the near plane of a view from `eye` along `front`. Where something does, and
+    /// `push` is given, it is left holding the longest way out of a face that the plane reaches behind.
+    bool lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
+                   vector3df* push = nullptr) const;
+    /// The eye moved off the faces that reach across its near plane, looking along `front`, where that clears the
+    /// plane and keeps the leader in sight (`clear`); else `eye` itself.
+    vector3df offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front, bool& clear) const;
     /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
     /// the leader; the nearest distance when none is clear.
     float clearSight(CPhysicalWorld* world, float distance) const;
+    /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
+    /// would cross something solid from there, else risen higher or stepped off the faces that it would cross.
+    vector3df aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const;
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
     vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
 
@@ -78,4 +107,10 @@ private:
     vector3df m_easedOffset;
     vector3df m_wallNormal;
     vector3df m_viewEye;
+    std::vector<kelvor::core::aabbox3df> m_solidThings;
+    float m_below = 0;
+    float m_above = 0;
+    float m_near = 0;
+    float m_halfHeight = 0;
+    float m_aspect = 1;
 };

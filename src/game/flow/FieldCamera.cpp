@@ -16,6 +16,8 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 
+#include <algorithm>
+
 // The cameras: which one is current, how each follows its subject every frame, how the engine's scene camera follows
 // the current one, and how far away the level's people are drawn in less detail or not at all.
 
@@ -39,11 +41,18 @@ void setVisible(IAnimatedObject* object, bool on) {
     if (kelvor::scene::ISceneNode* node = object->GetMeshNode()) node->setVisible(on);
 }
 
-void updateFollowCamera(GameFlow& game, CPlayer& leader) {
+void updateFollowCamera(GameFlow& game, CPlayer& leader, const kelvor::scene::ICameraSceneNode* node) {
     CBoundCamera& follow = *game.cameraSet().follow;
-    vector3df target = leader.CMovement::m_position + vector3df{0, 0, leader.m_radii.z};
+    const vector3df feet = leader.CMovement::m_position;
+    vector3df target = feet + vector3df{0, 0, leader.m_radii.z};
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
+    // The whole figure as it is drawn, feet to head; his body in the world where nothing of him is drawn.
+    float head = feet.z + 2 * leader.m_radii.z;
+    if (const kelvor::scene::ISceneNode* mesh = leader.GetMeshNode())
+        head = std::max(mesh->getTransformedBoundingBox().maxEdge.z, feet.z);
+    follow.SetTargetReach(std::max(target.z - feet.z, 0.0f), std::max(head - target.z, 0.0f));
+    if (node) follow.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
     if (!leader.m_resting) follow.OnChanged();
 }
 
@@ -127,7 +136,8 @@ void GameFlow::UpdateCamera(std::uint32_t dt) {
             m_cameraSet.battle->ResetRot();
         }
     } else if (leader && m_cameraSet.follow) {
-        updateFollowCamera(*this, *leader);
+        kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
+        updateFollowCamera(*this, *leader, scene ? scene->getActiveCamera() : nullptr);
     }
 
     if (state != GAME_BATTLE && m_cameraSet.follow && m_physics && m_physics->HasGeometry())

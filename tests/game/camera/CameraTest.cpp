@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using kelvor::core::vector3df;
@@ -22,6 +23,33 @@ std::vector<Triangle> wallFacingPlusX(float at) {
     const float low = -5000, high = 5000;
     return {{{at, low, low}, {at, low, high}, {at, high, low}, 0},
             {{at, high, high}, {at, high, low}, {at, low, high}, 0}};
+}
+
+/// A closed box, every face's front outwards (fronts wind clockwise, as the walls' do).
+std::vector<Triangle> box(const vector3df& low, const vector3df& high) {
+    const vector3df centre = (low + high) * 0.5f;
+    std::vector<Triangle> faces;
+    const auto quad = [&](vector3df a, vector3df b, vector3df c, vector3df d) {
+        for (Triangle t : {Triangle{a, b, c, 0}, Triangle{a, c, d, 0}}) {
+            // The front is (v2 - v0) x (v1 - v0); turn a triangle that faces inwards.
+            const vector3df front = (t.v2 - t.v0).crossProduct(t.v1 - t.v0);
+            if (front.dotProduct(t.v0 - centre) < 0) std::swap(t.v1, t.v2);
+            faces.push_back(t);
+        }
+    };
+    const float x0 = low.x, y0 = low.y, z0 = low.z, x1 = high.x, y1 = high.y, z1 = high.z;
+    quad({x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1});
+    quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+    quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+    quad({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1});
+    quad({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0});
+    quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+    return faces;
+}
+
+/// The height over the ground at which the line from `eye` to `point` crosses the plane x = `at`.
+float heightAt(const vector3df& eye, const vector3df& point, float at) {
+    return eye.z + (point.z - eye.z) * (at - eye.x) / (point.x - eye.x);
 }
 
 /// A follow camera behind a leader at the origin, the eye towards -x.
@@ -128,6 +156,103 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
         EXPECT_NEAR(front.x, std::cos(down), 1e-4f);
         EXPECT_NEAR(front.y, 0, 1e-5f);
         EXPECT_NEAR(front.z, -std::sin(down), 1e-4f);
+    }
+}
+
+// A wall of any height between the leader and the eye, as the level's walls, wells, rocks and altars stand: the eye
+// sees all of him, feet to head, over its top or from in front of it. His figure reaches 160 under the followed point
+// and 160 over it; the eye once saw his middle over a low wall with his legs behind it.
+TEST(FollowCamera, TheEyeSeesTheLeaderFeetToHeadOverAWallOfAnyHeight) {
+    constexpr float kNear = -300, kFar = -400;
+    for (const float height : {40.0f, 120.0f, 180.0f, 250.0f, 300.0f, 450.0f, 700.0f, 1200.0f}) {
+        CPhysicalWorld world;
+        world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, box({kFar, -3000, -160}, {kNear, 3000, height - 160}));
+        CBoundCamera camera = followCamera(1000);
+        camera.SetTargetReach(160, 160);
+        camera.SetViewDirection_Immediate(vector3df(-1, 0, 0.3f).normalize());
+        for (int step = 0; step < 120; ++step) camera.Update(&world);
+        const vector3df eye = camera.GetPos();
+        SCOPED_TRACE(testing::Message() << "a wall " << height << " high, the eye at " << eye.x << ", " << eye.z);
+        for (const float z : {-158.0f, 0.0f, 158.0f}) {
+            const vector3df point{0, 0, z};
+            const float top = height - 160;
+            // In front of the wall, or over it all the way across its thickness.
+            if (eye.x > kNear) continue;
+            EXPECT_GT(heightAt(eye, point, kNear), top) << "the line to " << z << " meets its near face";
+            EXPECT_GT(heightAt(eye, point, std::max(kFar, eye.x)), top) << "the line to " << z << " meets its top";
+        }
+    }
+}
+
+// A wall behind the leader, low and high, near him and farther, that the eye's line grazes or that brings it in and
+// up beside it: the lens, 30 ahead and 40 degrees high at 854 by 480, never reaches into the wall, or the wall
+// covers the bottom of the view. The eye once came to rest just over a wall's top, which its line had cleared, and
+// the near plane cut into the top.
+TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
+    constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
+    struct Wall {
+        float nearFace, farFace;
+    };
+    for (const Wall wall : {Wall{-150, -250}, Wall{-500, -600}, Wall{-700, -760}}) {
+        for (const float top : {-60.0f, 0.0f, 60.0f, 140.0f, 260.0f, 400.0f}) {
+            for (const float pitch : {0.0f, 0.3f, 0.6f}) {
+                CPhysicalWorld world;
+                world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer,
+                                         box({wall.farFace, -3000, -160}, {wall.nearFace, 3000, top}));
+                CBoundCamera camera = followCamera(1000);
+                camera.SetTargetReach(160, 160);
+                camera.SetLens(kNearPlane, kHalfHeight, kAspect);
+                camera.SetViewDirection_Immediate(vector3df(-1, 0, pitch).normalize());
+                for (int step = 0; step < 120; ++step) camera.Update(&world);
+                const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+                const vector3df right = front.crossProduct({0, 0, 1}).normalize(), up = right.crossProduct(front);
+                const float high = kNearPlane * std::tan(kHalfHeight), wide = high * kAspect;
+                const auto inWall = [&](const vector3df& p) {
+                    return p.x < wall.nearFace && p.x > wall.farFace && p.z < top;
+                };
+                SCOPED_TRACE(testing::Message() << "a wall from " << wall.nearFace << " with its top at " << top
+                                                << ", pitch " << pitch << ", the eye at " << eye.x << ", " << eye.z);
+                EXPECT_FALSE(inWall(eye)) << "the eye stands in the wall";
+                for (const float h : {-1.0f, 1.0f})
+                    for (const float w : {-1.0f, 1.0f}) {
+                        const vector3df corner = eye + front * kNearPlane + right * (w * wide) + up * (h * high);
+                        EXPECT_FALSE(inWall(corner)) << "a corner at " << corner.x << ", " << corner.z;
+                        EXPECT_FALSE(eye.x <= wall.farFace && corner.x >= wall.farFace && corner.z < top)
+                            << "the near plane reaches across the wall's far face";
+                    }
+            }
+        }
+    }
+}
+
+// A wall alongside the eye's line, as when the leader walks down a passage by its side wall: the eye stays back on
+// its line, stepped off the wall as far as the near plane's side needs, never brought in over him.
+TEST(FollowCamera, AWallAlongsideTheLineNeitherBringsTheEyeInNorReachesAcrossTheNearPlane) {
+    constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
+    for (const float side : {12.0f, 25.0f, 40.0f, -20.0f}) {
+        const float nearFace = side, farFace = side + (side > 0 ? 100 : -100);
+        CPhysicalWorld world;
+        world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, box({-3000, std::min(nearFace, farFace), -160},
+                                                                 {200, std::max(nearFace, farFace), 1500}));
+        CBoundCamera camera = followCamera(1000);
+        camera.SetTargetReach(160, 160);
+        camera.SetLens(kNearPlane, kHalfHeight, kAspect);
+        camera.SetViewDirection_Immediate(vector3df(-1, 0, 0.3f).normalize());
+        for (int step = 0; step < 120; ++step) camera.Update(&world);
+        const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+        const vector3df right = front.crossProduct({0, 0, 1}).normalize(), up = right.crossProduct(front);
+        const float high = kNearPlane * std::tan(kHalfHeight), wide = high * kAspect;
+        const auto inWall = [&](const vector3df& p) {
+            return p.y > std::min(nearFace, farFace) && p.y < std::max(nearFace, farFace) && p.x < 200;
+        };
+        SCOPED_TRACE(testing::Message() << "a wall's face " << side << " beside the line, the eye at " << eye.x << ", "
+                                        << eye.y << ", " << eye.z);
+        // Back where the line puts it: 1000 along (-1, 0, 0.3), 958 behind him across the ground.
+        EXPECT_LT(eye.x, -900);
+        EXPECT_FALSE(inWall(eye));
+        for (const float h : {-1.0f, 1.0f})
+            for (const float w : {-1.0f, 1.0f})
+                EXPECT_FALSE(inWall(eye + front * kNearPlane + right * (w * wide) + up * (h * high)));
     }
 }
 

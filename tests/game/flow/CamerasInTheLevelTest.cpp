@@ -8,8 +8,10 @@
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 // The cameras in the sample's levels, as the player sees through them. The field camera keeps the way the player
 // turned it, and a wall brings it in along its line; the battle camera stands back from the fight and to its side, as
@@ -185,6 +191,110 @@ TEST(FieldCameraInTheLevel, AShortPushOfTheStickTurnsTheLeaderNotTheCamera) {
         vector3df facing = leader.CMovement::GetDir();
         facing.z = 0;
         EXPECT_GT(facing.normalize().dotProduct(way), 0.9f) << "the leader faces (" << way.x << ", " << way.y << ")";
+    }
+}
+
+/// What stands solid in a level, as a box: the level's own blocks, from its text, and the solid things that its
+/// markers made, as they are drawn.
+struct Standing {
+    std::string name;
+    kelvor::core::aabbox3df box;
+};
+
+std::vector<Standing> blocksOf(const std::string& level) {
+    std::vector<Standing> blocks;
+    std::ifstream file(std::string(SOLLERAND_SAMPLE_LEVELS) + "/" + level + ".level");
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream words(line);
+        std::string verb, name;
+        float x0, y0, x1, y1, z0, z1;
+        if (words >> verb && verb == "block" && words >> name >> x0 >> y0 >> x1 >> y1 >> z0 >> z1)
+            blocks.push_back({name, {vector3df(x0, y0, z0), vector3df(x1, y1, z1)}});
+    }
+    return blocks;
+}
+
+std::vector<Standing> solidThingsOf() {
+    std::vector<Standing> things;
+    for (const auto& body : state().physics()->GetBodies()) {
+        auto* thing = dynamic_cast<CMapObject*>(body.get());
+        if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid) || !thing->GetMeshNode())
+            continue;
+        kelvor::core::aabbox3df box;
+        if (support::drawnBox(*thing->GetMeshNode(), box)) things.push_back({thing->GetBaseName(), box});
+    }
+    return things;
+}
+
+/// Walkable ground at a point, and nothing standing there: the first thing that a ray from high above meets is
+/// ground near the level's floor.
+bool openGround(const vector3df& at, const std::vector<Standing>& standing) {
+    for (const Standing& s : standing)
+        if (at.x > s.box.minEdge.x - 80 && at.x < s.box.maxEdge.x + 80 && at.y > s.box.minEdge.y - 80 &&
+            at.y < s.box.maxEdge.y + 80 && s.box.maxEdge.z > 40)
+            return false;
+    vector3df hit;
+    return state().physics()->GetRayCollisionResult(at + vector3df(0, 0, 2000), {0, 0, -1}, hit, 2100) != 0 &&
+           std::fabs(hit.z - at.z) < 40;
+}
+
+/// A way on to another level lies near: a walk there would leave the level.
+bool nearAWayOn(const vector3df& at) {
+    constexpr float kNear = 700;
+    for (const auto& body : state().physics()->GetBodies()) {
+        const auto* way = dynamic_cast<CMapObject*>(body.get());
+        if (way && way->GetObjectType() == GOBJ_POTAL && (way->m_position - at).getLength() < kNear) return true;
+    }
+    return false;
+}
+
+/// Every solid body of every level, its own block or thing: the leader stands off each of its sides, near and
+/// farther, and walks along it with the camera looking at him over it, as when the player turns the view towards a
+/// wall, a well or a chest. The rules that every play keeps look at every frame: all of him stays in sight, feet to
+/// head, nothing solid comes between, and nothing crosses the lens. Against the town's low east wall the eye once
+/// looked over its top at his middle with his legs behind it, and a lever or save point near the lens covered the
+/// bottom of the view, which no ray of the camera met.
+TEST(FieldCameraInTheLevel, EverySolidBodyOfEveryLevelStaysOffTheLensAndOutOfTheWayOfTheLeader) {
+    for (const char* level : {"city1", "plain1", "cave1"}) {
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, level, 0)) << level;
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        ASSERT_TRUE(hands.settle()) << level << ": " << Hands::where();
+        std::vector<Standing> standing = blocksOf(level);
+        ASSERT_FALSE(standing.empty()) << level << ": the level's text names its blocks";
+        const std::size_t blocks = standing.size();
+        for (Standing& thing : solidThingsOf()) standing.push_back(std::move(thing));
+        CPlayer& leader = *state().party()->GetLeader();
+        CBoundCamera& follow = *state().cameraSet().follow;
+        const float z = leader.CMovement::m_position.z;
+        int sites = 0;
+        for (const Standing& body : standing) {
+            const vector3df middle = (body.box.minEdge + body.box.maxEdge) * 0.5f;
+            const vector3df half = (body.box.maxEdge - body.box.minEdge) * 0.5f;
+            const vector3df sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+            for (const vector3df& out : sides) {
+                for (const float off : {150.0f, 450.0f}) {
+                    const float reach = out.x != 0 ? half.x : half.y;
+                    const vector3df at{middle.x + out.x * (reach + off), middle.y + out.y * (reach + off), z};
+                    const vector3df along{out.y * 300, -out.x * 300, 0};
+                    if (!openGround(at, standing) || nearAWayOn(at) || nearAWayOn(at + along)) continue;
+                    ++sites;
+                    leader.SetPos(at);
+                    follow.SetViewDirection_Immediate(vector3df(-out.x, -out.y, 0.3f).normalize());
+                    game.runFrames(50);
+                    // Along the side, a few steps.
+                    hands.steer([&] { return at + along; }, [] { return false; }, 30);
+                    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE)
+                        << level << " by " << body.name << ": " << Hands::where();
+                }
+            }
+        }
+        std::printf("%s: %zu blocks and %zu solid things, the leader by them at %d places\n", level, blocks,
+                    standing.size() - blocks, sites);
+        EXPECT_GT(sites, static_cast<int>(standing.size())) << level;
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{}) << level;
     }
 }
 
