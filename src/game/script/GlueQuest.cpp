@@ -123,12 +123,14 @@ int AddQuest(lua_State* L) {
 }
 
 int IsQuestHave(lua_State* L) {
-    lua_pushinteger(L, progress().IsCurrent(checkUInt(L, 1)) ? 1 : 0);
+    const std::uint32_t id = checkUInt(L, 1);
+    lua_pushinteger(L, LuaGlue::numbered("IsQuestHave", LuaGlue::TableName::Quest, id) && progress().IsCurrent(id));
     return 1;
 }
 
 int IsQuestDone(lua_State* L) {
-    lua_pushinteger(L, progress().IsDone(checkUInt(L, 1)) ? 1 : 0);
+    const std::uint32_t id = checkUInt(L, 1);
+    lua_pushinteger(L, LuaGlue::numbered("IsQuestDone", LuaGlue::TableName::Quest, id) && progress().IsDone(id));
     return 1;
 }
 
@@ -159,7 +161,9 @@ int RegTrophy(lua_State* L) {
 }
 
 int DoTrophyComplete(lua_State* L) {
-    CTrophyProc::GetInstance()->DoTrophyComplete(checkUInt(L, 1));
+    const std::uint32_t index = checkUInt(L, 1);
+    if (LuaGlue::numbered("DoTrophyComplete", LuaGlue::TableName::Trophy, index))
+        CTrophyProc::GetInstance()->DoTrophyComplete(index);
     return 0;
 }
 
