@@ -83,16 +83,17 @@ int SetPlayerCondition(lua_State* L) {
     const std::string member(checkString(L, 1));
     const std::string condition(checkString(L, 2));
     const bool on = LuaGlue::checkInt(L, 3) != 0;
+    if (member != "all" && !LuaGlue::named("SetPlayerCondition", LuaGlue::TableName::Character, member)) return 0;
     CPartySystem* members = party();
     if (!members) return 0;
     if (member == "all") {
         for (CPlayer* player : members->GetSlots()) {
             if (player) player->SetDeBuff(condition.c_str(), on);
         }
-    } else if (!LuaGlue::named("SetPlayerCondition", LuaGlue::TableName::Character, member)) {
-        return 0;
     } else if (CPlayer* player = members->GetPartyMember(member)) {
         player->SetDeBuff(condition.c_str(), on);
+    } else {
+        std::printf("Not Plyaer Find : %s\n", member.c_str());
     }
     return 0;
 }

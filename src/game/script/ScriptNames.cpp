@@ -1,9 +1,8 @@
 #include "game/script/ScriptNames.h"
 
 #include "game/battle/CCharacterManager.h"
-#include "game/data/ApplicationServices.h"
 #include "game/data/CTextManager.h"
-#include "game/data/GameLog.h"
+#include "game/data/UnknownEntries.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/quest/QuestSystem.h"
@@ -12,9 +11,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -36,18 +33,8 @@ const char* tableWord(TableName table) {
     return "name";
 }
 
-/// The names that the running game's rows have already been told missing, so that a row called on every frame logs
-/// its name once.
-struct ToldMissing {
-    std::set<std::tuple<std::string, TableName, std::string>> told;
-};
-
 void tellMissing(const char* row, TableName table, const std::string& name) {
-    ToldMissing& missing =
-        ApplicationServices::Get<ToldMissing>([] { return new ToldMissing(); }, [](ToldMissing* made) { delete made; });
-    if (!missing.told.emplace(row, table, name).second) return;
-    gamePrint("Not Find %s \"%s\" of the script's %s: no table holds it, and the row does nothing with it\n",
-              tableWord(table), name.c_str(), row);
+    LuaGlue::tellUnknownEntry(row, tableWord(table), name);
 }
 
 bool holds(TableName table, std::string_view name) {

@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/battle/glue/BattleGlue.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Lua.h"
@@ -7,10 +8,14 @@
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptNames.h"
 
+#include <gmock/gmock.h>
+
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 // Every row of the scripts' general table that takes the name or the number of a table's entry (an item, a skill, a
 // character, a quest, a text, a level, a trophy, a model resource) looks it up before it acts: handed one that the
@@ -263,6 +268,126 @@ const std::set<std::string_view> kNamingNone = {
     "IsZedire",
 };
 
+/// The same for the battle's table, whose rows a battle's scripts call.
+const NamedArgument kBattleNamedArguments[] = {
+    {"SetBasicAttack", "BL.SetBasicAttack(@, 2)", TableName::Character},
+    {"SetBasicAttack", "BL.SetBasicAttack('ogre', @)", TableName::SkillId},
+    {"AddCharSkill", "BL.AddCharSkill(@, 2)", TableName::Character},
+    {"AddCharSkill", "BL.AddCharSkill('ogre', @)", TableName::SkillId},
+    {"AddLimitBreakSkill", "BL.AddLimitBreakSkill(@, 150, 'dawn_edge')", TableName::Character},
+    {"AddLimitBreakSkill", "BL.AddLimitBreakSkill('ogre', @, 'dawn_edge')", TableName::SkillId},
+    {"AddXMLLimitBreakName", "BL.AddXMLLimitBreakName(@, 'dawn_edge')", TableName::SkillId},
+    {"AddCharStateToSkillInfo", "BL.AddCharStateToSkillInfo(@, '1')", TableName::SkillId},
+    {"SetTotalDamageShowSkill", "BL.SetTotalDamageShowSkill(@, 1)", TableName::SkillId},
+    {"GetSkillAttack", "BL.GetSkillAttack(@)", TableName::SkillId},
+    {"GetSkillDamage", "BL.GetSkillDamage(@)", TableName::SkillId},
+    {"GetSkillMagicAttack", "BL.GetSkillMagicAttack(@)", TableName::SkillId},
+    {"GetSkillMagicDamage", "BL.GetSkillMagicDamage(@)", TableName::SkillId},
+    {"GetSkillElementType", "BL.GetSkillElementType(@)", TableName::SkillId},
+    {"GetSkillElementValue", "BL.GetSkillElementValue(@)", TableName::SkillId},
+    {"GetSkillTargetType", "BL.GetSkillTargetType(@)", TableName::SkillId},
+    {"GetSkillMPConsume", "BL.GetSkillMPConsume(@)", TableName::SkillId},
+    {"SetNextSkill", "BL.SetNextSkill(@, 0, 0)", TableName::SkillId},
+    {"SetNextAIAction", "BL.SetNextAIAction(@, 0, 0, -1)", TableName::SkillId},
+    {"SummonCharacter", "BL.SummonCharacter(1, -1, @)", TableName::Character},
+};
+
+/// The battle's rows that name no entry of a table: the combatants by side and place, values, the records' own
+/// tables as the set-up defines them (animations, effects, buffs, events), a status by its name, the skill family that
+/// an id's range tells, and the rows that do nothing.
+const std::set<std::string_view> kBattleNamingNone = {
+    "GetAIType",
+    "GetTeamNum",
+    "GetTotalNum",
+    "GetHighestHeight",
+    "SetCameraAngle",
+    "AddCameraAngle",
+    "ClearCameraAngle",
+    "RandCameraAngle",
+    "SelectNearestCameraAngle",
+    "SetCameraLocatioOffset",
+    "SetCameraTargetOffset",
+    "SetStateTypeAnimation",
+    "SetPlayerAttackCameraPosBack",
+    "SetPlayerHittedCameraPosBack",
+    "SetCommonAttackCameraPosSide",
+    "SetCommonAttackCameraPosHeight",
+    "SetAttackCameraRotateSpeed",
+    "SetIdleCameraLRRotateSpeed",
+    "SetIdleCameraUDRotateSpeed",
+    "SetCameraInterPolatePosSpeed",
+    "SetCameraInterPolateTargetPosSpeed",
+    "SetEffectPosName",
+    "SetEventEffectInfo",
+    "SetSkillInfo",
+    "SetCharacterInfo",
+    "SetBasicAttackByCharacterID",
+    "GetStat",
+    "SetStat",
+    "BattlePause",
+    "BattleResume",
+    "BattleEnd",
+    "PlayCutscene",
+    "KillCharacter",
+    "ReviveCharacter",
+    "StopAttack",
+    "ResumeAttack",
+    "ChangeState",
+    "PlaySound",
+    "ChangeTargetCharacter",
+    "HideCharacter",
+    "ShowCharacter",
+    "HideAllCharacter",
+    "ShowAllCharacter",
+    "SetSwitch",
+    "GetSwitch",
+    "ClearSwitch",
+    "GetCharName",
+    "GetCharState",
+    "ScriptPlayEffect",
+    "ScriptStopEffect",
+    "SetScriptTimer",
+    "ChangeCharacter",
+    "SetImmortal",
+    "trace",
+    "AddCooperationSkillInfo",
+    "GetNextSkill",
+    "GetAliveTeamNum",
+    "SetCinematicCamera",
+    "ShowMessage",
+    "SetAmbientColor",
+    "EnableBattleFog",
+    "SetBattleFogColor",
+    "SetBattleFogStartEnd",
+    "SetBattleFogDensity",
+    "DisableBattleFog",
+    "AddAnimationEventTrans",
+    "SetCameraMargin",
+    "SetCameraInitialPos",
+    "GetGreatestDamageSkill",
+    "GetBuffSkill",
+    "GetKillImmediatlySkill",
+    "GetMovementStat",
+    "GetMovedDistance",
+    "GetIsDebuff",
+    "SetBuffEffect",
+    "GetCharSkillType",
+    "GetPlayerID",
+    "GetIsBuffExist",
+    "PushBuffCandidate",
+    "ClearBuffCandidate",
+    "GetInBuffCandidate",
+    "GetIsPerfectMove",
+    "GetIsBossStage",
+    "GetRandomSkill",
+    "GetRound",
+    "AddAnimationEventTransWithName",
+    "GetQueueChainBonus",
+    "SelectBuffSkill",
+    "IsBossMonster",
+    "TryToLoadEffects",
+};
+
 /// What the unknown entries of each kind are handed as: a name that no table holds, or numbers past the tables, one of
 /// them past 32 bits (which the reader saturates) and one below zero.
 std::vector<std::string> unknownEntries(TableName table) {
@@ -331,6 +456,15 @@ std::string whatTheGameHolds() {
     for (const auto& [level, groups] : game.story().rideImpossibleAreas)
         now += " ride " + level + std::to_string(groups.size());
     now += " state " + std::to_string(game.getState());
+    // The battle's records, which its set-up rows write.
+    const CCharacterManager& battle = *CCharacterManager::GetInstance();
+    for (const auto& [name, info] : battle.CharacterInfo())
+        now += " " + name + "@" + std::to_string(info.m_nBasicAttack);
+    std::size_t states = 0;
+    for (const auto& [id, skill] : battle.SkillInfo()) states += skill.listState.size();
+    now += " skills " + std::to_string(battle.SkillInfo().size()) + "/" + std::to_string(states) + " limit breaks " +
+           std::to_string(battle.LimitBreakNames().size()) + " totals " +
+           std::to_string(battle.TotalDamageShow().size());
     return now;
 }
 
@@ -350,17 +484,29 @@ std::size_t linesOf(const std::string& said, std::string_view row) {
     return lines;
 }
 
-TEST(ScriptRowNames, EveryRowOfTheGeneralTableSaysWhetherItNamesATablesEntry) {
-    std::set<std::string_view> named;
-    for (const NamedArgument& argument : kNamedArguments) named.insert(argument.row);
+/// The rows of a table that say neither that they name an entry nor that they name none, or that say both; and the
+/// rows said of it that it lacks.
+std::vector<std::string> undeclared(const luaL_Reg* table, std::span<const NamedArgument> named,
+                                    const std::set<std::string_view>& none) {
+    std::set<std::string_view> naming;
+    for (const NamedArgument& argument : named) naming.insert(argument.row);
     std::set<std::string_view> registered;
-    for (const luaL_Reg* row = LuaGlue::GeneralLibrary(); row->name; ++row) {
+    std::vector<std::string> wrong;
+    for (const luaL_Reg* row = table; row->name; ++row) {
         registered.insert(row->name);
-        EXPECT_TRUE(named.count(row->name) + kNamingNone.count(row->name) == 1)
-            << row->name << ": a row must say whether it names an entry of a table (and check it), or that none";
+        if (naming.count(row->name) + none.count(row->name) != 1) wrong.push_back(row->name);
     }
-    for (const std::string_view row : named) EXPECT_TRUE(registered.count(row)) << row << " is no row of the table";
-    for (const std::string_view row : kNamingNone) EXPECT_TRUE(registered.count(row)) << row << " is no row";
+    for (const std::set<std::string_view>* said : {&std::as_const(naming), &none}) {
+        for (const std::string_view row : *said)
+            if (!registered.count(row)) wrong.push_back(std::string(row) + " (no row of the table)");
+    }
+    return wrong;
+}
+
+TEST(ScriptRowNames, EveryRowOfTheScriptsTablesSaysWhetherItNamesATablesEntry) {
+    EXPECT_THAT(undeclared(LuaGlue::GeneralLibrary(), kNamedArguments, kNamingNone), ::testing::IsEmpty())
+        << "a row must say whether it names an entry of a table (and check it), or that it names none";
+    EXPECT_THAT(undeclared(BattleGlue::Library(), kBattleNamedArguments, kBattleNamingNone), ::testing::IsEmpty());
 }
 
 TEST(ScriptRowNames, ARowHandedAnEntryNoTableHoldsLogsItOnceAndChangesNothing) {
@@ -375,6 +521,7 @@ TEST(ScriptRowNames, ARowHandedAnEntryNoTableHoldsLogsItOnceAndChangesNothing) {
     const auto asksAnyway = [](std::string_view row) { return row == "SetCallBackPopup"; };
     const auto fights = [](std::string_view row) { return row.starts_with("DoBattle"); };
     std::vector<const NamedArgument*> order;
+    for (const NamedArgument& argument : kBattleNamedArguments) order.push_back(&argument);
     for (const NamedArgument& argument : kNamedArguments)
         if (!asksAnyway(argument.row) && !fights(argument.row)) order.push_back(&argument);
     for (const NamedArgument& argument : kNamedArguments)
