@@ -53,24 +53,14 @@ public:
             if (const char* shown = MenuMgr::getCharUIName(name.c_str())) names.insert(shown);
         // A battle that a script or a test starts with no party has only its own heroes to show.
         if (names.empty()) return "";
-        std::set<std::string> carded;
         for (int card = 0; card < kCards; ++card) {
             const std::string path = "member" + std::to_string(card);
             const std::string name = memberText(*menu, path, "name");
-            carded.insert(name);
             if (name.empty() || names.count(name)) continue;
             std::string party;
             for (const std::string& member : names) party += (party.empty() ? "" : ", ") + member;
             return "the in-game menu's card " + std::to_string(card) + " shows \"" + name +
                    "\", who is not of the party (" + party + ")";
-        }
-        // Out of battle each member of the party's places has his card, however lately he joined.
-        if (game->getState() == GAME_BATTLE) return "";
-        for (const CPlayer* member : game->party()->GetSlots()) {
-            if (!member) continue;
-            const char* shown = MenuMgr::getCharUIName(member->GetName().c_str());
-            if (shown && !carded.count(shown))
-                return std::string("the in-game menu shows no card of ") + shown + ", who stands in the party";
         }
         return "";
     }

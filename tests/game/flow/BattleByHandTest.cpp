@@ -329,6 +329,10 @@ TEST(BattleByHand, EveryListOfABattleNamesWhomItShowsWithOneTwoOrThreeHeroesAndA
             ASSERT_TRUE(hands.tapShown("cmd1"));
             game.runFrames(2);
             EXPECT_FALSE(skillList(hud).empty()) << led.Info().m_strDisplayName << "'s skills";
+            // His first skill's targets: a side's button, or the members of the side it aims at.
+            ASSERT_TRUE(hands.tapShown("pick0"));
+            game.runFrames(2);
+            EXPECT_FALSE(targetList(hud).empty()) << "the skill's targets";
             ASSERT_TRUE(hands.tapShown("cmd1"));
             game.runFrames(2);
 
