@@ -60,9 +60,10 @@ bool known(const char* row, std::int64_t id) {
     return LuaGlue::numbered(row, LuaGlue::TableName::Text, id);
 }
 
-/// The text of an id, or "Null" when the table has none (logged once for the row).
+/// The text of an id, or "Null" when the table has none (logged once for the row) or leaves it empty.
 const char* textOrNull(const char* row, std::int64_t id) {
-    return known(row, id) ? CTextManager::GetInstance()->GetStr(id) : "Null";
+    const char* text = known(row, id) ? CTextManager::GetInstance()->GetStr(id) : "";
+    return text && *text ? text : "Null";
 }
 
 int SetDialogNameText(lua_State* L) {
