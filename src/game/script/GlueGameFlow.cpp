@@ -73,16 +73,12 @@ int JumpNextMap(lua_State* L) {
 int SetMapState(lua_State* L) {
     const std::string_view level = checkString(L, 1);
     const std::int32_t value = LuaGlue::checkInt(L, 2);
-    // The world map would show a place that no level stands for.
-    if (!LuaGlue::named("SetMapState", LuaGlue::TableName::Level, level)) return 0;
     game().SetWorldMapState(level, value);
     return 0;
 }
 
 int GetMapState(lua_State* L) {
-    const std::string_view level = checkString(L, 1);
-    lua_pushinteger(L,
-                    LuaGlue::named("GetMapState", LuaGlue::TableName::Level, level) ? worldMapState(game(), level) : 0);
+    lua_pushinteger(L, worldMapState(game(), checkString(L, 1)));
     return 1;
 }
 

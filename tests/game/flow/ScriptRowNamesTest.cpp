@@ -66,8 +66,6 @@ const NamedArgument kNamedArguments[] = {
     {"SetNormalTalkList", "VQ.SetNormalTalkList(1, 2282, @, 0, 0)", TableName::Text},
     {"SetCallBackPopup", "VQ.SetCallBackPopup(@, 0)", TableName::Text},
     {"SetNextMap", "VQ.SetNextMap(@, 'entry')", TableName::Level},
-    {"SetMapState", "VQ.SetMapState(@, 3)", TableName::Level},
-    {"GetMapState", "VQ.GetMapState(@)", TableName::Level},
     {"SetRideImpossibleMap", "VQ.SetRideImpossibleMap(@, 7)", TableName::Level},
     {"AddPartyMember", "VQ.AddPartyMember(@, 'dudod', 1)", TableName::Character},
     {"AddPartyMember", "VQ.AddPartyMember('dudod', @, 1)", TableName::Resource},
@@ -103,6 +101,9 @@ const std::set<std::string_view> kNamingNone = {
     // game flow
     "SetStartMap",
     "AddStartQuest",
+    // the world map's places, which its screen lists
+    "SetMapState",
+    "GetMapState",
     "SetGameState",
     "AddLevelProperty",
     "JumpNextMap",

@@ -56,7 +56,8 @@ int SetNextSkill(lua_State* L) {
     const std::int32_t count = checkInt(L, 3);
     const std::vector<std::int32_t> slots = checkSlots(L, 4, count);
     CCharacterLogic* combatant = combatantInSlot(user);
-    if (!knownSkill("SetNextSkill", skill) || !combatant) return 0;
+    // Skill 0 is none: the combatant's next action is the AI's again.
+    if ((skill != 0 && !knownSkill("SetNextSkill", skill)) || !combatant) return 0;
     GameCommon::SSKILL_USE next;
     next.skillId = skill;
     next.userSlot = static_cast<std::int16_t>(user);
