@@ -23,6 +23,7 @@ const PlayRuleRow kRows[] = {
     {"the map's marker lies on the map", rules::markerOnTheMap},
     {"the party's cards hold party members", rules::cardsHoldPartyMembers},
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},
+    {"a battle's card or list names whom it shows", rules::battleNamesWhomItShows},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
     {"what the player gains is told", rules::gainsAreTold},
     {"a notice shows only where notices may", rules::noticesShowWhereTheyMay},

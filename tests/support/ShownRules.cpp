@@ -3,11 +3,14 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/IMenuBase.h"
+#include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ICameraSceneNode.h"
+#include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 
@@ -58,6 +61,122 @@ public:
             for (const std::string& member : names) party += (party.empty() ? "" : ", ") + member;
             return "the in-game menu's card " + std::to_string(card) + " shows \"" + name +
                    "\", who is not of the party (" + party + ")";
+        }
+        return "";
+    }
+};
+
+/// A battle's cards and lists name whom they show: each hero's line names the hero of its place, a target button names
+/// the combatant of the slot that it targets, a skill offered is one of the hero's under orders (a limit break once
+/// his gauge is full), an item offered is in the bag as many times as it says, and the victory screen's lines name
+/// the heroes who won, each once.
+class BattleNamesWhomItShows final : public PlayRule {
+public:
+    static constexpr int kPlaces = 3;
+    static constexpr int kSlots = 6;
+    /// More than the movie's pick buttons; the walk stops at the first that is missing.
+    static constexpr int kMostPicks = 16;
+
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE) return "";
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        IMenuBase* hud = menus->isEnabled(MENU_BATTLE) ? menus->getScreen(MENU_BATTLE) : nullptr;
+        if (hud) {
+            if (std::string broken = heroLines(*hud, fighters); !broken.empty()) return broken;
+            if (std::string broken = targets(*hud, fighters); !broken.empty()) return broken;
+            if (std::string broken = picks(*hud, fighters); !broken.empty()) return broken;
+        }
+        IMenuBase* result = menus->isEnabled(MENU_BATTLE_RESULT) ? menus->getScreen(MENU_BATTLE_RESULT) : nullptr;
+        return result ? victoryLines(*result, fighters) : "";
+    }
+
+private:
+    static std::string heroLines(IMenuBase& hud, const CCharacterManager& fighters) {
+        for (int place = 0; place < kPlaces; ++place) {
+            const std::string line = memberText(hud, "hero" + std::to_string(place), "text");
+            if (line.empty()) continue;
+            const CCharacterLogic* hero = fighters.TeamMember(static_cast<unsigned short>(place), TEAM_PLAYER);
+            // The line starts with the mark of the hero under orders, or with its blanks.
+            const std::string expected = hero ? hero->Info().m_strDisplayName + "  " : std::string();
+            if (!hero || line.compare(2, expected.size(), expected) != 0)
+                return "the hero's line of place " + std::to_string(place) + " reads \"" + line + "\", while " +
+                       (hero ? hero->Info().m_strDisplayName : std::string("nobody")) + " stands there";
+        }
+        return "";
+    }
+
+    static std::string targets(IMenuBase& hud, const CCharacterManager& fighters) {
+        for (int button = 0; button < kPlaces; ++button) {
+            const std::string path = "target" + std::to_string(button);
+            const std::string caption = memberText(hud, path, "caption");
+            if (caption.empty()) continue;
+            // The slot is a number of the button's, which reads as no text.
+            qbswf::as_value slotValue;
+            qbswf::character* clip = hud.Find(path.c_str());
+            if (!clip || !clip->get_member(qbswf::qb_string("slot"), &slotValue))
+                return "the target button \"" + caption + "\" aims at no slot";
+            const int slot = platform::toInt(slotValue.to_number());
+            if (slot < 0 || slot >= kSlots) continue;  // a whole side, named by its text
+            const CCharacterLogic* target = fighters.GetCharacterLogic(static_cast<short>(slot));
+            if (!target || target->Info().m_strDisplayName != caption)
+                return "the target button \"" + caption + "\" aims at slot " + std::to_string(slot) + ", where " +
+                       (target ? target->Info().m_strDisplayName : std::string("nobody")) + " stands";
+        }
+        return "";
+    }
+
+    static std::string picks(IMenuBase& hud, const CCharacterManager& fighters) {
+        const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
+        std::set<std::string> offered;
+        bool full = false;
+        if (hero) {
+            full = hero->Info().m_nLimitBreak >= static_cast<int32_t>(hero->Info().m_nLimitBreakMax);
+            const auto add = [&](int skill, bool limitBreakOffered) {
+                const auto found = fighters.SkillInfo().find(skill);
+                if (found == fighters.SkillInfo().end()) return;
+                if (found->second.IsLimitBreak() && !limitBreakOffered) return;
+                offered.insert(found->second.strDisplayName.empty() ? found->second.strName
+                                                                    : found->second.strDisplayName);
+            };
+            if (const auto record = fighters.CharacterInfo().find(hero->Info().m_strName);
+                record != fighters.CharacterInfo().end())
+                for (const int skill : record->second.m_listSkill) add(skill, full);
+            if (const CPlayer* player =
+                    dynamic_cast<const CPlayer*>(CBaseObjectIndex::GetInstance()->FindByName(hero->Info().m_strName)))
+                for (const int skill : player->GetSkills()) add(skill, full);
+        }
+        for (const CItem& item : CInventory::GetInstance()->GetSlots())
+            if (item.m_id != 0 && item.m_count > 0)
+                offered.insert(CItemManager::GetInstance()->GetItemUIName(item.m_id) + " x" +
+                               std::to_string(item.m_count));
+        for (int pick = 0; pick < kMostPicks; ++pick) {
+            const std::string path = "pick" + std::to_string(pick);
+            if (!hud.Find(path.c_str())) break;
+            const std::string caption = memberText(hud, path, "caption");
+            if (caption.empty() || offered.count(caption)) continue;
+            return "the list offers \"" + caption + "\", which is neither a skill of " +
+                   (hero ? hero->Info().m_strDisplayName : std::string("nobody")) + ", under orders" +
+                   (full ? "" : " with his limit break's gauge short of full") + ", nor an item of the bag";
+        }
+        return "";
+    }
+
+    static std::string victoryLines(IMenuBase& result, const CCharacterManager& fighters) {
+        std::set<std::string> winners;
+        for (unsigned short place = 0; place < fighters.PlayerNum(); ++place)
+            if (const CCharacterLogic* hero = fighters.TeamMember(place, TEAM_PLAYER); hero && hero->IsLiving())
+                winners.insert(hero->Info().m_strDisplayName);
+        std::set<std::string> named;
+        // Lines 1 to 3 hold the heroes, one each.
+        for (int line = 1; line <= kPlaces; ++line) {
+            const std::string text = memberText(result, "line" + std::to_string(line), "text");
+            if (text.empty()) continue;
+            const std::string name = text.substr(0, text.find("  "));
+            if (!winners.count(name) || !named.insert(name).second)
+                return "the victory's line " + std::to_string(line) + " reads \"" + text + "\", and \"" + name +
+                       "\" is no hero who won, or is named twice";
         }
         return "";
     }
@@ -362,6 +481,10 @@ std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
     return std::make_unique<CardsHoldPartyMembers>();
+}
+
+std::unique_ptr<PlayRule> battleNamesWhomItShows() {
+    return std::make_unique<BattleNamesWhomItShows>();
 }
 
 std::unique_ptr<PlayRule> damageNumberByItsCombatant() {

@@ -2,6 +2,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/BattlePorts.h"
+#include "game/data/GameLog.h"
 #include "game/data/Ports.h"
 
 #include "game/battle/BattleHud.h"
@@ -107,7 +108,11 @@ void CBattleManager::ScriptInit() {
 }
 
 CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name) {
-    const CCharacterInfo info = Manager().MutableCharacterInfo()[name];
+    // Looked up, never inserted: a name that the table lacks must not become an empty record of it.
+    const auto& records = Manager().CharacterInfo();
+    const auto record = records.find(name);
+    if (record == records.end()) gameWarning("the battle has no character \"%s\" in its table", name.c_str());
+    const CCharacterInfo info = record == records.end() ? CCharacterInfo{} : record->second;
     auto* combatant = new CCharacterLogic(app, name.c_str(), this);
     combatant->SetBattleManager(this);
     Manager().SetCharacterLogic(index, team, combatant);

@@ -68,12 +68,14 @@ CCharacterLogic* controlledHero() {
 /// A point of the 480 by 320 layout on the screen, scaled in whole numbers and cut to a whole pixel, as a finger's
 /// touch arrives from the display: the screens below take it as they take any touch.
 void touch(lua_State* L, bool press, bool release) {
-    const auto x = static_cast<std::uint32_t>(checkInt(L, 1));
-    const auto y = static_cast<std::uint32_t>(checkInt(L, 2));
-    const auto width = static_cast<std::uint32_t>(app().getWidth());
-    const auto height = static_cast<std::uint32_t>(app().getHeight());
-    const auto px = static_cast<float>(x * width / UI_Tutorial::kLayoutWidth);
-    const auto py = static_cast<float>(y * height / UI_Tutorial::kLayoutHeight);
+    // Worked in 64 bits from the saturated numbers: a point off the layout (below zero, or past it) stays off the
+    // screen rather than wrapping onto it.
+    const std::int64_t x = checkInt(L, 1);
+    const std::int64_t y = checkInt(L, 2);
+    const std::int64_t width = app().getWidth();
+    const std::int64_t height = app().getHeight();
+    const auto px = static_cast<float>(x * width / std::int64_t{UI_Tutorial::kLayoutWidth});
+    const auto py = static_cast<float>(y * height / std::int64_t{UI_Tutorial::kLayoutHeight});
     if (press) UI_Tutorial::touchScreensBelowAt(px, py, true);
     if (release) UI_Tutorial::touchScreensBelowAt(px, py, false);
 }

@@ -9,6 +9,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CNaviGroupManager.h"
@@ -54,9 +55,14 @@ bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();
 }
 
-/// The text of an id, or "Null" when the table has none.
-const char* textOrNull(std::int64_t id) {
-    const char* text = CTextManager::GetInstance()->GetStr(id);
+/// Whether the text table holds an id; the first miss of a row and id is logged.
+bool known(const char* row, std::int64_t id) {
+    return LuaGlue::numbered(row, LuaGlue::TableName::Text, id);
+}
+
+/// The text of an id, or "Null" when the table has none (logged once for the row) or leaves it empty.
+const char* textOrNull(const char* row, std::int64_t id) {
+    const char* text = known(row, id) ? CTextManager::GetInstance()->GetStr(id) : "";
     return text && *text ? text : "Null";
 }
 
@@ -85,10 +91,10 @@ int SetDialog_voice(lua_State* L) {
     const std::int32_t lineId = checkWhole(L, 2);
     GameState& state = game();
     IDialogue& dialogue = talk();
-    dialogue.SetDialogNameText(textOrNull(speakerId));
+    dialogue.SetDialogNameText(textOrNull("SetDialog_voice", speakerId));
     if (skipping()) return 0;
-    const char* line = CTextManager::GetInstance()->GetStr(lineId);
-    if (!line || !*line) {
+    const char* line = known("SetDialog_voice", lineId) ? CTextManager::GetInstance()->GetStr(lineId) : "";
+    if (!*line) {
         dialogue.SetDialogText("Null");
         return 0;
     }
@@ -101,7 +107,7 @@ int SetDialog_voice(lua_State* L) {
 }
 
 int GetStr(lua_State* L) {
-    lua_pushstring(L, textOrNull(checkWhole(L, 1)));
+    lua_pushstring(L, textOrNull("GetStr", checkWhole(L, 1)));
     return 1;
 }
 
@@ -112,6 +118,7 @@ int GetText(lua_State* L) {
 
 int ShowMapTitle(lua_State* L) {
     const std::int32_t title = checkWhole(L, 1);
+    if (!known("ShowMapTitle", title)) return 0;
     calls().ShowMapTitle(title);
     return 0;
 }
@@ -137,10 +144,14 @@ int SetPopUpDialog(lua_State* L) {
 }
 
 int SetPopUpDialog_voice(lua_State* L) {
-    const char* first = CTextManager::GetInstance()->GetStr(checkWhole(L, 1));
-    const char* second = CTextManager::GetInstance()->GetStr(checkWhole(L, 2));
-    // A text that is missing makes both "Null".
-    if (!first || !*first || !second || !*second) first = second = "Null";
+    const std::int32_t firstId = checkWhole(L, 1);
+    const std::int32_t secondId = checkWhole(L, 2);
+    // A text that is missing makes both "Null"; each missing one is logged.
+    const bool firstKnown = known("ShowPopUpDialog_voice", firstId);
+    const bool bothKnown = known("ShowPopUpDialog_voice", secondId) && firstKnown;
+    const char* first = bothKnown ? CTextManager::GetInstance()->GetStr(firstId) : "";
+    const char* second = bothKnown ? CTextManager::GetInstance()->GetStr(secondId) : "";
+    if (!*first || !*second) first = second = "Null";
     showPopup(first, second);
     return 0;
 }
@@ -153,11 +164,14 @@ int ShowGetItemText(lua_State* L) {
 
 int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkWhole(L, 1);
-    talk().ShowScriptPopup(checkInt(L, 2));
+    const std::int32_t popup = checkInt(L, 2);
+    // The script waits for the answer, so the question is asked even without its words; the log says which.
+    const bool worded = known("SetCallBackPopup", textId);
+    talk().ShowScriptPopup(popup);
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
-    screens.ShowQuestion(&answerRaceOffer, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
+    screens.ShowQuestion(&answerRaceOffer, worded ? texts.GetStr(textId) : "", texts.GetStr(button_texts::Yes),
                          texts.GetStr(button_texts::No));
     screens.HideJoystick();
     ports::get<IDialogue>().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
@@ -202,7 +216,9 @@ int SetNormalTalkList(lua_State* L) {
         const std::uint32_t speaker = checkWholeUInt(L, argument);
         const std::uint32_t line = checkWholeUInt(L, argument + 1);
         if (speaker == 0 && line == 0) break;
-        pairs.emplace_back(speaker, line);
+        // A pair whose words no table holds would be a silent page: it is left out, and logged.
+        const bool speakerKnown = known("SetNormalTalkList", speaker);
+        if (known("SetNormalTalkList", line) && speakerKnown) pairs.emplace_back(speaker, line);
     }
     // Without a pair there is no range to give: the last index would come before the first.
     if (pairs.empty()) return 0;

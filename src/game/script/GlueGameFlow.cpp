@@ -8,6 +8,7 @@
 #include "game/data/Ports.h"
 #include "game/quest/WorldMapState.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ int SetGameState(lua_State* L) {
 int SetNextMap(lua_State* L) {
     const std::string_view level = checkString(L, 1);
     const std::string_view entry = checkString(L, 2);
+    // A level that cannot be loaded would send the player back to the title: the party stays where it is headed.
+    if (!LuaGlue::named("SetNextMap", LuaGlue::TableName::Level, level)) return 0;
     // The level about to be loaded, and where the party arrives in it.
     game().setNextLevel(level, entry);
     return 0;
@@ -101,10 +104,12 @@ int SetCurBattleDir(lua_State* L) {
     return 0;
 }
 
-/// Appends the names that are longer than one character.
-void appendNames(std::vector<std::string>& list, std::initializer_list<std::string_view> names) {
+/// Appends the names that are longer than one character and that the character table holds: a fighter it lacks
+/// would come into the battle as an empty record. A side left with nobody cancels the battle where it would start.
+void appendNames(const char* row, std::vector<std::string>& list, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
-        if (name.size() >= kShortestName) list.emplace_back(name);
+        if (name.size() >= kShortestName && LuaGlue::named(row, LuaGlue::TableName::Character, name))
+            list.emplace_back(name);
     }
 }
 
@@ -136,8 +141,8 @@ int DoBattle(lua_State* L) {
     for (int i = 0; i < 7; ++i) names[i] = checkString(L, i + 1);
     std::vector<std::string> party;
     std::vector<std::string> enemies;
-    appendNames(party, {names[1], names[2], names[3]});
-    appendNames(enemies, {names[4], names[5], names[6]});
+    appendNames("DoBattle", party, {names[1], names[2], names[3]});
+    appendNames("DoBattle", enemies, {names[4], names[5], names[6]});
     game().addScriptedFighters(party, enemies);
     startScriptedBattle(names[0]);
     return 0;
@@ -147,7 +152,7 @@ int DoBattle_Base(lua_State* L) {
     std::string_view names[4];
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
     std::vector<std::string> enemies;
-    appendNames(enemies, {names[1], names[2], names[3]});
+    appendNames("DoBattle_Base", enemies, {names[1], names[2], names[3]});
     game().addScriptedFighters(firstThreeMembers(), enemies);
     startScriptedBattle(names[0]);
     return 0;
@@ -164,7 +169,7 @@ int DoBattle_Memorize(lua_State* L) {
         }
     }
     std::vector<std::string> enemies;
-    appendNames(enemies, {names[1], names[2], names[3]});
+    appendNames("DoBattle_Memorize", enemies, {names[1], names[2], names[3]});
     game().addScriptedFighters(party, enemies);
     startScriptedBattle(names[0]);
     return 0;

@@ -7,6 +7,7 @@
 #include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"
@@ -110,6 +111,7 @@ int SetSwitchEnable(lua_State* L) {
 int SetSwitchQuest(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const std::uint32_t quest = LuaGlue::checkUInt(L, 2);
+    if (!LuaGlue::numbered("SetSwitchQuest", LuaGlue::TableName::Quest, quest)) return 0;
     if (CSwitchObject* lever = switchOf(object)) lever->m_quest = quest;
     return 0;
 }

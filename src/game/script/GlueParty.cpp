@@ -7,6 +7,7 @@
 #include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 #include "game/world/WorldPorts.h"
 
@@ -46,6 +47,10 @@ int AddPartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::string resource(checkString(L, 2));
     const std::int32_t level = checkInt(L, 3);
+    // A member that the tables lack would join with nothing to fight or be drawn with.
+    if (!LuaGlue::named("AddPartyMember", LuaGlue::TableName::Character, name) ||
+        !LuaGlue::named("AddPartyMember", LuaGlue::TableName::Resource, resource))
+        return 0;
     CPlayer* member = ports::get<IPartyRoster>().AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
     if (CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics(); member && world) world->AddPhysicsObj(member);
@@ -54,6 +59,7 @@ int AddPartyMember(lua_State* L) {
 
 int RemovePartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
+    if (!LuaGlue::named("RemovePartyMember", LuaGlue::TableName::Character, name)) return 0;
     ports::get<IPartyRoster>().DeletePartyMember(name.c_str());
     return 0;
 }
@@ -65,7 +71,8 @@ int GetLeaderName(lua_State* L) {
 
 int IsExistParty(lua_State* L) {
     const std::string_view name = checkString(L, 1);
-    lua_pushinteger(L, party() && party()->GetPartyMember(name) ? 1 : 0);
+    const bool known = LuaGlue::named("IsExistParty", LuaGlue::TableName::Character, name);
+    lua_pushinteger(L, known && party() && party()->GetPartyMember(name) ? 1 : 0);
     return 1;
 }
 

@@ -65,7 +65,10 @@ int IsDeBuffEnable(lua_State* L) {
 }
 
 int IsSkillCheck(lua_State* L) {
-    return playerQuestion(L, [](const CPlayer& player, const char* name) { return player.IsEnableSkill(name); });
+    // A skill that no table holds is nobody's.
+    return playerQuestion(L, [](const CPlayer& player, const char* name) {
+        return LuaGlue::named("IsSkillCheck", LuaGlue::TableName::Skill, name) && player.IsEnableSkill(name);
+    });
 }
 
 int GetCharacterLevel(lua_State* L) {
@@ -80,6 +83,7 @@ int SetPlayerCondition(lua_State* L) {
     const std::string member(checkString(L, 1));
     const std::string condition(checkString(L, 2));
     const bool on = LuaGlue::checkInt(L, 3) != 0;
+    if (member != "all" && !LuaGlue::named("SetPlayerCondition", LuaGlue::TableName::Character, member)) return 0;
     CPartySystem* members = party();
     if (!members) return 0;
     if (member == "all") {
@@ -152,7 +156,7 @@ int AddSkill(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::int32_t id = LuaGlue::checkInt(L, 2);
     if (!LuaGlue::named("AddSkill", LuaGlue::TableName::Character, name)) return 0;
-    if (!LuaGlue::numbered("AddSkill", LuaGlue::TableName::SkillId, static_cast<std::uint32_t>(id))) return 0;
+    if (!LuaGlue::numbered("AddSkill", LuaGlue::TableName::SkillId, id)) return 0;
     std::list<std::int32_t>* skills = skillsOf(name);
     if (skills && !has(*skills, id)) skills->push_back(id);
     return 0;
@@ -211,6 +215,8 @@ int LearnSkill(lua_State* L) {
 
 int ChangeLeader(lua_State* L) {
     const std::string name(checkString(L, 1));
+    // A name that no table holds changes nothing, not even the leader's mount.
+    if (!LuaGlue::named("ChangeLeader", LuaGlue::TableName::Character, name)) return 0;
     CPartySystem* members = party();
     CPlayer* leader = members ? members->GetLeader() : nullptr;
     if (!leader) return 0;

@@ -7,6 +7,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptNames.h"
+#include "platform/Numbers.h"
 
 #include <vector>
 
@@ -42,9 +43,10 @@ int QuestDic_Add(lua_State* L) {
 int QuestDic_AddTarget(lua_State* L) {
     const std::uint32_t id = checkUInt(L, 1);
     TargetCondition target;
-    target.kind = static_cast<std::uint8_t>(checkUInt(L, 2));
+    // Kept in 8 and 16 bits: past them a number saturates (a kind of 257 is no kind, never the first).
+    target.kind = platform::toInt<std::uint8_t>(luaL_checknumber(L, 2));
     readNameOrNumber(L, 3, target.name, target.number);
-    target.required = static_cast<std::uint16_t>(checkUInt(L, 4));
+    target.required = platform::toInt<std::uint16_t>(luaL_checknumber(L, 4));
     if (CQuest* quest = dictionary().GetQuest(id)) quest->targets.push_back(std::move(target));
     return 0;
 }
@@ -123,12 +125,14 @@ int AddQuest(lua_State* L) {
 }
 
 int IsQuestHave(lua_State* L) {
-    lua_pushinteger(L, progress().IsCurrent(checkUInt(L, 1)) ? 1 : 0);
+    const std::uint32_t id = checkUInt(L, 1);
+    lua_pushinteger(L, LuaGlue::numbered("IsQuestHave", LuaGlue::TableName::Quest, id) && progress().IsCurrent(id));
     return 1;
 }
 
 int IsQuestDone(lua_State* L) {
-    lua_pushinteger(L, progress().IsDone(checkUInt(L, 1)) ? 1 : 0);
+    const std::uint32_t id = checkUInt(L, 1);
+    lua_pushinteger(L, LuaGlue::numbered("IsQuestDone", LuaGlue::TableName::Quest, id) && progress().IsDone(id));
     return 1;
 }
 
@@ -159,7 +163,9 @@ int RegTrophy(lua_State* L) {
 }
 
 int DoTrophyComplete(lua_State* L) {
-    CTrophyProc::GetInstance()->DoTrophyComplete(checkUInt(L, 1));
+    const std::uint32_t index = checkUInt(L, 1);
+    if (LuaGlue::numbered("DoTrophyComplete", LuaGlue::TableName::Trophy, index))
+        CTrophyProc::GetInstance()->DoTrophyComplete(index);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/data/Ports.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
 
 #include <string>
@@ -114,8 +115,10 @@ int CheckPoint(lua_State*) {
 
 int SetRideImpossibleMap(lua_State* L) {
     const std::string level(checkString(L, 1));
-    for (int index = 2; lua_type(L, index) == LUA_TNUMBER; ++index)
-        GameState::GetInstance()->SetRideImpossibleArea(level, checkInt(L, index));
+    std::vector<std::int32_t> groups;
+    for (int index = 2; lua_type(L, index) == LUA_TNUMBER; ++index) groups.push_back(checkInt(L, index));
+    if (!LuaGlue::named("SetRideImpossibleMap", LuaGlue::TableName::Level, level)) return 0;
+    for (const std::int32_t group : groups) GameState::GetInstance()->SetRideImpossibleArea(level, group);
     return 0;
 }
 

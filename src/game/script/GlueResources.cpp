@@ -3,6 +3,7 @@
 #include "game/data/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
+#include "platform/Numbers.h"
 
 #include <string>
 
@@ -39,11 +40,12 @@ int SetCharLOD(lua_State* L) {
 
 int SetResourceBound(lua_State* L) {
     const std::string_view name = checkString(L, 1);
-    const std::int32_t first = checkInt(L, 2);
-    const std::int32_t second = checkInt(L, 3);
+    // The bounds are kept in 16 bits: past them a number saturates, as every script's number does.
+    const auto first = platform::toInt<std::int16_t>(luaL_checknumber(L, 2));
+    const auto second = platform::toInt<std::int16_t>(luaL_checknumber(L, 3));
     if (_CResourceElement* element = resources().GetResource(name)) {
-        element->bound1 = static_cast<std::int16_t>(first);
-        element->bound2 = static_cast<std::int16_t>(second);
+        element->bound1 = first;
+        element->bound2 = second;
     }
     return 0;
 }

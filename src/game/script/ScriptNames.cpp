@@ -1,16 +1,17 @@
 #include "game/script/ScriptNames.h"
 
 #include "game/battle/CCharacterManager.h"
-#include "game/data/ApplicationServices.h"
-#include "game/data/GameLog.h"
+#include "game/data/CTextManager.h"
+#include "game/data/UnknownEntries.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
+#include "game/world/CResourceDic.h"
 
 #include <algorithm>
-#include <set>
+#include <limits>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -24,22 +25,16 @@ const char* tableWord(TableName table) {
     case TableName::SkillId: return "skill id";
     case TableName::Character: return "character";
     case TableName::Quest: return "quest";
+    case TableName::Text: return "text";
+    case TableName::Level: return "level";
+    case TableName::Trophy: return "trophy";
+    case TableName::Resource: return "resource";
     }
     return "name";
 }
 
-/// The names that the running game's rows have already been told missing, so that a row called on every frame logs
-/// its name once.
-struct ToldMissing {
-    std::set<std::tuple<std::string, TableName, std::string>> told;
-};
-
 void tellMissing(const char* row, TableName table, const std::string& name) {
-    ToldMissing& missing =
-        ApplicationServices::Get<ToldMissing>([] { return new ToldMissing(); }, [](ToldMissing* made) { delete made; });
-    if (!missing.told.emplace(row, table, name).second) return;
-    gamePrint("Not Find %s \"%s\" of the script's %s: no table holds it, and the row does nothing with it\n",
-              tableWord(table), name.c_str(), row);
+    LuaGlue::tellUnknownEntry(row, tableWord(table), name);
 }
 
 bool holds(TableName table, std::string_view name) {
@@ -57,14 +52,24 @@ bool holds(TableName table, std::string_view name) {
         const auto& characters = CCharacterManager::GetInstance()->CharacterInfo();
         return characters.find(std::string(name)) != characters.end();
     }
+    // A level is entered by its resource, the one the loading looks up.
+    case TableName::Level:
+    case TableName::Resource: return CResourceDic::GetInstance()->GetResource(name) != nullptr;
     case TableName::ItemId:
     case TableName::SkillId:
-    case TableName::Quest: break;
+    case TableName::Quest:
+    case TableName::Text:
+    case TableName::Trophy: break;
     }
     return false;
 }
 
-bool holds(TableName table, std::uint32_t id) {
+bool holds(TableName table, std::int64_t number) {
+    // Asked quietly too: a text asked for is one the player would see, and the row's line says why there is none.
+    if (table == TableName::Text)
+        return number >= 0 && static_cast<std::uint64_t>(number) < CTextManager::GetInstance()->size();
+    if (number < 0 || number > std::numeric_limits<std::uint32_t>::max()) return false;
+    const auto id = static_cast<std::uint32_t>(number);
     switch (table) {
     case TableName::ItemId: return CItemManager::GetInstance()->GetItems().count(id) != 0;
     case TableName::SkillId: {
@@ -72,9 +77,13 @@ bool holds(TableName table, std::uint32_t id) {
         return skills.find(static_cast<int>(id)) != skills.end();
     }
     case TableName::Quest: return CQuestDictoinary::GetInstance()->GetQuest(id) != nullptr;
+    case TableName::Trophy: return CTrophyProc::GetInstance()->GetTrophy(id) != nullptr;
     case TableName::Item:
     case TableName::Skill:
-    case TableName::Character: break;
+    case TableName::Character:
+    case TableName::Text:
+    case TableName::Level:
+    case TableName::Resource: break;
     }
     return false;
 }
@@ -87,7 +96,7 @@ bool LuaGlue::named(const char* row, TableName table, std::string_view name) {
     return false;
 }
 
-bool LuaGlue::numbered(const char* row, TableName table, std::uint32_t id) {
+bool LuaGlue::numbered(const char* row, TableName table, std::int64_t id) {
     if (holds(table, id)) return true;
     tellMissing(row, table, std::to_string(id));
     return false;

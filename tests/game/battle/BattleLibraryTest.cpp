@@ -188,8 +188,12 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     arena.Start();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const std::string buff12 = CLogicRefTable::tables().m_mapBuffIndexEffectName[12];
+    // The skill table's records that the rows name; 908 is none, and the row that gives it changes nothing.
+    for (const int skill : {5, 8, 77, 901, 902, 903, 904, 905}) manager.MutableSkillInfo()[skill].strName = "given";
+    manager.MutableSkillInfo().erase(908);
     RunLua(
         "BL.SetBasicAttack('wolf_a', 77) BL.SetBasicAttack('nobody', 78) BL.AddCharSkill('wolf_a', 901)"
+        " BL.AddCharSkill('wolf_a', 908) BL.AddCharSkill('nobody', 901) BL.SetBasicAttack('wolf_a', 908)"
         " BL.AddLimitBreakSkill('dudod', 902, 'lb_dudod') BL.AddXMLLimitBreakName(903, 'lb_x')"
         " BL.AddCharStateToSkillInfo(904, '-5') BL.AddCharStateToSkillInfo(904, '218169345')"
         " BL.SetTotalDamageShowSkill(905, 0.5) BL.SetBuffEffect(12, 'fx_b12') BL.SetStateTypeAnimation('65537', 'hop')"
@@ -219,7 +223,9 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(906)"), "12");
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(0)"), "0");
     EXPECT_EQ(RunLua("return BL.GetSkillTargetType(907)"), std::to_string(GameCommon::STT_ONE_OPPONENT));
-    EXPECT_EQ(manager.SkillInfo().count(907), 1u);
+    // The default record is read, and the table not given it: a later row that names 907 still finds none.
+    EXPECT_EQ(manager.SkillInfo().count(907), 0u);
+    EXPECT_EQ(manager.CharacterInfo().count("nobody"), 0u);
 
     // The AI's answer: count -1, or only slots that hold nobody, take the automatic targets.
     CCharacterLogic& wolf = *arena.At(2);
@@ -235,6 +241,10 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(wolf.NextAIAction().targets.size(), automatic.size());
     RunLua("BL.SetNextAIAction(5, 1, 0, 2, 1, 0)");
     EXPECT_EQ(wolf.NextAIAction().targets, (std::list<int16_t>{1, 0}));
+    // A skill that no table holds: the AI's answer is the basic attack, the next skill is not set.
+    RunLua("BL.SetNextAIAction(908, 1, 0, -1) BL.SetNextSkill(908, 3, 1, 0)");
+    EXPECT_EQ(wolf.NextAIAction().skillId, wolf.GetBasicAttack());
+    EXPECT_EQ(arena.At(3)->NextSkill().skillId, 0);
     RunLua("BL.SetNextSkill(8, 3, 2, 0, 9) BL.SetNextSkill(8, 5, 1, 0)");
     EXPECT_EQ(arena.At(3)->NextSkill().skillId, 8);
     EXPECT_EQ(arena.At(3)->NextSkill().targets, (std::list<int16_t>{0}));
@@ -261,12 +271,14 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     CLogicRefTable::tables().m_mapEventNameScriptEffectInfo.erase("boom");
     CLogicRefTable::tables().m_mapEffectNamePosName.erase("fx_boom");
     manager.MutableBuffCandidates().clear();
+    for (const int skill : {5, 8, 77, 901, 902, 903, 904, 905}) manager.MutableSkillInfo().erase(skill);
 }
 
 TEST(BattleLibrary, AStateCodeBeyondThirtyTwoBitsSaturatesAsAPhoneReadsIt) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     arena.Start();
+    CCharacterManager::GetInstance()->MutableSkillInfo()[906].strName = "given";
     RunLua(
         "BL.AddCharStateToSkillInfo(906, '4294967297') BL.AddCharStateToSkillInfo(906, '-4294967297')"
         " BL.AddCharStateToSkillInfo(906, ' +218169345') BL.SetStateTypeAnimation('8589934593', 'far')");

@@ -1,3 +1,4 @@
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
@@ -9,6 +10,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptPorts.h"
+#include "game/world/CResourceDic.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,8 @@ constexpr luaL_Reg kTraceRow{"Trace", Trace};
 
 class ScriptFloor : public ::testing::Test {
 protected:
+    static constexpr const char* kCharacters[] = {"dudod", "zirid", "goblin"};
+
     void SetUp() override {
         ports::answer<IGameStateMaker, &as<IGameStateMaker, MakerOfTheTest, &maker>>();
         m_packed = GameCommon::isPackedMode();
@@ -111,12 +115,17 @@ protected:
             m_rows.insert(m_rows.end(), family.begin(), family.end());
         m_rows.push_back(kTraceRow);
         m_rows.push_back({nullptr, nullptr});
+        // What the tables would hold of the characters, models and levels that the rows name: a row looks each up.
+        for (const char* name : kCharacters)
+            CCharacterManager::GetInstance()->MutableCharacterInfo()[name].m_strName = name;
+        for (const char* name : {"dudod", "plain", "cave"}) CResourceDic::GetInstance()->AddResource({name, name, ""});
         // The start-up files are missing here: each is reported and skipped.
         ::testing::internal::CaptureStdout();
         host().Create("./data/script", m_rows.data());
         ::testing::internal::GetCapturedStdout();
     }
     void TearDown() override {
+        for (const char* name : kCharacters) CCharacterManager::GetInstance()->MutableCharacterInfo().erase(name);
         host().CleanUp();
         GameCommon::setPackedMode(m_packed);
     }

@@ -4,6 +4,8 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
@@ -256,6 +258,104 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
         if (slot == 0) {
             ASSERT_TRUE(hands.tapShown("cmd5")) << "the Change button, with the whole party under orders";
             game.runFrames(2);
+        }
+    }
+}
+
+/// The target buttons that show, by caption.
+std::vector<std::string> targetList(IMenuBase& hud) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < 3; ++i) {
+        const std::string button = "target" + std::to_string(i);
+        if (shownClip(hud, button.c_str())) captions.push_back(shownText(hud, (button + ".caption").c_str()));
+    }
+    return captions;
+}
+
+/// Every list and card of a battle names whom it shows, with one, two or three heroes and a foe fallen in each place:
+/// the hero lines, the foes that Attack offers (the fallen's button left empty), the heroes that a potion offers, the
+/// Skill list of the hero under orders, and the victory's lines, one for each hero who won. The rule that every play
+/// keeps on every frame reads each of them as they show; this battle makes it read them all.
+TEST(BattleByHand, EveryListOfABattleNamesWhomItShowsWithOneTwoOrThreeHeroesAndAFoeFallenInEachPlace) {
+    const char* heroes[] = {"vuvodud", "dudod", "zirid"};
+    const char* foes[] = {"goblin", "skeleton", "ogre"};
+    for (int party = 1; party <= 3; ++party) {
+        for (int fallen = 0; fallen < 3; ++fallen) {
+            SCOPED_TRACE(std::to_string(party) + " heroes, the foe of place " + std::to_string(fallen) + " fallen");
+            RunningGame game;
+            Hands hands(game);
+            ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+            CTutorialManager::GetInstance()->SetAllDone();
+            std::string battle = "VQ.AddItemName('Potion', 3) VQ.DoBattle('lists'";
+            for (int hero = 0; hero < 3; ++hero) {
+                if (hero > 0 && hero < party)
+                    scripted::runScript(std::string("VQ.AddPartyMember('") + heroes[hero] + "', '" + heroes[hero] +
+                                        "', 1)");
+                battle += std::string(", '") + (hero < party ? heroes[hero] : "-") + "'";
+            }
+            for (const char* foe : foes) battle += std::string(", '") + foe + "'";
+            scripted::runScript(battle + ")");
+            ASSERT_TRUE(
+                game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 600));
+            IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+            const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+            ASSERT_EQ(fighters.PlayerNum(), party);
+            ASSERT_EQ(fighters.EnemyNum(), 3);
+            // Nobody else falls while the lists are read.
+            for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+                combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+            scripted::runScript("BL.KillCharacter(1, " + std::to_string(fallen) + ")");
+            const CCharacterLogic& dead = *fighters.TeamMember(static_cast<unsigned short>(fallen), TEAM_ENEMY);
+            ASSERT_TRUE(game.stepUntil([&] { return !dead.IsLiving(); }, 120));
+            const CCharacterLogic& led = *combatant(fighters.ControlIndex());
+            ASSERT_TRUE(hands.heroIdle(led));
+
+            ASSERT_TRUE(hands.tapShown("cmd0"));
+            game.runFrames(2);
+            std::vector<std::string> living;
+            for (unsigned short place = 0; place < 3; ++place)
+                if (const CCharacterLogic* foe = fighters.TeamMember(place, TEAM_ENEMY); foe->IsLiving())
+                    living.push_back(foe->Info().m_strDisplayName);
+            EXPECT_EQ(targetList(hud), living) << "Attack offers the living foes alone";
+            ASSERT_TRUE(hands.tapShown("cmd0"));
+            game.runFrames(2);
+
+            ASSERT_TRUE(hands.pickNamed("cmd2", "Potion x3"));
+            game.runFrames(2);
+            EXPECT_EQ(targetList(hud).size(), static_cast<std::size_t>(party)) << "a potion offers every hero";
+            ASSERT_TRUE(hands.tapShown("cmd2"));
+            game.runFrames(2);
+
+            ASSERT_TRUE(hands.tapShown("cmd1"));
+            game.runFrames(2);
+            EXPECT_FALSE(skillList(hud).empty()) << led.Info().m_strDisplayName << "'s skills";
+            // His first skill's targets: a side's button, or the members of the side it aims at.
+            ASSERT_TRUE(hands.tapShown("pick0"));
+            game.runFrames(2);
+            EXPECT_FALSE(targetList(hud).empty()) << "the skill's targets";
+            ASSERT_TRUE(hands.tapShown("cmd1"));
+            game.runFrames(2);
+
+            // The victory: every foe down, each hero who won told of his own experience.
+            for (unsigned short place = 0; place < 3; ++place)
+                if (fighters.TeamMember(place, TEAM_ENEMY)->IsLiving())
+                    scripted::runScript("BL.KillCharacter(1, " + std::to_string(place) + ")");
+            ASSERT_TRUE(game.stepUntil([] { return menus().isEnabled(MENU_BATTLE_RESULT); }, 900));
+            game.runFrames(30);
+            IMenuBase& result = *menus().getScreen(MENU_BATTLE_RESULT);
+            for (int hero = 0; hero < 3; ++hero) {
+                const std::string line = shownText(result, ("line" + std::to_string(hero + 1) + ".text").c_str());
+                if (hero >= party) {
+                    EXPECT_EQ(line, "") << "no line for a hero who was not there";
+                    continue;
+                }
+                const CCharacterLogic& fighter = *fighters.TeamMember(static_cast<unsigned short>(hero), TEAM_PLAYER);
+                EXPECT_EQ(line.rfind(fighter.Info().m_strDisplayName + "  ", 0), 0u) << line;
+                const auto* member = state().party()->GetPartyMember(std::string_view(heroes[hero]));
+                ASSERT_NE(member, nullptr);
+                EXPECT_NE(line.find("-> " + std::to_string(member->GetAbility().exp)), std::string::npos)
+                    << line << ": his own experience now";
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/world/CTreasureBox.h"
+#include "qbswf/timeline/root.h"
 
 #include <cctype>
 
@@ -302,6 +303,59 @@ TEST_F(MenusAsPlayed, ASkillThatAVictorysQuestTeachesIsToldBackInTheField) {
                             [](const std::string& words) { return words.find("Gull Blade") != std::string::npos; }),
               1)
         << joined(told);
+}
+
+/// The in-game menu's cards as members join and leave in the middle of a game: each card a member's, a member's card
+/// for each place of the party. Dudod, joined, reaches his second level as the story pays him, and learns Rally from
+/// it: the field tells it, once, in his name.
+TEST_F(MenusAsPlayed, TheCardsFollowWhoJoinsAndLeavesAndDudodsRallyIsToldInTheField) {
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 60));
+    flow::screens::finishAllTutorials();
+    const auto cards = [&] {
+        menuKey();
+        std::vector<std::string> names;
+        for (int card = 0; card < 3; ++card) {
+            const std::string path = "member" + std::to_string(card);
+            if (clipShown(MENU_IN_GAME_MENU, path.c_str()))
+                names.emplace_back(menus().Get_InGameMenu()->GetRoot()->get_variable((path + ".name").c_str()).c_str());
+        }
+        EXPECT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+        EXPECT_TRUE(game.stepUntil([] { return !inGameMenuShown(); }, 60));
+        settle();
+        return names;
+    };
+    EXPECT_EQ(cards(), (std::vector<std::string>{"Vuvodud"}));
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    settle();
+    EXPECT_EQ(cards(), (std::vector<std::string>{"Vuvodud", "Dudod"}));
+    const CPlayer* dudod = runningParty()->GetPartyMember(std::string_view("dudod"));
+    ASSERT_NE(dudod, nullptr);
+    ASSERT_EQ(dudod->GetLevel(), 1u);
+
+    // As the story's quests pay the party: enough experience for Dudod's second level, whose skill is Rally.
+    scripted::runScript(
+        "VQ.QuestDic_Add(902)\n"
+        "VQ.SetQuestReward(902, 4, 400)\n"
+        "VQ.AddQuest(902)\n"
+        "VQ.DoQuestComplete(902)\n");
+    ASSERT_TRUE(game.stepUntil([&] { return dudod->GetLevel() >= 2; }, 300)) << "the quest's experience";
+    std::vector<std::string> told;
+    for (std::string words = readNotice(game, hands); !words.empty(); words = readNotice(game, hands))
+        told.push_back(words);
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const std::string& words) {
+                                return words.find("Dudod") != std::string::npos &&
+                                       words.find("Rally") != std::string::npos;
+                            }),
+              1)
+        << joined(told);
+    const int rally = CCharacterManager::GetInstance()->SkillID().at("rally");
+    const std::list<std::int32_t>& known = CCharacterManager::GetInstance()->CharacterInfo().at("dudod").m_listSkill;
+    EXPECT_NE(std::find(known.begin(), known.end(), rally), known.end()) << "and he knows it";
+
+    scripted::runScript("VQ.RemovePartyMember('dudod')");
+    settle();
+    EXPECT_EQ(cards(), (std::vector<std::string>{"Vuvodud"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
 
 #include <cmath>
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         races.Reset();
+        // The level that the rows name, as the sample's resources hold it; "cave" is none.
+        CResourceDic::GetInstance()->AddResource({"plain1", "plain1.zozi", ""});
         createHost({LuaGlue::RaceRows()});
     }
     void TearDown() override {

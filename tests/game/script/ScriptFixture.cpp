@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
@@ -113,9 +114,15 @@ void LevelScriptTest::SetUp() {
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
     game.physics()->CreatePhysicsWorld(0, floor);
     CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
+    // What the sample's tables hold of the heroes, foes and levels that the rows name: a row looks its name up first.
+    for (const char* level : {"city1", "plain1", "cave1", "vuvodud", "dudod"})
+        CResourceDic::GetInstance()->AddResource({level, std::string(level) + ".zozi", ""});
+    for (const char* name : kTableCharacters)
+        CCharacterManager::GetInstance()->MutableCharacterInfo()[name].m_strName = name;
 }
 
 void LevelScriptTest::TearDown() {
+    for (const char* name : kTableCharacters) CCharacterManager::GetInstance()->MutableCharacterInfo().erase(name);
     ScriptTest::TearDown();
     ForgetGameWorldServices();
     GameState::FreeInstance();

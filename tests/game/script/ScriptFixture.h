@@ -63,6 +63,9 @@ std::span<const luaL_Reg> wholeTable();
 /// the host. The game state and the registry are emptied at the end.
 class LevelScriptTest : public ScriptTest {
 protected:
+    /// The character table's records that the fixture holds, for as long as a test runs.
+    static constexpr const char* kTableCharacters[] = {"vuvodud", "dudod", "zirid", "wolf", "ogre", "skeleton"};
+
     void SetUp() override;
     void TearDown() override;
 

@@ -5,6 +5,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -20,6 +21,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
+#include "tools/tables/TableWriter.h"
 
 #include <gmock/gmock.h>
 
@@ -48,6 +50,16 @@ protected:
             data.write(entry.path().filename(), *text);
         }
 
+        // A text for every id that the story's lines name: the rows look each up first.
+        tables::TableData texts;
+        texts.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
+        for (int id = 0; id < kTexts; ++id) texts.strings.push_back({"k", "x", "text" + std::to_string(id)});
+        const tables::Written written = tables::writeTable(texts);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", written.bytes);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+
         game.roster().AddPartyMember("vuvodud", "vuvodud", 1);
         game.party()->SetLeader("vuvodud", true);
         leader().SetPos({0, 0, 10});
@@ -72,7 +84,10 @@ protected:
         CQuestReward::GetInstance()->Clear();
         CTrophyProc::GetInstance()->Clear();
         CInventory::GetInstance()->Clear_All();
+        CTextManager::GetInstance()->Clear();
     }
+    /// The sample's texts reach past 5000.
+    static constexpr int kTexts = 6000;
     static CQuestProc& progress() { return *CQuestProc::GetInstance(); }
     CPlayer& leader() { return *game.party()->GetLeader(); }
 

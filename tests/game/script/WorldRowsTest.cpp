@@ -106,6 +106,9 @@ TEST_F(WorldRows, SetPositionLandsNearTheGroundAndLeavesTheHighAirAndMapObjectsA
     run("VQ.SetPosition('char', 100, 200, 1500)");
     EXPECT_EQ(hero.CMovement::GetPos(), vector3df(100, 200, 1500));
     CSwitchObject* lever = addSwitch("lever");
+    CQuest quest;
+    quest.id = 120;
+    CQuestDictoinary::GetInstance()->AddQuest(quest);
     run("VQ.SetPosition('lever', 5, 6, 700)");
     EXPECT_EQ(lever->m_position, vector3df(5, 6, 700));
     EXPECT_EQ(ask("VQ.GetPosition('lever')"), "5 6 700");
@@ -170,6 +173,9 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
 
 TEST_F(WorldRows, SwitchesTakeActionsStatesQuestsAndTheEnabledFlag) {
     CSwitchObject* lever = addSwitch("lever");
+    CQuest quest;
+    quest.id = 120;
+    CQuestDictoinary::GetInstance()->AddQuest(quest);
     run("VQ.AddSwitchAction('lever', 1, '') VQ.SetSwitchQuest('lever', 120) VQ.SetSwitchEnable('lever', 0)");
     EXPECT_EQ(lever->m_quest, 120u);
     EXPECT_FALSE(lever->m_enabled);
@@ -317,8 +323,12 @@ TEST_F(WorldRows, ConditionsReachEveryMemberOrTheNamedOneAndPlayerValuesAnswerOn
     EXPECT_TRUE(member("vuvodud").IsDeBuff("Poison"));
     EXPECT_TRUE(member("dudod").IsDeBuff("Poison"));
     ::testing::internal::CaptureStdout();
-    run("VQ.SetPlayerCondition('dudod', 'Poison', 0) VQ.SetPlayerCondition('nobody', 'Poison', 0)");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Not Plyaer Find : nobody\n");
+    // A character of the tables outside the party is no member; a name that no table holds is logged once.
+    run("VQ.SetPlayerCondition('dudod', 'Poison', 0) VQ.SetPlayerCondition('zirid', 'Poison', 0)"
+        " VQ.SetPlayerCondition('nobody', 'Poison', 0) VQ.SetPlayerCondition('nobody', 'Poison', 0)");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Not Plyaer Find : zirid\nNot Find character \"nobody\" of the script's SetPlayerCondition: no table "
+              "holds it, and the row does nothing with it\n");
     EXPECT_TRUE(member("vuvodud").IsDeBuff("Poison"));
     EXPECT_FALSE(member("dudod").IsDeBuff("Poison"));
     EXPECT_EQ(ask("VQ.IsDeBuffEnable('char', 'Poison')"), "1 nil nil");

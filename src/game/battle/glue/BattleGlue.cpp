@@ -127,6 +127,8 @@ int SummonCharacter(lua_State* L) {
     const std::int32_t team = LuaGlue::checkWhole(L, 1);
     std::int32_t index = LuaGlue::checkWhole(L, 2);
     const std::string name(checkString(L, 3));
+    // A combatant that the tables lack would come in as an empty record.
+    if (!BattleGlue::knownCharacter("SummonCharacter", name)) return 0;
     CBattleManager* manager = runningBattle();
     if (!manager) return 0;
     const TEAM_TYPE side = teamOf(team);

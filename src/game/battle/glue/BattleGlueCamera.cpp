@@ -28,11 +28,10 @@ int SetFloat(lua_State* L) {
 }  // namespace
 
 int SetCameraAngle(lua_State* L) {
-    const std::int32_t pitch = checkInt(L, 1);
-    const std::int32_t yaw = checkInt(L, 2);
-    if (CBattleManager* battle = Battle()) {
-        battle->SetCameraAngle(static_cast<std::int16_t>(pitch), static_cast<std::int16_t>(yaw));
-    }
+    // Kept in 16 bits: past them an angle saturates, as every script's number does.
+    const auto pitch = platform::toInt<std::int16_t>(luaL_checknumber(L, 1));
+    const auto yaw = platform::toInt<std::int16_t>(luaL_checknumber(L, 2));
+    if (CBattleManager* battle = Battle()) battle->SetCameraAngle(pitch, yaw);
     return 0;
 }
 

@@ -14,10 +14,10 @@ namespace {
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
 
-CCharacterInfo* characterRecord(std::string_view name) {
-    auto& records = battle::Manager().MutableCharacterInfo();
-    const auto found = records.find(std::string(name));
-    return found == records.end() ? nullptr : &found->second;
+/// The record of a character that the tables hold, when they hold the skill that the row gives it too.
+CCharacterInfo* characterWithSkill(const char* row, std::string_view name, std::int32_t skill) {
+    CCharacterInfo* record = knownCharacter(row, name);
+    return record && knownSkill(row, skill) ? record : nullptr;
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ CCharacterInfo* characterRecord(std::string_view name) {
 int SetBasicAttack(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t skill = checkInt(L, 2);
-    if (CCharacterInfo* record = characterRecord(name)) record->m_nBasicAttack = skill;
+    if (CCharacterInfo* record = characterWithSkill("SetBasicAttack", name, skill)) record->m_nBasicAttack = skill;
     return 0;
 }
 
@@ -39,7 +39,7 @@ int SetBasicAttackByCharacterID(lua_State* L) {
 int AddCharSkill(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t skill = checkInt(L, 2);
-    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    if (CCharacterInfo* record = characterWithSkill("AddCharSkill", name, skill)) record->m_listSkill.push_back(skill);
     return 0;
 }
 
@@ -47,7 +47,9 @@ int AddLimitBreakSkill(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t skill = checkInt(L, 2);
     const std::string_view key = checkString(L, 3);
-    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    CCharacterInfo* record = characterWithSkill("AddLimitBreakSkill", name, skill);
+    if (!record) return 0;
+    record->m_listSkill.push_back(skill);
     battle::Manager().MutableLimitBreakNames()[skill] = std::string(key);
     return 0;
 }
@@ -55,21 +57,21 @@ int AddLimitBreakSkill(lua_State* L) {
 int AddXMLLimitBreakName(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
     const std::string_view key = checkString(L, 2);
-    battle::Manager().MutableLimitBreakNames()[skill] = std::string(key);
+    if (knownSkill("AddXMLLimitBreakName", skill)) battle::Manager().MutableLimitBreakNames()[skill] = std::string(key);
     return 0;
 }
 
 int AddCharStateToSkillInfo(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
     const CHARACTER_STATE code = stateCode(checkString(L, 2));
-    battle::SkillOf(skill).listState.push_back(code);
+    if (SSkillInfo* record = knownSkill("AddCharStateToSkillInfo", skill)) record->listState.push_back(code);
     return 0;
 }
 
 int SetTotalDamageShowSkill(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
     const std::int32_t flag = checkInt(L, 2);
-    battle::Manager().MutableTotalDamageShow()[skill] = flag != 0;
+    if (knownSkill("SetTotalDamageShowSkill", skill)) battle::Manager().MutableTotalDamageShow()[skill] = flag != 0;
     return 0;
 }
 

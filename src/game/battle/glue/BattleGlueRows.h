@@ -38,6 +38,16 @@ inline CHARACTER_STATE stateCode(std::string_view text) {
     return static_cast<CHARACTER_STATE>(platform::parseInt(std::string(text).c_str()));
 }
 
+// The entries that rows name (BattleGlueNames.cpp): each looked up without being added, and one that the tables lack
+// logged once for the row, which then does nothing with it.
+
+/// The character record of a name, or null.
+CCharacterInfo* knownCharacter(const char* row, std::string_view name);
+/// The skill record of an id that the skill table holds, or null.
+SSkillInfo* knownSkill(const char* row, std::int32_t id);
+/// What a query of a skill's record reads for an id that the table lacks: the default record, left out of the table.
+const SSkillInfo& skillOrDefault(const char* row, std::int32_t id);
+
 // The camera and the fog (BattleGlueCamera.cpp).
 int SetCameraAngle(lua_State* L);
 int AddCameraAngle(lua_State* L);

@@ -36,9 +36,10 @@ std::vector<std::int32_t> checkSlots(lua_State* L, int first, std::int32_t count
     return slots;
 }
 
-/// Reads the skill id of a skill-record query; an id without a record gets the default one.
-const SSkillInfo& checkSkill(lua_State* L) {
-    return battle::SkillOf(checkInt(L, 1));
+/// Reads the skill id of a skill-record query; an id without a record reads the default one, which the table is not
+/// given.
+const SSkillInfo& checkSkill(lua_State* L, const char* row) {
+    return skillOrDefault(row, checkInt(L, 1));
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ int SetNextSkill(lua_State* L) {
     const std::int32_t count = checkInt(L, 3);
     const std::vector<std::int32_t> slots = checkSlots(L, 4, count);
     CCharacterLogic* combatant = combatantInSlot(user);
-    if (!combatant) return 0;
+    // Skill 0 is none: the combatant's next action is the AI's again.
+    if ((skill != 0 && !knownSkill("SetNextSkill", skill)) || !combatant) return 0;
     GameCommon::SSKILL_USE next;
     next.skillId = skill;
     next.userSlot = static_cast<std::int16_t>(user);
@@ -78,6 +80,8 @@ int SetNextAIAction(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 2);
     const std::int32_t count = checkInt(L, 4);
     const std::vector<std::int32_t> slots = checkSlots(L, 5, count == -1 ? 0 : count);
+    // The combatant waits for its action: one of a skill that no table holds is its basic attack instead.
+    if (skill != 0 && !knownSkill("SetNextAIAction", skill)) skill = 0;
     if (!combatant) return 0;
     if (skill == 0) skill = combatant->GetBasicAttack();
     GameCommon::SSKILL_USE action;
@@ -117,37 +121,37 @@ int GetKillImmediatlySkill(lua_State* L) {
 }
 
 int GetSkillAttack(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nAttack);
+    lua_pushinteger(L, checkSkill(L, "GetSkillAttack").nAttack);
     return 1;
 }
 
 int GetSkillDamage(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nDamage);
+    lua_pushinteger(L, checkSkill(L, "GetSkillDamage").nDamage);
     return 1;
 }
 
 int GetSkillMagicAttack(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nMagicAttack);
+    lua_pushinteger(L, checkSkill(L, "GetSkillMagicAttack").nMagicAttack);
     return 1;
 }
 
 int GetSkillMagicDamage(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nMagicDamage);
+    lua_pushinteger(L, checkSkill(L, "GetSkillMagicDamage").nMagicDamage);
     return 1;
 }
 
 int GetSkillElementType(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nElementType);
+    lua_pushinteger(L, checkSkill(L, "GetSkillElementType").nElementType);
     return 1;
 }
 
 int GetSkillElementValue(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nElementValue);
+    lua_pushinteger(L, checkSkill(L, "GetSkillElementValue").nElementValue);
     return 1;
 }
 
 int GetSkillTargetType(lua_State* L) {
-    lua_pushinteger(L, checkSkill(L).nTargetType);
+    lua_pushinteger(L, checkSkill(L, "GetSkillTargetType").nTargetType);
     return 1;
 }
 
@@ -165,7 +169,8 @@ int GetIsBuffExist(lua_State* L) {
 
 int GetSkillMPConsume(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
-    lua_pushnumber(L, skill == 0 ? 0 : battle::SkillOf(skill).nMPConsume);
+    // Skill 0 is none, and costs nothing.
+    lua_pushnumber(L, skill == 0 ? 0 : skillOrDefault("GetSkillMPConsume", skill).nMPConsume);
     return 1;
 }
 
