@@ -100,7 +100,7 @@ std::vector<vector3df> Grid::path(const Cell& from, const Cell& to) const {
     return {};
 }
 
-Grid flood(CPhysicalWorld& world, const vector3df& start, std::size_t maxHoles) {
+Grid flood(CPhysicalWorld& world, const vector3df& start, std::size_t maxHoles, bool overHoles) {
     Grid grid;
     grid.origin = start;
     vector3df low, high;
@@ -142,6 +142,9 @@ Grid flood(CPhysicalWorld& world, const vector3df& start, std::size_t maxHoles) 
             if (!ground.found) {
                 grid.holes.push_back("no walkable ground at " + text(next3) + ", a step from ground at " +
                                      text(middle));
+                if (!overHoles) continue;
+                grid.ground[there] = z;
+                next.push_back(there);
                 continue;
             }
             grid.ground[there] = ground.z;

@@ -47,7 +47,9 @@ struct Grid {
 };
 
 /// The ground a walker reaches from a point, bounded by the level's extent; at most `maxHoles` holes are looked for.
-Grid flood(CPhysicalWorld& world, const vector3df& start, std::size_t maxHoles = 5);
+/// With `overHoles`, the walls alone bound it: a hole counts as ground at the height of the step before it, so that
+/// a walk over the grid crosses it as a player would try to.
+Grid flood(CPhysicalWorld& world, const vector3df& start, std::size_t maxHoles = 5, bool overHoles = false);
 
 /// Holds the stick along the path's places in turn, each within `near`; false, with `where` saying at which place,
 /// when the field gives way or the leader stops getting nearer.
