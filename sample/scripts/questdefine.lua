@@ -30,6 +30,8 @@ VQ.QuestDic_Add(2)
 for _, level in ipairs({Story.town, Story.plain, Story.cave}) do
     VQ.QuestDic_RegEvent(1, LEVEL_ENTER, level, "data/script/levelscript/" .. level .. ".lua")
 end
+-- The brigand looks and fights like the keeper: walking into him starts his battle, as walking into any monster does.
+VQ.QuestDic_RegEvent(1, OBJECT_NEAR, "brigand", "data/script/story/brigand.lua")
 VQ.QuestDic_RegEvent(1, TALK_START, "brigand", "data/script/story/brigand.lua")
 VQ.QuestDic_RegEvent(1, TALK_START, "hostler", "data/script/story/race.lua")
 

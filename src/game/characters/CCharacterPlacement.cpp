@@ -32,13 +32,17 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     // A body that yields is pushed out of the solid things it walks into (CPhysicsObject::OnAfterDynamciCollide): it
     // is never put inside one either, wherever it is put (an arrival, a loaded game, a script, the way back from a
     // battle), but just outside, measured as the push measures, the nearest way. Characters give way to each other
-    // by walking, and are left where they are put.
+    // by walking, and are left where they are put; but the leader, whom the player sees, is put outside the level's
+    // people as outside its things.
     const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world || !HasFlags(Pushable | Yields)) return p;
+    const bool leader = GetObjectType() == GOBJ_PLAYER;
     for (int pass = 0; pass < kClearingPasses; ++pass) {
         bool moved = false;
         for (const auto& body : world->GetBodies()) {
-            if (!body || body.get() == this || !body->HasFlags(Solid) || dynamic_cast<const CCharacter*>(body.get()))
+            if (!body || body.get() == this || !body->HasFlags(Solid)) continue;
+            if (const auto* other = dynamic_cast<const CCharacter*>(body.get());
+                other && (!leader || other->GetObjectType() != GOBJ_NPC))
                 continue;
             vector3df apart = p - body->m_boxCentre;
             apart.z = 0;

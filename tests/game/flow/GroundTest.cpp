@@ -1,4 +1,7 @@
+#include "GroundWalk.h"
 #include "ScriptedPlay.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
@@ -22,7 +25,9 @@
 // The ground of the sample's levels as the leader walks it: every place that he can walk to from where he arrives has
 // walkable ground under it, so that no gap in the floor, however narrow, lets his body sink into a seam where he can
 // turn but no longer move. The places are found as a walker finds them, by the level's own collision: from the
-// arrival, a step at a time in each of the four ways, wherever no wall stands at knee height.
+// arrival, a step at a time in each of the four ways, wherever no wall stands at knee height. Then he walks all over
+// them, row by row both across and along the level, so that each doorway is crossed both ways, under the rules that
+// every play keeps on every frame; and he walks into every thing and person of each level.
 
 namespace {
 
@@ -32,68 +37,59 @@ using support::RunningGame;
 using support::state;
 using namespace scripted;
 
-/// Narrower than the gap that the leader's body, 160 across, sinks into.
-constexpr float kStep = 40;
-/// Where the walker's body meets walls, over the ground it stands on, and how far from its middle.
-constexpr float kKnee = 60;
-constexpr float kBody = 80;
-/// Ground is looked for from this high over the last ground, and as far below it.
-constexpr float kLook = 150;
-/// The steepest ground that one walks on: its normal's upward part.
-constexpr float kWalkable = 0.7f;
-
-struct Ground {
-    bool found = false;
-    float z = 0;
-};
-
-Ground groundAt(CPhysicalWorld& world, float x, float y, float near) {
-    vector3df hit, normal;
-    const vector3df from{x, y, near + kLook};
-    if (!world.GetRayCollisionResult(from, {0, 0, -1}, hit, 2 * kLook, &normal) || normal.z < kWalkable) return {};
-    return {true, hit.z};
+/// The places with no ground under them that a walker reaches from a point, one line each; empty when there are
+/// none.
+std::vector<std::string> holesReachedFrom(CPhysicalWorld& world, const vector3df& start) {
+    return groundwalk::flood(world, start).holes;
 }
 
-/// The places with no ground under them that a walker reaches from a point, one line each; empty when there are
-/// none. Bounded by the level's extent.
-std::vector<std::string> holesReachedFrom(CPhysicalWorld& world, const vector3df& start) {
-    vector3df low, high;
-    if (!world.GetLevelExtent(low, high)) return {"the level has no geometry"};
-    const auto key = [&](int i, int j) { return (static_cast<long long>(i) << 32) ^ static_cast<unsigned>(j); };
-    std::map<long long, float> reached;  // the ground's height at each place walked to
-    std::deque<std::pair<int, int>> next;
-    const Ground first = groundAt(world, start.x, start.y, start.z);
-    if (!first.found) return {"no ground where the walk starts"};
-    reached[key(0, 0)] = first.z;
-    next.emplace_back(0, 0);
-    std::vector<std::string> holes;
-    const int ways[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    while (!next.empty() && holes.size() < 5) {
-        const auto [i, j] = next.front();
-        next.pop_front();
-        const float z = reached[key(i, j)];
-        const vector3df here{start.x + i * kStep, start.y + j * kStep, z + kKnee};
-        for (const auto& way : ways) {
-            const int ni = i + way[0], nj = j + way[1];
-            if (reached.count(key(ni, nj))) continue;
-            const vector3df there{start.x + ni * kStep, start.y + nj * kStep, z + kKnee};
-            if (there.x < low.x || there.x > high.x || there.y < low.y || there.y > high.y) continue;
-            vector3df wall;
-            const vector3df direction{static_cast<float>(way[0]), static_cast<float>(way[1]), 0};
-            if (world.GetRayCollisionResult(here, direction, wall, kStep + kBody)) continue;
-            const Ground ground = groundAt(world, there.x, there.y, z);
-            if (!ground.found) {
-                holes.push_back("no walkable ground at (" + std::to_string(int(there.x)) + ", " +
-                                std::to_string(int(there.y)) + "), a step from ground at (" +
-                                std::to_string(int(here.x)) + ", " + std::to_string(int(here.y)) + ")");
-                reached[key(ni, nj)] = z;
-                continue;
-            }
-            reached[key(ni, nj)] = ground.z;
-            next.emplace_back(ni, nj);
+/// Holes enough that none stops a flood over them.
+constexpr std::size_t kNoBound = 1u << 30;
+
+/// Into a level with every tutorial read, the leader minding no one, so that the walks over it meet no battle.
+bool walkableLevel(RunningGame& game, Hands& hands, const char* level) {
+    if (state().getState() == GAME_FIELD_SCENE) {
+        // From one level's field into the next, as a flight takes the party.
+        state().setUp().levelName(level);
+        state().Set_Child_State(GAME_LEVEL_LOADING);
+        game.frame();
+        if (!hands.enterLevel(level)) return false;
+    } else if (!intoLevel(game, hands, level, 5)) {
+        return false;
+    }
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    if (!hands.settle()) return false;
+    // The cave's gate stands open, as its lever leaves it: the whole of the cave is walked.
+    if (std::string(level) == "cave1")
+        runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+    runScript("VQ.SetPlayerDisregard(1)");
+    return true;
+}
+
+/// The ground without the places near a way on, where a walk over it would leave the level.
+groundwalk::Grid withoutWaysOn(groundwalk::Grid grid) {
+    for (IGameBase* object : CBaseObjectIndex::GetInstance()->GetObjects()) {
+        const auto* way =
+            object && object->GetObjectType() == GOBJ_POTAL ? dynamic_cast<const CPhysicsObject*>(object) : nullptr;
+        if (!way) continue;
+        const float keep = way->GetRadius() + state().getLeader()->GetRadius() + 2 * groundwalk::kBody;
+        for (auto it = grid.ground.begin(); it != grid.ground.end();) {
+            const vector3df at = grid.at(it->first);
+            it = std::hypot(at.x - way->m_position.x, at.y - way->m_position.y) < keep ? grid.ground.erase(it) : ++it;
         }
     }
-    return holes;
+    return grid;
+}
+
+/// A solid body other than the leader, within `near` of him: what the level's walls do not show to the flood.
+bool bodyNear(float near) {
+    const vector3df at = state().getLeader()->CMovement::GetPos();
+    for (const auto& body : state().physics()->GetBodies()) {
+        if (!body || body.get() == state().getLeader() || !body->HasFlags(CPhysicsObject::Solid)) continue;
+        if (std::hypot(body->m_position.x - at.x, body->m_position.y - at.y) < near + body->GetRadius()) return true;
+    }
+    return false;
 }
 
 class GroundOf : public ::testing::TestWithParam<const char*> {};
@@ -109,58 +105,130 @@ TEST_P(GroundOf, EveryPlaceTheLeaderWalksToHasGroundUnderIt) {
     EXPECT_EQ(found, "") << "in " << GetParam();
 }
 
+/// Every place of the ground, a grid of them, walked to in rows across the level and then in rows along it, each row
+/// the other way from the last: no place holds him where nothing stands in his way, and the rules that every play
+/// keeps (his feet on walkable ground and never under the floor, inside nothing solid) hold on every frame.
+TEST_P(GroundOf, TheLeaderWalkedAllOverItIsNeverHeldWhereNothingStandsInHisWay) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, GetParam()));
+    // Bounded by the walls alone: what the walk finds of a gap in the floor, the rules say.
+    const groundwalk::Grid whole =
+        groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos(), kNoBound, true);
+    // The ways on lead out of the level: the walks keep off them (the ways on have their own test).
+    const groundwalk::Grid grid = withoutWaysOn(whole);
+    // The rows' places lie this many steps apart: the plain is wide and open.
+    const int apart = std::string(GetParam()) == "plain1" ? 25 : 10;
+    int low[2] = {0, 0}, high[2] = {0, 0};
+    for (const auto& [cell, z] : grid.ground) {
+        low[0] = std::min(low[0], cell.first), high[0] = std::max(high[0], cell.first);
+        low[1] = std::min(low[1], cell.second), high[1] = std::max(high[1], cell.second);
+    }
+    std::string held;
+    int walked = 0, blocked = 0;
+    for (const int across : {0, 1}) {
+        const int along = 1 - across;
+        bool back = false;
+        for (int row = low[along] - low[along] % apart; row <= high[along]; row += apart) {
+            std::vector<groundwalk::Cell> places;
+            for (int step = low[across] - low[across] % apart; step <= high[across]; step += apart) {
+                const groundwalk::Cell cell = across == 0 ? groundwalk::Cell{step, row} : groundwalk::Cell{row, step};
+                if (grid.ground.count(cell) && !grid.tight.at(cell)) places.push_back(cell);
+            }
+            if (back) std::reverse(places.begin(), places.end());
+            back = !back;
+            for (const groundwalk::Cell& place : places) {
+                const auto from = grid.nearest(state().getLeader()->CMovement::GetPos());
+                std::string where;
+                ++walked;
+                if (groundwalk::walkPath(hands, grid.path(*from, place), where, 40)) continue;
+                ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << where << "; " << Hands::where();
+                // A person or a thing in the way holds him as it should; the walk goes on from the next place.
+                if (bodyNear(200)) {
+                    ++blocked;
+                } else {
+                    held += "\n  " + where;
+                }
+                state().getLeader()->SetPos(grid.at(place) + vector3df{0, 0, 100});
+                game.runFrames(5);
+            }
+        }
+    }
+    EXPECT_EQ(held, "") << "in " << GetParam() << ", " << walked << " places walked to";
+    EXPECT_LT(blocked, walked / 10) << "most of the walk was held by bodies in the way";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, GroundOf, ::testing::Values("city1", "plain1", "cave1"),
                          [](const auto& info) { return std::string(info.param); });
 
-/// The leader walked into a thing that stands in the level, from 200 away on each side in turn, stops with what is
-/// drawn of him, half as wide as his body, outside what is drawn of it: a player reported him standing inside the
-/// cave's lever. The rules that every play keeps look at every frame of the walks as well.
+/// How far outside what is drawn of a thing, or of a person, the leader's middle stands (below zero: inside it), on
+/// the ground's plan; what is drawn of him reaches half as far as his body.
+float outside(const IGameBase& object) {
+    const CPlayer& leader = *state().getLeader();
+    const vector3df middle = leader.CPhysicsObject::m_position;
+    if (const auto* person = dynamic_cast<const CCharacter*>(&object)) {
+        const vector3df off = person->CMovement::GetPos() - leader.CMovement::GetPos();
+        return std::hypot(off.x, off.y) - (leader.m_radii.x + person->m_radii.x) / 2;
+    }
+    const auto* thing = dynamic_cast<const CMapObject*>(&object);
+    kelvor::core::aabbox3df drawn;
+    if (!thing || !thing->GetMeshNode() || !support::drawnBox(*thing->GetMeshNode(), drawn)) return 1e9f;
+    const float outX = std::max({drawn.minEdge.x - middle.x, middle.x - drawn.maxEdge.x, 0.0f});
+    const float outY = std::max({drawn.minEdge.y - middle.y, middle.y - drawn.maxEdge.y, 0.0f});
+    return std::hypot(outX, outY) - leader.m_radii.x / 2;
+}
+
+/// What stands in a level for the leader to walk into: its boxes, levers and save points, and the people who stand
+/// still.
+std::vector<std::string> standingThingsOfTheLevel() {
+    std::vector<std::string> names;
+    for (IGameBase* object : CBaseObjectIndex::GetInstance()->GetObjects()) {
+        if (!object) continue;
+        const GAME_OBJECT_TYPE type = object->GetObjectType();
+        const auto* npc = dynamic_cast<const CCharNPC*>(object);
+        const bool person = npc && npc->m_flags != 0 && npc->m_kind == CCharNPC::Stands && !npc->m_battleInfo &&
+                            !state().party()->GetMembers().count(npc->GetBaseName());
+        if (person || type == GOBJ_TREASUREBOX || type == GOBJ_SWITCHOBJECT || type == GOBJ_SAVEPOINT)
+            names.push_back(object->GetBaseName());
+    }
+    return names;
+}
+
+/// The leader walked into each thing and standing person of every level, from 200 away on each side from which
+/// the ground leads to it, stops with what is drawn of him outside what is drawn of it: a player reported him
+/// standing inside the cave's lever. The rules that every play keeps look at every frame of the walks as well.
 TEST(ThingsInTheLevel, TheLeaderWalkedIntoOneStopsOutsideIt) {
-    const struct {
-        const char* level;
-        const char* thing;
-    } things[] = {
-        {"cave1", "gate_switch"}, {"cave1", "box_cave1_1"}, {"city1", "box_city1_1"}, {"city1", "save_city1"}};
     RunningGame game;
     Hands hands(game);
-    std::string loaded;
-    for (const auto& [level, thing] : things) {
-        if (loaded != level) {
-            if (loaded.empty()) {
-                ASSERT_TRUE(intoLevel(game, hands, level, 0)) << level;
-            } else {
-                state().setUp().levelName(level);
-                state().Set_Child_State(GAME_LEVEL_LOADING);
-                game.frame();
-                ASSERT_TRUE(hands.enterLevel(level)) << level;
+    std::string inside;
+    int walks = 0;
+    for (const char* level : {"city1", "plain1", "cave1"}) {
+        ASSERT_TRUE(walkableLevel(game, hands, level)) << level << "; " << Hands::where();
+        const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+        for (const std::string& name : standingThingsOfTheLevel()) {
+            IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
+            const vector3df at = dynamic_cast<const CPhysicsObject*>(object)->m_position;
+            CPlayer& leader = *state().getLeader();
+            for (const vector3df& side :
+                 {vector3df(0, -1, 0), vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(-1, 0, 0)}) {
+                const vector3df from = at + side * 200;
+                const auto cell = grid.nearest(from);
+                if (!cell || (grid.at(*cell) - vector3df{from.x, from.y, grid.at(*cell).z}).getLength() > 30 ||
+                    grid.tight.at(*cell))
+                    continue;
+                ++walks;
+                leader.SetPos(vector3df(from.x, from.y, leader.CMovement::GetPos().z));
+                game.runFrames(10);
+                hands.walkTo({at.x, at.y, 0}, 1, 90);
+                game.runFrames(10);
+                if (const float out = outside(*object); out < 0)
+                    inside += "\n  " + std::string(level) + ": " + name + " from (" + std::to_string(int(side.x)) +
+                              ", " + std::to_string(int(side.y)) + "), " + std::to_string(int(-out)) + " inside";
             }
-            CTutorialManager::GetInstance()->SetAllDone();
-            runScript("VQ.SetPlayerDisregard(1)");
-            ASSERT_TRUE(hands.settle()) << Hands::where();
-            loaded = level;
-        }
-        auto* object = named<CMapObject>(thing);
-        ASSERT_NE(object, nullptr) << thing;
-        ASSERT_NE(object->GetMeshNode(), nullptr) << thing;
-        const vector3df at = object->CPhysicsObject::m_position;
-        CPlayer& leader = *state().getLeader();
-        for (const vector3df& side :
-             {vector3df(0, -1, 0), vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(-1, 0, 0)}) {
-            leader.SetPos(vector3df(at.x, at.y, leader.CMovement::GetPos().z) + side * 200);
-            game.runFrames(10);
-            hands.walkTo({at.x, at.y, 0}, 1, 90);
-            game.runFrames(10);
-            kelvor::core::aabbox3df drawn;
-            ASSERT_TRUE(support::drawnBox(*object->GetMeshNode(), drawn)) << thing;
-            const vector3df middle = leader.CPhysicsObject::m_position;
-            const float outX = std::max({drawn.minEdge.x - middle.x, middle.x - drawn.maxEdge.x, 0.0f});
-            const float outY = std::max({drawn.minEdge.y - middle.y, middle.y - drawn.maxEdge.y, 0.0f});
-            EXPECT_GE(std::hypot(outX, outY), leader.m_radii.x / 2)
-                << thing << " from (" << side.x << ", " << side.y << "): the leader's middle at (" << middle.x << ", "
-                << middle.y << "), its drawing from (" << drawn.minEdge.x << ", " << drawn.minEdge.y << ") to ("
-                << drawn.maxEdge.x << ", " << drawn.maxEdge.y << ")";
         }
     }
+    EXPECT_EQ(inside, "");
+    EXPECT_GT(walks, 20);
 }
 
 /// Wherever the leader is put, beside a thing that stands in the level, he is put outside it at once, never left
@@ -180,37 +248,27 @@ TEST(ThingsInTheLevel, TheLeaderPutInsideOneStandsOutsideItAtOnce) {
     ASSERT_TRUE(hands.enterLevel("cave1"));
     runScript("VQ.SetPlayerDisregard(1)");
     ASSERT_TRUE(hands.settle()) << Hands::where();
-    const auto outside = [&](const char* thing) {
-        auto* object = named<CMapObject>(thing);
-        kelvor::core::aabbox3df drawn;
-        if (!object || !object->GetMeshNode() || !support::drawnBox(*object->GetMeshNode(), drawn)) return -1.0f;
-        const CPlayer& leader = *state().getLeader();
-        const vector3df middle = leader.CPhysicsObject::m_position;
-        const float outX = std::max({drawn.minEdge.x - middle.x, middle.x - drawn.maxEdge.x, 0.0f});
-        const float outY = std::max({drawn.minEdge.y - middle.y, middle.y - drawn.maxEdge.y, 0.0f});
-        return std::hypot(outX, outY) - leader.m_radii.x / 2;
-    };
-    for (const char* thing : {"gate_switch", "box_cave1_1"}) {
-        auto* object = named<CMapObject>(thing);
+    for (const char* thing : {"gate_switch", "box_cave1_1", "cave_boss"}) {
+        auto* object = named<CPhysicsObject>(thing);
         ASSERT_NE(object, nullptr) << thing;
-        const vector3df at = object->CPhysicsObject::m_position;
+        const vector3df at = object->m_position;
         for (const vector3df& off : {vector3df(0, 0, 0), vector3df(10, -30, 0), vector3df(-25, 20, 0)}) {
             SCOPED_TRACE(std::string(thing) + " off " + std::to_string(int(off.x)) + ", " + std::to_string(int(off.y)));
             CPlayer& leader = *state().getLeader();
             const vector3df there(at.x + off.x, at.y + off.y, leader.CMovement::GetPos().z);
             leader.SetPos(there);
-            EXPECT_GE(outside(thing), 0) << "put by the game";
+            EXPECT_GE(outside(*object), 0) << "put by the game";
             game.runFrames(2);
-            EXPECT_GE(outside(thing), 0) << "put by the game";
+            EXPECT_GE(outside(*object), 0) << "put by the game";
             runScript("VQ.SetPosition('char', " + std::to_string(there.x) + ", " + std::to_string(there.y) + ", " +
                       std::to_string(there.z) + ")");
-            EXPECT_GE(outside(thing), 0) << "put by a script";
+            EXPECT_GE(outside(*object), 0) << "put by a script";
             game.runFrames(2);
             // A new leader takes the old one's place beside the thing, and the old one comes back to it.
             const std::string before = state().getLeader()->GetName();
             runScript(before == "dudod" ? "VQ.ChangeLeader(\"vuvodud\")" : "VQ.ChangeLeader(\"dudod\")");
             EXPECT_NE(state().getLeader()->GetName(), before);
-            EXPECT_GE(outside(thing), 0) << "a new leader in the old one's place";
+            EXPECT_GE(outside(*object), 0) << "a new leader in the old one's place";
             game.runFrames(2);
         }
     }

@@ -1,3 +1,4 @@
+#include "GroundWalk.h"
 #include "ScriptedPlay.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -6,6 +7,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_MiniMap.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
@@ -112,6 +114,60 @@ TEST(MiniMap, TheLeadersMarkLiesOnThePictureWhereverHeStands) {
         ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60)) << place.where;
         ASSERT_TRUE(hands.settle()) << place.where;
     }
+}
+
+/// Every place of each level's ground that the leader can walk to, a grid of them found by the level's own
+/// collision, lies on the map's picture as the map frames the level: wherever he stands, his mark is on it.
+TEST(MiniMap, EveryPlaceOfEachLevelsGroundLiesOnItsPicture) {
+    RunningGame game;
+    Hands hands(game);
+    std::string off;
+    std::size_t places = 0;
+    for (const char* level : {"city1", "plain1", "cave1"}) {
+        if (state().getState() == GAME_FIELD_SCENE) {
+            state().setUp().levelName(level);
+            state().Set_Child_State(GAME_LEVEL_LOADING);
+            game.frame();
+            ASSERT_TRUE(hands.enterLevel(level)) << level;
+        } else {
+            ASSERT_TRUE(intoLevel(game, hands, level)) << level;
+        }
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        ASSERT_TRUE(hands.settle()) << level;
+        if (std::string(level) == "cave1")
+            runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+        // The map as the player opens it, for the frame that it gives the level.
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause")) << level;
+        ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60)) << level;
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_map")) << level;
+        UI_MiniMap& map = *menus().getMiniMap();
+        ASSERT_TRUE(game.stepUntil([&] { return map.isOpen(); }, 60)) << level;
+        const UI_MiniMap::Rectangle square = map.getRectangle();
+        const auto [width, height] = UI_MiniMap::PictureSize(level);
+        hands.game.back();
+        ASSERT_TRUE(game.stepUntil([&] { return !map.isOpen(); }, 60)) << level;
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back")) << level;
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60)) << level;
+
+        const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+        ASSERT_TRUE(grid.holes.empty()) << level << ": " << grid.holes.front();
+        places += grid.ground.size();
+        int shown = 0;
+        for (const auto& [cell, z] : grid.ground) {
+            const vector3df at = grid.at(cell);
+            const kelvor::core::vector2df on =
+                UI_MiniMap::GetImagePos(static_cast<float>(height), static_cast<float>(width),
+                                        static_cast<float>(square.minX), static_cast<float>(square.minY),
+                                        static_cast<float>(square.maxX), static_cast<float>(square.maxY), at.x, at.y);
+            if (on.x >= 0 && on.x <= width && on.y >= 0 && on.y <= height) continue;
+            if (++shown <= 3)
+                off += "\n  " + std::string(level) + ": " + groundwalk::text(at) + " at (" + std::to_string(on.x) +
+                       ", " + std::to_string(on.y) + ") of a picture " + std::to_string(width) + " by " +
+                       std::to_string(height);
+        }
+    }
+    EXPECT_EQ(off, "") << places << " places";
 }
 
 }  // namespace
