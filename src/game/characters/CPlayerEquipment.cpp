@@ -87,7 +87,9 @@ bool CPlayer::EquipFromSlot(std::uint32_t slot, std::uint32_t equipmentClass) {
     return true;
 }
 
+// True when any piece changed, so that the page can say when nothing in the bag was better.
 bool CPlayer::AutoChangeEquipmentAll() {
+    bool changed = false;
     for (const std::uint32_t equipmentClass : {item::Helmet, item::Armor, item::Weapon, item::Accessory}) {
         const std::vector<CItem> candidates = bag().GetItemEquipList(equipmentClass, m_name);
         const CItem worn = m_equipment->GetPiece(equipmentClass);
@@ -108,12 +110,13 @@ bool CPlayer::AutoChangeEquipmentAll() {
             bag().RemoveItem(slot, 1);
             AfterPutOn(equipmentClass, 0);
             UpdateShardOption(piece.m_serial);
-        } else {
-            ChangeEquipment(best.m_id, equipmentClass, false);
+            changed = true;
+        } else if (ChangeEquipment(best.m_id, equipmentClass, false)) {
+            changed = true;
         }
     }
     UpdateAbility();
-    return true;
+    return changed;
 }
 
 bool CPlayer::ItemVsItem(std::uint32_t equipmentClass, const CItem& worn, const CItem& candidate) {

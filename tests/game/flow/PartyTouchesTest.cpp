@@ -603,6 +603,48 @@ TEST(PartyTouches, ANoticeOverATutorialAnswersItsButton) {
     EXPECT_TRUE(tutorials().IsDone(7));
 }
 
+/// Best, answered yes, either puts something on or says why it did not: with nothing in a new game's bag the page
+/// would otherwise stay as it was, and with the blade in the bag the leader wears it and no such word comes.
+TEST(PartyTouches, BestSaysSoWhenNothingInTheBagIsBetter) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+    ASSERT_EQ(player.tutorialStarted(), 7) << "the equipment's tutorial";
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
+    ASSERT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos) << "the leader first";
+    UI_GetItem& hud = *menus().Get_GetItem();
+    const auto notice = [] {
+        return std::string(menus().getScreen(MENU_GET_ITEM)->GetRoot()->get_variable("single.text").c_str());
+    };
+    const auto best = [&] {
+        const bool asked = player.tap(MENU_INVEN, "btn_auto") && game.stepUntil([&] { return hud.popupShown(); }, 60) &&
+                           player.answer(true);
+        player.frames(10);
+        return asked;
+    };
+    const std::string nothingBetter = "Nothing in the bag is better than what is worn.";
+    CPlayer& hero = *state().party()->GetPartyMember("vuvodud");
+
+    ASSERT_TRUE(best());
+    ASSERT_TRUE(hud.popupShown()) << "a yes that changed nothing says so";
+    EXPECT_EQ(notice(), nothingBetter);
+    EXPECT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, 0u);
+    EXPECT_GE(player.closeNotices(), 1);
+
+    const int bare = hero.GetAbility().attack;
+    ASSERT_TRUE(bag().AddItemID(kBlade, CInventory::AnySlot, 1));
+    ASSERT_TRUE(best());
+    EXPECT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, kBlade);
+    EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
+    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Atk " + std::to_string(bare + kBladeAttack)), std::string::npos)
+        << "the page shows what the blade adds: " << Player::line(MENU_INVEN, "power");
+    if (hud.popupShown()) {
+        EXPECT_NE(notice(), nothingBetter) << "the blade was better than nothing";
+    }
+}
+
 class TutorialTouchesAt : public ::testing::TestWithParam<ScreenSize> {};
 
 /// The first battle of a game, at each of the screen sizes the sample is built for: its tutorial waits until the

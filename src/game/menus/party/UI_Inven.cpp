@@ -25,6 +25,8 @@ namespace {
 
 /// Told when a slot's list has nothing that the member could wear.
 constexpr int kNothingFits = 2602;
+/// Told when Best finds nothing in the bag better than what the member wears.
+constexpr int kNothingBetter = 2615;
 
 }  // namespace
 using qbswf::as_value;
@@ -292,7 +294,12 @@ void UI_Inven::selectAutoEquip(bool yes) {
     UI_Inven* inven = screen();
     if (!yes || !inven) return;
     if (CPlayer* member = inven->currentMember()) {
-        member->AutoChangeEquipmentAll();
+        // A yes that changes nothing would leave the page as it was: he is told why. What changed shows in the
+        // member's figures as well as in the slots.
+        if (member->AutoChangeEquipmentAll())
+            inven->setCharAbilityInfo(inven->m_current);
+        else
+            tell(nullptr, text(kNothingBetter), button_texts::Ok);
     } else {
         const int index = inven->m_current >= 0 && inven->m_current < kListSize
                               ? inven->m_party[static_cast<std::size_t>(inven->m_current)]
