@@ -154,6 +154,12 @@ constexpr FoundRound kFoundRounds[] = {
     // A touch on the settings' panel, over the title's New Game, started a game with the settings open; BACK in the
     // opening's cut scene closed them back to the title's screen, drawn over the town from then on.
     {"options", 44, 1340, "a touch on the settings that reached the title under them"},
+    // Fingers lifted on the outermost row of a button (the battle tutorial's Skip and OK, a cut scene's Skip) fell
+    // outside it: the game pressed the point at the pixel's corner, not at its middle, where the button is drawn from.
+    {"loading", 43, 1100, "a tap on the top row of the battle tutorial's Skip"},
+    {"loading", 5003, 800, "a tap on the edge of the battle tutorial's OK"},
+    {"cave", 5003, 800, "a tap on the edge of the battle tutorial's OK, from the cave"},
+    {"splash", 5189, 420, "a tap on the edge of a cut scene's Skip"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
