@@ -160,6 +160,9 @@ constexpr FoundRound kFoundRounds[] = {
     {"loading", 5003, 800, "a tap on the edge of the battle tutorial's OK"},
     {"cave", 5003, 800, "a tap on the edge of the battle tutorial's OK, from the cave"},
     {"splash", 5189, 420, "a tap on the edge of a cut scene's Skip"},
+    // The phone's pause in the field opened the in-game menu over a conversation, and over a notice, which it hid.
+    {"cut scene", 36, 650, "the phone's pause over a conversation"},
+    {"cut scene", 5028, 1050, "the phone's pause over a conversation, in another round"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

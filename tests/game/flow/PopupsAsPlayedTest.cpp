@@ -305,3 +305,113 @@ TEST_F(MenusAsPlayed, ASkillThatAVictorysQuestTeachesIsToldBackInTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The screens that are on, but those that come and go by themselves (a level's title, a transition).
+std::set<int> screensOn() {
+    std::set<int> on;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (menus().isEnabled(id) && id != MENU_MAP_TITLE && id != MENU_TRANSITION) on.insert(id);
+    return on;
+}
+
+std::string newlyOn(const std::set<int>& before) {
+    std::string opened;
+    for (int id : screensOn())
+        if (!before.count(id)) opened += std::to_string(id) + " ";
+    return opened;
+}
+
+/// Where the field HUD's buttons stand, read while they show.
+struct FieldButtons {
+    int pauseX = 0, pauseY = 0, actionX = 0, actionY = 0;
+};
+
+/// The ways a player or the phone could put a screen over what waits for an answer: the phone sending the game away
+/// and back, the places of the field's Pause and action buttons, MENU and BACK.
+struct Way {
+    const char* name;
+    void (*act)(RunningGame&, const FieldButtons&);
+};
+
+const Way kWays[] = {
+    {"the phone's pause",
+     [](RunningGame& game, const FieldButtons&) {
+         game.pause();
+         game.runFrames(3);
+         game.resume();
+     }},
+    {"a touch on the Pause button's place",
+     [](RunningGame& game, const FieldButtons& at) { game.tap(at.pauseX, at.pauseY); }},
+    {"a touch on the action button's place",
+     [](RunningGame& game, const FieldButtons& at) { game.tap(at.actionX, at.actionY); }},
+    {"MENU", [](RunningGame& game, const FieldButtons&) { game.menu(); }},
+    {"BACK", [](RunningGame& game, const FieldButtons&) { game.back(); }},
+};
+
+}  // namespace
+
+// Nothing opens over a conversation or a notice, by any way in: the phone's pause and resume, a touch where the
+// Pause button and the action button stand in the field, MENU or BACK. BACK closes a notice, as its OK does, and
+// opens nothing besides. The phone's pause once opened the in-game menu over a conversation.
+TEST_F(MenusAsPlayed, NoScreenOpensOverAConversationOrANotice) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    FieldButtons at;
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_pause", at.pauseX, at.pauseY));
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_action", at.actionX, at.actionY));
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        for (const bool talk : {true, false}) {
+            const char* what = talk ? "a conversation" : "a script's notice";
+            SCOPED_TRACE(what);
+            if (talk) {
+                ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+                ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+            } else {
+                scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+                ASSERT_TRUE(game.stepUntil(Hands::noticeShown, 60));
+            }
+            settle();
+            const std::set<int> before = screensOn();
+            way.act(game, at);
+            settle(30);
+            EXPECT_EQ(newlyOn(before), "") << "screens opened over " << what;
+            EXPECT_FALSE(inGameMenuShown());
+            EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+            if (talk) EXPECT_TRUE(state().dialog().shown) << "the conversation goes on";
+            if (!talk && std::string(way.name) != "BACK") EXPECT_TRUE(Hands::noticeShown()) << "the notice waits";
+            // Answered as the player answers it, for the next way.
+            if (talk) ASSERT_TRUE(hands.talkThrough([] { return !state().dialog().shown; }));
+            while (!readNotice(game, hands).empty()) {
+            }
+            if (inGameMenuShown()) back();
+            ASSERT_TRUE(hands.settle());
+        }
+    }
+}
+
+// Nor over the opening's cut scene, by any of those ways.
+TEST(CutScene, NoScreenOpensOverIt) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        ASSERT_TRUE(game.toTitle());
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 900));
+        game.runFrames(60);
+        // The field's buttons stand where they stand on every screen of this size; none shows in the scene.
+        FieldButtons at;
+        game.characterPoint(MENU_GET_ITEM, "btn_pause", at.pauseX, at.pauseY);
+        game.characterPoint(MENU_GET_ITEM, "btn_action", at.actionX, at.actionY);
+        const std::set<int> before = screensOn();
+        way.act(game, at);
+        game.runFrames(40);
+        EXPECT_EQ(newlyOn(before), "") << "screens opened over the cut scene";
+        EXPECT_FALSE(inGameMenuShown());
+    }
+}
