@@ -163,6 +163,11 @@ constexpr FoundRound kFoundRounds[] = {
     // The phone's pause in the field opened the in-game menu over a conversation, and over a notice, which it hid.
     {"cut scene", 36, 650, "the phone's pause over a conversation"},
     {"cut scene", 5028, 1050, "the phone's pause over a conversation, in another round"},
+    // New Game and then Settings, tapped while the host was paused and handed over in one frame: the settings opened
+    // over the loading of the game that New Game started.
+    {"splash", 5039, 230, "Settings tapped after New Game in one frame"},
+    {"title", 5060, 60, "Settings tapped after New Game in one frame, from the title"},
+    {"title", 5147, 60, "Settings and New Game tapped through a pause"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

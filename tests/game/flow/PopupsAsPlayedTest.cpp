@@ -415,3 +415,29 @@ TEST(CutScene, NoScreenOpensOverIt) {
         EXPECT_FALSE(inGameMenuShown());
     }
 }
+
+// New Game starts a game and nothing else: the title's other buttons, tapped after it and handed to the game in the
+// same frame (as the host hands over the touches that it held through a pause), open no page over the loading.
+TEST(TitleStart, NoPageOfTheTitleOpensOverTheLoadingThatNewGameBegan) {
+    for (const char* after : {"btn_options", "btn_help", "btn_quit"}) {
+        SCOPED_TRACE(after);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        int newX = 0, newY = 0, afterX = 0, afterY = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, "btn_new", newX, newY));
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, after, afterX, afterY));
+        game.press(newX, newY);
+        game.release(newX, newY);
+        game.press(afterX, afterY);
+        game.release(afterX, afterY);
+        ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 120));
+        for (int frame = 0; frame < 60 && game.state() == GAME_LEVEL_LOADING; ++frame) {
+            game.frame();
+            EXPECT_FALSE(menus().isEnabled(MENU_OPTION)) << "the settings over the loading";
+            EXPECT_FALSE(menus().isEnabled(MENU_SAVE_LOAD)) << "the load list over the loading";
+            EXPECT_FALSE(Hands::questionShown()) << "a question over the loading";
+            if (HasFailure()) break;
+        }
+    }
+}
