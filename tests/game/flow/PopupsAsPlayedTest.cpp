@@ -381,10 +381,15 @@ TEST_F(MenusAsPlayed, NoScreenOpensOverAConversationOrANotice) {
             EXPECT_EQ(newlyOn(before), "") << "screens opened over " << what;
             EXPECT_FALSE(inGameMenuShown());
             EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
-            if (talk) EXPECT_TRUE(state().dialog().shown) << "the conversation goes on";
-            if (!talk && std::string(way.name) != "BACK") EXPECT_TRUE(Hands::noticeShown()) << "the notice waits";
+            if (talk) {
+                EXPECT_TRUE(state().dialog().shown) << "the conversation goes on";
+            } else if (std::string(way.name) != "BACK") {
+                EXPECT_TRUE(Hands::noticeShown()) << "the notice waits";
+            }
             // Answered as the player answers it, for the next way.
-            if (talk) ASSERT_TRUE(hands.talkThrough([] { return !state().dialog().shown; }));
+            if (talk) {
+                ASSERT_TRUE(hands.talkThrough([] { return !state().dialog().shown; }));
+            }
             while (!readNotice(game, hands).empty()) {
             }
             if (inGameMenuShown()) back();
