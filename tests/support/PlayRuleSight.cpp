@@ -108,8 +108,7 @@ const ShownElement* shownAt(const RuleSight& sight, int screen, const std::strin
 const ShownElement* buttonAt(const std::vector<ShownElement>& shown, int x, int y) {
     const ShownElement* found = nullptr;
     for (const ShownElement& element : shown)
-        if (element.button && x >= element.left && x <= element.right && y >= element.top && y <= element.bottom)
-            found = &element;
+        if (element.button && element.holds(x, y)) found = &element;
     return found;
 }
 

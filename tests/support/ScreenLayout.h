@@ -26,7 +26,10 @@ struct ShownElement {
     bool button = false;
     std::string text;  ///< a button's caption, or the texts that a piece shows
     Pixel colour;      ///< of a button's caption
+    /// The pixels it covers, from `left` and `top` up to, not including, `right` and `bottom`.
     int left = 0, top = 0, right = 0, bottom = 0;
+    /// Whether the pixel at `x`, `y` is one of its own: the game presses what is drawn on the pixel under the finger.
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     /// Where a button's caption draws its letters; empty (left > right) for a button without one.
     int captionLeft = 1, captionTop = 1, captionRight = 0, captionBottom = 0;
 };

@@ -41,6 +41,15 @@ bool fieldScreenOpen(const MenuMgr& menus) {
     return false;
 }
 
+/// Something in the field waits for the player's answer: a conversation, or a question or notice of the HUD. The
+/// host's pause stops the field under it and opens no in-game menu over it, as neither the keys nor the Pause button
+/// (hidden then) open one.
+bool answerAwaited(const GameFlow& game, MenuMgr& menus) {
+    if (game.dialog().shown) return true;
+    UI_GetItem* hud = menus.Get_GetItem();
+    return hud && hud->popupShown();
+}
+
 void hideFieldHud(MenuMgr& menus) {
     if (UI_GetItem* hud = menus.Get_GetItem()) hud->setState(UI_GetItem::NoButton);
     menus.setUIProcessEnable(MENU_GET_ITEM, false);
@@ -67,7 +76,7 @@ void pauseRace(MenuMgr* menus) {
 }
 
 void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool fromSystem) {
-    if (!menus || fieldScreenOpen(*menus)) return;
+    if (!menus || fieldScreenOpen(*menus) || answerAwaited(game, *menus)) return;
     game.onQzMenuEvent(_QzMenuEvent{MenuEventId::InGameMenuOpened, 0, 0});
     if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) {
         joystick->setShow(false);

@@ -544,13 +544,21 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto post = [&](int id) {
         ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
     };
+    // The host reports the pixel under the finger; the finger stands at its centre, where the pixel is drawn from. At
+    // its corner a touch on a button's first row or column would fall outside the button, and one on the row or
+    // column just past it inside.
+    const auto fingerAt = [&](std::int32_t buttons) {
+        constexpr float kPixelCentre = 0.5f;
+        return RenderQZ::Cursor{static_cast<float>(mouse.x) + kPixelCentre, static_cast<float>(mouse.y) + kPixelCentre,
+                                m_cursor.rotation, buttons};
+    };
     UI_MainMenu* title = Get_MainMenu();
     bool covered = false;
     for (int id = 0; id < MENU_COUNT && !covered; ++id) covered = covers(id);
     switch (mouse.mouseEventKind) {
     case kelvor::EMEK_LEFT_PRESSED:
         if (title) title->setMouseState(1);
-        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
+        m_cursor = fingerAt(1);
         m_currentPointer = mouse.touchId;
         // Under a screen that covers the field the stick's corner is that screen's like the rest.
         if (!covered && ports::get<IFieldControls>().IsInJoystickArea(mouse.x, mouse.y)) {
@@ -569,13 +577,13 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         break;
     case kelvor::EMEK_LEFT_RELEASED:
         if (title) title->setMouseState(0);
-        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 0};
+        m_cursor = fingerAt(0);
         runHiddenTapModes(mouse.x, mouse.y);
         m_currentPointer = mouse.touchId;
         post(kTouchReleased);
         break;
     case kelvor::EMEK_MOVED:
-        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
+        m_cursor = fingerAt(1);
         m_currentPointer = mouse.touchId;
         break;
     default: break;

@@ -551,4 +551,67 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryButtonOf, ::testing::ValuesIn(sweeps()),
                              return name;
                          });
 
+/// The first and last rows and columns that a button's fill covers in the picture, walked out from its middle along
+/// the fill's colour.
+struct DrawnEdges {
+    int left, top, right, bottom;
+};
+
+DrawnEdges drawnEdges(const support::Picture& picture, const support::ShownElement& button) {
+    // Beside the caption, inside the fill: the caption takes the middle.
+    const int x = button.left + 3, y = (button.top + button.bottom) / 2;
+    const support::Pixel fill = picture.at(x, y);
+    const auto same = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py).isNear(fill, 8);
+    };
+    DrawnEdges edges{x, y, x, y};
+    while (same(edges.left - 1, y)) --edges.left;
+    while (same(x, edges.top - 1)) --edges.top;
+    while (same(x, edges.bottom + 1)) ++edges.bottom;
+    const int rightY = edges.top + 1;  // Above the caption's letters.
+    edges.right = x;
+    while (same(edges.right + 1, rightY)) ++edges.right;
+    return edges;
+}
+
+// A touch on any pixel that a button draws presses it, and one on a pixel beside it does not: the first row and
+// column as much as the last. A finger on the top row of the battle tutorial's Skip once fell outside it.
+TEST(ButtonEdges, ATouchOnAButtonsOutermostPixelsPressesItAndOneBesideItDoesNot) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    const auto elements = support::shownElements({MENU_MAIN_MENU});
+    const auto options = std::find_if(elements.begin(), elements.end(), [](const support::ShownElement& element) {
+        return element.button && element.path == "btn_options";
+    });
+    ASSERT_NE(options, elements.end());
+    const DrawnEdges edges = drawnEdges(game.picture(), *options);
+    ASSERT_GT(edges.right - edges.left, 20) << "the fill is found";
+    ASSERT_GT(edges.bottom - edges.top, 10) << "the fill is found";
+    struct Touch {
+        const char* where;
+        int x, y;
+        bool presses;
+    };
+    const Touch touches[] = {
+        {"above the top row", edges.left + 10, edges.top - 1, false},
+        {"left of the first column", edges.left - 1, edges.top + 10, false},
+        {"below the bottom row", edges.right - 10, edges.bottom + 1, false},
+        {"right of the last column", edges.right + 1, edges.bottom - 10, false},
+        {"on the top row", edges.left + 10, edges.top, true},
+        {"on the first column", edges.left, edges.top + 10, true},
+        {"on the bottom row", edges.right - 10, edges.bottom, true},
+        {"on the last column", edges.right, edges.bottom - 10, true},
+    };
+    for (const Touch& touch : touches) {
+        game.tap(touch.x, touch.y);
+        const bool opened = game.stepUntil([] { return menus().getOption()->isOpen(); }, 30);
+        EXPECT_EQ(opened, touch.presses) << touch.where << ", at " << touch.x << ", " << touch.y;
+        if (!opened) continue;
+        game.back();
+        ASSERT_TRUE(game.stepUntil([] { return !menus().getOption()->isOpen(); }, 60));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+    }
+}
+
 }  // namespace

@@ -154,6 +154,20 @@ constexpr FoundRound kFoundRounds[] = {
     // A touch on the settings' panel, over the title's New Game, started a game with the settings open; BACK in the
     // opening's cut scene closed them back to the title's screen, drawn over the town from then on.
     {"options", 44, 1340, "a touch on the settings that reached the title under them"},
+    // Fingers lifted on the outermost row of a button (the battle tutorial's Skip and OK, a cut scene's Skip) fell
+    // outside it: the game pressed the point at the pixel's corner, not at its middle, where the button is drawn from.
+    {"loading", 43, 1100, "a tap on the top row of the battle tutorial's Skip"},
+    {"loading", 5003, 800, "a tap on the edge of the battle tutorial's OK"},
+    {"cave", 5003, 800, "a tap on the edge of the battle tutorial's OK, from the cave"},
+    {"splash", 5189, 420, "a tap on the edge of a cut scene's Skip"},
+    // The phone's pause in the field opened the in-game menu over a conversation, and over a notice, which it hid.
+    {"cut scene", 36, 650, "the phone's pause over a conversation"},
+    {"cut scene", 5028, 1050, "the phone's pause over a conversation, in another round"},
+    // New Game and then Settings, tapped while the host was paused and handed over in one frame: the settings opened
+    // over the loading of the game that New Game started.
+    {"splash", 5039, 230, "Settings tapped after New Game in one frame"},
+    {"title", 5060, 60, "Settings tapped after New Game in one frame, from the title"},
+    {"title", 5147, 60, "Settings and New Game tapped through a pause"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

@@ -359,3 +359,144 @@ TEST_F(MenusAsPlayed, TheCardsFollowWhoJoinsAndLeavesAndDudodsRallyIsToldInTheFi
 }
 
 }  // namespace
+
+namespace {
+
+/// The screens that are on, but those that come and go by themselves (a level's title, a transition).
+std::set<int> screensOn() {
+    std::set<int> on;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (menus().isEnabled(id) && id != MENU_MAP_TITLE && id != MENU_TRANSITION) on.insert(id);
+    return on;
+}
+
+std::string newlyOn(const std::set<int>& before) {
+    std::string opened;
+    for (int id : screensOn())
+        if (!before.count(id)) opened += std::to_string(id) + " ";
+    return opened;
+}
+
+/// Where the field HUD's buttons stand, read while they show.
+struct FieldButtons {
+    int pauseX = 0, pauseY = 0, actionX = 0, actionY = 0;
+};
+
+/// The ways a player or the phone could put a screen over what waits for an answer: the phone sending the game away
+/// and back, the places of the field's Pause and action buttons, MENU and BACK.
+struct Way {
+    const char* name;
+    void (*act)(RunningGame&, const FieldButtons&);
+};
+
+const Way kWays[] = {
+    {"the phone's pause",
+     [](RunningGame& game, const FieldButtons&) {
+         game.pause();
+         game.runFrames(3);
+         game.resume();
+     }},
+    {"a touch on the Pause button's place",
+     [](RunningGame& game, const FieldButtons& at) { game.tap(at.pauseX, at.pauseY); }},
+    {"a touch on the action button's place",
+     [](RunningGame& game, const FieldButtons& at) { game.tap(at.actionX, at.actionY); }},
+    {"MENU", [](RunningGame& game, const FieldButtons&) { game.menu(); }},
+    {"BACK", [](RunningGame& game, const FieldButtons&) { game.back(); }},
+};
+
+}  // namespace
+
+// Nothing opens over a conversation or a notice, by any way in: the phone's pause and resume, a touch where the
+// Pause button and the action button stand in the field, MENU or BACK. BACK closes a notice, as its OK does, and
+// opens nothing besides. The phone's pause once opened the in-game menu over a conversation.
+TEST_F(MenusAsPlayed, NoScreenOpensOverAConversationOrANotice) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    FieldButtons at;
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_pause", at.pauseX, at.pauseY));
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_action", at.actionX, at.actionY));
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        for (const bool talk : {true, false}) {
+            const char* what = talk ? "a conversation" : "a script's notice";
+            SCOPED_TRACE(what);
+            if (talk) {
+                ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+                ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+            } else {
+                scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+                ASSERT_TRUE(game.stepUntil(Hands::noticeShown, 60));
+            }
+            settle();
+            const std::set<int> before = screensOn();
+            way.act(game, at);
+            settle(30);
+            EXPECT_EQ(newlyOn(before), "") << "screens opened over " << what;
+            EXPECT_FALSE(inGameMenuShown());
+            EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+            if (talk) {
+                EXPECT_TRUE(state().dialog().shown) << "the conversation goes on";
+            } else if (std::string(way.name) != "BACK") {
+                EXPECT_TRUE(Hands::noticeShown()) << "the notice waits";
+            }
+            // Answered as the player answers it, for the next way.
+            if (talk) {
+                ASSERT_TRUE(hands.talkThrough([] { return !state().dialog().shown; }));
+            }
+            while (!readNotice(game, hands).empty()) {
+            }
+            if (inGameMenuShown()) back();
+            ASSERT_TRUE(hands.settle());
+        }
+    }
+}
+
+// Nor over the opening's cut scene, by any of those ways.
+TEST(CutScene, NoScreenOpensOverIt) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        ASSERT_TRUE(game.toTitle());
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 900));
+        game.runFrames(60);
+        // The field's buttons stand where they stand on every screen of this size; none shows in the scene.
+        FieldButtons at;
+        game.characterPoint(MENU_GET_ITEM, "btn_pause", at.pauseX, at.pauseY);
+        game.characterPoint(MENU_GET_ITEM, "btn_action", at.actionX, at.actionY);
+        const std::set<int> before = screensOn();
+        way.act(game, at);
+        game.runFrames(40);
+        EXPECT_EQ(newlyOn(before), "") << "screens opened over the cut scene";
+        EXPECT_FALSE(inGameMenuShown());
+    }
+}
+
+// New Game starts a game and nothing else: the title's other buttons, tapped after it and handed to the game in the
+// same frame (as the host hands over the touches that it held through a pause), open no page over the loading.
+TEST(TitleStart, NoPageOfTheTitleOpensOverTheLoadingThatNewGameBegan) {
+    for (const char* after : {"btn_options", "btn_help", "btn_quit"}) {
+        SCOPED_TRACE(after);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        int newX = 0, newY = 0, afterX = 0, afterY = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, "btn_new", newX, newY));
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, after, afterX, afterY));
+        game.press(newX, newY);
+        game.release(newX, newY);
+        game.press(afterX, afterY);
+        game.release(afterX, afterY);
+        ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 120));
+        for (int frame = 0; frame < 60 && game.state() == GAME_LEVEL_LOADING; ++frame) {
+            game.frame();
+            EXPECT_FALSE(menus().isEnabled(MENU_OPTION)) << "the settings over the loading";
+            EXPECT_FALSE(menus().isEnabled(MENU_SAVE_LOAD)) << "the load list over the loading";
+            EXPECT_FALSE(Hands::questionShown()) << "a question over the loading";
+            if (HasFailure()) break;
+        }
+    }
+}

@@ -584,7 +584,10 @@ TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
     EXPECT_TRUE(state.events.empty()) << "asked first";
     hud.OnFSCommand("8", "");
     EXPECT_EQ(state.takeIds(), std::vector<int>{4});
+    title.OnFSCommand("3", "");
+    EXPECT_FALSE(menus->isEnabled(MENU_SAVE_LOAD)) << "the new game started: the title starts nothing more";
 
+    title.init();
     title.OnFSCommand("3", "");
     EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
     EXPECT_EQ(state.takeIds(), std::vector<int>{18});

@@ -160,7 +160,8 @@ TEST_F(MenuManager, SendsTouchesOnlyToTheTutorialWhileModal) {
     menus.setModal(true);
     menus.onEvent(touch(kelvor::EMEK_LEFT_PRESSED, 30, 40));
     EXPECT_EQ(FakeScreen::cursorOrder, std::vector<std::string>{"data/swf/Menus/tutorial.swf"});
-    EXPECT_FLOAT_EQ(screen(MENU_TUTORIAL).lastCursor.x, 30);
+    // At the middle of the pixel touched.
+    EXPECT_FLOAT_EQ(screen(MENU_TUTORIAL).lastCursor.x, 30.5f);
     EXPECT_EQ(screen(MENU_TUTORIAL).lastCursor.buttons, 1);
 }
 

@@ -95,6 +95,7 @@ void UI_MainMenu::post(MenuEventId id) {
 
 void UI_MainMenu::init() {
     m_page = Top;
+    m_starting = false;
     enable(MENU_MAIN_MENU, true);
     setStr();
     const qbswf::as_value state[] = {getIsSaved(), GameOption::GetInstance()->getLanguage()};
@@ -152,6 +153,7 @@ void UI_MainMenu::setAboutStr() {
 }
 
 void UI_MainMenu::initHelpMode() {
+    m_starting = false;
     enable(MENU_MAIN_MENU, true);
     setStr();
     call(*this, "initHelpMode");
@@ -193,6 +195,7 @@ void UI_MainMenu::onNewGameAnswer(bool yes) {
         init();
         return;
     }
+    m_starting = true;
     enable(MENU_MAIN_MENU, false);
     enable(MENU_SAVE_LOAD, false);
     enable(MENU_OPTION, false);
@@ -202,6 +205,9 @@ void UI_MainMenu::onNewGameAnswer(bool yes) {
 
 void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
+    // Touches that the host held through a pause come in one frame: a Settings or a Continue tapped after New Game
+    // would open its page over the loading of the game that New Game started.
+    if (m_starting) return;
     MenuMgr* menus = MenuMgr::getInstance();
     const int language = GameOption::GetInstance()->getLanguage();
     const int number = commandNumber(command);
@@ -214,7 +220,8 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
         if (getIsSaved())
             ask(kNewGameQuestion, &answerNewGame);
         else
-            post(MenuEventId::NewGame);
+            // With nothing saved to lose there is nothing to ask: the game starts as after a yes.
+            onNewGameAnswer(true);
         break;
     case Continue:
         enable(MENU_SAVE_LOAD, true);

@@ -47,4 +47,6 @@ private:
     void post(MenuEventId id);
 
     std::int32_t m_page = Top;
+    /// A new game has been started from here: until the title shows again its buttons start nothing more.
+    bool m_starting = false;
 };
