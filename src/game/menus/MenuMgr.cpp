@@ -595,7 +595,9 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     // Top first; the joystick has had its share.
     for (int id = MENU_COUNT - 1; id >= 1; --id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
-        if (!slot.enabled || !hasLoadedMovie(slot)) continue;
+        // A screen that is closing is leaving the player: its buttons answer nothing more (the title fading out as
+        // a level loads opens no settings over the loading), and the touch goes on to what lies under it.
+        if (!slot.enabled || !hasLoadedMovie(slot) || closing(slot)) continue;
         if (m_modal) {
             // Under a tutorial its screen alone follows the finger, but for a question or notice that came while
             // it shows: drawn above the tutorial, the popup takes the touch first and its buttons answer it. The

@@ -261,6 +261,8 @@ private:
     };
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
+    /// Whether the screen was switched off and still counts down its fade.
+    static bool closing(const Slot& slot) { return slot.counter <= kCloseFrames; }
     /// Japanese glyphs stand taller: the face "japanese" gets more room above its line.
     void raiseJapaneseAscender();
     qbswf::player_context* menuContext() const { return m_menuLayer ? m_menuLayer->GetDefaultContext() : nullptr; }

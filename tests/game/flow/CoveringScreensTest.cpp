@@ -156,3 +156,34 @@ TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
 }
 
 }  // namespace
+
+// A screen that is closing is leaving the player: its buttons answer nothing more. The title fades out as the new
+// game's first level begins to load; a tap on each of its buttons during the fade opens nothing over the loading and
+// brings the title back from nowhere, and the loading goes on to the opening's cut scene.
+TEST(ClosingScreens, TheTitleFadingOutAsALevelLoadsAnswersNoTap) {
+    const char* const buttons[] = {"btn_options", "btn_continue", "btn_quit", "btn_help", "btn_new"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, button, x, y));
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 60));
+        ASSERT_TRUE(menus().isEnabled(MENU_MAIN_MENU)) << "the title is still fading out";
+        game.tap(x, y);
+        std::vector<int> open;
+        for (int frame = 0; frame < 60; ++frame) {
+            game.frame();
+            for (int id = 0; id < MENU_COUNT; ++id)
+                if ((MenuMgr::isMenuScreen(id) && menus().isEnabled(id)) || menus().covers(id)) open.push_back(id);
+        }
+        EXPECT_EQ(open, std::vector<int>{}) << "screens that opened over the loading, once a frame each";
+        EXPECT_FALSE(menus().isEnabled(MENU_MAIN_MENU)) << "the title came back over the loading";
+        const StateCode now = state().getState();
+        EXPECT_TRUE(now == GAME_LEVEL_LOADING || now == GAME_CINEMATIC) << int(now);
+        for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
+        EXPECT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600)) << "state " << int(state().getState());
+    }
+}

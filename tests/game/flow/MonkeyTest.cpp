@@ -139,6 +139,14 @@ struct FoundRound {
 };
 
 constexpr FoundRound kFoundRounds[] = {
+    // The title, fading out as the new game's first level began to load, still took taps: its Settings opened over
+    // the loading, and their Back brought the title back over it.
+    {"splash", 5039, 230, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"splash", 5060, 70, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5039, 230, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5060, 70, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5147, 60, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"options", 5039, 240, "a tap on the title's Settings as it fades out over a level's loading"},
     // The title's screen, loaded behind the splash and not drawn, took a finger put down during the loading and
     // lifted where its Quit would stand: its question opened over the splash and stayed there into the title.
     {"start-up", 77, 40, "a touch on the title's screen before it is shown"},
