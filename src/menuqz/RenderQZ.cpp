@@ -273,7 +273,9 @@ void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
     const Cursor previous = controller.last;
     controller.last = cursor;
     m_root->get_cursor() = {cursor.x, cursor.y, c};
-    qbswf::point logical{cursor.x, cursor.y};
+    // A touch names a whole pixel and stands at its centre, so that a button takes the touches on exactly the pixels
+    // that draw it: its top row and left column, and not the row and column past its far edges.
+    qbswf::point logical{cursor.x + 0.5f, cursor.y + 0.5f};
     m_root->screen_to_logical(logical);
     const qbswf::point twips{logical.x * kTwipsPerPixel, logical.y * kTwipsPerPixel};
 

@@ -126,7 +126,7 @@ public:
 private:
     static bool onControl(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (x >= element.left && x <= element.right && y >= element.top && y <= element.bottom) return true;
+            if (drawnAt(element, x, y)) return true;
         return false;
     }
     std::map<int, bool> m_down;

@@ -101,8 +101,7 @@ public:
                     m_pressed = Pending{*button, m_last, sight.frame};
             } else if (input.kind == PlayInput::Release && input.pointer == 0 && m_pressed) {
                 const ShownElement& b = m_pressed->button;
-                if (input.x >= b.left && input.x <= b.right && input.y >= b.top && input.y <= b.bottom)
-                    m_tapped.push_back(*m_pressed);
+                if (drawnAt(b, input.x, input.y)) m_tapped.push_back(*m_pressed);
                 m_pressed.reset();
             } else if (input.kind != PlayInput::Move) {
                 m_pressed.reset();

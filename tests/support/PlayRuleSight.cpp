@@ -63,11 +63,14 @@ const ShownElement* shownAt(const RuleSight& sight, int screen, const std::strin
     return nullptr;
 }
 
+bool drawnAt(const ShownElement& element, int x, int y) {
+    return x >= element.left && x < element.right && y >= element.top && y < element.bottom;
+}
+
 const ShownElement* buttonAt(const std::vector<ShownElement>& shown, int x, int y) {
     const ShownElement* found = nullptr;
     for (const ShownElement& element : shown)
-        if (element.button && x >= element.left && x <= element.right && y >= element.top && y <= element.bottom)
-            found = &element;
+        if (element.button && drawnAt(element, x, y)) found = &element;
     return found;
 }
 

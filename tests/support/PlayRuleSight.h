@@ -64,6 +64,9 @@ vector3df centreOf(const CPlayer& leader);
 bool rayHits(const vector3df& from, const vector3df& to, vector3df& hit);
 /// What an enabled screen drew at a path in the last frame, if it did.
 const ShownElement* shownAt(const RuleSight& sight, int screen, const std::string& path);
+/// Whether a touch on this pixel is on what the element draws: its box holds the pixels from its left and top edges
+/// up to, and not with, its right and bottom ones, as the menus take touches at the centres of the pixels.
+bool drawnAt(const ShownElement& element, int x, int y);
 /// The button of an enabled screen under a point, as the last frame drew it; the last one drawn when several are.
 const ShownElement* buttonAt(const std::vector<ShownElement>& shown, int x, int y);
 

@@ -4,6 +4,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,5 +187,54 @@ TEST(ClosingScreens, TheTitleFadingOutAsALevelLoadsAnswersNoTap) {
         EXPECT_TRUE(now == GAME_LEVEL_LOADING || now == GAME_CINEMATIC) << int(now);
         for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
         EXPECT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600)) << "state " << int(state().getState());
+    }
+}
+
+// A button takes the touches on the pixels that draw it, to its very edges, and none beside it: a tap on each corner
+// pixel of the Skip of the opening's cut scene skips the scene, and one just past each edge does not.
+TEST(ButtonEdges, TheSkipOfACutSceneTakesEveryPixelThatDrawsItAndNoneBeside) {
+    // The box holds the pixels from its left and top edges up to, and not with, its right and bottom ones.
+    struct Corner {
+        const char* where;
+        bool fromLeft;
+        int dx;  ///< from the left edge, or from the right one
+        bool fromTop;
+        int dy;  ///< from the top edge, or from the bottom one
+        bool skips;
+    };
+    const Corner corners[] = {
+        {"top left", true, 0, true, 0, true},
+        {"bottom right", false, -1, false, -1, true},
+        {"above the top", true, 0, true, -1, false},
+        {"left of the left", true, -1, true, 0, false},
+        {"below the bottom", false, -1, false, 0, false},
+        {"right of the right", false, 0, false, -1, false},
+    };
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.where);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600));
+        for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
+        std::optional<support::ShownElement> skip;
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                for (const support::ShownElement& element : support::shownElements({MENU_DIALOG}))
+                    if (element.path == "btn_skip") skip = element;
+                return skip.has_value();
+            },
+            900));
+        game.runFrames(30);
+        const int x = (corner.fromLeft ? skip->left : skip->right) + corner.dx;
+        const int y = (corner.fromTop ? skip->top : skip->bottom) + corner.dy;
+        ASSERT_EQ(state().getState(), GAME_CINEMATIC);
+        ASSERT_LT(skip->left + 4, skip->right);
+        game.tap(x, y);
+        game.runFrames(3);
+        const flow::CutSceneSkip& skipping = GameFlow::instance().skip();
+        EXPECT_EQ(skipping.countdown >= 0 || skipping.done, corner.skips)
+            << "a tap at (" << x << ", " << y << ") on a Skip drawn from (" << skip->left << ", " << skip->top
+            << ") up to (" << skip->right << ", " << skip->bottom << ")";
     }
 }

@@ -139,6 +139,10 @@ struct FoundRound {
 };
 
 constexpr FoundRound kFoundRounds[] = {
+    // A tap on the top row of pixels of the cut scene's Skip skipped nothing: the menus took a touch at its pixel's
+    // corner, not its centre, so that a button's top row and left column missed and the row and column past it hit.
+    {"splash", 5189, 400, "a tap on the top row of the cut scene's Skip"},
+    {"title", 5189, 400, "a tap on the top row of the cut scene's Skip"},
     // The title, fading out as the new game's first level began to load, still took taps: its Settings opened over
     // the loading, and their Back brought the title back over it.
     {"splash", 5039, 230, "a tap on the title's Settings as it fades out over a level's loading"},
