@@ -528,6 +528,7 @@ void MenuMgr::Render() {
 
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     m_touchCovered = false;
+    m_touchTakenByScreen = false;
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
     if (event.kind == kelvor::EEK_KEY) {
         if (event.key.pressedDown) runDebugKey(event.key.keyCode);
@@ -609,7 +610,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
             continue;
         }
         slot.screen->UpdateCursor(m_cursor, 0);
-        if (slot.screen->getEventResult() == 1) break;
+        if (slot.screen->getEventResult() == 1) {
+            m_touchTakenByScreen = true;
+            break;
+        }
         // A screen that covers what is under it (the settings, the load list, the in-game menu, the world map...)
         // keeps a touch on it to itself: it never reaches a button drawn under it, nor the field or the battle.
         if (covers(id)) {

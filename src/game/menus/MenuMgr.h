@@ -135,6 +135,9 @@ public:
     /// The last touch that `onEvent` routed landed on a screen that covers what is under it: the field and the battle
     /// behind it must not see that touch.
     bool touchCovered() const { return m_touchCovered; }
+    /// Whether a screen's button or piece above the stick took the last touch: a finger put down there is that
+    /// screen's, and drags no view.
+    bool touchTakenByScreen() const { return m_touchTakenByScreen; }
     /// BACK, as the back button of the screen on top that has a way out of its own (each screen's row gives its place
     /// and its way); true when one took it.
     bool leaveTopScreenWithBack();
@@ -283,6 +286,7 @@ private:
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     bool m_touchCovered = false;
+    bool m_touchTakenByScreen = false;
     std::array<Slot, MENU_COUNT> m_slots;
     /// The two tap orders, as area indices: the level select's and the debug overlay's.
     static constexpr std::array<int, 7> cheatOrgArr{3, 3, 0, 2, 1, 1, 2};

@@ -1,8 +1,10 @@
+#include "GamePlaces.h"
 #include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
@@ -236,5 +238,40 @@ TEST(ButtonEdges, TheSkipOfACutSceneTakesEveryPixelThatDrawsItAndNoneBeside) {
         EXPECT_EQ(skipping.countdown >= 0 || skipping.done, corner.skips)
             << "a tap at (" << x << ", " << y << ") on a Skip drawn from (" << skip->left << ", " << skip->top
             << ") up to (" << skip->right << ", " << skip->bottom << ")";
+    }
+}
+
+// A finger put down on a button of a screen over the field is the button's, however far it slides off it: the view
+// stays where it faced. The same slide begun on the open field turns it, so that the drag is seen to be measured.
+TEST(FingersOnButtons, AFingerPutDownOnThePauseButtonTurnsNoView) {
+    for (const bool onTheButton : {true, false}) {
+        SCOPED_TRACE(onTheButton ? "from the pause button" : "from the open field");
+        RunningGame game;
+        ASSERT_TRUE(places::toField(game, "city1"));
+        std::optional<support::ShownElement> pause;
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                for (const support::ShownElement& element : support::shownElements({MENU_GET_ITEM}))
+                    if (element.path == "btn_pause") pause = element;
+                return pause.has_value() && GameFlow::instance().cameraSet().follow;
+            },
+            600));
+        game.runFrames(30);
+        const int x = onTheButton ? (pause->left + pause->right) / 2 : 400;
+        const int y = onTheButton ? (pause->top + pause->bottom) / 2 : 200;
+        const kelvor::core::vector3df before = GameFlow::instance().cameraSet().follow->GetGoalDirection();
+        game.press(x, y);
+        game.frame();
+        for (int step = 1; step <= 8; ++step) {
+            game.move(x - step * 30, y + step * 10);
+            game.frame();
+        }
+        game.release(x - 240, y + 80);
+        game.frame();
+        const kelvor::core::vector3df after = GameFlow::instance().cameraSet().follow->GetGoalDirection();
+        EXPECT_EQ((after - before).getLength() < 1e-3f, onTheButton)
+            << "the goal went from (" << before.x << ", " << before.y << ", " << before.z << ") to (" << after.x << ", "
+            << after.y << ", " << after.z << ")";
+        EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
     }
 }

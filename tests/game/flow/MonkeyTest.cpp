@@ -139,6 +139,9 @@ struct FoundRound {
 };
 
 constexpr FoundRound kFoundRounds[] = {
+    // A finger put down on the field's pause button, which the button took, still started a drag of the view for the
+    // field, and its slide off the button turned the camera by 35 degrees.
+    {"cut scene", 5002, 620, "a finger put down on the pause button that slid off it"},
     // A tap on the top row of pixels of the cut scene's Skip skipped nothing: the menus took a touch at its pixel's
     // corner, not its centre, so that a button's top row and left column missed and the row and column past it hit.
     {"splash", 5189, 400, "a tap on the top row of the cut scene's Skip"},
