@@ -235,7 +235,7 @@ public:
 private:
     static bool onControl(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (x >= element.left && x <= element.right && y >= element.top && y <= element.bottom) return true;
+            if (element.holds(x, y)) return true;
         return false;
     }
     std::map<int, bool> m_down;

@@ -116,9 +116,12 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
 
     const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
     const bool inControl = IsInHandButtonArea(touch.x, touch.y) || m_fieldControls.IsInJoystickArea(touch.x, touch.y);
+    // A finger put down on a screen's button (the pause button, a conversation's Next) is the button's: it starts no
+    // drag of the view, nor takes one over, however it slides off the button afterwards.
+    const bool onScreen = pressed && menus && menus->touchTakenByScreen();
 
     if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !pause().byUser) {
-        if (!flow::screens::tutorialRunning() && !inControl) {
+        if (!flow::screens::tutorialRunning() && !inControl && !onScreen) {
             drag.touchId = touch.touchId;
             drag.dragging = true;
             m_input.nCursorX = touch.x;
@@ -134,7 +137,7 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
         if (released && !inControl) {
             drag.touchId = flow::CameraDrag::kNoTouch;
             drag.dragging = false;
-        } else if (pressed && !inControl) {
+        } else if (pressed && !inControl && !onScreen) {
             // The new finger takes the drag over from where it is, so the camera does not jump between the two.
             drag.touchId = touch.touchId;
             m_input.nCursorX = touch.x;

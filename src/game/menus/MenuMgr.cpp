@@ -528,6 +528,7 @@ void MenuMgr::Render() {
 
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     m_touchCovered = false;
+    m_touchTakenByScreen = false;
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
     if (event.kind == kelvor::EEK_KEY) {
         if (event.key.pressedDown) runDebugKey(event.key.keyCode);
@@ -603,7 +604,9 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     // Top first; the joystick has had its share.
     for (int id = MENU_COUNT - 1; id >= 1; --id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
-        if (!slot.enabled || !hasLoadedMovie(slot)) continue;
+        // A screen that is closing is leaving the player: its buttons answer nothing more (the title fading out as
+        // a level loads opens no settings over the loading), and the touch goes on to what lies under it.
+        if (!slot.enabled || !hasLoadedMovie(slot) || closing(slot)) continue;
         if (m_modal) {
             // Under a tutorial its screen alone follows the finger, but for a question or notice that came while
             // it shows: drawn above the tutorial, the popup takes the touch first and its buttons answer it. The
@@ -615,7 +618,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
             continue;
         }
         slot.screen->UpdateCursor(m_cursor, 0);
-        if (slot.screen->getEventResult() == 1) break;
+        if (slot.screen->getEventResult() == 1) {
+            m_touchTakenByScreen = true;
+            break;
+        }
         // A screen that covers what is under it (the settings, the load list, the in-game menu, the world map...)
         // keeps a touch on it to itself: it never reaches a button drawn under it, nor the field or the battle.
         if (covers(id)) {

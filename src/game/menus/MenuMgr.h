@@ -135,6 +135,9 @@ public:
     /// The last touch that `onEvent` routed landed on a screen that covers what is under it: the field and the battle
     /// behind it must not see that touch.
     bool touchCovered() const { return m_touchCovered; }
+    /// Whether a screen's button or piece above the stick took the last touch: a finger put down there is that
+    /// screen's, and drags no view.
+    bool touchTakenByScreen() const { return m_touchTakenByScreen; }
     /// BACK, as the back button of the screen on top that has a way out of its own (each screen's row gives its place
     /// and its way); true when one took it.
     bool leaveTopScreenWithBack();
@@ -261,6 +264,8 @@ private:
     };
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
+    /// Whether the screen was switched off and still counts down its fade.
+    static bool closing(const Slot& slot) { return slot.counter <= kCloseFrames; }
     /// Japanese glyphs stand taller: the face "japanese" gets more room above its line.
     void raiseJapaneseAscender();
     qbswf::player_context* menuContext() const { return m_menuLayer ? m_menuLayer->GetDefaultContext() : nullptr; }
@@ -281,6 +286,7 @@ private:
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     bool m_touchCovered = false;
+    bool m_touchTakenByScreen = false;
     std::array<Slot, MENU_COUNT> m_slots;
     /// The two tap orders, as area indices: the level select's and the debug overlay's.
     static constexpr std::array<int, 7> cheatOrgArr{3, 3, 0, 2, 1, 1, 2};

@@ -1,9 +1,12 @@
+#include "GamePlaces.h"
 #include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,3 +160,118 @@ TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
 }
 
 }  // namespace
+
+// A screen that is closing is leaving the player: its buttons answer nothing more. The title fades out as the new
+// game's first level begins to load; a tap on each of its buttons during the fade opens nothing over the loading and
+// brings the title back from nowhere, and the loading goes on to the opening's cut scene.
+TEST(ClosingScreens, TheTitleFadingOutAsALevelLoadsAnswersNoTap) {
+    const char* const buttons[] = {"btn_options", "btn_continue", "btn_quit", "btn_help", "btn_new"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, button, x, y));
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 60));
+        ASSERT_TRUE(menus().isEnabled(MENU_MAIN_MENU)) << "the title is still fading out";
+        game.tap(x, y);
+        std::vector<int> open;
+        for (int frame = 0; frame < 60; ++frame) {
+            game.frame();
+            for (int id = 0; id < MENU_COUNT; ++id)
+                if ((MenuMgr::isMenuScreen(id) && menus().isEnabled(id)) || menus().covers(id)) open.push_back(id);
+        }
+        EXPECT_EQ(open, std::vector<int>{}) << "screens that opened over the loading, once a frame each";
+        EXPECT_FALSE(menus().isEnabled(MENU_MAIN_MENU)) << "the title came back over the loading";
+        const StateCode now = state().getState();
+        EXPECT_TRUE(now == GAME_LEVEL_LOADING || now == GAME_CINEMATIC) << int(now);
+        for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
+        EXPECT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600)) << "state " << int(state().getState());
+    }
+}
+
+// A button takes the touches on the pixels that draw it, to its very edges, and none beside it: a tap on each corner
+// pixel of the Skip of the opening's cut scene skips the scene, and one just past each edge does not.
+TEST(ButtonEdges, TheSkipOfACutSceneTakesEveryPixelThatDrawsItAndNoneBeside) {
+    // The box holds the pixels from its left and top edges up to, and not with, its right and bottom ones.
+    struct Corner {
+        const char* where;
+        bool fromLeft;
+        int dx;  ///< from the left edge, or from the right one
+        bool fromTop;
+        int dy;  ///< from the top edge, or from the bottom one
+        bool skips;
+    };
+    const Corner corners[] = {
+        {"top left", true, 0, true, 0, true},
+        {"bottom right", false, -1, false, -1, true},
+        {"above the top", true, 0, true, -1, false},
+        {"left of the left", true, -1, true, 0, false},
+        {"below the bottom", false, -1, false, 0, false},
+        {"right of the right", false, 0, false, -1, false},
+    };
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.where);
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
+        ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600));
+        for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
+        std::optional<support::ShownElement> skip;
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                for (const support::ShownElement& element : support::shownElements({MENU_DIALOG}))
+                    if (element.path == "btn_skip") skip = element;
+                return skip.has_value();
+            },
+            900));
+        game.runFrames(30);
+        const int x = (corner.fromLeft ? skip->left : skip->right) + corner.dx;
+        const int y = (corner.fromTop ? skip->top : skip->bottom) + corner.dy;
+        ASSERT_EQ(state().getState(), GAME_CINEMATIC);
+        ASSERT_LT(skip->left + 4, skip->right);
+        game.tap(x, y);
+        game.runFrames(3);
+        const flow::CutSceneSkip& skipping = GameFlow::instance().skip();
+        EXPECT_EQ(skipping.countdown >= 0 || skipping.done, corner.skips)
+            << "a tap at (" << x << ", " << y << ") on a Skip drawn from (" << skip->left << ", " << skip->top
+            << ") up to (" << skip->right << ", " << skip->bottom << ")";
+    }
+}
+
+// A finger put down on a button of a screen over the field is the button's, however far it slides off it: the view
+// stays where it faced. The same slide begun on the open field turns it, so that the drag is seen to be measured.
+TEST(FingersOnButtons, AFingerPutDownOnThePauseButtonTurnsNoView) {
+    for (const bool onTheButton : {true, false}) {
+        SCOPED_TRACE(onTheButton ? "from the pause button" : "from the open field");
+        RunningGame game;
+        ASSERT_TRUE(places::toField(game, "city1"));
+        std::optional<support::ShownElement> pause;
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                for (const support::ShownElement& element : support::shownElements({MENU_GET_ITEM}))
+                    if (element.path == "btn_pause") pause = element;
+                return pause.has_value() && GameFlow::instance().cameraSet().follow;
+            },
+            600));
+        game.runFrames(30);
+        const int x = onTheButton ? (pause->left + pause->right) / 2 : 400;
+        const int y = onTheButton ? (pause->top + pause->bottom) / 2 : 200;
+        const kelvor::core::vector3df before = GameFlow::instance().cameraSet().follow->GetGoalDirection();
+        game.press(x, y);
+        game.frame();
+        for (int step = 1; step <= 8; ++step) {
+            game.move(x - step * 30, y + step * 10);
+            game.frame();
+        }
+        game.release(x - 240, y + 80);
+        game.frame();
+        const kelvor::core::vector3df after = GameFlow::instance().cameraSet().follow->GetGoalDirection();
+        EXPECT_EQ((after - before).getLength() < 1e-3f, onTheButton)
+            << "the goal went from (" << before.x << ", " << before.y << ", " << before.z << ") to (" << after.x << ", "
+            << after.y << ", " << after.z << ")";
+        EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+    }
+}

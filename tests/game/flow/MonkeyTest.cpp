@@ -139,6 +139,21 @@ struct FoundRound {
 };
 
 constexpr FoundRound kFoundRounds[] = {
+    // A finger put down on the field's pause button, which the button took, still started a drag of the view for the
+    // field, and its slide off the button turned the camera by 35 degrees.
+    {"cut scene", 5002, 620, "a finger put down on the pause button that slid off it"},
+    // A tap on the top row of pixels of the cut scene's Skip skipped nothing: the menus took a touch at its pixel's
+    // corner, not its centre, so that a button's top row and left column missed and the row and column past it hit.
+    {"splash", 5189, 400, "a tap on the top row of the cut scene's Skip"},
+    {"title", 5189, 400, "a tap on the top row of the cut scene's Skip"},
+    // The title, fading out as the new game's first level began to load, still took taps: its Settings opened over
+    // the loading, and their Back brought the title back over it.
+    {"splash", 5039, 230, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"splash", 5060, 70, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5039, 230, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5060, 70, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"title", 5147, 60, "a tap on the title's Settings as it fades out over a level's loading"},
+    {"options", 5039, 240, "a tap on the title's Settings as it fades out over a level's loading"},
     // The title's screen, loaded behind the splash and not drawn, took a finger put down during the loading and
     // lifted where its Quit would stand: its question opened over the splash and stayed there into the title.
     {"start-up", 77, 40, "a touch on the title's screen before it is shown"},
