@@ -9,8 +9,10 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
+#include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
 #include "support/RunningGame.h"
 
@@ -191,6 +193,97 @@ TEST(FieldCameraInTheLevel, AShortPushOfTheStickTurnsTheLeaderNotTheCamera) {
         vector3df facing = leader.CMovement::GetDir();
         facing.z = 0;
         EXPECT_GT(facing.normalize().dotProduct(way), 0.9f) << "the leader faces (" << way.x << ", " << way.y << ")";
+    }
+}
+
+/// The play by hand's short pushes, left and right by turns as when the cave's lever or the town's save point stands
+/// a step to the leader's side: through every push the view faces the way the player left it, the stick's left and
+/// right stay the view's, the eye stays behind the leader, and the thing beside him changes sides on the screen only
+/// where he has walked past it. A play once seemed to swing the view after each push; it was the leader running past
+/// the thing, a push of a third of a second carrying him farther than the step that he had to go.
+TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeWhereThePlayerLeftThem) {
+    const struct {
+        const char* level;
+        const char* thing;
+    } kPlaces[] = {{"cave1", "gate_switch"}, {"city1", "save_city1"}};
+    // The stick's pushes of the play: from the middle, 10 pixels a frame for five frames, held to 0.3 s in all.
+    constexpr int kReachFrames = 5, kPushFrames = 18, kRestFrames = 30, kStepPixels = 10;
+    constexpr float kBeside = 280, kNearlyParallel = 0.99996f;  // half a degree
+    for (const auto& place : kPlaces) {
+        SCOPED_TRACE(place.level);
+        RunningGame::Settings settings;
+        settings.width = 854;
+        settings.height = 480;
+        RunningGame game(settings);
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, place.level, 0));
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        ASSERT_TRUE(hands.settle()) << Hands::where();
+        CPlayer& leader = *state().party()->GetLeader();
+        const vector3df thing = Hands::positionOf(place.thing);
+        ASSERT_NE(thing, vector3df()) << place.thing;
+        const auto across = [](vector3df v) {
+            v.z = 0;
+            return v.normalize();
+        };
+        const auto shownFront = [&] {
+            const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+            return across(node->getTarget() - node->getAbsolutePosition());
+        };
+        game.runFrames(30);
+        const vector3df right = across(state().cameras().current->GetRightVec());
+        leader.SetPos({thing.x + right.x * kBeside, thing.y + right.y * kBeside, leader.CMovement::m_position.z});
+        game.runFrames(90);
+        const vector3df front = shownFront(), stickRight = across(state().cameras().current->GetRightVec());
+        EXPECT_GT(front.crossProduct(vector3df(0, 0, 1)).dotProduct(stickRight), kNearlyParallel)
+            << "the stick's right is the right of the view that is shown";
+
+        const int cx = static_cast<int>(settings.width * 0.14791666), cy = static_cast<int>(settings.height * 0.775);
+        int turned = 0, stickTurned = 0, eyeInFront = 0, wrongSide = 0, wrongWay = 0;
+        const auto watch = [&] {
+            const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+            const vector3df eye = node->getAbsolutePosition(), at = leader.CMovement::m_position;
+            if (shownFront().dotProduct(front) < kNearlyParallel) ++turned;
+            if (across(state().cameras().current->GetRightVec()).dotProduct(stickRight) < kNearlyParallel)
+                ++stickTurned;
+            if ((at - eye).dotProduct(front) <= 0) ++eyeInFront;
+            // Where the thing stands well to one side of him, it is drawn on that side of him.
+            const float apart = (thing - at).dotProduct(right);
+            const auto screenSide = [&](const vector3df& p) {
+                return (p - eye).dotProduct(right) / std::max((p - eye).dotProduct(front), 1.0f);
+            };
+            if (std::fabs(apart) > 100 && (screenSide(thing) - screenSide(at)) * apart < 0) ++wrongSide;
+        };
+        std::string carried;
+        for (const int way : {-1, 1, -1, 1}) {
+            const vector3df from = leader.CMovement::m_position;
+            game.press(cx, cy);
+            game.frame();
+            watch();
+            for (int frame = 1; frame < kPushFrames; ++frame) {
+                game.move(cx + way * kStepPixels * std::min(frame, kReachFrames), cy);
+                game.frame();
+                watch();
+            }
+            game.release(cx + way * kStepPixels * kReachFrames, cy);
+            for (int frame = 0; frame < kRestFrames; ++frame) {
+                game.frame();
+                watch();
+            }
+            // He went the way that the stick was pushed in the view's terms: across it, hardly along it, unless the
+            // thing itself stopped him.
+            const vector3df moved = leader.CMovement::m_position - from;
+            const float side = moved.dotProduct(right) * static_cast<float>(way), ahead = moved.dotProduct(front);
+            if (side <= 0 || std::fabs(ahead) > side) ++wrongWay;
+            carried += " " + std::to_string(int(std::lround(side)));
+        }
+        std::printf("%s: each push of 0.3 s carried him%s across the view\n", place.level, carried.c_str());
+        EXPECT_EQ(turned, 0) << "frames where the view turned across the ground";
+        EXPECT_EQ(stickTurned, 0) << "frames where the stick's right was another way";
+        EXPECT_EQ(eyeInFront, 0) << "frames where the eye stood level with him or ahead of him";
+        EXPECT_EQ(wrongSide, 0) << "frames where " << place.thing << " was drawn on the other side of him";
+        EXPECT_EQ(wrongWay, 0) << "pushes that did not take him the way the stick was pushed";
     }
 }
 
