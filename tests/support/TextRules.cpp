@@ -57,6 +57,19 @@ struct Tables {
     std::set<std::string> keys;
     std::set<std::string> internalNames;
     std::map<int, std::set<std::string>> words;  ///< each language's words of four letters or more, in lower case
+    /// Each language's texts that name a file of the data on purpose (the notice of a missing one), split at the file.
+    std::map<int, std::vector<std::pair<std::string, std::string>>> namingAFile;
+
+    /// The text with the file that it names on purpose cut out, else the text as it stands.
+    std::string withoutTheFileItNames(const std::string& text, int language) const {
+        const auto texts = namingAFile.find(language);
+        if (texts == namingAFile.end()) return text;
+        for (const auto& [before, after] : texts->second)
+            if (text.size() > before.size() + after.size() && text.compare(0, before.size(), before) == 0 &&
+                text.compare(text.size() - after.size(), after.size(), after) == 0)
+                return before + after;
+        return text;
+    }
 
     /// The word of another language that a text holds and none of the language's own texts do; empty when none.
     std::string foreignWord(const std::string& text, int language, int& other) const {
@@ -137,6 +150,9 @@ private:
                 if (row.size() < 4) continue;
                 if (isName(row[2])) tables.keys.insert(row[2]);
                 texts.insert(row[3]);
+                const auto file = row[3].find("%s");
+                if (row[2] == "data_missing" && file != std::string::npos)
+                    tables.namingAFile[language].emplace_back(row[3].substr(0, file), row[3].substr(file + 2));
             }
             // The names and descriptions of the items and skills are texts of the language too: the first column
             // that holds words is the name, the next the description.
@@ -187,7 +203,9 @@ public:
             const std::string where = " on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ")";
             if (tables.keys.count(shown) || tables.internalNames.count(shown))
                 return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
-            for (const std::string& word : wordsOf(shown)) {
+            // The notice of a missing file names it, so that the player knows what to restore: its path is no
+            // name shown by mistake.
+            for (const std::string& word : wordsOf(tables.withoutTheFileItNames(shown, language))) {
                 const bool coined = word.find('_') != std::string::npos ||
                                     std::any_of(word.begin(), word.end(),
                                                 [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
