@@ -9,7 +9,7 @@ TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)
 -- The Pause button, at the right end of the party's panel, opens the battle menu.
 TT.FlashPointSet(425, 294)
-TT.PopupShow(VQ.GetText(2650))
+TT.PopupShow(VQ.GetStr(2650))
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()
 TT.SetBattleFreeze(0)

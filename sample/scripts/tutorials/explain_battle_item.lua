@@ -11,9 +11,9 @@ TT.SkipButtonVisible(1)
 -- ask for its OK before the Item that they point at.
 TT.FlashPointSet(425, 95)
 if TT.GetItemCount_Type(2, 0) > 0 then
-    TT.PopupShow(VQ.GetText(2653))
+    TT.PopupShow(VQ.GetStr(2653))
 else
-    TT.PopupShow(VQ.GetText(2654))
+    TT.PopupShow(VQ.GetStr(2654))
 end
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()

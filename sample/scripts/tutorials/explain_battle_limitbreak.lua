@@ -11,9 +11,9 @@ TT.SetLimitBreakForce(100)
 -- The Skill button, second of the commands at the top right.
 TT.FlashPointSet(425, 60)
 if TT.GetLimitBreakIndex() >= 0 then
-    TT.PopupShow(VQ.GetText(2655))
+    TT.PopupShow(VQ.GetStr(2655))
 else
-    TT.PopupShow(VQ.GetText(2656))
+    TT.PopupShow(VQ.GetStr(2656))
 end
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()

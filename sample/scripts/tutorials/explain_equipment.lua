@@ -1,7 +1,7 @@
 -- The equipment: what each hero wears, and the hand opens the weapon slot's list.
 TT.TutorialUIInit()
 TT.SkipButtonVisible(1)
-TT.PopupShow(VQ.GetText(2657))
+TT.PopupShow(VQ.GetStr(2657))
 VQ.WaitUIEvent(23)
 -- The weapon tab, at the lower left of the screen.
 TT.CursorSet(240, 160)
@@ -11,6 +11,6 @@ TT.CursorDown(77, 218)
 VQ.WaitTime(150)
 TT.CursorUp(77, 218)
 TT.CursorHide()
-TT.PopupShow(VQ.GetText(2658))
+TT.PopupShow(VQ.GetStr(2658))
 VQ.WaitUIEvent(23)
 TT.CompleteTutorial()

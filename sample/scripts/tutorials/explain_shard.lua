@@ -1,7 +1,7 @@
 -- The shards: mounting them into equipment. The hand chooses the first worn piece.
 TT.TutorialUIInit()
 TT.SkipButtonVisible(1)
-TT.PopupShow(VQ.GetText(2663))
+TT.PopupShow(VQ.GetStr(2663))
 VQ.WaitUIEvent(23)
 -- The first piece's button, at the upper left.
 TT.FlashPointSet(174, 98)
@@ -13,6 +13,6 @@ VQ.WaitTime(150)
 TT.CursorUp(174, 98)
 TT.CursorHide()
 TT.FlashPointHide()
-TT.PopupShow(VQ.GetText(2664))
+TT.PopupShow(VQ.GetStr(2664))
 VQ.WaitUIEvent(23)
 TT.CompleteTutorial()

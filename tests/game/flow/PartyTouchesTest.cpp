@@ -989,11 +989,10 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
 
         // The fourth, with the brigand, who cannot be beaten: the heroes who act on their own; the marker stands on
         // Pause, the battle's menu. The tutorial is read to its end, and the party falls.
+        // Walked into, he fights, as every monster does; the walk ends where his battle begins.
         const vector3df brigand = Player::positionOf("brigand");
-        ASSERT_TRUE(player.walkTo(brigand + vector3df{0, -170, 0}, 40, 4000));
-        player.face(brigand);
-        ASSERT_TRUE(player.pressHand(2)) << "the brigand";
-        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+        player.walkTo(brigand, 40, 4000);
+        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300)) << "the brigand";
         ASSERT_TRUE(game.stepUntil([] { return tutorials().IsActive(); }, 60));
         ASSERT_EQ(tutorials().GetCurrent(), 4);
         ASSERT_TRUE(game.stepUntil(popupShown, 900));
