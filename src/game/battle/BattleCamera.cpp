@@ -133,6 +133,32 @@ void CBattleManager::SetCameraLocation() {
     baseCameraTarget = cameraTarget;
 }
 
+std::vector<kelvor::core::aabbox3df> CBattleManager::CombatantBoxes() const {
+    std::vector<kelvor::core::aabbox3df> boxes;
+    const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
+        const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        const kelvor::scene::ISceneNode* mesh = combatant ? combatant->GetMeshNode() : nullptr;
+        if (mesh && mesh->isVisible()) boxes.push_back(mesh->getTransformedBoundingBox());
+    }
+    return boxes;
+}
+
+void CBattleManager::KeepCameraClear(bool cinematicMoved) {
+    // Every shot, the battle camera's framing, a command's follow, the ceremony's, a script's, eases its eye along a
+    // line that may cross a combatant, and a cinematic clip is laid out around one combatant alone: the eye is kept
+    // out of them all as it moves.
+    if (cinematicMoved) {
+        if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
+            const vector3df eye = cinematicCamera->GetPos();
+            const vector3df clear = CBattleCamera::ClearOf(CombatantBoxes(), CameraClearance, eye);
+            if (clear != eye) cinematicCamera->SetPos(clear);
+        }
+        return;
+    }
+    if (CBattleCamera* camera = CurrentBattleCamera()) camera->KeepClearOf(CombatantBoxes(), CameraClearance);
+}
+
 std::pair<int, int> CBattleManager::getScreenCoordinatesFrom3DPositionByProjection(const vector3df& point,
                                                                                    const matrix4& projection,
                                                                                    const matrix4& view) const {

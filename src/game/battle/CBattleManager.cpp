@@ -440,11 +440,13 @@ void CBattleManager::Update(uint32_t ms) {
     if (paused) return;
     ports::get<IBattleFieldSteps>().UpdatePhysics(dt);
     if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
+    KeepCameraClear(false);
     ports::get<IBattleFieldSteps>().UpdateCamera(dt);
     ports::get<IBattleFieldSteps>().UpdateEnvironmentEffects(dt);
     if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
         cinematicCamera->Update(static_cast<int>(dt));
         cinematicCamera->ResetRot();
+        KeepCameraClear(true);
     }
     phaseTime += dt;
     switch (phase) {

@@ -208,11 +208,18 @@ public:
     static constexpr int FogFar = 10000;
     static constexpr int FogNear = 300;
     static constexpr int FogBand = 300;
+    /// How far outside every combatant's drawn box the eye of each shot keeps.
+    static constexpr float CameraClearance = 50;
     /// The camera that the application draws with.
     CCustomCamera* CurrentCamera() const;
     /// The current camera as the battle camera, or null when another kind is current.
     CBattleCamera* CurrentBattleCamera() const;
     void SetCameraLocation();
+    /// The drawn boxes of the combatants that are shown, in slot order.
+    std::vector<kelvor::core::aabbox3df> CombatantBoxes() const;
+    /// Hands the battle camera this frame's combatants to keep clear of, before it moves; moves a cinematic shot's
+    /// eye out of them after it has.
+    void KeepCameraClear(bool cinematicMoved);
     /// One framing correction of `camera`; true when the vertical framing is balanced and nothing moved.
     bool UpdateBattleCameraDestination(CBattleCamera* camera, bool skipFallen);
     void CameraAngleUpdated();

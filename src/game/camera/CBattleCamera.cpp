@@ -98,5 +98,39 @@ void CBattleCamera::Update(float dt) {
             StopShake();
         }
     }
+    if (!m_keepOut.empty()) {
+        const vector3df clear = ClearOf(m_keepOut, m_clearance, m_position);
+        if (clear != m_position) {
+            m_position = clear;
+            m_front = (m_lookTarget - m_position).normalize();
+        }
+    }
     ResetRot();
+}
+
+namespace {
+
+bool Within(const kelvor::core::aabbox3df& box, float clearance, const CCustomCamera::vector3df& p) {
+    return p.x > box.minEdge.x - clearance && p.x < box.maxEdge.x + clearance && p.y > box.minEdge.y - clearance &&
+           p.y < box.maxEdge.y + clearance && p.z > box.minEdge.z - clearance && p.z < box.maxEdge.z + clearance;
+}
+
+}  // namespace
+
+CCustomCamera::vector3df CBattleCamera::ClearOf(const std::vector<kelvor::core::aabbox3df>& boxes, float clearance,
+                                                vector3df eye) {
+    // Over the top, never round a side: an eye sent round a side of a combatant that stands between it and its goal
+    // would be pulled back into him on every frame and stay behind him, while over him it goes on towards the goal.
+    // Each pass leaves the eye above every box that held it, so it rises at most once for each box.
+    constexpr float Past = 1;  // lands a unit past the clearance, not on its edge
+    for (size_t pass = 0; pass < boxes.size(); ++pass) {
+        bool held = false;
+        for (const kelvor::core::aabbox3df& box : boxes) {
+            if (!Within(box, clearance, eye)) continue;
+            eye.z = box.maxEdge.z + clearance + Past;
+            held = true;
+        }
+        if (!held) break;
+    }
+    return eye;
 }

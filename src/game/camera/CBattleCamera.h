@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/camera/CCustomCamera.h"
+#include "kelvor/core/math/aabbox3d.h"
+
+#include <vector>
 
 namespace kelvor::scene {
 class CSceneManager;
@@ -34,7 +37,16 @@ public:
         m_shakeTime = 0;
     }
     void SetFov(kelvor::scene::CSceneManager* sceneManager, float fov);
+    /// Eases the eye and the look target, shakes, then keeps the eye clear of the boxes it was given.
     void Update(float dt);
+
+    /// The boxes that the eye keeps out of in each update (the combatants as drawn), and how far outside them.
+    void KeepClearOf(std::vector<kelvor::core::aabbox3df> boxes, float clearance) {
+        m_keepOut = std::move(boxes);
+        m_clearance = clearance;
+    }
+    /// `eye`, or where it is inside a box widened by `clearance`, the point over it that clears every such box.
+    static vector3df ClearOf(const std::vector<kelvor::core::aabbox3df>& boxes, float clearance, vector3df eye);
 
     void SetPivot(const vector3df& p) { m_pivot = p; }
     void SetDestination(const vector3df& p) { m_destination = p; }
@@ -61,4 +73,6 @@ private:
     bool m_shaking = false;
     float m_eyeEasing = 0.04f;
     float m_lookEasing = 0.03f;
+    std::vector<kelvor::core::aabbox3df> m_keepOut;
+    float m_clearance = 0;
 };

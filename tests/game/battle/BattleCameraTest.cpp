@@ -516,3 +516,58 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     battle.LendGameValues(nullptr);
     level.ClearWorld(false);
 }
+
+// Whatever a shot asks of the eye, its goal inside a combatant, its way through one, its goal where two stand pressed
+// together, the eye of the live camera keeps clear of every combatant as drawn on every frame, and still reaches a goal
+// that is clear.
+TEST(BattleCamera, TheEyeOfEveryShotKeepsClearOfEveryCombatantAsDrawn) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod", "zirid"}), Still({"wolf_a", "wolf_b"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    const auto boxOf = [&](int slot) { return arena.At(slot)->GetMeshNode()->getTransformedBoundingBox(); };
+    ASSERT_GT(boxOf(1).getExtent().getLength(), 10.0f) << "a combatant is drawn with a body";
+    const auto middleOf = [&](int slot) { return boxOf(slot).getCenter(); };
+    // The rule as a player's eye sees it: 30 units outside the drawn box.
+    const auto inside = [&](const vector3df& eye) -> int {
+        for (int slot = 0; slot < 5; ++slot) {
+            kelvor::core::aabbox3df box = boxOf(slot);
+            box.minEdge -= vector3df(30, 30, 30);
+            box.maxEdge += vector3df(30, 30, 30);
+            if (box.isPointInside(eye)) return slot;
+        }
+        return -1;
+    };
+    const vector3df far = battle.CameraLocation();
+    // Two heroes pressed together, so that a way out of one ends in the other.
+    arena.At(2)->SetPos(arena.At(1)->GetPos() + vector3df(40, 0, 0));
+    arena.Frame(33);
+    const struct {
+        const char* shot;
+        vector3df from, to;
+    } cases[] = {
+        {"a goal in a hero's middle", far, middleOf(1)},
+        {"a way through a foe", middleOf(3) + (middleOf(3) - far), far},
+        {"a goal between two heroes pressed together", far, (middleOf(1) + middleOf(2)) * 0.5f},
+        {"a goal at a foe's feet", far, arena.At(4)->GetPos()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        arena.camera.SetPos(c.from);
+        arena.camera.SetDestination(c.to);
+        arena.camera.SetTargetPosImmediatly(battle.StagePosition());
+        for (int frame = 0; frame < 300; ++frame) {
+            arena.Frame(33);
+            const int slot = inside(arena.camera.GetPos());
+            ASSERT_EQ(slot, -1) << "frame " << frame << ": the eye at " << arena.camera.GetPos().x << ", "
+                                << arena.camera.GetPos().y << ", " << arena.camera.GetPos().z << " is in slot " << slot;
+        }
+        // Not thrown far off: the eye ends by the combatant that it keeps out of.
+        EXPECT_LT(arena.camera.GetPos().getDistanceFrom(c.to), 400.0f);
+    }
+    // A goal well clear of them all, back and up from the opening's, is reached as before.
+    const vector3df clear = far + vector3df(far - battle.StagePosition()).normalize() * 500 + vector3df(0, 0, 300);
+    arena.camera.SetDestination(clear);
+    for (int frame = 0; frame < 400; ++frame) arena.Frame(33);
+    EXPECT_LT(arena.camera.GetPos().getDistanceFrom(clear), 1.0f);
+}
