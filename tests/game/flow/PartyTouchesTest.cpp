@@ -1114,6 +1114,7 @@ TEST(PartyTouches, ItemPagesDrawTheirCountsAnewAsTheBagChanges) {
         EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x" + std::to_string(left));
         EXPECT_EQ(Player::line(MENU_VENDER, "info"), "Potion x" + std::to_string(left)) << "the panel follows the use";
     }
+    player.shoot("touches-item-use-counts");
     ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
     player.closeNotices();
     ASSERT_EQ(bag().GetItemIDCount(kPotion), 0u);
@@ -1131,6 +1132,7 @@ TEST(PartyTouches, ItemPagesDrawTheirCountsAnewAsTheBagChanges) {
     if (!menus().Get_Shard()->getSelectedSerial()) {
         ASSERT_TRUE(player.tap(MENU_SHARD, "pick0"));
     }
+    player.shoot("touches-shards-one");
     const std::string info = Player::line(MENU_SHARD, "info");
     EXPECT_NE(info.find("1 shard"), std::string::npos) << info;
     EXPECT_EQ(info.find("1 shards"), std::string::npos) << info;
