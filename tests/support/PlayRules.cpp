@@ -25,6 +25,7 @@ const PlayRuleRow kRows[] = {
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},
     {"a battle's card or list names whom it shows", rules::battleNamesWhomItShows},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
+    {"the item page's counts agree with the bag", rules::itemPageCountsAgreeWithTheBag},
     {"what the player gains is told", rules::gainsAreTold},
     {"a notice shows only where notices may", rules::noticesShowWhereTheyMay},
     {"a button drawn enabled acts when tapped", rules::buttonsAct},

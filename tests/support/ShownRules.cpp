@@ -336,6 +336,54 @@ private:
     std::string m_notice;
 };
 
+/// The shop's and the item-use page's lines say what the bag holds: a line that reads "Potion x3" stands for three
+/// potions that the bag has, and the panel under the lists, which repeats the chosen line, reads as a line that the
+/// list shows now, so that a count drawn before a use or a sale never outlives it.
+class ItemPageCountsAgreeWithTheBag final : public PlayRule {
+public:
+    static constexpr int kLines = 6;
+
+    std::string check(const RuleSight&) override {
+        MenuMgr* menus = menusOf();
+        IMenuBase* page = menus && menus->isEnabled(MENU_VENDER) ? menus->getScreen(MENU_VENDER) : nullptr;
+        if (!page || !flowOf()) return "";
+        std::map<std::string, std::uint64_t> bag;
+        for (const CItem& item : CInventory::GetInstance()->GetSlots())
+            if (!item.IsEmpty()) bag[CItemManager::GetInstance()->GetItemUIName(item.m_id)] += item.m_count;
+        std::set<std::string> lines;
+        for (int line = 0; line < kLines; ++line) {
+            const std::string text = memberText(*page, "item" + std::to_string(line), "text");
+            if (text.empty()) continue;
+            lines.insert(text);
+            const auto counted = countOf(text);
+            if (!counted) continue;
+            const auto held = bag.find(counted->first);
+            const std::uint64_t has = held == bag.end() ? 0 : held->second;
+            if (counted->second == 0 || counted->second > has)
+                return "the item page's line " + std::to_string(line) + " reads \"" + text +
+                       "\", while the bag holds " + std::to_string(has) + " " + counted->first;
+        }
+        const std::string panel = memberText(*page, "info", "text");
+        if (countOf(panel) && !lines.count(panel))
+            return "the item page's panel reads \"" + panel + "\", which no line of its list reads now";
+        return "";
+    }
+
+private:
+    /// "Name xN" (a line of the bag's, perhaps with a price after two blanks) as its name and N.
+    static std::optional<std::pair<std::string, std::uint64_t>> countOf(const std::string& text) {
+        const std::string line = text.substr(0, text.find("  "));
+        const std::size_t mark = line.rfind(" x");
+        if (mark == std::string::npos || mark + 2 >= line.size()) return std::nullopt;
+        std::uint64_t count = 0;
+        for (std::size_t i = mark + 2; i < line.size(); ++i) {
+            if (line[i] < '0' || line[i] > '9' || count > 1'000'000'000) return std::nullopt;
+            count = count * 10 + static_cast<std::uint64_t>(line[i] - '0');
+        }
+        return std::make_pair(line.substr(0, mark), count);
+    }
+};
+
 /// The notices that the field HUD shows after a frame: the information popup and the notice with one button.
 std::vector<std::string> noticesShown() {
     MenuMgr* menus = menusOf();
@@ -493,6 +541,10 @@ std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
 
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {
     return std::make_unique<NoticeOfItemsSaysHowMany>();
+}
+
+std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag() {
+    return std::make_unique<ItemPageCountsAgreeWithTheBag>();
 }
 
 }  // namespace support::rules

@@ -3,6 +3,7 @@
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/title/UI_Option.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 
@@ -192,13 +193,19 @@ public:
     std::string check(const RuleSight&) override {
         if (!GameOption::exists()) return "";
         const Tables& tables = Tables::sample();
-        const int language = GameOption::GetInstance()->getLanguage();
-        const auto own = tables.languages.find(language);
+        const int spoken = GameOption::GetInstance()->getLanguage();
+        // The settings read in the language chosen on them, which the game speaks once they are confirmed.
+        int chosen = spoken;
+        if (MenuMgr* menus = menusOf(); menus && menus->isEnabled(MENU_OPTION))
+            if (const auto* options = dynamic_cast<const UI_Option*>(menus->getScreen(MENU_OPTION)))
+                chosen = options->selectedLanguage();
         std::vector<int> screens;
         for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
         for (const DrawnText& drawn : drawnTexts(screens)) {
             // The developer's hidden level select names the levels by their files, as it must to reach them.
             if (drawn.screen == MENU_CHEAT) continue;
+            const int language = drawn.screen == MENU_OPTION ? chosen : spoken;
+            const auto own = tables.languages.find(language);
             const std::string& shown = drawn.text;
             const std::string where = " on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ")";
             if (tables.keys.count(shown) || tables.internalNames.count(shown))

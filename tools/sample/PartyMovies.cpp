@@ -251,15 +251,15 @@ bool buildShard(const Context& context) {
         "for (var n = 0; n < 4; n++) show(_root[\"pick\" + n], false);\n"
         "for (var n = 0; n < 3; n++) show(_root[\"hole\" + n], false);\n"
         "for (var n = 0; n < 6; n++) show(_root[\"take\" + n], false);\n"
-        "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards\", empty: "
-        "\"(empty)\", of: \"of\"};\n" +
+        "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards\", shard: "
+        "\"shard\", empty: \"(empty)\", of: \"of\"};\n" +
         kWord +
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
         "    words = {choose: word(arguments[7], \"Choose\"), take: word(arguments[9], \"Take\"), page: "
         "word(arguments[10], "
         "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards\"), empty: "
-        "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\")};\n"
+        "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\"), shard: word(arguments[15], \"shard\")};\n"
         "    btn_mount.caption = arguments[5]; btn_remove.caption = word(arguments[8], \"Remove\"); btn_prev.caption = "
         "\"<\"; "
         "btn_next.caption "
@@ -285,7 +285,7 @@ bool buildShard(const Context& context) {
         "    var whose = _root.piece >= 0 && owners[_root.piece] != undefined && owners[_root.piece] != \"\" ?"
         " \" \" + words.of + \" \" + owners[_root.piece] : \"\";\n"
         "    info.text = (_root.pieceName != \"\" ? _root.pieceName + whose + \"  -  \" : \"\") + _root.shardCount + "
-        "\" \" + words.shards;\n"
+        "\" \" + (_root.shardCount == 1 ? words.shard : words.shards);\n"
         "}\n"
         "function setShardList(shown, k, what, info, id, serial, j) {\n"
         "    _root[\"shard\" + k].text = shown ? what : \"\"; shardSerials[k] = serial; show(_root[\"take\" + k], "
@@ -345,7 +345,7 @@ bool buildVender(const Context& context) {
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         std::string(kIndexOf) +
-        "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
+        "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1; _root.pickId = -1;\nvar ids = [];\n"
 
         "var tabNames = [];\n"
         "var words = {choose: \"Choose\", gold: \"Gold\", unit: \"gold\", nothing: \"Nothing here\", use: \"Use\"};\n" +
@@ -367,7 +367,9 @@ bool buildVender(const Context& context) {
         // keeps the choice, so that Buy or Sell trades it again.
         "function clearLines() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" "
         "+ i], false); } }\n"
-        "function clearList() { clearLines(); _root.pick = -1; info.text = \"\"; mark(\"pick\", 6, -1); }\n"
+        "function clearList() { clearLines(); _root.pick = -1; _root.pickId = -1; info.text = \"\"; mark(\"pick\", 6, "
+        "-1); "
+        "}\n"
         // The kind whose list shows, and the ware chosen, are drawn pressed and take no tap: the page is its list,
         // and the ware stays chosen until another is.
         "function mark(stem, count, chosen) { for (var k = 0; k < count; k++) { var b = _root[stem + k];"
@@ -385,18 +387,22 @@ bool buildVender(const Context& context) {
         "    markTabs();\n"
         "}\n"
         "function setMyMoney(gold, amount) { _root.gold.text = words.gold + \" \" + amount; }\n"
-        "function removeBtn() { clearLines(); }\n"
+        // The panel repeats the chosen ware's line, so it is drawn anew with the list: a line refilled for the same
+        // ware shows its count now, and a choice whose ware has left its line (the last one used or sold) is dropped.
+        "function removeBtn() { clearLines(); if (_root.pick >= 0) info.text = \"\"; }\n"
         "function setItemButton(shown, i, id, what, description, command, slots, price, count, selling, priceText) {\n"
         "    if (i > 5) return;\n"
         // A price is shown where it is paid: in the shop; using an item costs nothing.
         "    _root[\"item\" + i].text = what + (selling ? \" x\" + count : \"\") + (_root.mode == 0 ? \"  \" + "
         "priceText + \" \" + words.unit : \"\");\n"
-        "    _root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], shown);\n"
+        "    _root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], shown); ids[i] = id;\n"
+        "    if (i == _root.pick) { if (shown && id == _root.pickId) info.text = _root[\"item\" + i].text; else { "
+        "_root.pick = -1; _root.pickId = -1; markTabs(); } }\n"
         "}\n"
         "function setBuySellWindow(on) { info.text = on ? \"\" : words.nothing; }\n"
         "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
         "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
-        "    _root[\"member\" + slot].text = shown ? what + \" HP \" + hp + \"/\" + maxHP : what;\n"
+        "    _root[\"member\" + slot].text = shown ? what + \" HP \" + hp + \"/\" + maxHP : \"\";\n"
         "    _root[\"use\" + slot].caption = words.use; show(_root[\"use\" + slot], shown);\n"
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
@@ -427,8 +433,9 @@ bool buildVender(const Context& context) {
         "    else if (which.substr(0, 3) == \"tab\") { if (i == _root.tab) markTabs(); else { _root.tab = i; "
         "clearList();"
         " list(); } }\n"
-        "    else if (which.substr(0, 4) == \"pick\") { _root.pick = i; info.text = _root[\"item\" + i].text; "
-        "markTabs(); }\n"
+        "    else if (which.substr(0, 4) == \"pick\") { _root.pick = i; _root.pickId = ids[i]; info.text = "
+        "_root[\"item\" "
+        "+ i].text; markTabs(); }\n"
         "    else if (which.substr(0, 3) == \"use\") { chosen(); fscommand(\"6\", _root.tab + \"|\" + _root.pick + "
         "\"|\" + i); fscommand(\"8\", \"\"); }\n"
         "}\n";

@@ -35,8 +35,17 @@ TEST(MenusInLanguages, OnlyLanguagesWithTextsOfTheirOwnAreOfferedAndEachShowsIts
         game.runFrames(3);
     }
     EXPECT_EQ(joined(offered), "[English] [Fran\xc3\xa7\x61is] [English] [Fran\xc3\xa7\x61is] ");
-    // English chosen again on the fourth step: one more makes it French, and Back applies it.
+    // English chosen again on the fourth step: one more makes it French, in which the page reads at once, its
+    // toggles too, while the game speaks English until Back applies it.
     ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_language"));
+    game.runFrames(3);
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0);
+    EXPECT_TRUE(showsText(MENU_OPTION, "Musique")) << joined(textsOn(MENU_OPTION));
+    EXPECT_TRUE(showsText(MENU_OPTION, "Oui") || showsText(MENU_OPTION, "Non")) << joined(textsOn(MENU_OPTION));
+    for (const std::string& text : textsOn(MENU_OPTION)) {
+        EXPECT_NE(text, "Music");
+        EXPECT_EQ(text.find(" Off"), std::string::npos) << text;
+    }
     ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_back"));
     game.runFrames(MenuMgr::kCloseFrames + 3);
     ASSERT_EQ(GameOption::GetInstance()->getLanguage(), 1);

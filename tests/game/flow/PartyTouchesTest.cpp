@@ -1074,3 +1074,65 @@ TEST(StoryTouches, TheEldersErrandPaysOnceHisLastLineIsRead) {
 }
 
 }  // namespace
+
+/// The item-use page draws each line anew as the bag changes: the panel that repeats the chosen potion follows its
+/// count after each use and lets go of it with the last one, so that the next Use does not take the ware that moved up
+/// into its line; a place of the party with nobody in it draws no line; the shards page counts one shard as one.
+TEST(PartyTouches, ItemPagesDrawTheirCountsAnewAsTheBagChanges) {
+    constexpr std::uint32_t kEther = 21002;
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_TRUE(bag().AddItemID(kPotion, CInventory::AnySlot, 2));
+    ASSERT_TRUE(bag().AddItemID(kEther, CInventory::AnySlot, 1));
+    ASSERT_TRUE(bag().AddItemID(kSpringShard, CInventory::AnySlot, 1));
+    ASSERT_TRUE(bag().AddItemID(kBlade, CInventory::AnySlot, 1));
+    ASSERT_TRUE(state().party()->GetPartyMember("vuvodud")->AutoChangeEquipmentAll()) << "the blade put on";
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    ASSERT_GE(potions, 2u);
+    player.frames(10);
+    player.closeNotices();
+
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+    ASSERT_EQ(player.tutorialStarted(), 6) << "the bag's tutorial";
+    ASSERT_TRUE(player.readTutorial());
+    const std::string potion = "Potion x" + std::to_string(potions);
+    ASSERT_EQ(Player::line(MENU_VENDER, "item0"), potion);
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        if (!state().party()->GetSlots()[slot]) {
+            EXPECT_EQ(Player::line(MENU_VENDER, "member" + std::to_string(slot)), "") << "an empty place draws no line";
+        }
+    }
+    ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
+    EXPECT_EQ(Player::line(MENU_VENDER, "info"), potion);
+    for (std::uint32_t left = potions - 1; left > 0; --left) {
+        ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
+        player.closeNotices();
+        ASSERT_EQ(bag().GetItemIDCount(kPotion), left);
+        EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x" + std::to_string(left));
+        EXPECT_EQ(Player::line(MENU_VENDER, "info"), "Potion x" + std::to_string(left)) << "the panel follows the use";
+    }
+    player.shoot("touches-item-use-counts");
+    ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
+    player.closeNotices();
+    ASSERT_EQ(bag().GetItemIDCount(kPotion), 0u);
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Ether x1") << "the ether moves up";
+    EXPECT_EQ(Player::line(MENU_VENDER, "info"), "") << "the potion chosen is gone, and so is the choice";
+    ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
+    player.closeNotices();
+    EXPECT_EQ(bag().GetItemIDCount(kEther), 1u) << "Use with no choice uses nothing";
+    player.back();
+    ASSERT_TRUE(menus().Get_InGameMenu()->isOpen());
+
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    player.readTutorial();
+    // The count shows beside the piece whose slots the page shows: the blade that the leader wears.
+    if (!menus().Get_Shard()->getSelectedSerial()) {
+        ASSERT_TRUE(player.tap(MENU_SHARD, "pick0"));
+    }
+    player.shoot("touches-shards-one");
+    const std::string info = Player::line(MENU_SHARD, "info");
+    EXPECT_NE(info.find("1 shard"), std::string::npos) << info;
+    EXPECT_EQ(info.find("1 shards"), std::string::npos) << info;
+}

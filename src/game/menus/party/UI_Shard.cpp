@@ -83,9 +83,9 @@ void UI_Shard::setStr() {
     using namespace page_words;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
-    callTexts(
-        *this, "setStr",
-        {1075, 1076, 1077, 1078, 1031, 1016, 1059, kChoose, kRemove, kTake, kPage, kSlot, kShardsCount, kEmpty, kOf});
+    callTexts(*this, "setStr",
+              {1075, 1076, 1077, 1078, 1031, 1016, 1059, kChoose, kRemove, kTake, kPage, kSlot, kShardsCount, kEmpty,
+               kOf, kShardCount});
 }
 
 void UI_Shard::setVisible(bool shown) {

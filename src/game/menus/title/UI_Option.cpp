@@ -1,6 +1,7 @@
 #include "game/menus/title/UI_Option.h"
 
 #include "game/data/CTextManager.h"
+#include "game/data/DataFiles.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -51,6 +52,7 @@ bool takesValue(int code) {
 void UI_Option::init(int mode) {
     GameOption& options = *GameOption::GetInstance();
     m_selectedLanguage = options.getLanguage();
+    m_chosenTexts.reset();
     m_mode = mode;
     m_open = 1;
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_OPTION, true);
@@ -59,17 +61,32 @@ void UI_Option::init(int mode) {
 
 void UI_Option::showPage() {
     GameOption& options = *GameOption::GetInstance();
-    screen_calls::callTexts(*this, "setStr", kLabels);
+    const CTextManager& texts = m_chosenTexts ? *m_chosenTexts : *CTextManager::GetInstance();
+    std::vector<qbswf::as_value> labels;
+    for (const int id : kLabels) labels.emplace_back(texts.GetStr(id));
+    screen_calls::callValues(*this, "setStr", labels);
     // A language that the data has no texts for is not offered: its name comes empty, and the movie leaves it out.
     std::vector<qbswf::as_value> names;
     for (std::size_t language = 0; language < kLanguageNames.size(); ++language)
-        names.emplace_back(
-            MenuMgr::offersLanguage(static_cast<int>(language)) ? screen_calls::text(kLanguageNames[language]) : "");
+        names.emplace_back(MenuMgr::offersLanguage(static_cast<int>(language)) ? texts.GetStr(kLanguageNames[language])
+                                                                               : "");
     InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
     const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
-                                      options.getFullPartyControl(), options.getLanguage(), m_mode,
+                                      options.getFullPartyControl(), m_selectedLanguage,    m_mode,
                                       options.getCustomizeJoystic()};
     screen_calls::callValues(*this, "init", values);
+}
+
+void UI_Option::chooseLanguage(int language) {
+    m_selectedLanguage = language;
+    if (language == GameOption::GetInstance()->getLanguage()) {
+        m_chosenTexts.reset();
+        return;
+    }
+    auto texts = std::make_unique<CTextManager>();
+    texts->Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    // Without a table of its own the page keeps the game's words; the choice stands all the same.
+    m_chosenTexts = texts->size() ? std::move(texts) : nullptr;
 }
 
 void UI_Option::post(MenuEventId id) {
@@ -90,6 +107,7 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
     case Confirm:
         if (menus) menus->SetLocalization(m_selectedLanguage, false);
         options.setLanguage(m_selectedLanguage);
+        m_chosenTexts.reset();
         // The page speaks the language chosen for as long as it still shows, while it closes.
         showPage();
         if (m_mode == FromInGameMenu || m_mode == FromMainMenu) {
@@ -120,7 +138,10 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
     case BattleSpeed: options.setBattleSpeed(value); break;
     case JoystickSensitivity: options.setJoystickSens(value); break;
     case Language:
-        if (MenuMgr::offersLanguage(value)) m_selectedLanguage = value;
+        if (!MenuMgr::offersLanguage(value)) break;
+        chooseLanguage(value);
+        // The page reads in the language chosen at once; the game's texts follow on confirmation.
+        showPage();
         break;
     case JoystickSide: options.setCustomizeJoystic(value); break;
     default: reportUnhandled(command, arguments); break;
