@@ -526,8 +526,10 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->GetName(), "dudod");
     EXPECT_EQ(state().party()->GetSlots()[1], &hero);
-    EXPECT_NEAR(leader->CMovement::GetPos().x, stood.x, 1);
-    EXPECT_NEAR(leader->CMovement::GetPos().y, stood.y, 1);
+    // He takes the hero's place, put just outside the smith whom the hero stood against as he talked: the leader
+    // is never put inside a person.
+    EXPECT_NEAR(leader->CMovement::GetPos().x, stood.x, 4);
+    EXPECT_NEAR(leader->CMovement::GetPos().y, stood.y, 4);
     EXPECT_EQ(hero.GetAbility().attack, bare.attack + kBladeAttack) << "the hero keeps his blade";
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
