@@ -1,5 +1,6 @@
 #include "support/PlayRuleSight.h"
 
+#include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
@@ -198,6 +199,26 @@ bool screenPoint(const vector3df& point, float& x, float& y) {
     y = (1 - cy / cw) / 2 * height;
     return true;
 }
+
+/// The battle's message says what came of an order (an escape that failed, one refused, an order that found the queue
+/// full): the battle screen shows the front one, word for word, for as long as it lasts, whatever else comes up beside
+/// it meanwhile.
+class BattleMessageShowsWhileItLasts final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle()) return "";
+        const CBattleManager& battle = *game->battle();
+        if (!battle.Hud() || battle.ActionMessages().empty() || !menus->isEnabled(MENU_BATTLE)) return "";
+        const std::string& message = battle.ActionMessages().front().text;
+        const std::string shown = memberText(*menus->getScreen(MENU_BATTLE), "action", "text");
+        if (message.empty() || shown == message) return "";
+        return "the battle's message \"" + message + "\" has " +
+               std::to_string(battle.ActionMessages().front().remainingMs) + " ms to go, and the screen shows \"" +
+               shown + "\"";
+    }
+};
 
 class DamageNumberByItsCombatant final : public PlayRule {
 public:
@@ -489,6 +510,10 @@ std::unique_ptr<PlayRule> battleNamesWhomItShows() {
 
 std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
     return std::make_unique<DamageNumberByItsCombatant>();
+}
+
+std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts() {
+    return std::make_unique<BattleMessageShowsWhileItLasts>();
 }
 
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {

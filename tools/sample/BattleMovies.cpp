@@ -171,7 +171,7 @@ bool buildBattleHud(const Context& context) {
             " _root[\"cmd\" + i]._visible = shown; cmd5._visible = shown && partyControl == 1; showGauge(); }\n"
             // The battle opens on its first hero; the movie asks whether the whole party takes orders.
             "function initSWF(party) { hidePicks(); hideTargets(); listBy = \"\"; setRunAwayVisible(false);"
-            " action.text = \"\"; current = 0;"
+            " action.text = \"\"; message = \"\"; current = 0;"
             " showCommands(true); fscommand(\"25\", \"\"); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
@@ -223,12 +223,15 @@ bool buildBattleHud(const Context& context) {
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
-            // A skill's name shows for a second and a half; the cut-scene line and the action text stay until the
-            // battle takes them away.
-            "function setSkillNamePopup(name) { action.text = name; nameAge = 0; }\n"
-            "function setSkillNamePopupCutScean(name, on) { action.text = on ? name : \"\"; nameAge = -1; }\n"
-            "function ShowAction(text) { action.text = text; nameAge = -1; }\n"
-            "function HideAction(text) { action.text = \"\"; nameAge = -1; }\n"
+            // A skill's name shows for a second and a half; the cut-scene line and the battle's message stay until
+            // the battle takes them away. The message says what came of the player's own order (an escape that
+            // failed, an order refused): no skill's name covers it, and one that comes meanwhile is not shown.
+            "var message = \"\";\n"
+            "function setSkillNamePopup(name) { if (message != \"\") return; action.text = name; nameAge = 0; }\n"
+            "function setSkillNamePopupCutScean(name, on) { if (message != \"\") return;"
+            " action.text = on ? name : \"\"; nameAge = -1; }\n"
+            "function ShowAction(text) { message = text; action.text = text; nameAge = -1; }\n"
+            "function HideAction(text) { message = \"\"; action.text = \"\"; nameAge = -1; }\n"
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
             " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"
             " if (nameAge >= 0) { nameAge++; if (nameAge > 90) { action.text = \"\"; nameAge = -1; } } };\n"

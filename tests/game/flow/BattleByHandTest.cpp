@@ -19,6 +19,7 @@
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
+#include "support/PlayRuleSight.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -26,6 +27,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -456,3 +458,48 @@ TEST(BattleByHand, WalkingIntoTheCavesBossStartsHisBattleAfterTheCavesAutosaveIs
 }
 
 }  // namespace
+
+/// Run and its Cancel, as a player presses them in a battle of two: Cancel withdraws the request and the button says
+/// Run again; an escape that fails says "Could not get away!" for as long as the message lasts, though the other hero
+/// acts and his skill's name comes up meanwhile; and a later Run gets away.
+TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    const std::unique_ptr<support::PlayRule> messageShown = support::rules::battleMessageShowsWhileItLasts();
+    const support::RuleSight sight(game, 0, {});
+
+    ASSERT_TRUE(hands.tapShown("cmd3"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "cmd3.caption"), "Cancel");
+    ASSERT_TRUE(hands.tapShown("cmd3"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "cmd3.caption"), "Run") << "Cancel withdrew the request";
+    EXPECT_FALSE(combatant(0)->HasRunAwayRequest());
+
+    const std::string failed = battle->Text(1843);
+    int failures = 0;
+    bool othersNamed = false;
+    for (int attempt = 0; attempt < 8 && battle->GetGameState() == GS_PLAY; ++attempt) {
+        SCOPED_TRACE("Run number " + std::to_string(attempt + 1));
+        ASSERT_TRUE(hands.tapShown("cmd3"));
+        bool saidFailed = false;
+        for (int frame = 0; frame < 60 * 30 && battle->GetGameState() == GS_PLAY; ++frame) {
+            game.frame();
+            const std::string broken = messageShown->check(sight);
+            ASSERT_EQ(broken, "") << "frame " << frame;
+            const std::string text = shownText(hud, "action.text");
+            if (text == failed) saidFailed = true;
+            if (!battle->ActionMessages().empty() && combatant(1)->StateType() != CS_IDLE) othersNamed = true;
+            if (shownText(hud, "cmd3.caption") == "Run" && !combatant(0)->HasRunAwayRequest()) break;
+        }
+        if (battle->GetGameState() != GS_PLAY) break;
+        EXPECT_TRUE(saidFailed) << "the battle goes on after the Run, and nothing said so";
+        failures += saidFailed ? 1 : 0;
+    }
+    EXPECT_GE(failures, 1) << "no Run failed to judge";
+    EXPECT_TRUE(othersNamed) << "the other hero never acted while the message stood";
+    EXPECT_EQ(battle->GetBattleResult(), static_cast<int>(BattleResult::RanAway)) << "a Run got away at last";
+}
