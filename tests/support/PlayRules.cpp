@@ -25,6 +25,7 @@ const PlayRuleRow kRows[] = {
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},
     {"a battle's card or list names whom it shows", rules::battleNamesWhomItShows},
     {"the battle's message shows while it lasts", rules::battleMessageShowsWhileItLasts},
+    {"the orders stay with a hero who can take them", rules::ordersWithAHeroWhoCanTakeThem},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
     {"what the player gains is told", rules::gainsAreTold},
     {"a notice shows only where notices may", rules::noticesShowWhereTheyMay},

@@ -220,6 +220,44 @@ public:
     }
 };
 
+/// The mark of the hero under orders and the commands it lights follow a hero who can take them: one struck to 0 hit
+/// points passes them on within a frame, while another still can.
+class OrdersWithAHeroWhoCanTakeThem final : public PlayRule {
+public:
+    static constexpr int kGraceFrames = 2;
+
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !game->battle()->Hud() ||
+            game->battle()->GetGameState() != GS_PLAY || !menus->isEnabled(MENU_BATTLE)) {
+            m_frames = 0;
+            return "";
+        }
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
+        const CCharacterLogic* marked = nullptr;
+        bool anyCan = false;
+        for (int place = 0; place < 3; ++place) {
+            const CCharacterLogic* hero = fighters.TeamMember(static_cast<unsigned short>(place), TEAM_PLAYER);
+            if (!hero) continue;
+            anyCan = anyCan || hero->TakesOrders();
+            if (memberText(hud, "hero" + std::to_string(place), "text").rfind("> ", 0) == 0) marked = hero;
+        }
+        if (!marked || marked->TakesOrders() || !anyCan) {
+            m_frames = 0;
+            return "";
+        }
+        if (++m_frames <= kGraceFrames) return "";
+        m_frames = 0;
+        return marked->Info().m_strDisplayName + " keeps the orders at " +
+               std::to_string(platform::toInt(marked->Info().m_Stat.hp)) + " HP, while another hero could take them";
+    }
+
+private:
+    int m_frames = 0;
+};
+
 class DamageNumberByItsCombatant final : public PlayRule {
 public:
     static constexpr int kSlots = 6;
@@ -514,6 +552,10 @@ std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
 
 std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts() {
     return std::make_unique<BattleMessageShowsWhileItLasts>();
+}
+
+std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem() {
+    return std::make_unique<OrdersWithAHeroWhoCanTakeThem>();
 }
 
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {

@@ -503,3 +503,50 @@ TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
     EXPECT_TRUE(othersNamed) << "the other hero never acted while the message stood";
     EXPECT_EQ(battle->GetBattleResult(), static_cast<int>(BattleResult::RanAway)) << "a Run got away at last";
 }
+
+/// The mark of the hero under orders, and the commands with it, pass on at the blow that strikes him to 0, before he
+/// falls, to the next hero who can take them; a hero beside him struck down takes nothing from him.
+TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes) {
+    const char* heroes[] = {"vuvodud", "dudod", "zirid"};
+    struct Case {
+        int party;
+        int struck;
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, 0}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.party) + " heroes, the hero of place " + std::to_string(c.struck) + " struck");
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+        CTutorialManager::GetInstance()->SetAllDone();
+        std::string battle = "VQ.DoBattle('orders'";
+        for (int hero = 0; hero < 3; ++hero) {
+            if (hero > 0 && hero < c.party)
+                scripted::runScript(std::string("VQ.AddPartyMember('") + heroes[hero] + "', '" + heroes[hero] + "', 1)");
+            battle += std::string(", '") + (hero < c.party ? heroes[hero] : "-") + "'";
+        }
+        scripted::runScript(battle + ", 'ogre', 'ogre', 'ogre')");
+        ASSERT_TRUE(game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 600));
+        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        ASSERT_EQ(fighters.ControlIndex(), 0);
+        // The foes stand; the one hero falls to the first blow that finds him.
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        CCharacterLogic& struck = *combatant(c.struck);
+        struck.MutableInfo().m_Stat.hp = 1;
+        ASSERT_TRUE(game.stepUntil([&] { return struck.Info().m_Stat.hp <= 0; }, 60 * 120)) << "no blow found him";
+        game.runFrames(2);
+        const int expected = c.struck == 0 ? 1 : 0;
+        EXPECT_EQ(fighters.ControlIndex(), expected);
+        for (int place = 0; place < c.party; ++place) {
+            const std::string line = shownText(hud, ("hero" + std::to_string(place) + ".text").c_str());
+            EXPECT_EQ(line.rfind("> ", 0) == 0, place == expected) << line;
+        }
+        if (c.struck == 0) EXPECT_TRUE(struck.IsLiving()) << "the orders passed at the blow, not at the fall";
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_FALSE(skillList(hud).empty()) << "the commands order the hero marked";
+        ASSERT_TRUE(game.stepUntil([&] { return !struck.IsLiving(); }, 60 * 30));
+        EXPECT_EQ(fighters.ControlIndex(), expected) << "his fall changes nothing more";
+    }
+}
