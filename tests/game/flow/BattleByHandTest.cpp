@@ -550,3 +550,48 @@ TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes)
         EXPECT_EQ(fighters.ControlIndex(), expected) << "his fall changes nothing more";
     }
 }
+
+/// Orders given while the hero's turn has not come wait in line, three at most, his gauge full meanwhile: each waiting
+/// order is marked beside the gauge, the marks going as the orders start, and a fourth is refused with a word.
+TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    CCharacterLogic& hero = *combatant(fighters.ControlIndex());
+    const auto marks = [&hud] {
+        int shown = 0;
+        for (int i = 0; i < 3; ++i) shown += shownClip(hud, ("order" + std::to_string(i)).c_str()) ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(marks(), 0);
+    for (int order = 1; order <= 4; ++order) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        ASSERT_TRUE(hands.tapShown("cmd0"));
+        game.runFrames(1);
+        std::string target;
+        for (int i = 2; i >= 0; --i)
+            if (shownClip(hud, ("target" + std::to_string(i)).c_str())) target = "target" + std::to_string(i);
+        ASSERT_FALSE(target.empty()) << "Attack offers a foe";
+        ASSERT_TRUE(hands.tapShown(target.c_str()));
+        game.runFrames(1);
+        const int waiting = static_cast<int>(hero.GetActionListInUI()->size());
+        EXPECT_EQ(marks(), std::min(waiting, 3));
+        if (order == 4) {
+            support::keepPicture("battle-by-hand-orders-waiting", game.picture());
+            EXPECT_EQ(waiting, 3);
+            EXPECT_EQ(shownText(hud, "action.text"), battle->Text(1842)) << "the fourth is refused with a word";
+        }
+    }
+    EXPECT_GE(marks(), 2) << "the orders waited: the test shows nothing if they all started at once";
+    // As the orders start, their marks go.
+    ASSERT_TRUE(game.stepUntil([&] { return hero.GetActionListInUI()->empty(); }, 60 * 60));
+    game.runFrames(1);
+    EXPECT_EQ(marks(), 0);
+}
