@@ -103,11 +103,11 @@ bool buildBattleHud(const Context& context) {
         // that a player sees how many stand in line before the line is full.
         for (int i = 0; i < kOrdersShown; ++i) {
             const std::string name = "order" + std::to_string(i);
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = PipSprite,
-                                       .name = name,
-                                       .matrix = Matrix::atPixel(kGaugeLeft + kGaugeWidth + 8 + i * kPipStep,
-                                                                 size.height - 80)}));
+            tags.push_back(
+                swf::place({.depth = depth++,
+                            .id = PipSprite,
+                            .name = name,
+                            .matrix = Matrix::atPixel(kGaugeLeft + kGaugeWidth + 8 + i * kPipStep, size.height - 80)}));
             script += name + "._visible = false;\n";
         }
         // Attack, skills, items, run away; the skill, item and target lists stand to the right. A taller screen
@@ -164,7 +164,9 @@ bool buildBattleHud(const Context& context) {
             " + mp[i] + \"/\" + mpMax[i] + \"  \" + limitLabel + \" \" + limit[i] + \"%\"; }\n"
             "function showGauge() { gauge._visible = commandsShown && names[current] != \"\";"
             " gaugeTrack._visible = gauge._visible; gauge._y = gaugeTop + current * 30 + 11;"
-            " gaugeTrack._y = gauge._y; for (var i = 0; i < " + std::to_string(kOrdersShown) + "; i++) {"
+            " gaugeTrack._y = gauge._y; for (var i = 0; i < " +
+            std::to_string(kOrdersShown) +
+            "; i++) {"
             " var o = _root[\"order\" + i]; o._visible = gauge._visible && i < waiting; o._y = gauge._y; } }\n"
             // The battle gives the gauge plus one, the gauge running from 0 to 100 and on while an order waits.
             "function SetAction(v) { var g = v - 1; if (g < 0) g = 0; if (g > 100) g = 100; gauge._xscale = g;"

@@ -539,7 +539,8 @@ void CBattleManager::PassOrdersFromTheStruck() {
     if (!controlled || controlled->TakesOrders() || !battle::FirstTakingOrdersOf(TEAM_PLAYER)) return;
     OnChangeCharacter();
     CameraAngleUpdated();
-    if (CCharacterLogic* now = manager.GetCharacterLogic(manager.ControlIndex())) now->MutableInfo().m_bActionQueued = false;
+    if (CCharacterLogic* now = manager.GetCharacterLogic(manager.ControlIndex()))
+        now->MutableInfo().m_bActionQueued = false;
 }
 
 void CBattleManager::GamePlayUpdate(uint32_t dt) {

@@ -521,11 +521,13 @@ TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes)
         std::string battle = "VQ.DoBattle('orders'";
         for (int hero = 0; hero < 3; ++hero) {
             if (hero > 0 && hero < c.party)
-                scripted::runScript(std::string("VQ.AddPartyMember('") + heroes[hero] + "', '" + heroes[hero] + "', 1)");
+                scripted::runScript(std::string("VQ.AddPartyMember('") + heroes[hero] + "', '" + heroes[hero] +
+                                    "', 1)");
             battle += std::string(", '") + (hero < c.party ? heroes[hero] : "-") + "'";
         }
         scripted::runScript(battle + ", 'ogre', 'ogre', 'ogre')");
-        ASSERT_TRUE(game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 600));
+        ASSERT_TRUE(
+            game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 600));
         IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         ASSERT_EQ(fighters.ControlIndex(), 0);
