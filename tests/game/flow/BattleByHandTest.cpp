@@ -544,7 +544,9 @@ TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes)
             const std::string line = shownText(hud, ("hero" + std::to_string(place) + ".text").c_str());
             EXPECT_EQ(line.rfind("> ", 0) == 0, place == expected) << line;
         }
-        if (c.struck == 0) EXPECT_TRUE(struck.IsLiving()) << "the orders passed at the blow, not at the fall";
+        if (c.struck == 0) {
+            EXPECT_TRUE(struck.IsLiving()) << "the orders passed at the blow, not at the fall";
+        }
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         EXPECT_FALSE(skillList(hud).empty()) << "the commands order the hero marked";
