@@ -463,7 +463,9 @@ TEST(BattleByHand, WalkingIntoTheCavesBossStartsHisBattleAfterTheCavesAutosaveIs
 /// Run again; an escape that fails says "Could not get away!" for as long as the message lasts, though the other hero
 /// acts and his skill's name comes up meanwhile; and a later Run gets away.
 TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
-    RunningGame game;
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
     Hands hands(game);
     CBattleManager* battle = intoBattleOfTwo(game, hands);
     ASSERT_NE(battle, nullptr);
@@ -481,7 +483,7 @@ TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
 
     const std::string failed = battle->Text(1843);
     int failures = 0;
-    bool othersNamed = false;
+    bool othersNamed = false, pictured = false;
     for (int attempt = 0; attempt < 8 && battle->GetGameState() == GS_PLAY; ++attempt) {
         SCOPED_TRACE("Run number " + std::to_string(attempt + 1));
         ASSERT_TRUE(hands.tapShown("cmd3"));
@@ -491,6 +493,12 @@ TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
             const std::string broken = messageShown->check(sight);
             ASSERT_EQ(broken, "") << "frame " << frame;
             const std::string text = shownText(hud, "action.text");
+            // Halfway through its time, while the other hero acts, the message still stands.
+            if (text == failed && !pictured && !battle->ActionMessages().empty() &&
+                battle->ActionMessages().front().remainingMs < 1500) {
+                support::keepPicture("battle-by-hand-run-failed", game.picture());
+                pictured = true;
+            }
             if (text == failed) saidFailed = true;
             if (!battle->ActionMessages().empty() && combatant(1)->StateType() != CS_IDLE) othersNamed = true;
             if (shownText(hud, "cmd3.caption") == "Run" && !combatant(0)->HasRunAwayRequest()) break;
