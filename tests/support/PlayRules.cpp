@@ -24,6 +24,8 @@ const PlayRuleRow kRows[] = {
     {"the party's cards hold party members", rules::cardsHoldPartyMembers},
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},
     {"a battle's card or list names whom it shows", rules::battleNamesWhomItShows},
+    {"the battle's message shows while it lasts", rules::battleMessageShowsWhileItLasts},
+    {"the orders stay with a hero who can take them", rules::ordersWithAHeroWhoCanTakeThem},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
     {"the item page's counts agree with the bag", rules::itemPageCountsAgreeWithTheBag},
     {"what the player gains is told", rules::gainsAreTold},

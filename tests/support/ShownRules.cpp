@@ -1,5 +1,6 @@
 #include "support/PlayRuleSight.h"
 
+#include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
@@ -198,6 +199,64 @@ bool screenPoint(const vector3df& point, float& x, float& y) {
     y = (1 - cy / cw) / 2 * height;
     return true;
 }
+
+/// The battle's message says what came of an order (an escape that failed, one refused, an order that found the queue
+/// full): the battle screen shows the front one, word for word, for as long as it lasts, whatever else comes up beside
+/// it meanwhile.
+class BattleMessageShowsWhileItLasts final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle()) return "";
+        const CBattleManager& battle = *game->battle();
+        if (!battle.Hud() || battle.ActionMessages().empty() || !menus->isEnabled(MENU_BATTLE)) return "";
+        const std::string& message = battle.ActionMessages().front().text;
+        const std::string shown = memberText(*menus->getScreen(MENU_BATTLE), "action", "text");
+        if (message.empty() || shown == message) return "";
+        return "the battle's message \"" + message + "\" has " +
+               std::to_string(battle.ActionMessages().front().remainingMs) + " ms to go, and the screen shows \"" +
+               shown + "\"";
+    }
+};
+
+/// The mark of the hero under orders and the commands it lights follow a hero who can take them: one struck to 0 hit
+/// points passes them on within a frame, while another still can.
+class OrdersWithAHeroWhoCanTakeThem final : public PlayRule {
+public:
+    static constexpr int kGraceFrames = 2;
+
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !game->battle()->Hud() ||
+            game->battle()->GetGameState() != GS_PLAY || !menus->isEnabled(MENU_BATTLE)) {
+            m_frames = 0;
+            return "";
+        }
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
+        const CCharacterLogic* marked = nullptr;
+        bool anyCan = false;
+        for (int place = 0; place < 3; ++place) {
+            const CCharacterLogic* hero = fighters.TeamMember(static_cast<unsigned short>(place), TEAM_PLAYER);
+            if (!hero) continue;
+            anyCan = anyCan || hero->TakesOrders();
+            if (memberText(hud, "hero" + std::to_string(place), "text").rfind("> ", 0) == 0) marked = hero;
+        }
+        if (!marked || marked->TakesOrders() || !anyCan) {
+            m_frames = 0;
+            return "";
+        }
+        if (++m_frames <= kGraceFrames) return "";
+        m_frames = 0;
+        return marked->Info().m_strDisplayName + " keeps the orders at " +
+               std::to_string(platform::toInt(marked->Info().m_Stat.hp)) + " HP, while another hero could take them";
+    }
+
+private:
+    int m_frames = 0;
+};
 
 class DamageNumberByItsCombatant final : public PlayRule {
 public:
@@ -537,6 +596,14 @@ std::unique_ptr<PlayRule> battleNamesWhomItShows() {
 
 std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
     return std::make_unique<DamageNumberByItsCombatant>();
+}
+
+std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts() {
+    return std::make_unique<BattleMessageShowsWhileItLasts>();
+}
+
+std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem() {
+    return std::make_unique<OrdersWithAHeroWhoCanTakeThem>();
 }
 
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {

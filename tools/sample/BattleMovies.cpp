@@ -31,12 +31,18 @@ enum Ids : int {
     GaugeSprite = 13,
     Track = 14,
     TrackSprite = 15,
+    Pip = 16,
+    PipSprite = 17,
 };
 
 /// The controlled hero's time gauge, drawn full at this width beside his panel.
 constexpr int kGaugeWidth = 120;
 /// Right of the longest panel line, left of the pause button at the smallest size.
 constexpr int kGaugeLeft = 440;
+/// The orders that wait for the hero's turn, one mark each, right of his gauge.
+constexpr int kOrdersShown = 3;
+constexpr int kPipWidth = 10;
+constexpr int kPipStep = 14;
 /// What the gauge has yet to fill.
 constexpr Color kTrack{20, 28, 60, 255};
 
@@ -68,6 +74,8 @@ bool buildBattleHud(const Context& context) {
         tags.push_back(swf::defineSprite(GaugeSprite, {swf::place({.id = Gauge}), swf::showFrame()}));
         tags.push_back(rectangle(Track, kGaugeWidth, 8, kTrack));
         tags.push_back(swf::defineSprite(TrackSprite, {swf::place({.id = Track}), swf::showFrame()}));
+        tags.push_back(rectangle(Pip, kPipWidth, 8, kGold));
+        tags.push_back(swf::defineSprite(PipSprite, {swf::place({.id = Pip}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = Panel, .matrix = Matrix::atPixel(0, size.height - 96)}));
         int depth = 10;
         // The party's panels along the bottom.
@@ -91,6 +99,17 @@ bool buildBattleHud(const Context& context) {
                                    .name = "gauge",
                                    .matrix = Matrix::atPixel(kGaugeLeft, size.height - 80)}));
         script += "var gaugeTop = " + std::to_string(size.height - 92) + ";\n";
+        // A full gauge stays full while orders wait for the turn that spends it: each waiting order is marked, so
+        // that a player sees how many stand in line before the line is full.
+        for (int i = 0; i < kOrdersShown; ++i) {
+            const std::string name = "order" + std::to_string(i);
+            tags.push_back(
+                swf::place({.depth = depth++,
+                            .id = PipSprite,
+                            .name = name,
+                            .matrix = Matrix::atPixel(kGaugeLeft + kGaugeWidth + 8 + i * kPipStep, size.height - 80)}));
+            script += name + "._visible = false;\n";
+        }
         // Attack, skills, items, run away; the skill, item and target lists stand to the right. A taller screen
         // spreads the column, so that a point of the movies' 480 x 320 space finds the same button at every size.
         const auto down = [&size](int y) { return y * size.height / 480; };
@@ -132,7 +151,7 @@ bool buildBattleHud(const Context& context) {
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
             "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0]; var nameAge = -1;\n"
             "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
-            "var current = 0; var partyControl = 0; var commandsShown = false;\n"
+            "var current = 0; var partyControl = 0; var commandsShown = false; var waiting = 0;\n"
             // The command whose list stands open (its skills, its items, or its targets), and whether the hero
             // under orders waits to run away.
             "var listBy = \"\"; var running = false; var runLabel = \"Run\"; var cancelLabel = \"Cancel\";\n"
@@ -145,7 +164,10 @@ bool buildBattleHud(const Context& context) {
             " + mp[i] + \"/\" + mpMax[i] + \"  \" + limitLabel + \" \" + limit[i] + \"%\"; }\n"
             "function showGauge() { gauge._visible = commandsShown && names[current] != \"\";"
             " gaugeTrack._visible = gauge._visible; gauge._y = gaugeTop + current * 30 + 11;"
-            " gaugeTrack._y = gauge._y; }\n"
+            " gaugeTrack._y = gauge._y; for (var i = 0; i < " +
+            std::to_string(kOrdersShown) +
+            "; i++) {"
+            " var o = _root[\"order\" + i]; o._visible = gauge._visible && i < waiting; o._y = gauge._y; } }\n"
             // The battle gives the gauge plus one, the gauge running from 0 to 100 and on while an order waits.
             "function SetAction(v) { var g = v - 1; if (g < 0) g = 0; if (g > 100) g = 100; gauge._xscale = g;"
             " showGauge(); }\n"
@@ -171,7 +193,7 @@ bool buildBattleHud(const Context& context) {
             " _root[\"cmd\" + i]._visible = shown; cmd5._visible = shown && partyControl == 1; showGauge(); }\n"
             // The battle opens on its first hero; the movie asks whether the whole party takes orders.
             "function initSWF(party) { hidePicks(); hideTargets(); listBy = \"\"; setRunAwayVisible(false);"
-            " action.text = \"\"; current = 0;"
+            " action.text = \"\"; message = \"\"; current = 0; waiting = 0;"
             " showCommands(true); fscommand(\"25\", \"\"); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
@@ -211,8 +233,10 @@ bool buildBattleHud(const Context& context) {
             "function setRunAwayVisible(on) { running = on; cmd3.caption = on ? cancelLabel : runLabel; }\n"
             "function runOrWithdraw() { closeLists(); fscommand(running ? \"29\" : \"3\", \"\"); }\n"
             "function chooseTarget(slot) { hideTargets(); listBy = \"\"; fscommand(\"18\", \"\" + slot); }\n"
-            // A started action runs at once: the queue never waits for a touch.
-            "function setQueue(mode, n, a, b, c, x, y, z) { if (mode == 1) fscommand(\"14\", \"\"); }\n"
+            // A started action runs at once: the queue never waits for a touch. The count is of the orders still
+            // waiting: the one that starts is no longer among them.
+            "function setQueue(mode, n, a, b, c, x, y, z) { waiting = n; showGauge();"
+            " if (mode == 1) fscommand(\"14\", \"\"); }\n"
             "_root[\"setHaveLimitBreak \"] = function(on) { hasLimitBreak = on; };\n"
             // The battle gives the point of the head that a number belongs to: the number, centred in its line,
             // stands just above it.
@@ -223,12 +247,15 @@ bool buildBattleHud(const Context& context) {
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
-            // A skill's name shows for a second and a half; the cut-scene line and the action text stay until the
-            // battle takes them away.
-            "function setSkillNamePopup(name) { action.text = name; nameAge = 0; }\n"
-            "function setSkillNamePopupCutScean(name, on) { action.text = on ? name : \"\"; nameAge = -1; }\n"
-            "function ShowAction(text) { action.text = text; nameAge = -1; }\n"
-            "function HideAction(text) { action.text = \"\"; nameAge = -1; }\n"
+            // A skill's name shows for a second and a half; the cut-scene line and the battle's message stay until
+            // the battle takes them away. The message says what came of the player's own order (an escape that
+            // failed, an order refused): no skill's name covers it, and one that comes meanwhile is not shown.
+            "var message = \"\";\n"
+            "function setSkillNamePopup(name) { if (message != \"\") return; action.text = name; nameAge = 0; }\n"
+            "function setSkillNamePopupCutScean(name, on) { if (message != \"\") return;"
+            " action.text = on ? name : \"\"; nameAge = -1; }\n"
+            "function ShowAction(text) { message = text; action.text = text; nameAge = -1; }\n"
+            "function HideAction(text) { message = \"\"; action.text = \"\"; nameAge = -1; }\n"
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
             " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"
             " if (nameAge >= 0) { nameAge++; if (nameAge > 90) { action.text = \"\"; nameAge = -1; } } };\n"

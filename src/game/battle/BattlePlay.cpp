@@ -205,7 +205,7 @@ void CBattleManager::OnChangeCharacter() {
     for (int i = 1; i <= count; ++i) {
         const int slot = (current + i) % count;
         const CCharacterLogic* hero = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (hero && hero->IsLiving()) {
+        if (hero && hero->TakesOrders()) {
             manager.SetControlIndex(static_cast<short>(slot));
             break;
         }

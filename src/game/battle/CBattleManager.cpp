@@ -509,7 +509,7 @@ void CBattleManager::GamePlayInit() {
         const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
         screen->SetFirstScreen(controlled ? platform::toInt(controlled->Info().m_fGauge) : 0, FullPartyControl());
     }
-    const bool anyLiving = battle::FirstLivingOf(TEAM_PLAYER) != nullptr;
+    const bool anyTakingOrders = battle::FirstTakingOrdersOf(TEAM_PLAYER) != nullptr;
     for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
@@ -518,7 +518,7 @@ void CBattleManager::GamePlayInit() {
             screen->setAIType(i, hero->Info().m_nTendency);
             screen->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
         }
-        if (i == manager.ControlIndex() && !hero->IsLiving() && anyLiving) {
+        if (i == manager.ControlIndex() && !hero->TakesOrders() && anyTakingOrders) {
             OnChangeCharacter();
             CameraAngleUpdated();
         }
@@ -535,8 +535,19 @@ void CBattleManager::GamePlayInit() {
     });
 }
 
+void CBattleManager::PassOrdersFromTheStruck() {
+    CCharacterManager& manager = Manager();
+    const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
+    if (!controlled || controlled->TakesOrders() || !battle::FirstTakingOrdersOf(TEAM_PLAYER)) return;
+    OnChangeCharacter();
+    CameraAngleUpdated();
+    if (CCharacterLogic* now = manager.GetCharacterLogic(manager.ControlIndex()))
+        now->MutableInfo().m_bActionQueued = false;
+}
+
 void CBattleManager::GamePlayUpdate(uint32_t dt) {
     CCharacterManager& manager = Manager();
+    PassOrdersFromTheStruck();
     WaitQueueCheck();
     bool heroInLimitBreak = false, heroHidden = false;
     for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {

@@ -185,6 +185,8 @@ public:
     void OnBattleCommand(int command, const std::list<int16_t>& arguments);
     void AddActionMessage(const std::string& text, int ms);
     void OnChangeCharacter();
+    /// The orders pass from a controlled hero struck to 0 hit points, at once, to the next who can take them.
+    void PassOrdersFromTheStruck();
     void OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE action);
     void OnChangeTendency(short slot, int value);
     bool IsExistLimitBreakSkill() const;

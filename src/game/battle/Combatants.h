@@ -47,4 +47,13 @@ inline CCharacterLogic* FirstLivingOf(TEAM_TYPE team) {
     return found;
 }
 
+/// The first member of a side in team order who can take orders, or null.
+inline CCharacterLogic* FirstTakingOrdersOf(TEAM_TYPE team) {
+    CCharacterLogic* found = nullptr;
+    ForTeam(team, [&found](CCharacterLogic& member) {
+        if (!found && member.TakesOrders()) found = &member;
+    });
+    return found;
+}
+
 }  // namespace battle

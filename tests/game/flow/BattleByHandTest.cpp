@@ -19,6 +19,7 @@
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
+#include "support/PlayRuleSight.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -26,6 +27,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -456,3 +458,152 @@ TEST(BattleByHand, WalkingIntoTheCavesBossStartsHisBattleAfterTheCavesAutosaveIs
 }
 
 }  // namespace
+
+/// Run and its Cancel, as a player presses them in a battle of two: Cancel withdraws the request and the button says
+/// Run again; an escape that fails says "Could not get away!" for as long as the message lasts, though the other hero
+/// acts and his skill's name comes up meanwhile; and a later Run gets away.
+TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    const std::unique_ptr<support::PlayRule> messageShown = support::rules::battleMessageShowsWhileItLasts();
+    const support::RuleSight sight(game, 0, {});
+
+    ASSERT_TRUE(hands.tapShown("cmd3"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "cmd3.caption"), "Cancel");
+    ASSERT_TRUE(hands.tapShown("cmd3"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "cmd3.caption"), "Run") << "Cancel withdrew the request";
+    EXPECT_FALSE(combatant(0)->HasRunAwayRequest());
+
+    const std::string failed = battle->Text(1843);
+    int failures = 0;
+    bool othersNamed = false, pictured = false;
+    for (int attempt = 0; attempt < 8 && battle->GetGameState() == GS_PLAY; ++attempt) {
+        SCOPED_TRACE("Run number " + std::to_string(attempt + 1));
+        ASSERT_TRUE(hands.tapShown("cmd3"));
+        bool saidFailed = false;
+        for (int frame = 0; frame < 60 * 30 && battle->GetGameState() == GS_PLAY; ++frame) {
+            game.frame();
+            const std::string broken = messageShown->check(sight);
+            ASSERT_EQ(broken, "") << "frame " << frame;
+            const std::string text = shownText(hud, "action.text");
+            // Halfway through its time, while the other hero acts, the message still stands.
+            if (text == failed && !pictured && !battle->ActionMessages().empty() &&
+                battle->ActionMessages().front().remainingMs < 1500) {
+                support::keepPicture("battle-by-hand-run-failed", game.picture());
+                pictured = true;
+            }
+            if (text == failed) saidFailed = true;
+            if (!battle->ActionMessages().empty() && combatant(1)->StateType() != CS_IDLE) othersNamed = true;
+            if (shownText(hud, "cmd3.caption") == "Run" && !combatant(0)->HasRunAwayRequest()) break;
+        }
+        if (battle->GetGameState() != GS_PLAY) break;
+        EXPECT_TRUE(saidFailed) << "the battle goes on after the Run, and nothing said so";
+        failures += saidFailed ? 1 : 0;
+    }
+    EXPECT_GE(failures, 1) << "no Run failed to judge";
+    EXPECT_TRUE(othersNamed) << "the other hero never acted while the message stood";
+    EXPECT_EQ(battle->GetBattleResult(), static_cast<int>(BattleResult::RanAway)) << "a Run got away at last";
+}
+
+/// The mark of the hero under orders, and the commands with it, pass on at the blow that strikes him to 0, before he
+/// falls, to the next hero who can take them; a hero beside him struck down takes nothing from him.
+TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes) {
+    const char* heroes[] = {"vuvodud", "dudod", "zirid"};
+    struct Case {
+        int party;
+        int struck;
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, 0}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.party) + " heroes, the hero of place " + std::to_string(c.struck) + " struck");
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+        CTutorialManager::GetInstance()->SetAllDone();
+        std::string battle = "VQ.DoBattle('orders'";
+        for (int hero = 0; hero < 3; ++hero) {
+            if (hero > 0 && hero < c.party)
+                scripted::runScript(std::string("VQ.AddPartyMember('") + heroes[hero] + "', '" + heroes[hero] +
+                                    "', 1)");
+            battle += std::string(", '") + (hero < c.party ? heroes[hero] : "-") + "'";
+        }
+        scripted::runScript(battle + ", 'ogre', 'ogre', 'ogre')");
+        ASSERT_TRUE(
+            game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 600));
+        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        ASSERT_EQ(fighters.ControlIndex(), 0);
+        // The foes stand; the one hero falls to the first blow that finds him.
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        CCharacterLogic& struck = *combatant(c.struck);
+        struck.MutableInfo().m_Stat.hp = 1;
+        ASSERT_TRUE(game.stepUntil([&] { return struck.Info().m_Stat.hp <= 0; }, 60 * 120)) << "no blow found him";
+        game.runFrames(2);
+        const int expected = c.struck == 0 ? 1 : 0;
+        EXPECT_EQ(fighters.ControlIndex(), expected);
+        for (int place = 0; place < c.party; ++place) {
+            const std::string line = shownText(hud, ("hero" + std::to_string(place) + ".text").c_str());
+            EXPECT_EQ(line.rfind("> ", 0) == 0, place == expected) << line;
+        }
+        if (c.struck == 0) {
+            EXPECT_TRUE(struck.IsLiving()) << "the orders passed at the blow, not at the fall";
+        }
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_FALSE(skillList(hud).empty()) << "the commands order the hero marked";
+        ASSERT_TRUE(game.stepUntil([&] { return !struck.IsLiving(); }, 60 * 30));
+        EXPECT_EQ(fighters.ControlIndex(), expected) << "his fall changes nothing more";
+    }
+}
+
+/// Orders given while the hero's turn has not come wait in line, three at most, his gauge full meanwhile: each waiting
+/// order is marked beside the gauge, the marks going as the orders start, and a fourth is refused with a word.
+TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    CCharacterLogic& hero = *combatant(fighters.ControlIndex());
+    const auto marks = [&hud] {
+        int shown = 0;
+        for (int i = 0; i < 3; ++i) shown += shownClip(hud, ("order" + std::to_string(i)).c_str()) ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(marks(), 0);
+    for (int order = 1; order <= 4; ++order) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        ASSERT_TRUE(hands.tapShown("cmd0"));
+        game.runFrames(1);
+        std::string target;
+        for (int i = 2; i >= 0; --i)
+            if (shownClip(hud, ("target" + std::to_string(i)).c_str())) target = "target" + std::to_string(i);
+        ASSERT_FALSE(target.empty()) << "Attack offers a foe";
+        ASSERT_TRUE(hands.tapShown(target.c_str()));
+        game.runFrames(1);
+        const int waiting = static_cast<int>(hero.GetActionListInUI()->size());
+        EXPECT_EQ(marks(), std::min(waiting, 3));
+        if (order == 4) {
+            support::keepPicture("battle-by-hand-orders-waiting", game.picture());
+            EXPECT_EQ(waiting, 3);
+            EXPECT_EQ(shownText(hud, "action.text"), battle->Text(1842)) << "the fourth is refused with a word";
+        }
+    }
+    EXPECT_GE(marks(), 2) << "the orders waited: the test shows nothing if they all started at once";
+    // As the orders start, their marks go.
+    ASSERT_TRUE(game.stepUntil([&] { return hero.GetActionListInUI()->empty(); }, 60 * 60));
+    game.runFrames(1);
+    EXPECT_EQ(marks(), 0);
+}

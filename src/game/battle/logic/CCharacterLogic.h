@@ -67,6 +67,9 @@ public:
     static CCharacterLogic* GetCharacterLogicFromCharType(TEAM_TYPE team, int type);
     void UpdateStatusUI();
     bool IsLiving() const { return !CharState::IsFallen(m_State); }
+    /// A hero takes orders while he lives and has hit points left: one struck to 0 stands until the blow's action
+    /// ends and then falls, and the orders pass on at the blow, not at the fall.
+    bool TakesOrders() const { return IsLiving() && m_Info.m_Stat.hp > 0; }
     uint32_t StateType() const { return CharState::TypeOf(m_State); }
     bool HasStatus(const char* name) const { return m_Info.m_Stat.statuses.IsDeBuff(name); }
     void SetWhereToGo() {}
