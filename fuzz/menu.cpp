@@ -75,7 +75,11 @@ std::vector<int> s_titleScreens;
 
 void startAfresh() {
     delete s_game;
-    s_game = new support::RunningGame();
+    // The movies that it puts in are damaged on purpose, so that the player's rules would judge what no player
+    // meets: the sanitizers judge the game here.
+    support::RunningGame::Settings settings;
+    settings.checksRules = false;
+    s_game = new support::RunningGame(settings);
     if (!s_game->skipToTitle()) std::abort();
 }
 

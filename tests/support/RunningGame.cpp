@@ -202,7 +202,7 @@ RunningGame::RunningGame(const Settings& settings)
     appSurfaceCreated(0);
     // The game that the host's start made hears of them until it ends.
     ports::answer<IUnhandledCommands, &unhandledCommandsNoted>();
-    m_rules = std::make_unique<PlayRules>(*this);
+    if (settings.checksRules) m_rules = std::make_unique<PlayRules>(*this);
 }
 
 RunningGame::~RunningGame() {
@@ -226,7 +226,7 @@ void RunningGame::frame(std::chrono::microseconds step) {
             << "a recorded game takes its keys from back() and menu()";
     }
     platform::Clock::step(step);
-    m_rules->beforeFrame();
+    if (m_rules) m_rules->beforeFrame();
     // Nothing leaves or starts under the player's pause (the in-game menu, a shop, the save screen): neither a script
     // that runs under it nor anything else changes the state in a frame that begins and ends paused.
     GameFlow* before = GameFlow::running();
@@ -238,7 +238,7 @@ void RunningGame::frame(std::chrono::microseconds step) {
     }
     m_keyGiven = m_keyGiven && (hostWords().backKey || hostWords().menuKey);
     ++m_frames;
-    m_rules->afterFrame(m_frames);
+    if (m_rules) m_rules->afterFrame(m_frames);
     if (afterFrame) afterFrame();
     if (!m_watchGlErrors) return;
     // OpenGL keeps one flag for each kind of error, so that a few reads take them all.
@@ -294,29 +294,30 @@ void RunningGame::record(std::string_view what) {
 
 void RunningGame::press(int x, int y, int pointer) {
     record(touchLine("press", x, y, pointer));
-    if (const auto taken = PlayInput::touch(PlayInput::Press, x, y, pointer)) m_rules->given(*taken);
+    if (const auto taken = PlayInput::touch(PlayInput::Press, x, y, pointer); taken && m_rules) m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
 }
 void RunningGame::move(int x, int y, int pointer) {
     record(touchLine("move", x, y, pointer));
-    if (const auto taken = PlayInput::touch(PlayInput::Move, x, y, pointer)) m_rules->given(*taken);
+    if (const auto taken = PlayInput::touch(PlayInput::Move, x, y, pointer); taken && m_rules) m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer);
 }
 void RunningGame::release(int x, int y, int pointer) {
     record(touchLine("release", x, y, pointer));
-    if (const auto taken = PlayInput::touch(PlayInput::Release, x, y, pointer)) m_rules->given(*taken);
+    if (const auto taken = PlayInput::touch(PlayInput::Release, x, y, pointer); taken && m_rules)
+        m_rules->given(*taken);
     appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
 }
 
 void RunningGame::back() {
     record("back");
-    m_rules->given({PlayInput::Back});
+    if (m_rules) m_rules->given({PlayInput::Back});
     m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Back));
 }
 void RunningGame::menu() {
     record("menu");
-    m_rules->given({PlayInput::Menu});
+    if (m_rules) m_rules->given({PlayInput::Menu});
     m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Menu));
 }

@@ -93,6 +93,9 @@ public:
         std::filesystem::path saveFolder = {};
         /// The game's data; the sample's when empty.
         std::filesystem::path dataFolder = {};
+        /// Whether the rules that every play keeps are checked after each frame: a fuzzer, which damages the game's
+        /// movies on purpose and has the sanitizers for its judges, goes without them.
+        bool checksRules = true;
     };
 
     static constexpr std::chrono::microseconds kFrame{16'667};
