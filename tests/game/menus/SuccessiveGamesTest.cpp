@@ -41,7 +41,6 @@ protected:
 };
 
 TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLast) {
-    const CPartySystem* lastParty = nullptr;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         start();
@@ -52,10 +51,8 @@ TEST_F(SuccessiveGames, EachGameFindsAFlowOfItsOwnWithItsPartyAndNothingOfTheLas
         EXPECT_EQ(runningParty(), flow->party());
         EXPECT_EQ(runningBattle(), flow->battle());
         EXPECT_TRUE(flow->party()->GetMembers().empty());
-        if (round > 0) {
-            EXPECT_NE(flow->party(), lastParty);
-        }
-        lastParty = flow->party();
+        // The last game's party is gone (below), so that this one is another even where the allocator hands it the
+        // same address: comparing addresses failed by the order the tests ran in.
         flow->party()->ReleaseAll();
         end();
         // Neither outlives the game that owned it.
