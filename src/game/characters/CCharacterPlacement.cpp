@@ -3,17 +3,21 @@
 
 #include "game/characters/CCharacter.h"
 
+#include "game/camera/DrawnBox.h"
 #include "game/data/Angles.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMapObject.h"
 #include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+using kelvor::core::aabbox3df;
 using kelvor::core::vector3df;
 using kelvor::scene::ISceneNode;
 
@@ -26,6 +30,16 @@ constexpr float kShadowLift = 5;
 /// How many times a place is moved out of the things around it: each move may bring it against another.
 constexpr int kClearingPasses = 4;
 
+/// What is drawn of a figure reaches this share of its body's radius from its middle, across the ground.
+constexpr float kDrawnShare = 0.5f;
+
+/// What a thing draws no higher than this over his feet he steps over: a way on, drawn flat on the ground.
+constexpr float kKnee = 50;
+
+/// How far past the reach of what he draws a place out of a thing's drawing lies, so that it stays out as the
+/// level's sweep takes the step.
+constexpr float kDrawnClearance = 0.5f;
+
 }  // namespace
 
 vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
@@ -33,10 +47,12 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     // is never put inside one either, wherever it is put (an arrival, a loaded game, a script, the way back from a
     // battle), but just outside, measured as the push measures, the nearest way. Characters give way to each other
     // by walking, and are left where they are put; but the leader, whom the player sees, is put outside the level's
-    // people as outside its things.
+    // people as outside its things. In the field the player sees the things as they are drawn, which may reach past
+    // their bodies: he is put outside that too.
     const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
-    if (!world || !HasFlags(Pushable | Yields)) return p;
+    if (!world) return p;
     const bool leader = GetObjectType() == GOBJ_PLAYER;
+    if (!HasFlags(Pushable | Yields)) return p;
     for (int pass = 0; pass < kClearingPasses; ++pass) {
         bool moved = false;
         for (const auto& body : world->GetBodies()) {
@@ -58,6 +74,53 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             p.y = out.y;
             moved = true;
         }
+        if (leader && !IsBattle()) {
+            const vector3df out = OutsideWhatThingsDraw(p, p.z + m_radii.z);
+            moved = moved || out.x != p.x || out.y != p.y;
+            p = out;
+        }
+        if (!moved) break;
+    }
+    return p;
+}
+
+vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    if (!world) return p;
+    const float reach = m_radii.x * kDrawnShare;
+    const float feet = middle - m_radii.z;
+    for (int pass = 0; pass < kClearingPasses; ++pass) {
+        bool moved = false;
+        for (const auto& body : world->GetBodies()) {
+            if (!body || body.get() == this || !body->HasFlags(Solid) || dynamic_cast<const CCharacter*>(body.get()))
+                continue;
+            // What the player sees of it: its drawn figure, or the world's box of a solid body that draws nothing.
+            const auto* thing = dynamic_cast<const CMapObject*>(body.get());
+            const ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
+            aabbox3df box(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
+            if (mesh && (!DrawnBox(*mesh, box) || box.maxEdge.z <= feet + kKnee)) continue;
+            if (middle + m_radii.z < box.minEdge.z || middle - m_radii.z > box.maxEdge.z) continue;
+            const float nearX = std::clamp(p.x, box.minEdge.x, box.maxEdge.x);
+            const float nearY = std::clamp(p.y, box.minEdge.y, box.maxEdge.y);
+            const float offX = p.x - nearX, offY = p.y - nearY;
+            const float distance = std::hypot(offX, offY);
+            if (distance >= reach) continue;
+            const float out = reach + kDrawnClearance;
+            if (distance > 0) {
+                p.x = nearX + offX / distance * out;
+                p.y = nearY + offY / distance * out;
+            } else {
+                // His middle within what it draws: out through its nearest side.
+                const float sides[] = {p.x - box.minEdge.x, box.maxEdge.x - p.x, p.y - box.minEdge.y,
+                                       box.maxEdge.y - p.y};
+                const auto nearest = std::min_element(std::begin(sides), std::end(sides)) - std::begin(sides);
+                if (nearest == 0) p.x = box.minEdge.x - out;
+                if (nearest == 1) p.x = box.maxEdge.x + out;
+                if (nearest == 2) p.y = box.minEdge.y - out;
+                if (nearest == 3) p.y = box.maxEdge.y + out;
+            }
+            moved = true;
+        }
         if (!moved) break;
     }
     return p;
@@ -69,6 +132,24 @@ void CCharacter::SetPos(const vector3df& wanted) {
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
     m_resting = false;
+}
+
+void CCharacter::OnAfterDynamciCollide() {
+    CPhysicsObject::OnAfterDynamciCollide();
+    // The push out of the things he walks into is soft (a share of the overlap at each step), so that a body held
+    // against one by the stick settles in it by about twice its step: at an angle, towards a corner of what a thing
+    // draws, the player saw the leader stand in it. Where his step would bring what is drawn of him into what a thing
+    // draws, it is cut to end outside, the nearest way (he stops at its edge, and slides round it as he walks on at
+    // an angle), before the level's walls and floors take it, so that it never ends in a wall either. Anywhere else
+    // his step is left as the push made it.
+    if (GetObjectType() != GOBJ_PLAYER || IsBattle() || !HasFlags(Pushable | Yields)) return;
+    const vector3df from = CPhysicsObject::m_position;
+    vector3df& step = CPhysicsObject::m_velocity;
+    const vector3df wanted(from.x + step.x, from.y + step.y, from.z);
+    const vector3df to = OutsideWhatThingsDraw(wanted, from.z);
+    if (to.x == wanted.x && to.y == wanted.y) return;
+    step.x = to.x - from.x;
+    step.y = to.y - from.y;
 }
 
 void CCharacter::OnCollideUpdateResult(const vector3df& position, int, const vector3df& normal) {
