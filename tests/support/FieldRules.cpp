@@ -381,6 +381,10 @@ private:
 
 class LeaderInsideNothingSolid final : public PlayRule {
 public:
+    /// Nearer than this share of their two bodies, middle to middle across the ground, the leader and a person of
+    /// the level (a townsman, a monster) stand in one another.
+    static constexpr float kPeopleShare = 0.5f;
+
     /// What is drawn of him reaches half as far from his middle as his body does in the world; nearer than that to
     /// what is drawn of a thing, he stands in it.
     static constexpr float kDrawnShare = 0.5f;
@@ -395,9 +399,11 @@ public:
         const vector3df centre = centreOf(*leader);
         const float feet = leader->CMovement::m_position.z;
         for (const auto& body : flowOf()->physics()->GetBodies()) {
-            // The level's people are left out for now: a script row handed wild numbers (SetPosition,
-            // SetNpcTalkPos) still puts one in him, which the rows must learn to avoid before this rule counts them.
-            if (!body || dynamic_cast<CCharacter*>(body.get())) continue;
+            if (!body || body.get() == leader) continue;
+            if (const auto* person = dynamic_cast<const CCharacter*>(body.get())) {
+                if (std::string inside = insidePerson(*leader, *person); !inside.empty()) return inside;
+                continue;
+            }
             auto* thing = dynamic_cast<CMapObject*>(body.get());
             kelvor::scene::ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
             kelvor::core::aabbox3df drawing;
@@ -424,6 +430,21 @@ public:
             }
         }
         return "";
+    }
+
+private:
+    /// Whom the field shows of the level's people: those drawn, who touch the world; the leader's party walks in him.
+    static std::string insidePerson(const CPlayer& leader, const CCharacter& person) {
+        kelvor::scene::ISceneNode* mesh = person.GetMeshNode();
+        if (person.m_flags == 0 || !mesh || !mesh->isVisible() || !person.HasFlags(CPhysicsObject::Solid)) return "";
+        const vector3df off = person.CMovement::m_position - leader.CMovement::m_position;
+        if (std::abs(off.z) > leader.m_radii.z + person.m_radii.z) return "";
+        const float apart = std::hypot(off.x, off.y);
+        const float reach = (leader.m_radii.x + person.m_radii.x) * kPeopleShare;
+        if (apart >= reach) return "";
+        return "in " + levelName() + " the leader at " + text(leader.CMovement::m_position) + " stands " +
+               std::to_string(int(reach - apart)) + " into " + person.GetBaseName() + " at " +
+               text(person.CMovement::m_position);
     }
 };
 

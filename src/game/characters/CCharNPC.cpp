@@ -62,7 +62,8 @@ void CCharNPC::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CColla
 
 void CCharNPC::SetPos(const vector3df& p) {
     CCharacter::SetPos(p);
-    m_home = p;
+    // Home is where it was put: put outside a thing or the leader, it stays there rather than walking back in.
+    m_home = CMovement::m_position;
 }
 
 void CCharNPC::NpcCreate(const std::vector<vector3df>& points) {

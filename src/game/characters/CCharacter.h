@@ -93,10 +93,12 @@ public:
     void OnCollideUpdateResult(const vector3df& position, int contacts, const vector3df& normal) override;
     /// The leader's step in the field is cut where it would bring what is drawn of him into what a thing draws.
     void OnAfterDynamciCollide() override;
-    /// Puts the character there, or, when that lies inside a solid thing, just outside it (`ClearOfSolidThings`).
+    /// Puts the character there, or, when that lies inside a solid thing or the leader, just outside
+    /// (`ClearOfSolidThings`).
     void SetPos(const vector3df& p) override;
-    /// The nearest place to `p` (where the feet stand) that is outside every solid thing of the world, for a body
-    /// that yields to them; the leader in the field outside what the things draw too (`OutsideWhatThingsDraw`).
+    /// The nearest place to `p` (where the feet stand) that is outside every solid thing of the world: for a body
+    /// that yields to them, and for the level's people in the field. The leader and the level's people are kept
+    /// outside each other as well, and in the field both outside what the things draw (`OutsideWhatThingsDraw`).
     vector3df ClearOfSolidThings(vector3df p) const;
     /// The nearest place to `p`, across the ground, where what is drawn of the character (half its radius from its
     /// middle, at the height `middle`) stays outside what every solid thing standing up to its body draws.

@@ -45,21 +45,25 @@ constexpr float kDrawnClearance = 0.5f;
 vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     // A body that yields is pushed out of the solid things it walks into (CPhysicsObject::OnAfterDynamciCollide): it
     // is never put inside one either, wherever it is put (an arrival, a loaded game, a script, the way back from a
-    // battle), but just outside, measured as the push measures, the nearest way. Characters give way to each other
-    // by walking, and are left where they are put; but the leader, whom the player sees, is put outside the level's
-    // people as outside its things. In the field the player sees the things as they are drawn, which may reach past
-    // their bodies: he is put outside that too.
+    // battle), but just outside, measured as the push measures, the nearest way. The level's people are pushed by
+    // nothing, so that one put inside a thing would stand in it for good: they are put outside them as well.
+    // Characters give way to each other by walking, and are left where they are put; but the leader, whom the player
+    // sees, and the people who stand in his way are put outside one another, whichever of them is put. In the field
+    // the player sees the things as they are drawn, which may reach past their bodies: both are put outside that too.
     const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world) return p;
     const bool leader = GetObjectType() == GOBJ_PLAYER;
-    if (!HasFlags(Pushable | Yields)) return p;
+    const bool person = GetObjectType() == GOBJ_NPC && !IsBattle();
+    if (!HasFlags(Pushable | Yields) && !person) return p;
     for (int pass = 0; pass < kClearingPasses; ++pass) {
         bool moved = false;
         for (const auto& body : world->GetBodies()) {
             if (!body || body.get() == this || !body->HasFlags(Solid)) continue;
-            if (const auto* other = dynamic_cast<const CCharacter*>(body.get());
-                other && (!leader || other->GetObjectType() != GOBJ_NPC))
-                continue;
+            if (const auto* other = dynamic_cast<const CCharacter*>(body.get())) {
+                const bool apart = (leader && other->GetObjectType() == GOBJ_NPC) ||
+                                   (person && HasFlags(Solid) && other->GetObjectType() == GOBJ_PLAYER);
+                if (!apart) continue;
+            }
             vector3df apart = p - body->m_boxCentre;
             apart.z = 0;
             const float reach = body->GetRadius() + GetRadius();
@@ -74,7 +78,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             p.y = out.y;
             moved = true;
         }
-        if (leader && !IsBattle()) {
+        if ((leader || person) && !IsBattle()) {
             const vector3df out = OutsideWhatThingsDraw(p, p.z + m_radii.z);
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;

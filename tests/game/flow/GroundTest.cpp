@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,10 +162,10 @@ TEST_P(GroundOf, TheLeaderWalkedAllOverItIsNeverHeldWhereNothingStandsInHisWay) 
 INSTANTIATE_TEST_SUITE_P(Levels, GroundOf, ::testing::Values("city1", "plain1", "cave1"),
                          [](const auto& info) { return std::string(info.param); });
 
-/// How far outside what is drawn of a thing, or of a person, the leader's middle stands (below zero: inside it), on
-/// the ground's plan; what is drawn of him reaches half as far as his body.
-float outside(const IGameBase& object) {
-    const CPlayer& leader = *state().getLeader();
+/// How far outside what is drawn of a thing, or of a person, the leader's middle (or another's) stands (below zero:
+/// inside it), on the ground's plan; what is drawn of a figure reaches half as far as its body.
+float outside(const IGameBase& object, const CCharacter* who = nullptr) {
+    const CCharacter& leader = who ? *who : *state().getLeader();
     const vector3df middle = leader.CPhysicsObject::m_position;
     if (const auto* person = dynamic_cast<const CCharacter*>(&object)) {
         const vector3df off = person->CMovement::GetPos() - leader.CMovement::GetPos();
@@ -344,6 +345,52 @@ TEST(ThingsInTheLevel, TheLeaderPutInsideOneStandsOutsideItAtOnce) {
             game.runFrames(2);
         }
     }
+}
+
+/// Where a script row puts one of the level's people, with the numbers a script could hand it (the leader's own
+/// place, the middle of a thing), the person stands outside the leader and outside every thing; the leader, put on a
+/// person, stands outside it as well. The rule that every play keeps, "the leader stands inside nothing solid",
+/// counts the people on the frames after each.
+TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const auto place = [](const vector3df& at) {
+        return std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z);
+    };
+    int placed = 0;
+    for (const char* name : {"guard", "florin", "smith", "elder"}) {
+        auto* person = named<CCharNPC>(name);
+        ASSERT_NE(person, nullptr) << name;
+        for (const char* thingName : {"box_city1_1", "save_city1"}) {
+            const auto* thing = named<CMapObject>(thingName);
+            ASSERT_NE(thing, nullptr) << thingName;
+            // Beside the thing, so that the person put on him is put against it as well.
+            CPlayer& leader = *state().getLeader();
+            const vector3df ground = leader.CMovement::GetPos();
+            leader.SetPos(vector3df(thing->m_position.x + 250, thing->m_position.y, ground.z));
+            game.runFrames(5);
+            const vector3df him = leader.CMovement::GetPos();
+            const vector3df middle(thing->m_position.x, thing->m_position.y, him.z);
+            const std::function<std::string()> rows[] = {
+                [&] { return "VQ.SetPosition('" + std::string(name) + "', " + place(him) + ")"; },
+                [&] { return "VQ.SetNpcTalkPos('" + std::string(name) + "', " + place(him) + ", 0)"; },
+                [&] { return "VQ.SetPosition('" + std::string(name) + "', " + place(middle) + ")"; },
+                [&] { return "VQ.SetPosition('char', " + place(person->CMovement::GetPos()) + ")"; },
+            };
+            for (const auto& rowOf : rows) {
+                const std::string row = rowOf();
+                SCOPED_TRACE(row);
+                runScript(row);
+                ++placed;
+                EXPECT_GE(outside(*person), 0)
+                    << "from the leader, " << name << " at " << place(person->CMovement::GetPos());
+                EXPECT_GE(outside(*thing, person), 0) << name << " in " << thingName;
+                game.runFrames(2);
+            }
+        }
+    }
+    EXPECT_EQ(placed, 32);
 }
 
 }  // namespace
