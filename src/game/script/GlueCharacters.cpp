@@ -72,6 +72,23 @@ int MoveToEx(lua_State* L) {
     return 0;
 }
 
+/// Whoever stands where a solid thing was put (the leader, one of the level's people) is put outside it, as
+/// characters are put outside the things wherever they are put: the thing stands where the row put it.
+void putCharactersOutOf(CMapObject& thing) {
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    if (!world || !thing.HasFlags(CPhysicsObject::Solid)) return;
+    // What it draws, and its body, are where it now stands before anyone is measured against them.
+    if (kelvor::scene::ISceneNode* mesh = thing.GetMeshNode()) mesh->updateAbsolutePosition(true);
+    thing.PlaceBox(thing.m_position);
+    for (const auto& body : world->GetBodies()) {
+        auto* character = dynamic_cast<CCharacter*>(body.get());
+        if (!character || character->IsBattle()) continue;
+        const vector3df at = character->CMovement::GetPos();
+        const vector3df out = character->OutsideWhatThingsDraw(at, character->CPhysicsObject::m_position.z);
+        if (out.x != at.x || out.y != at.y) character->SetPos(at);
+    }
+}
+
 int SetPosition(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
@@ -83,6 +100,7 @@ int SetPosition(lua_State* L) {
         mapObject->m_position = point;
         mapObject->m_resting = false;
         if (kelvor::scene::ISceneNode* mesh = mapObject->GetMeshNode()) mesh->setPosition(point);
+        putCharactersOutOf(*mapObject);
     }
     return 0;
 }

@@ -393,4 +393,29 @@ TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
     EXPECT_EQ(placed, 32);
 }
 
+/// A thing that a script row puts where the leader or one of the level's people stands, at the numbers the row
+/// gives, leaves them outside it: the thing stands where it was put, and they beside it.
+TEST(ThingsInTheLevel, AThingPutOnTheLeaderByAScriptLeavesHimOutsideIt) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const CCharacter* leader = state().getLeader();
+    const CCharacter* guard = named<CCharNPC>("guard");
+    ASSERT_NE(guard, nullptr);
+    for (const auto& [name, who] :
+         {std::pair{"box_city1_1", leader}, std::pair{"save_city1", leader}, std::pair{"box_city1_2", guard}}) {
+        SCOPED_TRACE(name);
+        const auto* thing = named<CMapObject>(name);
+        ASSERT_NE(thing, nullptr);
+        const vector3df him = who->CMovement::GetPos();
+        const vector3df at(him.x + 10, him.y - 5, thing->m_position.z);
+        runScript("VQ.SetPosition('" + std::string(name) + "', " + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                  ", " + std::to_string(at.z) + ")");
+        EXPECT_EQ(thing->m_position, at) << "the thing stands where the row put it";
+        EXPECT_GE(outside(*thing, who), 0);
+        game.runFrames(3);
+        EXPECT_GE(outside(*thing, who), 0);
+    }
+}
+
 }  // namespace
