@@ -90,7 +90,8 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
 
 vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
     const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
-    if (!world) return p;
+    // A place that is no number (a script's wild one) has no nearest place outside anything.
+    if (!world || !std::isfinite(p.x) || !std::isfinite(p.y)) return p;
     const float reach = m_radii.x * kDrawnShare;
     const float feet = middle - m_radii.z;
     for (int pass = 0; pass < kClearingPasses; ++pass) {
