@@ -20,7 +20,9 @@ namespace {
 bool buttonEnabled(const ShownElement& button);
 
 /// What an input may change that the player sees: the state, the screens that are on, the popups, and what the
-/// screens draw, a button drawn pressed (taking no tap, as a chosen one is) apart from the others.
+/// screens draw, a button drawn pressed (taking no tap, as a chosen one is) apart from the others, and every text
+/// they draw: a notice answered may give its place to the next one waiting, the same clip and its OK with other
+/// words, which the screens' pieces do not hold (its panel spreads over the screen).
 struct Situation {
     int state = -1;
     std::vector<int> screens;
@@ -45,6 +47,8 @@ struct Situation {
             if (!comesAndGoes(element.screen))
                 now.drawn += std::to_string(element.screen) + element.path + "=" + element.text +
                              (element.button && !buttonEnabled(element) ? " (pressed);" : ";");
+        for (const DrawnText& text : drawnTexts(now.screens))
+            now.drawn += "|" + std::to_string(text.screen) + text.path + "=" + text.text;
         // What a battle shows in its view of the heroes, who act on the player's orders: what each is doing.
         if (now.state == GAME_BATTLE) {
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();

@@ -5,6 +5,9 @@
 #include "game/characters/CPlayer.h"
 #include "game/world/CTreasureBox.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <cctype>
 
@@ -227,6 +230,39 @@ TEST_F(MenusAsPlayed, AScriptsNoticeOverAConversationIsToldOnceTheTalkHasEnded) 
     std::string told;
     for (std::string notice; !(notice = readNotice(game, hands)).empty();) told += notice + "\n";
     EXPECT_NE(told.find("A key lies in the grass."), std::string::npos) << told;
+}
+
+// Notices told together wait for each other, and each shows in the place of the last, the same panel and OK with
+// other words: the OK of one acts, as the next takes its place (a quest's pay and the skill that its levels teach).
+// Shown again with the same words, the OK leaves the player what he saw, and the rule that buttons act says so.
+TEST_F(MenusAsPlayed, ANoticesOkActsWhenTheNextNoticeTakesItsPlace) {
+    constexpr const char* kRule = "a button drawn enabled acts when tapped";
+    // Longer than a button's answer may take: what has not changed by then never will.
+    constexpr int kWaitedOut = 150;
+    const auto noticeSays = [] {
+        qbswf::as_value text;
+        if (!clipShown(MENU_GET_ITEM, "info")) return std::string();
+        menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &text);
+        return std::string(text.to_string());
+    };
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    scripted::runScript(
+        "VQ.ShowGetItemText('The party gains 400 experience.') VQ.ShowGetItemText('Dudod learned Blast.')");
+    ASSERT_TRUE(game.stepUntil([&] { return noticeSays() == "The party gains 400 experience."; }, 60));
+    settle();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+    game.runFrames(kWaitedOut);
+    EXPECT_EQ(noticeSays(), "Dudod learned Blast.") << "the next notice in the place of the one answered";
+    EXPECT_EQ(game.rules().breaksOf(kRule), 0);
+
+    scripted::runScript("VQ.ShowGetItemText('Dudod learned Blast.')");
+    settle();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+    EXPECT_NONFATAL_FAILURE(game.runFrames(kWaitedOut), "changed nothing");
+    EXPECT_EQ(noticeSays(), "Dudod learned Blast.");
+    EXPECT_EQ(game.rules().breaksOf(kRule), 1);
 }
 
 // What a quest pays is told, once its talk has ended: the elder's purse by its gold and its potion, and the levels
