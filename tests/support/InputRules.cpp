@@ -39,9 +39,15 @@ struct Situation {
         now.state = game->getState();
         for (int id = 0; id < MENU_COUNT; ++id)
             if (menus->isEnabled(id) && !comesAndGoes(id)) now.screens.push_back(id);
-        const UI_GetItem* popups = menus->Get_GetItem();
+        UI_GetItem* popups = menus->Get_GetItem();
+        const auto clipShown = [&](const char* clip) {
+            const qbswf::character* popup = popups && menus->isEnabled(MENU_GET_ITEM) ? popups->Find(clip) : nullptr;
+            return popup && popup->get_visible();
+        };
         now.question = popups && popups->hasYesNoCallback();
-        now.notice = popups && popups->hasSingleCallback();
+        // A notice with an answer to give, or one that only tells (what a box held, what a quest paid): each waits
+        // for its OK, and its veil takes every other touch.
+        now.notice = popups && (popups->hasSingleCallback() || clipShown("single") || clipShown("info"));
         now.dialog = game->dialog().shown;
         for (const ShownElement& element : sight.shown())
             if (!comesAndGoes(element.screen))

@@ -38,6 +38,43 @@ TEST_F(MenusAsPlayed, ANoticeTakesEveryKeyUntilItIsClosed) {
     EXPECT_TRUE(game.stepUntil(inGameMenuShown, 30)) << "BACK opens the in-game menu";
 }
 
+// A box's notice, which only tells, takes every touch off its OK as a notice with an answer does: a touch on the
+// field beside it opens nothing, and one that reached the pause button under it would break the rule that a popup
+// takes every touch.
+TEST_F(MenusAsPlayed, ABoxsNoticeTakesTheTouchesBesideIt) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 120)) << "the box tells what it held";
+    settle();
+    // Beside the panel, on the veil, and where the pause button stands under it.
+    const support::ShownElement* pause = nullptr;
+    const std::vector<support::ShownElement> shown = support::shownElements({MENU_GET_ITEM});
+    for (const support::ShownElement& element : shown)
+        if (element.path == "btn_pause") pause = &element;
+    ASSERT_NE(pause, nullptr);
+    for (const auto& [x, y] :
+         {std::pair{40, 40}, std::pair{(pause->left + pause->right) / 2, (pause->top + pause->bottom) / 2}}) {
+        game.tap(x, y);
+        settle();
+        EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info")) << x << ", " << y;
+        EXPECT_FALSE(inGameMenuShown()) << x << ", " << y;
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+
+    // The pause button's own command, as if the touch had gone through the veil to it.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            game.press(40, 40);
+            game.frame();
+            menus().Get_GetItem()->OnFSCommand("7", "");
+            game.runFrames(3);
+        },
+        "with a notice shown, a touch at");
+    game.release(40, 40);
+}
+
 // A box that holds several of its item says how many it gave, as the bag's count of it rises by as many: the town's
 // first box holds two potions. The rules that every play keeps look at every notice of items gained.
 TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
