@@ -292,15 +292,38 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
                 return higher;
             }
         }
-        // Else it steps off the faces that the plane reaches behind; where nothing clears it, it stays where it rose,
-        // out of his body.
-        return offTheFaces(world, risen, front, clear);
+        // Else it steps off the faces that the plane reaches behind, or comes in along its line.
+        if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+        return inAlongTheLine(world, risen, front);
     }
     // On its line, just over a wall's top that the line cleared, or beside a wall along which the line runs: the eye
     // steps off the faces, looking the same way; tilted down towards a wall's top, it looks along its line.
     if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    const vector3df framed = front;
     front = -m_direction;
-    return offTheFaces(world, risen, front, clear);
+    if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    front = framed;
+    return inAlongTheLine(world, risen, front);
+}
+
+CCustomCamera::vector3df CBoundCamera::inAlongTheLine(CPhysicalWorld* world, const vector3df& eye,
+                                                      vector3df& front) const {
+    // Where a wall's edge stands right before the lens and a step off its faces loses sight of the leader, the eye
+    // comes in along its line towards him, as far as it must for the plane to clear, his figure framed from there.
+    constexpr int kSteps = 8;
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    for (int step = kSteps - 1; step >= 0; --step) {
+        const float along = std::max(m_distance * static_cast<float>(step) / kSteps, kNearestEye);
+        const vector3df onLine = m_target + m_direction * along;
+        const vector3df nearer = clearOfBody(world, onLine);
+        const vector3df view =
+            facing(-m_direction, nearer, m_goalTarget, nearer != onLine, feet, head, m_halfHeight, SteepestTilt);
+        if (lensClear(world, nearer, view) && seesLeader(world, nearer)) {
+            front = view;
+            return nearer;
+        }
+    }
+    return eye;
 }
 
 void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
