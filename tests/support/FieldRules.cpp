@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CBoundCamera.h"
+#include "game/flow/FieldCamera.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -38,9 +39,8 @@ bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
 std::vector<vector3df> wholeLeader(const CPlayer& leader) {
     constexpr float kInside = 10;
     const vector3df centre = centreOf(leader);
-    float low = centre.z - leader.m_radii.z, high = centre.z + leader.m_radii.z;
-    kelvor::core::aabbox3df drawn;
-    if (leader.GetMeshNode() && drawnBox(*leader.GetMeshNode(), drawn)) low = drawn.minEdge.z, high = drawn.maxEdge.z;
+    const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+    const float low = drawn.minEdge.z, high = drawn.maxEdge.z;
     const float feet = std::min(low + kInside, centre.z), head = std::max(high - kInside, centre.z);
     return {{centre.x, centre.y, feet}, {centre.x, centre.y, (feet + head) / 2}, {centre.x, centre.y, head}};
 }
@@ -102,12 +102,12 @@ public:
         // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
         if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
         // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
-        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him, his
-        // middle is in view.
+        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
+        // the view zoomed in, his head and his middle are in view.
         const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
         const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
-        const std::vector<vector3df> figure =
-            whole ? wholeLeader(*fieldLeader()) : std::vector{centreOf(*fieldLeader())};
+        std::vector<vector3df> figure = wholeLeader(*fieldLeader());
+        if (!whole) figure = {centreOf(*fieldLeader()), figure.back()};
         for (const vector3df& point : figure) {
             for (const auto& plane : frustum->planes) {
                 if (plane.getDistanceTo(point) > 0)

@@ -1,5 +1,6 @@
 #include "game/camera/CBoundCamera.h"
 
+#include "game/camera/DrawnBox.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -76,24 +77,9 @@ Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> thin
     return result;
 }
 
-/// What a node and its shown parts draw, in the world, added to `box`; `found` says whether anything was.
-void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& box, bool& found, int depth) {
-    // Deeper than any model of the game nests its parts.
-    constexpr int kDeepest = 32;
-    if (!part.isVisible() || depth > kDeepest) return;
-    if (!part.getBoundingBox().isEmpty()) {
-        if (found)
-            box.addInternalBox(part.getTransformedBoundingBox());
-        else
-            box = part.getTransformedBoundingBox();
-        found = true;
-    }
-    for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
-}
-
 /// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
 /// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
-/// `halfHeight` high (his middle in its middle where it is not high enough for both), never more steeply than
+/// `halfHeight` high (his head and `target` where it is not high enough for both), never more steeply than
 /// `steepest` below the level. It faces across the ground the way the line
 /// does, whatever the eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
@@ -113,12 +99,16 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
     float down = std::atan2(-line.z, level);
     if (risen) down = std::max(down, downTo(target));
     if (halfHeight > 0) {
-        // Feet to head where the view is high enough for both; else his figure's middle in the middle of the view.
+        // Feet to head where the view is high enough for both. Else, right beside him, his head just inside the top
+        // edge and as much of him under it as the view holds, down to the followed point on him at least; where not
+        // even those two fit, the view halfway between them.
         const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
         if (least <= most)
             down = std::clamp(std::max(down, least), least, most);
+        else if (downTo(target) - halfHeight * kFeetMargin <= most)
+            down = most;
         else
-            down = (downTo(feet) + downTo(head)) / 2;
+            down = (downTo(target) + downTo(head)) / 2;
     }
     down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
@@ -364,9 +354,7 @@ void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
         if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
         const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
         kelvor::core::aabbox3df drawn;
-        bool found = false;
-        if (mesh) addDrawn(*mesh, drawn, found, 0);
-        if (found) m_solidThings.push_back(drawn);
+        if (mesh && DrawnBox(*mesh, drawn)) m_solidThings.push_back(drawn);
     }
 }
 

@@ -225,6 +225,38 @@ TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
     }
 }
 
+// Zoomed in right beside him and looking up at him from near the ground, where no lens 40 degrees high holds the
+// whole of him: the view holds his head and the point it follows on him, for the figures of the party on foot (that
+// point 170 over his feet, his head 20 over it, or a smaller one's) and riding (100 over the mount's feet). The view
+// once put the middle of his figure in its middle there and cut his head off at the top.
+TEST(FollowCamera, RightBesideTheLeaderTheViewHoldsHisHeadAndHisMiddle) {
+    constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
+    struct Figure {
+        float below, above;
+    };
+    for (const Figure figure : {Figure{170, 20}, Figure{160, 8}, Figure{100, 105}}) {
+        for (const float distance : {250.0f, 280.0f, 330.0f}) {
+            for (const float pitch : {-0.3f, -0.5f, -0.7f}) {
+                CBoundCamera camera = followCamera(distance);
+                camera.SetTargetReach(figure.below, figure.above);
+                camera.SetLens(kNearPlane, kHalfHeight, kAspect);
+                camera.SetViewDirection_Immediate(vector3df(-1, 0, pitch).normalize());
+                for (int step = 0; step < 120; ++step) camera.Update(nullptr);
+                const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+                const vector3df up = front.crossProduct({0, 0, 1}).normalize().crossProduct(front);
+                SCOPED_TRACE(testing::Message()
+                             << "his figure " << figure.below << " under and " << figure.above << " over, zoomed to "
+                             << distance << ", pitch " << pitch << ", the eye at " << eye.x << ", " << eye.z);
+                for (const float z : {figure.above, 0.0f}) {
+                    const vector3df to = vector3df(0, 0, z) - eye;
+                    const float angle = std::atan2(to.dotProduct(up), to.dotProduct(front));
+                    EXPECT_LE(std::fabs(angle), kHalfHeight) << "the point " << z << " over his middle is out of view";
+                }
+            }
+        }
+    }
+}
+
 // A wall alongside the eye's line, as when the leader walks down a passage by its side wall: the eye stays back on
 // its line, stepped off the wall as far as the near plane's side needs, never brought in over him.
 TEST(FollowCamera, AWallAlongsideTheLineNeitherBringsTheEyeInNorReachesAcrossTheNearPlane) {

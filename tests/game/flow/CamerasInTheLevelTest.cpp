@@ -8,11 +8,13 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/FieldCamera.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/SViewFrustum.h"
 #include "support/Hands.h"
 #include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
@@ -287,6 +289,57 @@ TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeW
         EXPECT_EQ(eyeInFront, 0) << "frames where the eye stood level with him or ahead of him";
         EXPECT_EQ(wrongSide, 0) << "frames where " << place.thing << " was drawn on the other side of him";
         EXPECT_EQ(wrongWay, 0) << "pushes that did not take him the way the stick was pushed";
+    }
+}
+
+/// Whoever leads, with the view zoomed in right beside him and looking up at him from low down, as the player left
+/// it by the town's south hedge: the view holds his head and his middle (so near, no lens holds the whole of him).
+/// The view once framed his middle alone there, in the middle of the view, and cut his head off at the top.
+TEST(FieldCameraInTheLevel, RightBesideTheLeaderTheViewHoldsHisHeadWhoeverLeads) {
+    // By the west end of the south hedge, and the same by the north one, zoomed in as far as the player left it and
+    // further.
+    const struct {
+        vector3df place;
+        float distance;
+    } views[] = {{{2821, -471, 0}, 280}, {{2821, -471, 0}, 265}, {{2821, 471, 0}, 250}, {{2821, 471, 0}, 160}};
+    for (const char* name : {"vuvodud", "dudod", "zirid"}) {
+        const std::string who = name;
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "city1", 0)) << who;
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        for (const char* member : {"dudod", "zirid"})
+            runScript(std::string("VQ.AddPartyMember(\"") + member + "\", \"" + member + "\", 1)");
+        state().party()->SetLeader(name, false);
+        ASSERT_TRUE(hands.settle()) << who << ": " << Hands::where();
+        CPlayer& leader = *state().party()->GetLeader();
+        ASSERT_EQ(leader.GetName(), name);
+        CBoundCamera& follow = *state().cameraSet().follow;
+        const vector3df start = leader.CMovement::m_position;
+        for (const auto& [place, distance] : views) {
+            leader.SetPos({place.x, place.y, start.z});
+            const float side = place.y < 0 ? -1.0f : 1.0f;
+            follow.SetViewDirection_Immediate(vector3df(187, 155 * side, -124).normalize());
+            follow.SetViewDistance(distance);
+            game.runFrames(50);
+            ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << who << ": " << Hands::where();
+            const kelvor::scene::ICameraSceneNode* camera = support::rules::sceneCamera();
+            ASSERT_NE(camera, nullptr);
+            const vector3df eye = camera->getAbsolutePosition(), centre = leader.CPhysicsObject::m_position;
+            const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+            const float across = std::hypot(eye.x - centre.x, eye.y - centre.y);
+            std::printf("%s zoomed to %.0f: figure %.0f to %.0f, eye %.0f across and %.0f up\n", who.c_str(), distance,
+                        figure.minEdge.z, figure.maxEdge.z, across, eye.z);
+            EXPECT_LT(across, 450) << who << ": a close-up";
+            for (const vector3df& point : {vector3df(centre.x, centre.y, figure.maxEdge.z), centre}) {
+                bool inView = true;
+                for (const auto& plane : camera->getViewFrustum()->planes) inView &= plane.getDistanceTo(point) <= 0;
+                EXPECT_TRUE(inView) << who << ": his " << (point == centre ? "middle" : "head") << " at " << point.z
+                                    << " is out of the view from (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+            }
+        }
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{}) << who;
     }
 }
 
