@@ -176,33 +176,43 @@ private:
     Steady m_steady;
 };
 
+}  // namespace
+
+std::string acrossTheNearPlane(const vector3df& eye, const vector3df& front, const vector3df& up, float near, float fov,
+                               float aspect) {
+    // The near plane's corners and middle, where the engine cuts what it draws: a solid that reaches across it is cut
+    // open before the player's eyes, or covers the view from right in front of the lens.
+    vector3df right = front.crossProduct(up);
+    right.normalize();
+    const vector3df upward = right.crossProduct(front);
+    const float high = near * std::tan(fov / 2), wide = high * aspect;
+    const auto things = solidThingsDrawn();
+    for (const auto& [name, box] : things)
+        if (box.isPointInside(eye)) return "in " + levelName() + " the eye at " + text(eye) + " stands in " + name;
+    const vector3df middle = eye + front * near;
+    for (const vector3df& corner :
+         {middle, middle + right * wide + upward * high, middle + right * wide - upward * high,
+          middle - right * wide + upward * high, middle - right * wide - upward * high}) {
+        if (const std::string across = solidBetween(eye, corner, things); !across.empty())
+            return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
+                   ", looking " + text(front * 100);
+    }
+    return "";
+}
+
+namespace {
+
 class NothingAcrossTheNearPlane final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
         if (!m_steady.update()) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
-        // The near plane's corners and middle, where the engine cuts what it draws: a solid that reaches across it
-        // is cut open before the player's eyes, or covers the view from right in front of the lens.
         const vector3df eye = camera->getAbsolutePosition();
         vector3df front = camera->getTarget() - eye;
         front.normalize();
-        vector3df right = front.crossProduct(camera->getUpVector());
-        right.normalize();
-        const vector3df up = right.crossProduct(front);
-        const float near = camera->getNearValue();
-        const float high = near * std::tan(camera->getFOV() / 2), wide = high * camera->getAspectRatio();
-        const auto things = solidThingsDrawn();
-        for (const auto& [name, box] : things)
-            if (box.isPointInside(eye)) return "in " + levelName() + " the eye at " + text(eye) + " stands in " + name;
-        const vector3df middle = eye + front * near;
-        for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
-                                        middle - right * wide + up * high, middle - right * wide - up * high}) {
-            if (const std::string across = solidBetween(eye, corner, things); !across.empty())
-                return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
-                       ", looking " + text(front * 100);
-        }
-        return "";
+        return acrossTheNearPlane(eye, front, camera->getUpVector(), camera->getNearValue(), camera->getFOV(),
+                                  camera->getAspectRatio());
     }
 
 private:

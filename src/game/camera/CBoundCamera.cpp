@@ -79,9 +79,9 @@ Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> thin
 
 /// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
 /// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
-/// `halfHeight` high (his head and `target` where it is not high enough for both), never more steeply than
-/// `steepest` below the level. It faces across the ground the way the line
-/// does, whatever the eye's place: only the player turns it round.
+/// `halfHeight` high (his head and `target` where it is not high enough for both, `target` before his head), never
+/// more steeply than `steepest` below the level. It faces across the ground the way the line does, whatever the
+/// eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
                                 const CCustomCamera::vector3df& target, bool risen,
                                 const CCustomCamera::vector3df& feet, const CCustomCamera::vector3df& head,
@@ -101,17 +101,47 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
     if (halfHeight > 0) {
         // Feet to head where the view is high enough for both. Else, right beside him, his head just inside the top
         // edge and as much of him under it as the view holds, down to the followed point on him at least; where not
-        // even those two fit, the view halfway between them.
+        // even those two fit, that point, his middle, just inside the bottom edge, with as much of him over it as the
+        // view holds.
         const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
+        const float middle = downTo(target) - halfHeight * kFeetMargin;
         if (least <= most)
             down = std::clamp(std::max(down, least), least, most);
-        else if (downTo(target) - halfHeight * kFeetMargin <= most)
-            down = most;
         else
-            down = (downTo(target) + downTo(head)) / 2;
+            down = std::max(most, middle);
     }
     down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+}
+
+/// The views from `eye` that tilt from the framed one back towards `line` (a view tilted down towards a wall's top
+/// may reach across it) no further than keeps the figure's middle in view: first the one that keeps his head as
+/// well, where both fit, then the one that keeps his middle alone. With no lens known, the line itself.
+std::vector<CCustomCamera::vector3df> towardsTheLine(const CCustomCamera::vector3df& line,
+                                                     const CCustomCamera::vector3df& eye,
+                                                     const CCustomCamera::vector3df& feet,
+                                                     const CCustomCamera::vector3df& head, float halfHeight) {
+    // The middle and the head stay this far inside the view's edges, as the feet do in the framed view.
+    constexpr float kMargin = 0.85f;
+    CCustomCamera::vector3df across{line.x, line.y, 0};
+    const float level = across.getLength();
+    if (level == 0 || halfHeight <= 0) return {line};
+    across /= level;
+    const auto downTo = [&](const CCustomCamera::vector3df& point) {
+        const CCustomCamera::vector3df to = point - eye;
+        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
+    };
+    const auto view = [&](float down) {
+        return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+    };
+    const float lineDown = std::atan2(-line.z, level), reach = halfHeight * kMargin;
+    const float middle = downTo((feet + head) * 0.5f), top = downTo(head);
+    std::vector<CCustomCamera::vector3df> views;
+    // The head lies above the middle, so a view that keeps both lies between these two.
+    if (const float least = middle - reach, most = top + reach; least <= most)
+        views.push_back(view(std::clamp(lineDown, least, most)));
+    views.push_back(view(std::clamp(lineDown, middle - reach, middle + reach)));
+    return views;
 }
 
 }  // namespace
@@ -287,11 +317,14 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
         return inAlongTheLine(world, risen, front);
     }
     // On its line, just over a wall's top that the line cleared, or beside a wall along which the line runs: the eye
-    // steps off the faces, looking the same way; tilted down towards a wall's top, it looks along its line.
+    // steps off the faces, looking the same way; tilted down towards a wall's top, it tilts back towards its line as
+    // far as keeps his middle in view.
     if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
     const vector3df framed = front;
-    front = -m_direction;
-    if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    for (const vector3df& view : towardsTheLine(-m_direction, risen, feet, head, m_halfHeight)) {
+        front = view;
+        if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    }
     front = framed;
     return inAlongTheLine(world, risen, front);
 }

@@ -186,9 +186,11 @@ TEST(FollowCamera, TheEyeSeesTheLeaderFeetToHeadOverAWallOfAnyHeight) {
 
 // A wall behind the leader, low and high, near him and farther, that the eye's line grazes or that brings it in and
 // up beside it: the lens, 30 ahead and 40 degrees high at 854 by 480, never reaches into the wall, or the wall
-// covers the bottom of the view. The eye once came to rest just over a wall's top, which its line had cleared, and
-// the near plane cut into the top.
-TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
+// covers the bottom of the view, and the middle of him stays in the view wherever the eye does not stand right over
+// him. The eye once came to rest just over a wall's top, which its line had cleared, and the near plane cut into the
+// top; where the framed view reached across a wall's top, the view once went back to the eye's line, which may look
+// over his middle.
+TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeaderNorDoesTheViewLeaveHisMiddle) {
     constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
     struct Wall {
         float nearFace, farFace;
@@ -213,6 +215,12 @@ TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
                 SCOPED_TRACE(testing::Message() << "a wall from " << wall.nearFace << " with its top at " << top
                                                 << ", pitch " << pitch << ", the eye at " << eye.x << ", " << eye.z);
                 EXPECT_FALSE(inWall(eye)) << "the eye stands in the wall";
+                // His middle, the followed point on him (his figure reaches as far under it as over it).
+                const vector3df middle = -eye;
+                if (std::hypot(eye.x, eye.y) >= CBoundCamera::RightOverLeader) {
+                    EXPECT_LE(std::fabs(std::atan2(middle.dotProduct(up), middle.dotProduct(front))), kHalfHeight)
+                        << "his middle is out of the view";
+                }
                 for (const float h : {-1.0f, 1.0f})
                     for (const float w : {-1.0f, 1.0f}) {
                         const vector3df corner = eye + front * kNearPlane + right * (w * wide) + up * (h * high);
