@@ -115,11 +115,12 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
 }
 
 /// The views from `eye` that tilt from the framed one back towards `line` (a view tilted down towards a wall's top
-/// may reach across it) no further than keeps the figure's middle in view: first the one that keeps his head as
-/// well, where both fit, then the one that keeps his middle alone. With no lens known, the line itself.
+/// may reach across it) no further than keeps `target`, the followed point in his middle, in view: first the one
+/// that keeps his head as well, where both fit, then the one that keeps his middle alone. With no lens known, the
+/// line itself.
 std::vector<CCustomCamera::vector3df> towardsTheLine(const CCustomCamera::vector3df& line,
                                                      const CCustomCamera::vector3df& eye,
-                                                     const CCustomCamera::vector3df& feet,
+                                                     const CCustomCamera::vector3df& target,
                                                      const CCustomCamera::vector3df& head, float halfHeight) {
     // The middle and the head stay this far inside the view's edges, as the feet do in the framed view.
     constexpr float kMargin = 0.85f;
@@ -135,7 +136,7 @@ std::vector<CCustomCamera::vector3df> towardsTheLine(const CCustomCamera::vector
         return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
     };
     const float lineDown = std::atan2(-line.z, level), reach = halfHeight * kMargin;
-    const float middle = downTo((feet + head) * 0.5f), top = downTo(head);
+    const float middle = downTo(target), top = downTo(head);
     std::vector<CCustomCamera::vector3df> views;
     // The head lies above the middle, so a view that keeps both lies between these two.
     if (const float least = middle - reach, most = top + reach; least <= most)
@@ -321,7 +322,7 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
     // far as keeps his middle in view.
     if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
     const vector3df framed = front;
-    for (const vector3df& view : towardsTheLine(-m_direction, risen, feet, head, m_halfHeight)) {
+    for (const vector3df& view : towardsTheLine(-m_direction, risen, m_goalTarget, head, m_halfHeight)) {
         front = view;
         if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
     }
