@@ -62,6 +62,11 @@ CPlayer* fieldLeader();
 /// The body's centre, where the camera looks.
 vector3df centreOf(const CPlayer& leader);
 bool rayHits(const vector3df& from, const vector3df& to, vector3df& hit);
+/// What solid reaches across the near plane of a view from `eye` along `front`, with `up` its up, the plane `near`
+/// ahead and the view `fov` high and `aspect` times as wide: the level, or a solid thing standing in it as it is drawn
+/// (the eye inside one as well). Empty when nothing does.
+std::string acrossTheNearPlane(const vector3df& eye, const vector3df& front, const vector3df& up, float near, float fov,
+                               float aspect);
 /// A text field that a screen draws, wherever it stands in the movie, named or not.
 struct DrawnText {
     int screen = 0;

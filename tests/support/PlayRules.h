@@ -19,8 +19,8 @@ namespace support {
 
 class RunningGame;
 
-/// What a node and its shown children draw, in the world: the box about all their meshes, each turned as it stands;
-/// false when none of them draws anything.
+/// What a node and its shown children draw, in the world, as the game's camera reads it: the box about all their
+/// meshes, each turned as it stands; false when none of them draws anything.
 bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3d<float>& box);
 
 /// What the player gave the game before a frame, as the running game passed it on.
