@@ -475,6 +475,8 @@ protected:
     /// no, once), the game where it was.
     void keysOverPopups() {
         const std::string before = standing();
+        // The popups' words are the test's own.
+        support::takeAsTableTexts({"A notice over the screen.", "A question over the screen?"});
         screen_calls::tell(nullptr, "A notice over the screen.", button_texts::Ok);
         ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "single"); }, 30));
         settle();

@@ -175,7 +175,7 @@ TEST_F(PartyScreens, EquippingFromASlotsListChangesTheStatisticsByThePiecesBonus
     tap(MENU_INVEN, "btn_next");
     EXPECT_NE(line(MENU_INVEN, "member").find("Level 3"), std::string::npos) << line(MENU_INVEN, "member");
     tap(MENU_INVEN, "tab0");
-    EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: HP 0, Attack 30, Defence 0") << "against nothing worn";
+    EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: Attack +30") << "against nothing worn";
     shoot("inventory");
     tap(MENU_INVEN, "equip0");
     EXPECT_EQ(second().GetEquipmentItem_UI(item::WeaponTab).m_id, kHammer);
