@@ -287,6 +287,8 @@ TEST_F(MenusAsPlayed, AScriptsNoticeOverAConversationIsToldOnceTheTalkHasEnded) 
     flow::screens::finishAllTutorials();
     ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
     ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+    // The script's words are the test's own.
+    support::takeAsTableTexts({"A key lies in the grass."});
     scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
     bool overTheTalk = false;
     ASSERT_TRUE(hands.talkThrough([&] {
@@ -495,6 +497,7 @@ TEST_F(MenusAsPlayed, NoScreenOpensOverAConversationOrANotice) {
                 ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
                 ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
             } else {
+                support::takeAsTableTexts({"A key lies in the grass."});
                 scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
                 ASSERT_TRUE(game.stepUntil(Hands::noticeShown, 60));
             }
