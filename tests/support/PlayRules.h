@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +60,11 @@ struct PlayRuleRow {
 
 /// Every rule, one row each.
 std::span<const PlayRuleRow> playRuleRows();
+
+/// Texts that a test hands the screens itself in place of the tables' (a name of its own, a line long on purpose):
+/// the rule that every text drawn comes from the language's tables reads their words as the language's, until the
+/// next game is made.
+void takeAsTableTexts(std::initializer_list<std::string_view> texts);
 
 /// The rules over one running game, checked after each of its frames. A broken rule is a failure of the test that
 /// names the frame, the rule and what it saw; each rule is told once a game, with the count of the frames on which
