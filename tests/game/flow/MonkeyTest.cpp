@@ -12,6 +12,7 @@
 #include "game/quest/QuestSystem.h"
 #include "kelvor/os/Randomizer.h"
 #include "support/Monkey.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
 
 #include <GLES2/gl2.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -94,6 +96,7 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
         SCOPED_TRACE(std::string(place.name) + ", seed " + std::to_string(seed + round));
         const long long length = std::min<long long>(kRound, frames - played);
+        std::size_t told = game.rules().breaks().size();
         while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
             const auto start = std::chrono::steady_clock::now();
             monkey.step();
@@ -102,6 +105,11 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
                 return std::string(place.name) + ", seed " + std::to_string(seed + round) + ", frame " +
                        std::to_string(monkey.frames()) + "\n" + monkey.recent();
             };
+            // A rule that broke is read from the acts that led to it.
+            if (game.rules().breaks().size() > told) {
+                told = game.rules().breaks().size();
+                std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
+            }
             ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
             ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
             ASSERT_LE(game.state(), GAME_CLOSE) << where();
