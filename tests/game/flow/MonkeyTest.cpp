@@ -16,6 +16,7 @@
 #include "support/RunningGame.h"
 
 #include <GLES2/gl2.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +192,10 @@ constexpr FoundRound kFoundRounds[] = {
     {"splash", 5039, 230, "Settings tapped after New Game in one frame"},
     {"title", 5060, 60, "Settings tapped after New Game in one frame, from the title"},
     {"title", 5147, 60, "Settings and New Game tapped through a pause"},
+    // A round in which a rule misread the game: the settings, closed as a new game's loading began, finished their
+    // fade once the OpenGL context lost meanwhile was restored; the frames of the restore, which draw the restore
+    // screen alone, were counted as frames of the fade.
+    {"options", 93011, 80, "the settings' fade over a loading, paused by a restore"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
@@ -202,6 +207,32 @@ TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
         SCOPED_TRACE(found.what);
         playFrom(*place, found.frames, found.seed);
     }
+}
+
+// The frames of an OpenGL context's restore are no frames of a screen's fade, but a screen that stays over a loading
+// through a restore is still seen, once the game runs again.
+TEST(MonkeyFound, AScreenLeftOverALoadingIsSeenThroughARestore) {
+    RunningGame game;
+    ASSERT_TRUE(toTitle(game));
+    state().setUp().levelName("cave1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 3));
+    // A settings page left switched on, as a loading that missed it would leave it.
+    support::menus().setEnabledFlag(MENU_OPTION, true);
+    // The context lost again and again, as a phone may, each time from the restore's first step: longer than any
+    // fade, and the rule says nothing while the restore screen alone is drawn.
+    constexpr int kLosses = 2 * MenuMgr::kCloseFrames;
+    for (int loss = 0; loss < kLosses; ++loss) {
+        game.loseContext();
+        game.frame();
+    }
+    constexpr const char* kRule = "no in-game screen stands over a cut scene or a level's loading";
+    // Until the rule has told it once: a second break would be told again as the game ends.
+    const auto toldOrLoaded = [&] {
+        return game.rules().breaksOf(kRule) > 0 || state().getState() != GAME_LEVEL_LOADING;
+    };
+    EXPECT_NONFATAL_FAILURE(game.stepUntil(toldOrLoaded, 200), "screen 16 stands over a level's loading");
+    EXPECT_EQ(hostWords().contextLost, 0) << "the rule spoke before the restore was over";
 }
 
 }  // namespace
