@@ -235,8 +235,16 @@ public:
 private:
     static bool onControl(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (element.holds(x, y)) return true;
+            if (element.holds(x, y) && !answersNoTouch(element)) return true;
         return false;
+    }
+    /// What is drawn over the field but answers no touch, so that the field leaves the drag of the view to a finger
+    /// put down on it: the level's title banner and a transition, which come and go by themselves, and the hand
+    /// button with nothing before the leader to act on.
+    static bool answersNoTouch(const ShownElement& element) {
+        if (element.screen == MENU_MAP_TITLE || element.screen == MENU_TRANSITION) return true;
+        const GameFlow* game = flowOf();
+        return element.screen == MENU_GET_ITEM && element.path == "btn_action" && game && !game->focus().object;
     }
     std::map<int, bool> m_down;
     std::map<int, bool> m_released;

@@ -196,6 +196,9 @@ constexpr FoundRound kFoundRounds[] = {
     // fade once the OpenGL context lost meanwhile was restored; the frames of the restore, which draw the restore
     // screen alone, were counted as frames of the fade.
     {"options", 93011, 80, "the settings' fade over a loading, paused by a restore"},
+    // Another: a finger put down on the hand button, drawn idle with nothing before the leader, dragged the view, as
+    // the field lets it; the rule took the idle button for a control.
+    {"field", 93086, 80, "a drag of the view begun on the idle hand button"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
