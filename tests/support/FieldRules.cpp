@@ -94,8 +94,8 @@ std::string solidBetween(const vector3df& from, const vector3df& to,
 
 class LeaderInView final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
@@ -127,8 +127,8 @@ public:
     /// The eye keeps this far outside the leader's body, or the player sees the inside of his head.
     static constexpr float kClearance = 60;
 
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const CPlayer& leader = *fieldLeader();
@@ -156,8 +156,8 @@ private:
 
 class NoWallBeforeLeader final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const vector3df eye = camera->getAbsolutePosition();
@@ -204,8 +204,8 @@ namespace {
 
 class NothingAcrossTheNearPlane final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const vector3df eye = camera->getAbsolutePosition();
@@ -245,8 +245,16 @@ public:
 private:
     static bool onControl(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (element.holds(x, y)) return true;
+            if (element.holds(x, y) && !answersNoTouch(element)) return true;
         return false;
+    }
+    /// What is drawn over the field but answers no touch, so that the field leaves the drag of the view to a finger
+    /// put down on it: the level's title banner and a transition, which come and go by themselves, and the hand
+    /// button with nothing before the leader to act on.
+    static bool answersNoTouch(const ShownElement& element) {
+        if (element.screen == MENU_MAP_TITLE || element.screen == MENU_TRANSITION) return true;
+        const GameFlow* game = flowOf();
+        return element.screen == MENU_GET_ITEM && element.path == "btn_action" && game && !game->focus().object;
     }
     std::map<int, bool> m_down;
     std::map<int, bool> m_released;
@@ -257,7 +265,7 @@ public:
     std::string check(const RuleSight& sight) override {
         // The fingers are read from what the last frame drew, where the player saw the controls.
         m_fingers.update(sight);
-        const bool steady = m_steady.update();
+        const bool steady = m_steady.update(sight);
         GameFlow* game = flowOf();
         const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
         if (!follow || !steady) {
@@ -359,8 +367,8 @@ public:
     /// Frames off the ground, as in a drop from a step, before he counts as fallen.
     static constexpr int kAirborne = 30;
 
-    std::string check(const RuleSight&) override {
-        CPlayer* leader = m_steady.update() ? fieldLeader() : nullptr;
+    std::string check(const RuleSight& sight) override {
+        CPlayer* leader = m_steady.update(sight) ? fieldLeader() : nullptr;
         if (!leader || leader->IsMounted()) {
             m_off = 0;
             return "";
@@ -378,7 +386,8 @@ public:
             m_off = 0;
             return "";
         }
-        if (++m_off < kAirborne) return "";
+        if (sight.gameRan) ++m_off;
+        if (m_off < kAirborne) return "";
         return "in " + levelName() + " the leader's feet at " + text(leader->CMovement::m_position) + " have had " +
                (ground ? "ground too steep to walk on, normal " + text(normal * 100) + "," : "no ground") +
                " under them for " + std::to_string(m_off) + " frames";

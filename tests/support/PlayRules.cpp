@@ -77,6 +77,7 @@ long long PlayRules::breaksOf(std::string_view name) const {
 }
 
 void PlayRules::beforeFrame() {
+    m_gameRuns = !hostWords().contextLost;
     if (!ApplicationServices::running()) return;
     for (Row& row : m_rows) row.rule->beforeFrame();
 }
@@ -92,7 +93,7 @@ void PlayRules::afterFrame(long long frame) {
         m_inputs.clear();
         return;
     }
-    const RuleSight sight{m_game, frame, m_inputs};
+    const RuleSight sight{m_game, frame, m_inputs, m_gameRuns};
     for (Row& row : m_rows) {
         const std::string seen = row.rule->check(sight);
         if (seen.empty()) continue;

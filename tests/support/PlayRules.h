@@ -100,6 +100,8 @@ private:
     std::vector<Row> m_rows;
     std::vector<PlayInput> m_inputs;
     std::vector<std::string> m_breaks;
+    /// Whether the coming frame runs the game, as read just before it: not while the OpenGL context is restored.
+    bool m_gameRuns = true;
 };
 
 }  // namespace support

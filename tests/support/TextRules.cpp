@@ -333,7 +333,7 @@ public:
             int& stale = m_stale[static_cast<std::size_t>(slot)];
             const ShownElement* button = shownAt(sight, MENU_SAVE_LOAD, "btn_slot" + std::to_string(slot));
             const std::string why = button ? mismatch(*button, save::inspectSlot(slot)) : "";
-            stale = why.empty() ? 0 : stale + 1;
+            stale = why.empty() ? 0 : stale + (sight.gameRan ? 1 : 0);
             if (stale > kRedrawFrames)
                 return "slot " + std::to_string(slot) + " shows \"" + button->text + "\", " + why;
         }
