@@ -132,10 +132,16 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
 }
 
 void CCharacter::SetPos(const vector3df& wanted) {
+    // A place that is no number (a script's row handed 0/0 or an infinity, or a place worked out from one) puts the
+    // character nowhere: he stays where he stands, where the level's walls, things and people still hold him.
+    if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) return;
     const vector3df p = ClearOfSolidThings(wanted);
     CMovement::SetPos(p);
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
+    // The world moves a body's box at its next step; the next placement in this frame (a script's next row) is
+    // measured against the box, so it stands where the body now stands.
+    PlaceBox(CPhysicsObject::m_position);
     m_resting = false;
 }
 

@@ -377,6 +377,12 @@ TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
                 [&] { return "VQ.SetNpcTalkPos('" + std::string(name) + "', " + place(him) + ", 0)"; },
                 [&] { return "VQ.SetPosition('" + std::string(name) + "', " + place(middle) + ")"; },
                 [&] { return "VQ.SetPosition('char', " + place(person->CMovement::GetPos()) + ")"; },
+                // Both in one script, no frame between: the leader is measured against where the person now stands.
+                [&] {
+                    const std::string aside = place(him + vector3df(0, -150, 0));
+                    return "VQ.SetPosition('" + std::string(name) + "', " + aside + ") VQ.SetPosition('char', " +
+                           aside + ")";
+                },
             };
             for (const auto& rowOf : rows) {
                 const std::string row = rowOf();
@@ -390,7 +396,33 @@ TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
             }
         }
     }
-    EXPECT_EQ(placed, 32);
+    EXPECT_EQ(placed, 40);
+}
+
+/// A place that is no number, handed to a row that places a character or worked out from one, puts nobody: the
+/// leader and the level's people stay where they stood.
+TEST(ThingsInTheLevel, APlaceThatIsNoNumberLeavesEveryoneWhereHeStood) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const CCharacter* leader = state().getLeader();
+    const CCharacter* guard = named<CCharNPC>("guard");
+    ASSERT_NE(guard, nullptr);
+    for (const char* wild : {"0/0", "1/0", "-1/0"}) {
+        for (const auto& [name, who] : {std::pair{"char", leader}, std::pair{"guard", guard}}) {
+            for (const std::string& row :
+                 {"VQ.SetPosition('" + std::string(name) + "', 100, 100, " + wild + ")",
+                  "VQ.SetPosition('" + std::string(name) + "', " + wild + ", 100, 0)",
+                  "VQ.SetNpcTalkPos('" + std::string(name) + "', 100, 100, " + wild + ", 50)"}) {
+                SCOPED_TRACE(row);
+                const vector3df before = who->CMovement::GetPos();
+                runScript(row);
+                const vector3df after = who->CMovement::GetPos();
+                EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
 }
 
 /// A thing that a script row puts where the leader or one of the level's people stands, at the numbers the row
