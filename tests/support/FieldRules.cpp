@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CBoundCamera.h"
+#include "game/flow/FieldCamera.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -38,9 +39,8 @@ bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
 std::vector<vector3df> wholeLeader(const CPlayer& leader) {
     constexpr float kInside = 10;
     const vector3df centre = centreOf(leader);
-    float low = centre.z - leader.m_radii.z, high = centre.z + leader.m_radii.z;
-    kelvor::core::aabbox3df drawn;
-    if (leader.GetMeshNode() && drawnBox(*leader.GetMeshNode(), drawn)) low = drawn.minEdge.z, high = drawn.maxEdge.z;
+    const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+    const float low = drawn.minEdge.z, high = drawn.maxEdge.z;
     const float feet = std::min(low + kInside, centre.z), head = std::max(high - kInside, centre.z);
     return {{centre.x, centre.y, feet}, {centre.x, centre.y, (feet + head) / 2}, {centre.x, centre.y, head}};
 }
@@ -94,20 +94,20 @@ std::string solidBetween(const vector3df& from, const vector3df& to,
 
 class LeaderInView final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
         // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
         if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
         // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
-        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him, his
-        // middle is in view.
+        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
+        // the view zoomed in, his head and his middle are in view.
         const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
         const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
-        const std::vector<vector3df> figure =
-            whole ? wholeLeader(*fieldLeader()) : std::vector{centreOf(*fieldLeader())};
+        std::vector<vector3df> figure = wholeLeader(*fieldLeader());
+        if (!whole) figure = {centreOf(*fieldLeader()), figure.back()};
         for (const vector3df& point : figure) {
             for (const auto& plane : frustum->planes) {
                 if (plane.getDistanceTo(point) > 0)
@@ -127,8 +127,8 @@ public:
     /// The eye keeps this far outside the leader's body, or the player sees the inside of his head.
     static constexpr float kClearance = 60;
 
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const CPlayer& leader = *fieldLeader();
@@ -156,8 +156,8 @@ private:
 
 class NoWallBeforeLeader final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
         const vector3df eye = camera->getAbsolutePosition();
@@ -176,33 +176,43 @@ private:
     Steady m_steady;
 };
 
+}  // namespace
+
+std::string acrossTheNearPlane(const vector3df& eye, const vector3df& front, const vector3df& up, float near, float fov,
+                               float aspect) {
+    // The near plane's corners and middle, where the engine cuts what it draws: a solid that reaches across it is cut
+    // open before the player's eyes, or covers the view from right in front of the lens.
+    vector3df right = front.crossProduct(up);
+    right.normalize();
+    const vector3df upward = right.crossProduct(front);
+    const float high = near * std::tan(fov / 2), wide = high * aspect;
+    const auto things = solidThingsDrawn();
+    for (const auto& [name, box] : things)
+        if (box.isPointInside(eye)) return "in " + levelName() + " the eye at " + text(eye) + " stands in " + name;
+    const vector3df middle = eye + front * near;
+    for (const vector3df& corner :
+         {middle, middle + right * wide + upward * high, middle + right * wide - upward * high,
+          middle - right * wide + upward * high, middle - right * wide - upward * high}) {
+        if (const std::string across = solidBetween(eye, corner, things); !across.empty())
+            return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
+                   ", looking " + text(front * 100);
+    }
+    return "";
+}
+
+namespace {
+
 class NothingAcrossTheNearPlane final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
-        if (!m_steady.update()) return "";
+    std::string check(const RuleSight& sight) override {
+        if (!m_steady.update(sight)) return "";
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         if (!camera) return "";
-        // The near plane's corners and middle, where the engine cuts what it draws: a solid that reaches across it
-        // is cut open before the player's eyes, or covers the view from right in front of the lens.
         const vector3df eye = camera->getAbsolutePosition();
         vector3df front = camera->getTarget() - eye;
         front.normalize();
-        vector3df right = front.crossProduct(camera->getUpVector());
-        right.normalize();
-        const vector3df up = right.crossProduct(front);
-        const float near = camera->getNearValue();
-        const float high = near * std::tan(camera->getFOV() / 2), wide = high * camera->getAspectRatio();
-        const auto things = solidThingsDrawn();
-        for (const auto& [name, box] : things)
-            if (box.isPointInside(eye)) return "in " + levelName() + " the eye at " + text(eye) + " stands in " + name;
-        const vector3df middle = eye + front * near;
-        for (const vector3df& corner : {middle, middle + right * wide + up * high, middle + right * wide - up * high,
-                                        middle - right * wide + up * high, middle - right * wide - up * high}) {
-            if (const std::string across = solidBetween(eye, corner, things); !across.empty())
-                return "in " + levelName() + " " + across + " stands across the near plane of the eye at " + text(eye) +
-                       ", looking " + text(front * 100);
-        }
-        return "";
+        return acrossTheNearPlane(eye, front, camera->getUpVector(), camera->getNearValue(), camera->getFOV(),
+                                  camera->getAspectRatio());
     }
 
 private:
@@ -235,8 +245,16 @@ public:
 private:
     static bool onControl(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (element.holds(x, y)) return true;
+            if (element.holds(x, y) && !answersNoTouch(element)) return true;
         return false;
+    }
+    /// What is drawn over the field but answers no touch, so that the field leaves the drag of the view to a finger
+    /// put down on it: the level's title banner and a transition, which come and go by themselves, and the hand
+    /// button with nothing before the leader to act on.
+    static bool answersNoTouch(const ShownElement& element) {
+        if (element.screen == MENU_MAP_TITLE || element.screen == MENU_TRANSITION) return true;
+        const GameFlow* game = flowOf();
+        return element.screen == MENU_GET_ITEM && element.path == "btn_action" && game && !game->focus().object;
     }
     std::map<int, bool> m_down;
     std::map<int, bool> m_released;
@@ -247,7 +265,7 @@ public:
     std::string check(const RuleSight& sight) override {
         // The fingers are read from what the last frame drew, where the player saw the controls.
         m_fingers.update(sight);
-        const bool steady = m_steady.update();
+        const bool steady = m_steady.update(sight);
         GameFlow* game = flowOf();
         const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
         if (!follow || !steady) {
@@ -349,8 +367,8 @@ public:
     /// Frames off the ground, as in a drop from a step, before he counts as fallen.
     static constexpr int kAirborne = 30;
 
-    std::string check(const RuleSight&) override {
-        CPlayer* leader = m_steady.update() ? fieldLeader() : nullptr;
+    std::string check(const RuleSight& sight) override {
+        CPlayer* leader = m_steady.update(sight) ? fieldLeader() : nullptr;
         if (!leader || leader->IsMounted()) {
             m_off = 0;
             return "";
@@ -368,7 +386,8 @@ public:
             m_off = 0;
             return "";
         }
-        if (++m_off < kAirborne) return "";
+        if (sight.gameRan) ++m_off;
+        if (m_off < kAirborne) return "";
         return "in " + levelName() + " the leader's feet at " + text(leader->CMovement::m_position) + " have had " +
                (ground ? "ground too steep to walk on, normal " + text(normal * 100) + "," : "no ground") +
                " under them for " + std::to_string(m_off) + " frames";

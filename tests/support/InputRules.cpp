@@ -127,7 +127,7 @@ public:
                 m_pressed.reset();
                 if (button && buttonEnabled(*button) && !underAPopup(*button) &&
                     !underACoveringScreen(*button, m_lastCovering))
-                    m_pressed = Pending{*button, m_last, sight.frame};
+                    m_pressed = Pending{*button, m_last, sight.frame, 0};
             } else if (input.kind == PlayInput::Release && input.pointer == 0 && m_pressed) {
                 if (m_pressed->button.holds(input.x, input.y)) m_tapped.push_back(*m_pressed);
                 m_pressed.reset();
@@ -137,9 +137,10 @@ public:
         }
         const Situation now = Situation::of(sight);
         for (auto it = m_tapped.begin(); it != m_tapped.end();) {
+            if (sight.gameRan) ++it->waited;
             if (!(now == it->before)) {
                 it = m_tapped.erase(it);
-            } else if (sight.frame - it->frame > kAnswerFrames) {
+            } else if (it->waited > kAnswerFrames) {
                 broken = "the button " + it->button.path + " (\"" + it->button.text + "\") of screen " +
                          std::to_string(it->button.screen) + ", drawn enabled and tapped on frame " +
                          std::to_string(it->frame) + ", changed nothing: state " + std::to_string(now.state);
@@ -159,6 +160,8 @@ private:
         ShownElement button;
         Situation before;
         long long frame;
+        /// The frames that the game has run since the tap.
+        int waited;
     };
     Situation m_last;
     std::vector<ShownElement> m_lastShown;

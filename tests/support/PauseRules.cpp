@@ -98,7 +98,8 @@ public:
             broken = "the game over's question was answered no, and the game went to state " + std::to_string(state) +
                      ", not to the title";
         // The question says what happened: the battle is lost.
-        m_unsaid = m_asked && state == GAME_OVER && !saysTheBattleIsLost(sight) ? m_unsaid + 1 : 0;
+        m_unsaid =
+            m_asked && state == GAME_OVER && !saysTheBattleIsLost(sight) ? m_unsaid + (sight.gameRan ? 1 : 0) : 0;
         if (m_unsaid > kDrawFrames)
             broken = "the game over's question does not say that the battle was lost: \"" + questionShown(sight) + "\"";
         m_lastState = state;
@@ -139,11 +140,12 @@ private:
 
 class NoMenuOverSceneOrLoading final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
+    std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
         const int now = game ? static_cast<int>(game->getState()) : -1;
-        m_frames = now == m_state ? m_frames + 1 : 0;
+        // The fade of a screen closed as the state began counts the frames that the game ran.
+        m_frames = now == m_state ? m_frames + (sight.gameRan ? 1 : 0) : 0;
         m_state = now;
         if (!menus || (now != GAME_LEVEL_LOADING && now != GAME_CINEMATIC)) return {};
         // A screen closed as the state began still counts down its fade.

@@ -28,12 +28,16 @@ using kelvor::core::vector3df;
 /// What the rules look at after a frame: the running game, the frame's number, the inputs given before it, and,
 /// worked out once for all the rules that ask, what the enabled screens show.
 struct RuleSight {
-    RuleSight(RunningGame& game, long long frame, std::span<const PlayInput> inputs)
-        : game(game), frame(frame), inputs(inputs) {}
+    RuleSight(RunningGame& game, long long frame, std::span<const PlayInput> inputs, bool gameRan = true)
+        : game(game), frame(frame), inputs(inputs), gameRan(gameRan) {}
 
     RunningGame& game;
     long long frame;
     std::span<const PlayInput> inputs;
+    /// Whether the game ran in this frame. While the OpenGL context is restored a frame draws the restore screen
+    /// alone: nothing moves, no screen fades or draws, so that a rule that gives the game some frames to do a thing
+    /// counts only the frames that it ran.
+    bool gameRan;
 
     const std::vector<ShownElement>& shown() const {
         if (!m_shown && !(Application::running() && Application::running()->getMenuMgr())) m_shown.emplace();
@@ -62,6 +66,11 @@ CPlayer* fieldLeader();
 /// The body's centre, where the camera looks.
 vector3df centreOf(const CPlayer& leader);
 bool rayHits(const vector3df& from, const vector3df& to, vector3df& hit);
+/// What solid reaches across the near plane of a view from `eye` along `front`, with `up` its up, the plane `near`
+/// ahead and the view `fov` high and `aspect` times as wide: the level, or a solid thing standing in it as it is drawn
+/// (the eye inside one as well). Empty when nothing does.
+std::string acrossTheNearPlane(const vector3df& eye, const vector3df& front, const vector3df& up, float near, float fov,
+                               float aspect);
 /// A text field that a screen draws, wherever it stands in the movie, named or not.
 struct DrawnText {
     int screen = 0;
@@ -87,7 +96,7 @@ public:
     /// A step longer than this in one frame is a leader put elsewhere.
     static constexpr float kJump = 120;
 
-    bool update() {
+    bool update(const RuleSight& sight) {
         CPlayer* leader = fieldLeader();
         if (!leader) {
             m_frames = 0;
@@ -97,7 +106,8 @@ public:
         const vector3df now = centreOf(*leader);
         if (m_last && (now - *m_last).getLength() > kJump) m_frames = 0;
         m_last = now;
-        return ++m_frames > kFrames;
+        if (sight.gameRan) ++m_frames;
+        return m_frames > kFrames;
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "support/PlayRules.h"
 
 #include "game/app/HostBridge.h"
+#include "game/camera/DrawnBox.h"
 #include "game/data/ApplicationServices.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/PlayRuleSight.h"
@@ -45,24 +46,7 @@ const PlayRuleRow kRows[] = {
 }  // namespace
 
 bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3df& box) {
-    bool found = false;
-    const auto add = [&](const kelvor::scene::ISceneNode& part, auto& self, int depth) -> void {
-        // Deeper than any model of the game nests its parts.
-        constexpr int kDeepest = 32;
-        if (!part.isVisible() || depth > kDeepest) return;
-        if (!part.getBoundingBox().isEmpty()) {
-            const kelvor::core::aabbox3df& drawn = part.getTransformedBoundingBox();
-            if (found) {
-                box.addInternalBox(drawn);
-            } else {
-                box = drawn;
-                found = true;
-            }
-        }
-        for (const kelvor::scene::ISceneNode* child : part.getChildren()) self(*child, self, depth + 1);
-    };
-    add(node, add, 0);
-    return found;
+    return DrawnBox(node, box);
 }
 
 std::optional<PlayInput> PlayInput::touch(Kind kind, int x, int y, int pointer) {
@@ -93,6 +77,7 @@ long long PlayRules::breaksOf(std::string_view name) const {
 }
 
 void PlayRules::beforeFrame() {
+    m_gameRuns = !hostWords().contextLost;
     if (!ApplicationServices::running()) return;
     for (Row& row : m_rows) row.rule->beforeFrame();
 }
@@ -108,7 +93,7 @@ void PlayRules::afterFrame(long long frame) {
         m_inputs.clear();
         return;
     }
-    const RuleSight sight{m_game, frame, m_inputs};
+    const RuleSight sight{m_game, frame, m_inputs, m_gameRuns};
     for (Row& row : m_rows) {
         const std::string seen = row.rule->check(sight);
         if (seen.empty()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,8 +20,8 @@ namespace support {
 
 class RunningGame;
 
-/// What a node and its shown children draw, in the world: the box about all their meshes, each turned as it stands;
-/// false when none of them draws anything.
+/// What a node and its shown children draw, in the world, as the game's camera reads it: the box about all their
+/// meshes, each turned as it stands; false when none of them draws anything.
 bool drawnBox(const kelvor::scene::ISceneNode& node, kelvor::core::aabbox3d<float>& box);
 
 /// What the player gave the game before a frame, as the running game passed it on.
@@ -60,6 +61,11 @@ struct PlayRuleRow {
 /// Every rule, one row each.
 std::span<const PlayRuleRow> playRuleRows();
 
+/// Texts that a test hands the screens itself in place of the tables' (a name of its own, a line long on purpose):
+/// the rule that every text drawn comes from the language's tables reads their words as the language's, until the
+/// next game is made.
+void takeAsTableTexts(std::initializer_list<std::string_view> texts);
+
 /// The rules over one running game, checked after each of its frames. A broken rule is a failure of the test that
 /// names the frame, the rule and what it saw; each rule is told once a game, with the count of the frames on which
 /// it broke again.
@@ -94,6 +100,8 @@ private:
     std::vector<Row> m_rows;
     std::vector<PlayInput> m_inputs;
     std::vector<std::string> m_breaks;
+    /// Whether the coming frame runs the game, as read just before it: not while the OpenGL context is restored.
+    bool m_gameRuns = true;
 };
 
 }  // namespace support

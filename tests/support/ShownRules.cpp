@@ -226,7 +226,7 @@ class OrdersWithAHeroWhoCanTakeThem final : public PlayRule {
 public:
     static constexpr int kGraceFrames = 2;
 
-    std::string check(const RuleSight&) override {
+    std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
         if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !game->battle()->Hud() ||
@@ -248,7 +248,8 @@ public:
             m_frames = 0;
             return "";
         }
-        if (++m_frames <= kGraceFrames) return "";
+        if (sight.gameRan) ++m_frames;
+        if (m_frames <= kGraceFrames) return "";
         m_frames = 0;
         return marked->Info().m_strDisplayName + " keeps the orders at " +
                std::to_string(platform::toInt(marked->Info().m_Stat.hp)) + " HP, while another hero could take them";
@@ -479,7 +480,7 @@ public:
         }
         const bool battleOrRace = state >= GAME_BATTLE_LOADING && state <= GAME_RACE_END;
         const bool ownScreens = battleOrRace || game->pause().any() || flow::screens::vendorShown();
-        m_settled = ownScreens ? 0 : m_settled + 1;
+        m_settled = ownScreens ? 0 : m_settled + (sight.gameRan ? 1 : 0);
         Holdings now = holdings();
         if (m_last && m_settled > kSettling) gained(*m_last, now, sight.frame);
         m_last = std::move(now);
@@ -488,7 +489,8 @@ public:
             std::erase_if(m_waiting, [&](const Waiting& gain) { return notice.find(gain.words) != std::string::npos; });
         const bool mayShow = state == GAME_FIELD_SCENE && !game->dialog().shown && !ownScreens;
         for (Waiting& gain : m_waiting) {
-            if (mayShow && ++gain.patience > kPatience)
+            if (mayShow && sight.gameRan) ++gain.patience;
+            if (mayShow && gain.patience > kPatience)
                 return gain.what + " came on frame " + std::to_string(gain.frame) + " and no notice named \"" +
                        gain.words + "\"";
         }

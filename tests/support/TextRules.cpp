@@ -1,4 +1,5 @@
 #include "support/PlayRuleSight.h"
+#include "support/PlayRules.h"
 
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -22,6 +23,24 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
 // The texts.
+
+/// The words that the running test handed the screens itself, in lower case.
+std::set<std::string>& testsWords() {
+    static std::set<std::string> words;
+    return words;
+}
+
+/// A text as it reads, without the markup of a line that colours its words.
+std::string withoutMarkup(const std::string& text) {
+    std::string out;
+    bool inTag = false;
+    for (char c : text) {
+        if (c == '<') inTag = true;
+        if (!inTag) out += c;
+        if (c == '>') inTag = false;
+    }
+    return out;
+}
 
 /// The words of a text, split where a letter (of any alphabet), digit or underscore ends.
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -57,7 +76,8 @@ struct Tables {
     std::map<int, std::set<std::string>> languages;  ///< by the options' language number
     std::set<std::string> keys;
     std::set<std::string> internalNames;
-    std::map<int, std::set<std::string>> words;  ///< each language's words of four letters or more, in lower case
+    std::map<int, std::set<std::string>> words;     ///< each language's words of four letters or more, in lower case
+    std::map<int, std::set<std::string>> allWords;  ///< each language's words of every length, in lower case
     /// Each language's texts that name a file of the data on purpose (the notice of a missing one), split at the file.
     std::map<int, std::vector<std::pair<std::string, std::string>>> namingAFile;
 
@@ -84,6 +104,25 @@ struct Tables {
                     other = theirs;
                     return word;
                 }
+        }
+        return "";
+    }
+
+    /// The word of two letters or more that none of the language's texts holds: a label written into a movie or
+    /// the code rather than taken from the tables, whether in English or not; empty when none.
+    /// A line still being typed (the conversation's) ends in part of a word, which is left out.
+    std::string unwrittenWord(const std::string& text, int language, bool typed) const {
+        const auto own = allWords.find(language);
+        const std::string plain = withoutMarkup(text);
+        std::vector<std::string> words = wordsOf(plain);
+        if (typed && !words.empty() && plain.back() == words.back().back()) words.pop_back();
+        for (const std::string& word : words) {
+            if (word.size() < 2 || std::any_of(word.begin(), word.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+                }))
+                continue;
+            const std::string lower = lowered(word);
+            if ((own == allWords.end() || !own->second.count(lower)) && !testsWords().count(lower)) return word;
         }
         return "";
     }
@@ -169,8 +208,10 @@ private:
         // language's, wherever in a text it stands.
         for (const auto& [language, texts] : tables.languages)
             for (const std::string& text : texts)
-                for (const std::string& word : wordsOf(text))
+                for (const std::string& word : wordsOf(text)) {
                     if (isWord(word)) tables.words[language].insert(lowered(word));
+                    tables.allWords[language].insert(lowered(word));
+                }
         // The tables' own names of things: every word of a table that is not one of the screens' texts.
         for (const auto& entry : std::filesystem::directory_iterator(sample / "tables")) {
             const std::string stem = entry.path().stem().string();
@@ -190,6 +231,8 @@ public:
     /// Shorter texts (a number, "OK", a mark) are shared by the languages.
     static constexpr std::size_t kShortest = 4;
 
+    TextsOfTheLanguage() { testsWords().clear(); }
+
     std::string check(const RuleSight&) override {
         if (!GameOption::exists()) return "";
         const Tables& tables = Tables::sample();
@@ -202,8 +245,9 @@ public:
         std::vector<int> screens;
         for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
         for (const DrawnText& drawn : drawnTexts(screens)) {
-            // The developer's hidden level select names the levels by their files, as it must to reach them.
-            if (drawn.screen == MENU_CHEAT) continue;
+            // The developer's hidden level select names the levels by their files, as it must to reach them, and
+            // the developer's text overlay speaks to the developer; neither shows in a player's game.
+            if (drawn.screen == MENU_CHEAT || drawn.screen == MENU_DIALOG_DEBUG) continue;
             const int language = drawn.screen == MENU_OPTION ? chosen : spoken;
             const auto own = tables.languages.find(language);
             const std::string& shown = drawn.text;
@@ -219,20 +263,28 @@ public:
                 if (coined && tables.internalNames.count(word))
                     return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
             }
-            if (shown.size() < kShortest) continue;
-            if (own != tables.languages.end() && own->second.count(shown)) continue;
-            for (const auto& [other, texts] : tables.languages) {
-                if (other == language || !texts.count(shown)) continue;
-                return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
-                       ", while the game speaks language " + std::to_string(language);
+            const std::string cut = tables.withoutTheFileItNames(shown, language);
+            if (shown.size() >= kShortest && !(own != tables.languages.end() && own->second.count(shown))) {
+                for (const auto& [other, texts] : tables.languages) {
+                    if (other == language || !texts.count(shown)) continue;
+                    return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
+                           ", while the game speaks language " + std::to_string(language);
+                }
+                // A text put together from pieces, or written into a movie or the code: none of its words may be
+                // another language's alone.
+                int other = 0;
+                const std::string foreign = tables.foreignWord(shown, language, other);
+                if (!foreign.empty())
+                    return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
+                           std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
             }
-            // A text put together from pieces, or written into a movie or the code: none of its words may be
-            // another language's alone.
-            int other = 0;
-            const std::string foreign = tables.foreignWord(shown, language, other);
-            if (!foreign.empty())
-                return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
-                       std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
+            // A label of any length, in any language, comes from the language's tables: a word that none of its
+            // texts holds was written into a movie or the code, and reads the same whatever the player chose.
+            if (const std::string unwritten = tables.unwrittenWord(cut, language, drawn.screen == MENU_DIALOG);
+                !unwritten.empty()) {
+                return "\"" + shown + "\"" + where + " holds \"" + unwritten + "\", which no text of language " +
+                       std::to_string(language) + " has: a word written into the screen, not taken from its tables";
+            }
         }
         return "";
     }
@@ -281,7 +333,7 @@ public:
             int& stale = m_stale[static_cast<std::size_t>(slot)];
             const ShownElement* button = shownAt(sight, MENU_SAVE_LOAD, "btn_slot" + std::to_string(slot));
             const std::string why = button ? mismatch(*button, save::inspectSlot(slot)) : "";
-            stale = why.empty() ? 0 : stale + 1;
+            stale = why.empty() ? 0 : stale + (sight.gameRan ? 1 : 0);
             if (stale > kRedrawFrames)
                 return "slot " + std::to_string(slot) + " shows \"" + button->text + "\", " + why;
         }
@@ -331,3 +383,13 @@ std::unique_ptr<PlayRule> textsAskedForAreWritten() {
 }
 
 }  // namespace support::rules
+
+namespace support {
+
+void takeAsTableTexts(std::initializer_list<std::string_view> texts) {
+    for (const std::string_view text : texts)
+        for (const std::string& word : rules::wordsOf(std::string(text)))
+            rules::testsWords().insert(rules::lowered(word));
+}
+
+}  // namespace support

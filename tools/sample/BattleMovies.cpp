@@ -315,18 +315,18 @@ bool buildBattleResult(const Context& context) {
         "var defeatedLabel = \"Defeated\";\n"
         // The labels come from the game's text table, in the player's language.
         "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
-        "function setStr(title, exp, gold, items, next, time, damage, defeated, close) {"
+        "function setStr(title, exp, gold, items, next, time, damage, defeated, close, gained) {"
         " heading = label(title, heading); expLabel = label(exp, expLabel); goldLabel = label(gold, goldLabel);"
         " itemsLabel = label(items, itemsLabel); nextLabel = label(next, nextLabel); timeLabel = label(time, "
         "timeLabel);"
         " damageLabel = label(damage, damageLabel); defeatedLabel = label(defeated, defeatedLabel);"
-        " line0.text = heading; done.caption = label(close, ok); }\n"
+        " line0.text = heading; done.caption = label(close, ok); levelUp = label(gained, levelUp); }\n"
         "function setItemSingle(i0, n0, i1, n1, i2, n2, i3, n3) { setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3); }\n"
         "function setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3) { var s = \"\"; var ids = [i0, i1, i2, i3];"
         " var ns = [n0, n1, n2, n3]; for (var i = 0; i < 4; i++) if (ids[i] != -1) s += (s == \"\" ? \"\" : \", \")"
         " + ns[i]; line5.text = itemsLabel + \": \" + (s == \"\" ? \"-\" : s); }\n"
         // A hero whose experience rose to the next level's is told of the level gained, in place of the figure
-        // passed. The words are the movie's own, as no text of the table names them; 1 is French.
+        // passed: in the words that the game hands after the labels, else the movie's own (1 is French).
         "var levelUp = \"Level up!\";\n"
         "function setLanguage(language) { levelUp = language == 1 ? \"Niveau sup\u00e9rieur !\" : \"Level up!\"; }\n"
         "function hero(row, name, before, next, after) { var gained = after > before && after >= next;"
@@ -358,11 +358,15 @@ bool buildChapterResult(const Context& context) {
     const Size& size = kSizes[0];
     Tags tags = resultPanel(size);
     std::string script =
-        "function init(chapter, heading, title, text, close) { line0.text = heading + \" \" + chapter;"
-        " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close; }\n"
+        // The level's and the experience's labels come after the texts that the screen's contract names.
+        "var levelLabel = \"Level\"; var expLabel = \"EXP\";\n"
+        "function init(chapter, heading, title, text, close, level, exp) { line0.text = heading + \" \" + chapter;"
+        " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close;"
+        " if (level != undefined && level != \"\") levelLabel = level; if (exp != undefined && exp != \"\") expLabel ="
+        " exp; }\n"
         "function setCharBtn(shown, slot, index, label, name, level, alive, exp, next) {"
-        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  Lv \" + level + \"  EXP \" + exp +"
-        " \"/\" + next : \"\"; }\n"
+        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  \" + levelLabel + \" \" + level + \"  \" + expLabel"
+        " + \" \" + exp + \"/\" + next : \"\"; }\n"
         "done.stop();\n"
         "done.onRelease = function() { this.gotoAndStop(1); };\n"
         "done.on_clicked = function() { fscommand(\"0\", \"\"); };\n";

@@ -143,8 +143,9 @@ const char* kIndexOf =
 
 bool buildInven(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28},  {"member", 40, 60}, {"health", 40, 86},
-                    {"power", 40, 112}, {"gold", 40, 138},  {"changes", 40, 164}};
+    // The member's figures on the left, each line under its labels; what a piece would change beside its list.
+    layout.lines = {{"title", 40, 28},  {"member", 40, 54}, {"experience", 40, 76}, {"health", 40, 98},
+                    {"power", 40, 120}, {"more", 40, 142},  {"gold", 40, 164},      {"changes", 420, 132}};
     column(layout.lines, "wear", 4, 40, 196, 26);
     column(layout.lines, "item", 4, 420, 196, 26);
     layout.lines.push_back({"skills", 420, 164});
@@ -156,12 +157,21 @@ bool buildInven(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "var slotNames = [];\nvar equipCommands = [];\n_root.slot = 0;\n"
-        "_root.equipmentTitle = \"Equipment\"; _root.goldLabel = \"Gold\";\n" +
+        "_root.equipmentTitle = \"Equipment\"; _root.goldLabel = \"Gold\";\n"
+        // The figures' labels, as the game hands them after the tabs: level, experience, next, and from HP to evade.
+        "var labels = {level: \"Level\", exp: \"Experience\", next: \"Next\", hp: \"HP\", mp: \"MP\", attack: "
+        "\"Attack\", defence: \"Defence\", magic: \"Magic\", spirit: \"Spirit\", critical: \"Critical\", evade: "
+        "\"Evade\", change: \"Change\"};\n" +
         kWord +
         "function setStr() {\n"
         "    _root.statusTitle = arguments[9]; title.text = arguments[9];\n"
         "    _root.goldLabel = word(arguments[3], \"Gold\"); _root.equipmentTitle = word(arguments[26], "
         "\"Equipment\");\n"
+        "    labels = {level: word(arguments[0], labels.level), exp: word(arguments[1], labels.exp), next: "
+        "word(arguments[2], labels.next), hp: word(arguments[15], labels.hp), mp: word(arguments[16], labels.mp), "
+        "attack: word(arguments[17], labels.attack), defence: word(arguments[18], labels.defence), magic: "
+        "word(arguments[19], labels.magic), spirit: word(arguments[20], labels.spirit), critical: word(arguments[21], "
+        "labels.critical), evade: word(arguments[24], labels.evade), change: word(arguments[27], labels.change)};\n"
         "    for (var i = 0; i < 4; i++) { slotNames[i] = arguments[4 + i]; _root[\"tab\" + i].caption = arguments[4 + "
         "i]; }\n"
         "    btn_prev.caption = \"<\"; btn_next.caption = \">\";\n"
@@ -184,10 +194,12 @@ bool buildInven(const Context& context) {
         "function setPartyInfo(count) { _root.memberCount = count; }\n"
         "function setStatValue(index, what, level, exp, next, gold, maxHP, maxMP, hp, mp, attack, defence, magicAttack,"
         " magicDefence, critical, criticalDamage, regenHP, regenMP, evade) {\n"
-        "    member.text = what + \"  Lv \" + level + \"  Exp \" + exp + \"/\" + next;\n"
-        "    health.text = \"HP \" + hp + \"/\" + maxHP + \"  MP \" + mp + \"/\" + maxMP;\n"
-        "    power.text = \"Atk \" + attack + \" Def \" + defence + \" Mag \" + magicAttack + \"/\" + magicDefence"
-        " + \" Crit \" + critical + \" Eva \" + evade;\n"
+        "    member.text = what + \"  \" + labels.level + \" \" + level;\n"
+        "    experience.text = labels.exp + \" \" + exp + \"  \" + labels.next + \" \" + next;\n"
+        "    health.text = labels.hp + \" \" + hp + \"/\" + maxHP + \"  \" + labels.mp + \" \" + mp + \"/\" + maxMP;\n"
+        "    power.text = labels.attack + \" \" + attack + \"  \" + labels.defence + \" \" + defence + \"  \" + "
+        "labels.magic + \" \" + magicAttack + \"  \" + labels.spirit + \" \" + magicDefence;\n"
+        "    more.text = labels.critical + \" \" + critical + \"  \" + labels.evade + \" \" + evade;\n"
         "    _root.gold.text = _root.goldLabel + \" \" + gold;\n"
         "}\n"
         "function setInvenBtn(slot, what) { _root[\"wear\" + slot].text = slotNames[slot] + \": \" + what; }\n"
@@ -195,19 +207,22 @@ bool buildInven(const Context& context) {
         "function setInvenBtn1(what) { setInvenBtn(1, what); }\n"
         "function setInvenBtn2(what) { setInvenBtn(2, what); }\n"
         "function setInvenBtn3(what) { setInvenBtn(3, what); }\n"
+        // What a piece changes, the figures that it leaves as they are left out, so that a line fits in any language.
+        "function changed(hp, attack, defence) { var s = \"\"; var figures = [[labels.hp, hp], [labels.attack, "
+        "attack], [labels.defence, defence]];\n"
+        "    for (var k = 0; k < 3; k++) if (figures[k][1] != 0) s += (s == \"\" ? \"\" : \"  \") + figures[k][0] + "
+        "\" \" + (figures[k][1] > 0 ? \"+\" : \"\") + figures[k][1];\n"
+        "    return s == \"\" ? \"0\" : s; }\n"
         "function setItemButton(id, i, what, description, command, hp, mp, attack, defence, magicAttack, magicDefence,"
         " critical, criticalDamage, spare1, spare2, evade, changeHP, changeMP, changeAttack, changeDefence) {\n"
         "    if (i > 3) return;\n"
-        "    _root[\"item\" + i].text = what + \": \" + changeHP + \" HP, \" + changeAttack + \" Atk, \" + "
-        "changeDefence"
-        " + \" Def\";\n"
+        "    _root[\"item\" + i].text = what + \": \" + changed(changeHP, changeAttack, changeDefence);\n"
         "    equipCommands[i] = command;\n"
         "    _root[\"equip\" + i].caption = what; _root[\"equip\" + i]._visible = true;\n"
         "    _root.listBy = \"slot\" + _root.slot;\n"
         "}\n"
         "function setStateValueIncDec(hp, mp, attack, defence) {\n"
-        "    changes.text = hp == -999999 ? \"\" : \"Change: \" + hp + \" HP \" + attack + \" Atk \" + defence + \" "
-        "Def\";\n"
+        "    changes.text = hp == -999999 ? \"\" : labels.change + \": \" + changed(hp, attack, defence);\n"
         "}\n"
         "function setSkillButton(b, id, what) { skills.text = (b == 0 ? \"\" : skills.text + \", \") + what;"
         " _root.listBy = \"skills\"; }\n"
@@ -348,12 +363,13 @@ bool buildVender(const Context& context) {
         "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1; _root.pickId = -1;\nvar ids = [];\n"
 
         "var tabNames = [];\n"
-        "var words = {choose: \"Choose\", gold: \"Gold\", unit: \"gold\", nothing: \"Nothing here\", use: \"Use\"};\n" +
+        "var words = {choose: \"Choose\", gold: \"Gold\", unit: \"gold\", nothing: \"Nothing here\", use: \"Use\", hp: "
+        "\"HP\"};\n" +
         kWord +
         "function setStr() {\n"
         "    words = {choose: word(arguments[15], \"Choose\"), gold: word(arguments[17], \"Gold\"), unit: "
         "word(arguments[18], \"gold\"), nothing: word(arguments[19], \"Nothing here\"), use: word(arguments[20], "
-        "\"Use\")};\n"
+        "\"Use\"), hp: word(arguments[21], \"HP\")};\n"
         "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4], arguments[3]];\n"
         "    for (var i = 0; i < 6; i++) _root[\"tab\" + i].caption = tabNames[i];\n"
         "    btn_buy.caption = arguments[7]; btn_sell.caption = arguments[6]; btn_ok.caption = arguments[13];\n"
@@ -402,7 +418,7 @@ bool buildVender(const Context& context) {
         "function setBuySellWindow(on) { info.text = on ? \"\" : words.nothing; }\n"
         "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
         "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
-        "    _root[\"member\" + slot].text = shown ? what + \" HP \" + hp + \"/\" + maxHP : \"\";\n"
+        "    _root[\"member\" + slot].text = shown ? what + \" \" + words.hp + \" \" + hp + \"/\" + maxHP : \"\";\n"
         "    _root[\"use\" + slot].caption = words.use; show(_root[\"use\" + slot], shown);\n"
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
@@ -453,14 +469,16 @@ bool buildLeaderChange(const Context& context) {
         std::string(kIndexOf) +
         "var order = [];\nvar names = [];\n_root.chosen = -1;\n"
         "for (var k = 0; k < 7; k++) { order[k] = -1; names[k] = \"\"; show(_root[\"char\" + k], false); }\n"
-        "var moveWord = \"Move\";\n" +
+        "var moveWord = \"Move\"; var levelWord = \"Level\"; var hpWord = \"HP\";\n" +
         kWord +
         "function setStr() { title.text = arguments[0]; hint.text = arguments[1]; btn_ok.caption = arguments[3];"
-        " back.caption = arguments[5]; moveWord = word(arguments[7], \"Move\"); }\n"
+        " back.caption = arguments[5]; levelWord = word(arguments[6], levelWord);"
+        " moveWord = word(arguments[7], \"Move\"); hpWord = word(arguments[8], hpWord); }\n"
         "function init() { _root.chosen = -1; }\n"
         "function setCharButton(shown, slot, index, again, what, level, hp, mp, maxHP, maxMP) {\n"
-        "    order[slot] = shown ? index : -1; names[slot] = shown ? what + \"  Lv \" + level + \"  HP \" + hp + \"/\" "
-        "+ maxHP : \"\";\n"
+        "    order[slot] = shown ? index : -1;\n"
+        "    names[slot] = shown ? what + \"  \" + levelWord + \" \" + level + \"  \" + hpWord + \" \" + hp + \"/\""
+        " + maxHP : \"\";\n"
         "}\n"
         "function refreshCharButton() {\n"
         "    for (var i = 0; i < 7; i++) { _root[\"member\" + i].text = (i == _root.chosen ? \"> \" : \"\") + "

@@ -89,7 +89,7 @@ bool buildRace(const Context& context) {
             // Ready, set, go, finish, time, best, reward, the result's time and its button, the new record and the
             // time-out texts.
             "function setStr(a, b, c, d, e, f, g, h, i, j, k) { texts = [a, b, c, d, e, f, g, h, i, j, k];\n"
-            "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"II\"; }\n"
+            "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"||\"; }\n"
             // The word for the flags is the movie's own, as no text of the table names them; 1 is French.
             "var flagWord = \"Flags\";\n"
             "function setLanguage(language) { flagWord = language == 1 ? \"Drapeaux\" : \"Flags\"; }\n"

@@ -1,5 +1,6 @@
 #include "game/camera/CBoundCamera.h"
 
+#include "game/camera/DrawnBox.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -76,26 +77,11 @@ Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> thin
     return result;
 }
 
-/// What a node and its shown parts draw, in the world, added to `box`; `found` says whether anything was.
-void addDrawn(const kelvor::scene::ISceneNode& part, kelvor::core::aabbox3df& box, bool& found, int depth) {
-    // Deeper than any model of the game nests its parts.
-    constexpr int kDeepest = 32;
-    if (!part.isVisible() || depth > kDeepest) return;
-    if (!part.getBoundingBox().isEmpty()) {
-        if (found)
-            box.addInternalBox(part.getTransformedBoundingBox());
-        else
-            box = part.getTransformedBoundingBox();
-        found = true;
-    }
-    for (const kelvor::scene::ISceneNode* child : part.getChildren()) addDrawn(*child, box, found, depth + 1);
-}
-
 /// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
 /// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
-/// `halfHeight` high (his middle in its middle where it is not high enough for both), never more steeply than
-/// `steepest` below the level. It faces across the ground the way the line
-/// does, whatever the eye's place: only the player turns it round.
+/// `halfHeight` high (his head and `target` where it is not high enough for both, `target` before his head), never
+/// more steeply than `steepest` below the level. It faces across the ground the way the line does, whatever the
+/// eye's place: only the player turns it round.
 CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye,
                                 const CCustomCamera::vector3df& target, bool risen,
                                 const CCustomCamera::vector3df& feet, const CCustomCamera::vector3df& head,
@@ -113,15 +99,50 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
     float down = std::atan2(-line.z, level);
     if (risen) down = std::max(down, downTo(target));
     if (halfHeight > 0) {
-        // Feet to head where the view is high enough for both; else his figure's middle in the middle of the view.
+        // Feet to head where the view is high enough for both. Else, right beside him, his head just inside the top
+        // edge and as much of him under it as the view holds, down to the followed point on him at least; where not
+        // even those two fit, that point, his middle, just inside the bottom edge, with as much of him over it as the
+        // view holds.
         const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
+        const float middle = downTo(target) - halfHeight * kFeetMargin;
         if (least <= most)
             down = std::clamp(std::max(down, least), least, most);
         else
-            down = (downTo(feet) + downTo(head)) / 2;
+            down = std::max(most, middle);
     }
     down = std::min(down, steepest);
     return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+}
+
+/// The views from `eye` that tilt from the framed one back towards `line` (a view tilted down towards a wall's top
+/// may reach across it) no further than keeps `target`, the followed point in his middle, in view: first the one
+/// that keeps his head as well, where both fit, then the one that keeps his middle alone. With no lens known, the
+/// line itself.
+std::vector<CCustomCamera::vector3df> towardsTheLine(const CCustomCamera::vector3df& line,
+                                                     const CCustomCamera::vector3df& eye,
+                                                     const CCustomCamera::vector3df& target,
+                                                     const CCustomCamera::vector3df& head, float halfHeight) {
+    // The middle and the head stay this far inside the view's edges, as the feet do in the framed view.
+    constexpr float kMargin = 0.85f;
+    CCustomCamera::vector3df across{line.x, line.y, 0};
+    const float level = across.getLength();
+    if (level == 0 || halfHeight <= 0) return {line};
+    across /= level;
+    const auto downTo = [&](const CCustomCamera::vector3df& point) {
+        const CCustomCamera::vector3df to = point - eye;
+        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
+    };
+    const auto view = [&](float down) {
+        return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+    };
+    const float lineDown = std::atan2(-line.z, level), reach = halfHeight * kMargin;
+    const float middle = downTo(target), top = downTo(head);
+    std::vector<CCustomCamera::vector3df> views;
+    // The head lies above the middle, so a view that keeps both lies between these two.
+    if (const float least = middle - reach, most = top + reach; least <= most)
+        views.push_back(view(std::clamp(lineDown, least, most)));
+    views.push_back(view(std::clamp(lineDown, middle - reach, middle + reach)));
+    return views;
 }
 
 }  // namespace
@@ -292,15 +313,41 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
                 return higher;
             }
         }
-        // Else it steps off the faces that the plane reaches behind; where nothing clears it, it stays where it rose,
-        // out of his body.
-        return offTheFaces(world, risen, front, clear);
+        // Else it steps off the faces that the plane reaches behind, or comes in along its line.
+        if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+        return inAlongTheLine(world, risen, front);
     }
     // On its line, just over a wall's top that the line cleared, or beside a wall along which the line runs: the eye
-    // steps off the faces, looking the same way; tilted down towards a wall's top, it looks along its line.
+    // steps off the faces, looking the same way; tilted down towards a wall's top, it tilts back towards its line as
+    // far as keeps his middle in view.
     if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
-    front = -m_direction;
-    return offTheFaces(world, risen, front, clear);
+    const vector3df framed = front;
+    for (const vector3df& view : towardsTheLine(-m_direction, risen, m_goalTarget, head, m_halfHeight)) {
+        front = view;
+        if (const vector3df off = offTheFaces(world, risen, front, clear); clear) return off;
+    }
+    front = framed;
+    return inAlongTheLine(world, risen, front);
+}
+
+CCustomCamera::vector3df CBoundCamera::inAlongTheLine(CPhysicalWorld* world, const vector3df& eye,
+                                                      vector3df& front) const {
+    // Where a wall's edge stands right before the lens and a step off its faces loses sight of the leader, the eye
+    // comes in along its line towards him, as far as it must for the plane to clear, his figure framed from there.
+    constexpr int kSteps = 8;
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    for (int step = kSteps - 1; step >= 0; --step) {
+        const float along = std::max(m_distance * static_cast<float>(step) / kSteps, kNearestEye);
+        const vector3df onLine = m_target + m_direction * along;
+        const vector3df nearer = clearOfBody(world, onLine);
+        const vector3df view =
+            facing(-m_direction, nearer, m_goalTarget, nearer != onLine, feet, head, m_halfHeight, SteepestTilt);
+        if (lensClear(world, nearer, view) && seesLeader(world, nearer)) {
+            front = view;
+            return nearer;
+        }
+    }
+    return eye;
 }
 
 void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& side) {
@@ -341,9 +388,7 @@ void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
         if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
         const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
         kelvor::core::aabbox3df drawn;
-        bool found = false;
-        if (mesh) addDrawn(*mesh, drawn, found, 0);
-        if (found) m_solidThings.push_back(drawn);
+        if (mesh && DrawnBox(*mesh, drawn)) m_solidThings.push_back(drawn);
     }
 }
 

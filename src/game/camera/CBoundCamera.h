@@ -92,6 +92,9 @@ private:
     /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
     /// would cross something solid from there, else risen higher or stepped off the faces that it would cross.
     vector3df aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const;
+    /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
+    /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
+    vector3df inAlongTheLine(CPhysicalWorld* world, const vector3df& eye, vector3df& front) const;
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
     vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
 

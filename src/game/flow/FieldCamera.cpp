@@ -3,6 +3,7 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
+#include "game/camera/DrawnBox.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Angles.h"
 #include "game/data/ApplicationPorts.h"
@@ -47,11 +48,9 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader, const kelvor::scene::IC
     vector3df target = feet + vector3df{0, 0, leader.m_radii.z};
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
-    // The whole figure as it is drawn, feet to head; his body in the world where nothing of him is drawn.
-    float head = feet.z + 2 * leader.m_radii.z;
-    if (const kelvor::scene::ISceneNode* mesh = leader.GetMeshNode())
-        head = std::max(mesh->getTransformedBoundingBox().maxEdge.z, feet.z);
-    follow.SetTargetReach(std::max(target.z - feet.z, 0.0f), std::max(head - target.z, 0.0f));
+    // The whole figure as it is drawn, feet to head.
+    const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+    follow.SetTargetReach(std::max(target.z - figure.minEdge.z, 0.0f), std::max(figure.maxEdge.z - target.z, 0.0f));
     if (node) follow.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
     if (!leader.m_resting) follow.OnChanged();
 }
@@ -120,6 +119,23 @@ void applyDistanceDetail(GameFlow& game, const vector3df& eye) {
 }
 
 }  // namespace
+
+kelvor::core::aabbox3df DrawnFigure(const CCharacter& who) {
+    kelvor::core::aabbox3df figure;
+    if (const kelvor::scene::ISceneNode* mesh = who.GetMeshNode(); mesh && DrawnBox(*mesh, figure)) {
+        // The scene places its nodes as it draws them: where he has moved since the last frame that was drawn (a
+        // fall, a step, a move by a script), the figure that this frame draws has moved with him.
+        const kelvor::scene::ISceneNode* parent = mesh->getParent();
+        const vector3df placed =
+            parent ? parent->getAbsoluteTransformation().transformPoint(mesh->getPosition()) : mesh->getPosition();
+        const vector3df moved = placed - mesh->getAbsolutePosition();
+        figure.minEdge += moved;
+        figure.maxEdge += moved;
+        return figure;
+    }
+    const vector3df centre = who.CPhysicsObject::m_position;
+    return {centre - who.m_radii, centre + who.m_radii};
+}
 
 void GameFlow::UpdateCamera(std::uint32_t dt) {
     const StateCode state = m_machine.current;

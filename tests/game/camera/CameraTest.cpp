@@ -186,9 +186,11 @@ TEST(FollowCamera, TheEyeSeesTheLeaderFeetToHeadOverAWallOfAnyHeight) {
 
 // A wall behind the leader, low and high, near him and farther, that the eye's line grazes or that brings it in and
 // up beside it: the lens, 30 ahead and 40 degrees high at 854 by 480, never reaches into the wall, or the wall
-// covers the bottom of the view. The eye once came to rest just over a wall's top, which its line had cleared, and
-// the near plane cut into the top.
-TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
+// covers the bottom of the view, and the middle of him stays in the view wherever the eye does not stand right over
+// him. The eye once came to rest just over a wall's top, which its line had cleared, and the near plane cut into the
+// top; where the framed view reached across a wall's top, the view once went back to the eye's line, which may look
+// over his middle.
+TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeaderNorDoesTheViewLeaveHisMiddle) {
     constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
     struct Wall {
         float nearFace, farFace;
@@ -213,6 +215,12 @@ TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
                 SCOPED_TRACE(testing::Message() << "a wall from " << wall.nearFace << " with its top at " << top
                                                 << ", pitch " << pitch << ", the eye at " << eye.x << ", " << eye.z);
                 EXPECT_FALSE(inWall(eye)) << "the eye stands in the wall";
+                // His middle, the followed point on him (his figure reaches as far under it as over it).
+                const vector3df middle = -eye;
+                if (std::hypot(eye.x, eye.y) >= CBoundCamera::RightOverLeader) {
+                    EXPECT_LE(std::fabs(std::atan2(middle.dotProduct(up), middle.dotProduct(front))), kHalfHeight)
+                        << "his middle is out of the view";
+                }
                 for (const float h : {-1.0f, 1.0f})
                     for (const float w : {-1.0f, 1.0f}) {
                         const vector3df corner = eye + front * kNearPlane + right * (w * wide) + up * (h * high);
@@ -220,6 +228,38 @@ TEST(FollowCamera, TheNearPlaneNeverReachesIntoAWallBehindTheLeader) {
                         EXPECT_FALSE(eye.x <= wall.farFace && corner.x >= wall.farFace && corner.z < top)
                             << "the near plane reaches across the wall's far face";
                     }
+            }
+        }
+    }
+}
+
+// Zoomed in right beside him and looking up at him from near the ground, where no lens 40 degrees high holds the
+// whole of him: the view holds his head and the point it follows on him, for the figures of the party on foot (that
+// point 170 over his feet, his head 20 over it, or a smaller one's) and riding (100 over the mount's feet). The view
+// once put the middle of his figure in its middle there and cut his head off at the top.
+TEST(FollowCamera, RightBesideTheLeaderTheViewHoldsHisHeadAndHisMiddle) {
+    constexpr float kNearPlane = 30, kHalfHeight = 0.3544f, kAspect = 854.0f / 480;
+    struct Figure {
+        float below, above;
+    };
+    for (const Figure figure : {Figure{170, 20}, Figure{160, 8}, Figure{100, 105}}) {
+        for (const float distance : {250.0f, 280.0f, 330.0f}) {
+            for (const float pitch : {-0.3f, -0.5f, -0.7f}) {
+                CBoundCamera camera = followCamera(distance);
+                camera.SetTargetReach(figure.below, figure.above);
+                camera.SetLens(kNearPlane, kHalfHeight, kAspect);
+                camera.SetViewDirection_Immediate(vector3df(-1, 0, pitch).normalize());
+                for (int step = 0; step < 120; ++step) camera.Update(nullptr);
+                const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+                const vector3df up = front.crossProduct({0, 0, 1}).normalize().crossProduct(front);
+                SCOPED_TRACE(testing::Message()
+                             << "his figure " << figure.below << " under and " << figure.above << " over, zoomed to "
+                             << distance << ", pitch " << pitch << ", the eye at " << eye.x << ", " << eye.z);
+                for (const float z : {figure.above, 0.0f}) {
+                    const vector3df to = vector3df(0, 0, z) - eye;
+                    const float angle = std::atan2(to.dotProduct(up), to.dotProduct(front));
+                    EXPECT_LE(std::fabs(angle), kHalfHeight) << "the point " << z << " over his middle is out of view";
+                }
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "GroundWalk.h"
 #include "ScriptedPlay.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -8,11 +9,13 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/FieldCamera.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/SViewFrustum.h"
 #include "support/Hands.h"
 #include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
@@ -24,7 +27,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +295,57 @@ TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeW
     }
 }
 
+/// Whoever leads, with the view zoomed in right beside him and looking up at him from low down, as the player left
+/// it by the town's south hedge: the view holds his head and his middle (so near, no lens holds the whole of him).
+/// The view once framed his middle alone there, in the middle of the view, and cut his head off at the top.
+TEST(FieldCameraInTheLevel, RightBesideTheLeaderTheViewHoldsHisHeadWhoeverLeads) {
+    // By the west end of the south hedge, and the same by the north one, zoomed in as far as the player left it and
+    // further.
+    const struct {
+        vector3df place;
+        float distance;
+    } views[] = {{{2821, -471, 0}, 280}, {{2821, -471, 0}, 265}, {{2821, 471, 0}, 250}, {{2821, 471, 0}, 160}};
+    for (const char* name : {"vuvodud", "dudod", "zirid"}) {
+        const std::string who = name;
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "city1", 0)) << who;
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        for (const char* member : {"dudod", "zirid"})
+            runScript(std::string("VQ.AddPartyMember(\"") + member + "\", \"" + member + "\", 1)");
+        state().party()->SetLeader(name, false);
+        ASSERT_TRUE(hands.settle()) << who << ": " << Hands::where();
+        CPlayer& leader = *state().party()->GetLeader();
+        ASSERT_EQ(leader.GetName(), name);
+        CBoundCamera& follow = *state().cameraSet().follow;
+        const vector3df start = leader.CMovement::m_position;
+        for (const auto& [place, distance] : views) {
+            leader.SetPos({place.x, place.y, start.z});
+            const float side = place.y < 0 ? -1.0f : 1.0f;
+            follow.SetViewDirection_Immediate(vector3df(187, 155 * side, -124).normalize());
+            follow.SetViewDistance(distance);
+            game.runFrames(50);
+            ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << who << ": " << Hands::where();
+            const kelvor::scene::ICameraSceneNode* camera = support::rules::sceneCamera();
+            ASSERT_NE(camera, nullptr);
+            const vector3df eye = camera->getAbsolutePosition(), centre = leader.CPhysicsObject::m_position;
+            const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+            const float across = std::hypot(eye.x - centre.x, eye.y - centre.y);
+            std::printf("%s zoomed to %.0f: figure %.0f to %.0f, eye %.0f across and %.0f up\n", who.c_str(), distance,
+                        figure.minEdge.z, figure.maxEdge.z, across, eye.z);
+            EXPECT_LT(across, 450) << who << ": a close-up";
+            for (const vector3df& point : {vector3df(centre.x, centre.y, figure.maxEdge.z), centre}) {
+                bool inView = true;
+                for (const auto& plane : camera->getViewFrustum()->planes) inView &= plane.getDistanceTo(point) <= 0;
+                EXPECT_TRUE(inView) << who << ": his " << (point == centre ? "middle" : "head") << " at " << point.z
+                                    << " is out of the view from (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+            }
+        }
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{}) << who;
+    }
+}
+
 /// What stands solid in a level, as a box: the level's own blocks, from its text, and the solid things that its
 /// markers made, as they are drawn.
 struct Standing {
@@ -513,6 +569,103 @@ TEST(BattleCameraInTheLevel, EveryShotOfTheBattleKeepsTheEyeClearOfEveryCombatan
             << "the fight ended";
         EXPECT_EQ(battle->GetBattleResult() == 0, shot.won);
         game.runFrames(shot.won ? 150 : 60);
+    }
+}
+
+/// Where a step from `feet` by `step` takes a walker over the ground, if it does: onto a place of the ground, with no
+/// wall at his knees within his body's reach ahead.
+std::optional<vector3df> stepOver(const groundwalk::Grid& grid, const vector3df& feet, const vector3df& step) {
+    const vector3df ahead = feet + step;
+    const groundwalk::Cell cell{static_cast<int>(std::lround((ahead.x - grid.origin.x) / groundwalk::kStep)),
+                                static_cast<int>(std::lround((ahead.y - grid.origin.y) / groundwalk::kStep))};
+    const auto ground = grid.ground.find(cell);
+    if (ground == grid.ground.end()) return std::nullopt;
+    const vector3df knee = feet + vector3df(0, 0, groundwalk::kKnee);
+    const float length = step.getLength();
+    vector3df hit;
+    if (state().physics()->GetRayCollisionResult(knee, step / length, hit, length + groundwalk::kBody) != 0)
+        return std::nullopt;
+    return vector3df(ahead.x, ahead.y, ground->second);
+}
+
+/// The follow camera over the whole walkable ground of every level (the walker's ground, as the ground's walks find
+/// it), a place every few steps: set up as the field sets it (its lens, its distance and offset, the leader's figure),
+/// it looks at him from each of eight ways and three pitches, settles, and then follows him as he walks a few steps
+/// towards it, where a wall behind the eye brings it in. After every update nothing solid reaches across its near
+/// plane, as the rule of every play reads it. In town a wall once brought the eye in at once to just short of its far
+/// face, its top edge right before the lens, and no step off the face kept the leader in sight, so the wall was cut
+/// open before the player's eyes.
+TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
+    // About this many places in each level, evenly over its ground.
+    constexpr float kPlaces = 400;
+    constexpr int kWays = 8, kSettle = 15, kSteps = 12;
+    constexpr float kStep = 25;
+    // The first few crossings are told; the count says the rest.
+    constexpr int kReported = 8;
+    for (const char* level : {"city1", "plain1", "cave1"}) {
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, level, 0)) << level;
+        CTutorialManager::GetInstance()->SetAllDone();
+        runScript("VQ.SetPlayerDisregard(1)");
+        if (std::string(level) == "cave1")
+            runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+        ASSERT_TRUE(hands.settle()) << level << ": " << Hands::where();
+        const CPlayer& leader = *state().party()->GetLeader();
+        const CBoundCamera& field = *state().cameraSet().follow;
+        const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+        ASSERT_NE(node, nullptr);
+        const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+        const float raise = leader.m_radii.z, below = raise - (figure.minEdge.z - leader.CMovement::m_position.z);
+        const float above = figure.maxEdge.z - leader.CMovement::m_position.z - raise;
+        CPhysicalWorld& world = *state().physics();
+        const groundwalk::Grid grid = groundwalk::flood(world, leader.CMovement::GetPos());
+        const int apart = std::max(1, static_cast<int>(std::lround(std::sqrt(grid.ground.size() / kPlaces))));
+        int views = 0, crossings = 0;
+        std::string crossed;
+        for (const auto& [cell, height] : grid.ground) {
+            if (cell.first % apart != 0 || cell.second % apart != 0) continue;
+            const vector3df feet = grid.at(cell);
+            for (int way = 0; way < kWays; ++way) {
+                for (const float pitch : {0.3f, 0.8f, -0.1f}) {
+                    const float yaw = 2 * std::numbers::pi_v<float> * static_cast<float>(way) / kWays;
+                    const vector3df back = vector3df(std::cos(yaw), std::sin(yaw), pitch).normalize();
+                    CBoundCamera camera;
+                    camera.SetFollowTargetOffset(field.GetFollowTargetOffset());
+                    camera.SetViewDistance(field.GetGoalDistance());
+                    camera.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
+                    camera.SetTargetReach(std::max(below, 0.0f), std::max(above, 0.0f));
+                    camera.SetTargetPos_Immediate(feet + vector3df(0, 0, raise));
+                    camera.SetViewDirection_Immediate(back);
+                    camera.SetPos(feet + vector3df(0, 0, raise) + back * field.GetGoalDistance());
+                    const vector3df towards = vector3df(back.x, back.y, 0).normalize();
+                    vector3df walked = feet;
+                    for (int update = 0; update < kSettle + kSteps; ++update) {
+                        // He walks on while walkable ground lies ahead and no wall stands within his reach.
+                        if (const std::optional<vector3df> next = stepOver(grid, walked, towards * kStep);
+                            update >= kSettle && next) {
+                            walked = *next;
+                            camera.SetTargetPos(walked + vector3df(0, 0, raise));
+                        }
+                        camera.OnChanged();
+                        camera.Update(&world);
+                        if (update + 1 < kSettle) continue;
+                        ++views;
+                        const std::string across = support::rules::acrossTheNearPlane(
+                            camera.GetPos(), camera.GetFrontVec(), camera.GetUpVec(), node->getNearValue(),
+                            node->getFOV(), node->getAspectRatio());
+                        if (across.empty() || ++crossings > kReported) continue;
+                        crossed += "\n  following him from " + groundwalk::text(feet) + ", looking back along (" +
+                                   std::to_string(back.x) + ", " + std::to_string(back.y) + ", " +
+                                   std::to_string(back.z) + "): " + across;
+                        break;
+                    }
+                }
+            }
+        }
+        std::printf("%s: %d views of the follow camera, from places %d steps apart\n", level, views, apart);
+        EXPECT_GT(views, 1000) << level;
+        EXPECT_EQ(crossings, 0) << level << crossed;
     }
 }
 

@@ -117,6 +117,9 @@ constexpr const char* kRule = "a button drawn enabled acts when tapped";
 
 class EveryButton : public MenusAsPlayed {
 protected:
+    EveryButton() = default;
+    explicit EveryButton(const RunningGame::Settings& settings) : MenusAsPlayed(settings) {}
+
     /// The title before any game (nothing saved, Continue greyed), or the game that the sweeps play: a blade and a
     /// shard bought at the smith's, the blade worn, and then, for the title's screens, the title it was left for.
     void prepare(From from, bool beforeAnyGame) {
@@ -309,6 +312,14 @@ protected:
     std::vector<std::string> swept;
 };
 
+/// The languages besides English that the settings offer, each with the name its sweeps go by: every screen is swept
+/// in each, so that the rule that every text drawn is the language's own reads every label of every page.
+struct SweptLanguage {
+    int language;
+    const char* name;
+};
+constexpr SweptLanguage kOtherLanguages[] = {{1, "French"}};
+
 TEST(EveryButtonSweep, EveryScreenThatTheMenusRegisterHasItsWayIn) {
     const auto rows = support::playRuleRows();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const support::PlayRuleRow& row) {
@@ -327,30 +338,50 @@ TEST(EveryButtonSweep, EveryScreenThatTheMenusRegisterHasItsWayIn) {
             EXPECT_TRUE(opened) << "screen " << id << " lies over the game, and the sweep has no way to open it";
         }
     }
+    // Every language that the settings offer is swept, and none that they do not.
+    {
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        std::vector<int> offered, swept;
+        for (int language = 1; language < GameOption::kLanguageCount; ++language)
+            if (MenuMgr::offersLanguage(language)) offered.push_back(language);
+        for (const SweptLanguage& language : kOtherLanguages) swept.push_back(language.language);
+        EXPECT_EQ(swept, offered) << "the languages besides English that the screens are swept in";
+    }
     // Each moment of the title is swept: before any game and after one.
     EXPECT_TRUE(std::any_of(openings().begin(), openings().end(),
                             [](const Opening& opening) { return opening.from == From::Title; }));
 }
 
-/// One screen, swept on the title before any game was played, or once a game was.
+/// One screen, swept on the title before any game was played, or once a game was, in English or another language.
 struct Sweep {
     int opening;
     bool beforeAnyGame;
+    int language = Host::kNoLanguage;
+    const char* languageName = "";
 };
 
 std::vector<Sweep> sweeps() {
     std::vector<Sweep> all;
-    for (int i = 0; i < static_cast<int>(openings().size()); ++i) {
-        all.push_back({i, false});
-        // Before any game, nothing is saved: the title's Continue is greyed, and its load list has no way in.
-        const Opening& opening = openings()[static_cast<std::size_t>(i)];
-        if (opening.from == From::Title && opening.screen != MENU_SAVE_LOAD) all.push_back({i, true});
+    std::vector<SweptLanguage> languages{{Host::kNoLanguage, ""}};
+    languages.insert(languages.end(), std::begin(kOtherLanguages), std::end(kOtherLanguages));
+    for (const SweptLanguage& language : languages) {
+        for (int i = 0; i < static_cast<int>(openings().size()); ++i) {
+            all.push_back({i, false, language.language, language.name});
+            // Before any game, nothing is saved: the title's Continue is greyed, and its load list has no way in.
+            const Opening& opening = openings()[static_cast<std::size_t>(i)];
+            if (opening.from == From::Title && opening.screen != MENU_SAVE_LOAD)
+                all.push_back({i, true, language.language, language.name});
+        }
     }
     return all;
 }
 
 // One test a screen, each on a game of its own, so that the rule's report names the screen whose button broke it.
-class EveryButtonOf : public EveryButton, public ::testing::WithParamInterface<Sweep> {};
+class EveryButtonOf : public EveryButton, public ::testing::WithParamInterface<Sweep> {
+protected:
+    EveryButtonOf() : EveryButton(RunningGame::Settings{.width = 854, .language = GetParam().language}) {}
+};
 
 TEST_P(EveryButtonOf, ActsWhenTappedAndTappedAgain) {
     const Opening& opening = openings()[static_cast<std::size_t>(GetParam().opening)];
@@ -444,6 +475,8 @@ protected:
     /// no, once), the game where it was.
     void keysOverPopups() {
         const std::string before = standing();
+        // The popups' words are the test's own.
+        support::takeAsTableTexts({"A notice over the screen.", "A question over the screen?"});
         screen_calls::tell(nullptr, "A notice over the screen.", button_texts::Ok);
         ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "single"); }, 30));
         settle();
@@ -547,6 +580,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryButtonOf, ::testing::ValuesIn(sweeps()),
                          [](const ::testing::TestParamInfo<Sweep>& info) {
                              std::string name = openings()[static_cast<std::size_t>(info.param.opening)].name;
                              if (info.param.beforeAnyGame) name += "BeforeAnyGame";
+                             name += info.param.languageName;
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });

@@ -1,6 +1,9 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -176,6 +179,45 @@ TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffe
             }
             ASSERT_TRUE(toTheField(game, hands)) << Hands::where();
         }
+    }
+}
+
+// The rule that every text drawn is the language's own, judged on the Status page's level line in French, each
+// planted for one frame: the French table's label passes; a label fixed in English, however short, breaks it, as
+// does a word that only the English table holds.
+TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTakesTheLanguagesOwn) {
+    const struct {
+        const char* planted;
+        const char* said;  ///< what the rule says of it; none when it passes
+    } cases[] = {
+        {"Vuvodud  Niveau 1", nullptr},
+        {"Vuvodud  Lv 1", "holds \"Lv\", which no text of language 1 has"},
+        {"Vuvodud  Gold 1", "holds \"Gold\", a word of language 0"},
+    };
+    for (const auto& [planted, said] : cases) {
+        SCOPED_TRACE(planted);
+        RunningGame game{RunningGame::Settings{.width = 854, .language = 1}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        game.menu();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(showsText(MENU_INVEN, "Niveau")) << joined(textsOn(MENU_INVEN));
+        constexpr const char* kRule = "a text drawn comes from the current language's tables";
+        ASSERT_EQ(game.rules().breaksOf(kRule), 0);
+        // The line's field shows its clip's text, as the page's own script sets it.
+        qbswf::character* line = menus().getScreen(MENU_INVEN)->Find("member");
+        ASSERT_NE(line, nullptr);
+        line->set_member(qbswf::qb_string("text"), qbswf::as_value(planted));
+        if (said) {
+            EXPECT_NONFATAL_FAILURE(game.frame(), said);
+        } else {
+            game.frame();
+        }
+        EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
     }
 }
 

@@ -79,6 +79,10 @@ inline bool inGameMenuShown() {
 
 class MenusAsPlayed : public ::testing::Test {
 protected:
+    MenusAsPlayed() = default;
+    /// A game on a phone of its own settings: its screen, its language.
+    explicit MenusAsPlayed(const RunningGame::Settings& settings) : game{settings} {}
+
     void settle(int frames = MenuMgr::kCloseFrames + 3) { game.runFrames(frames); }
     void back() {
         game.back();

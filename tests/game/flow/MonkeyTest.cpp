@@ -12,9 +12,11 @@
 #include "game/quest/QuestSystem.h"
 #include "kelvor/os/Randomizer.h"
 #include "support/Monkey.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
 
 #include <GLES2/gl2.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -94,6 +97,7 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
         SCOPED_TRACE(std::string(place.name) + ", seed " + std::to_string(seed + round));
         const long long length = std::min<long long>(kRound, frames - played);
+        std::size_t told = game.rules().breaks().size();
         while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
             const auto start = std::chrono::steady_clock::now();
             monkey.step();
@@ -102,6 +106,11 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
                 return std::string(place.name) + ", seed " + std::to_string(seed + round) + ", frame " +
                        std::to_string(monkey.frames()) + "\n" + monkey.recent();
             };
+            // A rule that broke is read from the acts that led to it.
+            if (game.rules().breaks().size() > told) {
+                told = game.rules().breaks().size();
+                std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
+            }
             ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
             ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
             ASSERT_LE(game.state(), GAME_CLOSE) << where();
@@ -183,6 +192,13 @@ constexpr FoundRound kFoundRounds[] = {
     {"splash", 5039, 230, "Settings tapped after New Game in one frame"},
     {"title", 5060, 60, "Settings tapped after New Game in one frame, from the title"},
     {"title", 5147, 60, "Settings and New Game tapped through a pause"},
+    // A round in which a rule misread the game: the settings, closed as a new game's loading began, finished their
+    // fade once the OpenGL context lost meanwhile was restored; the frames of the restore, which draw the restore
+    // screen alone, were counted as frames of the fade.
+    {"options", 93011, 80, "the settings' fade over a loading, paused by a restore"},
+    // Another: a finger put down on the hand button, drawn idle with nothing before the leader, dragged the view, as
+    // the field lets it; the rule took the idle button for a control.
+    {"field", 93086, 80, "a drag of the view begun on the idle hand button"},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
@@ -194,6 +210,32 @@ TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
         SCOPED_TRACE(found.what);
         playFrom(*place, found.frames, found.seed);
     }
+}
+
+// The frames of an OpenGL context's restore are no frames of a screen's fade, but a screen that stays over a loading
+// through a restore is still seen, once the game runs again.
+TEST(MonkeyFound, AScreenLeftOverALoadingIsSeenThroughARestore) {
+    RunningGame game;
+    ASSERT_TRUE(toTitle(game));
+    state().setUp().levelName("cave1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 3));
+    // A settings page left switched on, as a loading that missed it would leave it.
+    support::menus().setEnabledFlag(MENU_OPTION, true);
+    // The context lost again and again, as a phone may, each time from the restore's first step: longer than any
+    // fade, and the rule says nothing while the restore screen alone is drawn.
+    constexpr int kLosses = 2 * MenuMgr::kCloseFrames;
+    for (int loss = 0; loss < kLosses; ++loss) {
+        game.loseContext();
+        game.frame();
+    }
+    constexpr const char* kRule = "no in-game screen stands over a cut scene or a level's loading";
+    // Until the rule has told it once: a second break would be told again as the game ends.
+    const auto toldOrLoaded = [&] {
+        return game.rules().breaksOf(kRule) > 0 || state().getState() != GAME_LEVEL_LOADING;
+    };
+    EXPECT_NONFATAL_FAILURE(game.stepUntil(toldOrLoaded, 200), "screen 16 stands over a level's loading");
+    EXPECT_EQ(hostWords().contextLost, 0) << "the rule spoke before the restore was over";
 }
 
 }  // namespace

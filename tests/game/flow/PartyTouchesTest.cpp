@@ -464,13 +464,13 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
         << "round to the leader again: " << Player::line(MENU_INVEN, "member");
     ASSERT_TRUE(player.tap(MENU_INVEN, "tab0"));
-    EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "against nothing worn";
+    EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: Attack +14") << "against nothing worn";
     ASSERT_TRUE(player.tap(MENU_INVEN, "equip0"));
     EXPECT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, kBlade);
     EXPECT_EQ(hero.GetAbility().attack, bare.attack + kBladeAttack);
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
     EXPECT_EQ(Player::line(MENU_INVEN, "wear0"), "Weapon: Harbour Blade");
-    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Atk " + std::to_string(bare.attack + kBladeAttack)),
+    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Attack " + std::to_string(bare.attack + kBladeAttack)),
               std::string::npos)
         << Player::line(MENU_INVEN, "power");
     player.shoot("touches-inventory");
@@ -640,7 +640,8 @@ TEST(PartyTouches, BestSaysSoWhenNothingInTheBagIsBetter) {
     ASSERT_TRUE(best());
     EXPECT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, kBlade);
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
-    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Atk " + std::to_string(bare + kBladeAttack)), std::string::npos)
+    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Attack " + std::to_string(bare + kBladeAttack)),
+              std::string::npos)
         << "the page shows what the blade adds: " << Player::line(MENU_INVEN, "power");
     if (hud.popupShown()) {
         EXPECT_NE(notice(), nothingBetter) << "the blade was better than nothing";
@@ -808,7 +809,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_EQ(tutorials().GetRunCount(7), 1u);
-        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "pressed by the hand";
+        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: Attack +14") << "pressed by the hand";
         player.shoot("touches-tutorial-equipment");
         player.back();
         EXPECT_FALSE(menus().Get_Inven()->checkVisible());

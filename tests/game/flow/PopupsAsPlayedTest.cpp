@@ -6,6 +6,7 @@
 #include "game/world/CTreasureBox.h"
 #include "qbswf/timeline/root.h"
 #include "support/PlayRules.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -213,6 +214,74 @@ TEST_F(MenusAsPlayed, NoPauseOverAConversation) {
     EXPECT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "btn_pause"); }, 60)) << "back with the field";
 }
 
+/// The cave's first words, read by touch from the frame they show to the talk's end: a Skip that the box draws is
+/// tapped and must end the talk at once; else Next is tapped and must turn the page. Returns the pages turned.
+int readTheCavesFirstWords(RunningGame& game, Hands& hands) {
+    EXPECT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 300))
+        << "the cave's first words; " << Hands::where() << " state " << state().getState();
+    int pages = 0;
+    for (int frame = 0; frame < 3000 && state().dialog().shown; ++frame) {
+        if (clipShown(MENU_DIALOG, "btn_skip")) {
+            EXPECT_TRUE(hands.tap(MENU_DIALOG, "btn_skip"));
+            EXPECT_TRUE(game.stepUntil([] { return !state().dialog().shown; }, 60))
+                << "the talk's Skip, tapped on its page " << pages + 1 << ", ends it at once";
+            return pages;
+        }
+        if (!clipShown(MENU_DIALOG, "box.btn_page") || !game.tapCharacter(MENU_DIALOG, "box.btn_page")) {
+            game.frame();
+            continue;
+        }
+        ++pages;
+        // The page typed out shows whole at the first tap, and the next one comes at the second.
+        game.runFrames(2);
+    }
+    EXPECT_FALSE(state().dialog().shown) << "Next read the talk to its end";
+    return pages;
+}
+
+// The cave's opening talk, on the arrival that a new game walks into and again after the title's Load of the
+// cave's automatic save: a talk of the field, with no scene behind it to skip, it draws no Skip that would do nothing,
+// and Next reads it on to its end, when the hall's skeletons come.
+TEST(CaveTalk, IsReadOnByNextAndDrawsNoSkipOnArrivalAndAfterTheCavesAutosaveIsLoaded) {
+    const support::TempFolder saves;
+    {
+        RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        // The elder's errand, which sends the party across the plain to the cave.
+        ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(
+            hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+        ASSERT_TRUE(hands.settle());
+        ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+        ASSERT_TRUE(hands.enterLevel("plain1"));
+        ASSERT_TRUE(hands.settle());
+        // The plain's roaming monsters let the party pass: the way to the cave is what is walked here.
+        scripted::runScript("VQ.SetPlayerDisregard(1)");
+        ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
+        ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
+        ASSERT_TRUE(hands.enterLevel("cave1"));
+        EXPECT_GT(readTheCavesFirstWords(game, hands), 0);
+        const save::SlotSummary autosave = save::inspectSlot(save::kAutosaveSlot);
+        ASSERT_TRUE(autosave.used());
+        ASSERT_EQ(autosave.levelName, "cave1");
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    }
+    RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
+    Hands hands{game};
+    ASSERT_TRUE(game.toTitle());
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue", 300));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, ("btn_slot" + std::to_string(save::kAutosaveSlot)).c_str()));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
+    EXPECT_GT(readTheCavesFirstWords(game, hands), 0);
+    EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 600))
+        << "the hall's skeletons come once the words are read; " << Hands::where();
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 // The settings lie over the title that opened them: a touch on them, off their own buttons, where a button of the
 // title stands under them, is theirs. New Game under the settings' panel once started a game with the settings still
 // open, whose BACK in the opening's cut scene then brought the title's screen back over the field.
@@ -257,6 +326,8 @@ TEST_F(MenusAsPlayed, AScriptsNoticeOverAConversationIsToldOnceTheTalkHasEnded) 
     flow::screens::finishAllTutorials();
     ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
     ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
+    // The script's words are the test's own.
+    support::takeAsTableTexts({"A key lies in the grass."});
     scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
     bool overTheTalk = false;
     ASSERT_TRUE(hands.talkThrough([&] {
@@ -498,6 +569,7 @@ TEST_F(MenusAsPlayed, NoScreenOpensOverAConversationOrANotice) {
                 ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
                 ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 120)) << Hands::where();
             } else {
+                support::takeAsTableTexts({"A key lies in the grass."});
                 scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
                 ASSERT_TRUE(game.stepUntil(Hands::noticeShown, 60));
             }

@@ -141,9 +141,11 @@ TEST(ScriptValues, TheAmbientColourOfALevelScriptLightsTheFiguresAndTheNextBattl
 }
 
 /// "SetCamDefaultDist" and "SetCamDefaultOffset" from a field script: after the next level's arrival the scene camera
-/// that the driver draws with stands that far behind the followed point, which lies that far beside and above the
-/// leader's head. The camera eases towards a new offset while the leader moves, so the leader walks a few steps first.
-/// (Further than about 780 behind the plain's entry, its ground pulls the eye in.)
+/// that the driver draws with stands that far behind the followed point, along the follow camera's own direction
+/// (the way the player turned it), and the followed point lies that far beside and above the leader's head. The view
+/// that is drawn may tilt from that direction to frame the leader feet to head, so the drawn front says nothing of
+/// where the eye stands. The camera eases towards a new offset while the leader moves, so the leader walks a few
+/// steps first. (Further than about 780 behind the plain's entry, its ground pulls the eye in.)
 TEST(ScriptValues, TheFollowCameraTakesTheScriptsDistanceAndOffsetAtTheNextArrival) {
     RunningGame game;
     Hands hands(game);
@@ -164,10 +166,12 @@ TEST(ScriptValues, TheFollowCameraTakesTheScriptsDistanceAndOffsetAtTheNextArriv
         const kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         ASSERT_NE(camera, nullptr);
         const vector3df eye = camera->getAbsolutePosition();
-        const vector3df front = (camera->getTarget() - eye).normalize();
-        const vector3df side = vector3df(front.y, -front.x, 0).normalize();
+        // From the followed point towards the eye (the level sets it unnormalised); sideways is to its left across
+        // the ground.
+        const vector3df back = vector3df(state().cameraSet().follow->GetGoalDirection()).normalize();
+        const vector3df side = vector3df(-back.y, back.x, 0).normalize();
         const vector3df head = leader->CMovement::GetPos() + vector3df(0, 0, leader->m_radii.z);
-        const vector3df expected = head + side * beside + vector3df(0, 0, above) - front * distance;
+        const vector3df expected = head + side * beside + vector3df(0, 0, above) + back * distance;
         EXPECT_NEAR(eye.x, expected.x, 15.0f) << what;
         EXPECT_NEAR(eye.y, expected.y, 15.0f) << what;
         EXPECT_NEAR(eye.z, expected.z, 15.0f) << what;

@@ -378,7 +378,7 @@ TEST_F(BattleScreens, TheResultShowsFourDropsAtMostAndEndsTheBattleOnItsWord) {
     const std::vector<GameCommon::ResultChar_> two = {{"Ada", 10, 100, 0, 40}, {"Bel", 5, 80, 1, 35}};
     result.ShowResultVector(two, 250, 50000, 1, 2, drops, {&foe});
     EXPECT_EQ(takeLog(result),
-              "setLanguage(0);setLanguage(0);setStr(,,,,,,,,);"
+              "setLanguage(0);setLanguage(0);setStr(,,,,,,,,,);"
               "setINC_EXP_VAL(3);setItemMulti(20101,npt,20102,npt,20103,npt,20104,npt);"
               "ShowResult_multi2(Ada,10,100,40,0,Bel,5,80,35,1,250,50000,1,2);"
               "ShowResult_multi_monster(12,-1,-1,Gull,,);");
@@ -386,7 +386,7 @@ TEST_F(BattleScreens, TheResultShowsFourDropsAtMostAndEndsTheBattleOnItsWord) {
     testing::internal::CaptureStdout();
     result.ShowResultVector({}, 0, 50000, 0, 0, {}, {});
     EXPECT_EQ(takeLog(result),
-              "setLanguage(0);setLanguage(0);setStr(,,,,,,,,);"
+              "setLanguage(0);setLanguage(0);setStr(,,,,,,,,,);"
               "setINC_EXP_VAL(3);setItemMulti(-1,npt,-1,npt,-1,npt,-1,npt);")
         << "nobody standing: no hero and no enemy call";
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Not Find"), std::string::npos)

@@ -27,6 +27,7 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -172,15 +173,15 @@ TEST_F(PartyScreens, EquippingFromASlotsListChangesTheStatisticsByThePiecesBonus
     EXPECT_EQ(inven.getCurrentMember(), 1) << "Vuvodud, the leader";
     EXPECT_NE(line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos) << line(MENU_INVEN, "member");
     tap(MENU_INVEN, "btn_next");
-    EXPECT_NE(line(MENU_INVEN, "member").find("Lv 3"), std::string::npos) << line(MENU_INVEN, "member");
+    EXPECT_NE(line(MENU_INVEN, "member").find("Level 3"), std::string::npos) << line(MENU_INVEN, "member");
     tap(MENU_INVEN, "tab0");
-    EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: 0 HP, 30 Atk, 0 Def") << "against nothing worn";
+    EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: Attack +30") << "against nothing worn";
     shoot("inventory");
     tap(MENU_INVEN, "equip0");
     EXPECT_EQ(second().GetEquipmentItem_UI(item::WeaponTab).m_id, kHammer);
     EXPECT_EQ(second().GetAbility().attack, before.attack + 30);
     EXPECT_EQ(bag().GetItemIDCount(kHammer), 0u);
-    EXPECT_NE(line(MENU_INVEN, "power").find("Atk " + std::to_string(before.attack + 30)), std::string::npos)
+    EXPECT_NE(line(MENU_INVEN, "power").find("Attack " + std::to_string(before.attack + 30)), std::string::npos)
         << line(MENU_INVEN, "power");
     EXPECT_EQ(line(MENU_INVEN, "wear0"), "Weapon: Anchor Hammer");
 
@@ -281,7 +282,7 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
     settle();
     // The display name comes from the battle's character table.
     EXPECT_EQ(line(MENU_LEADER_CHANGE, "member1"),
-              "Dudod  Lv 3  HP " + std::to_string(platform::toInt(dudod.hp)) + "/" + std::to_string(dudod.maxHP));
+              "Dudod  Level 3  HP " + std::to_string(platform::toInt(dudod.hp)) + "/" + std::to_string(dudod.maxHP));
     tap(MENU_LEADER_CHANGE, "char0");
     tap(MENU_LEADER_CHANGE, "char1");
     shoot("leader_change");
@@ -307,6 +308,9 @@ TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
     state.SetWorldMapState("desert", 2);
     state.SetWorldMapState("city1", 2);
 
+    // The quests' names and lines are the test's own.
+    support::takeAsTableTexts(
+        {"The Lost Sail", "Find the sail on the plain", "Salt Trade", "Bring salt to the harbour"});
     UI_SubQuest& quests = *menus->getSubQuest();
     quests.init();
     quests.setQuestButton(2, 0, 17, 1, "The Lost Sail", "Find the sail on the plain");
@@ -426,6 +430,8 @@ TEST_F(PartyScreens, TheTravelQuestionTakesTheMoviesTextAsTextAndIsCut) {
     answer(false);
     const std::string longName(600, 'a');
     world.OnFSCommand("2", longName.c_str());
+    // The place's name is the test's own, cut as the question holds it.
+    support::takeAsTableTexts({world.getQuestion()});
     EXPECT_EQ(world.getQuestion().size(), UI_WorldMap::kQuestionSize - 1);
     answer(false);
     world.OnFSCommand("3", "../../somewhere");

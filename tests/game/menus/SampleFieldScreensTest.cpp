@@ -26,6 +26,7 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -128,6 +129,8 @@ TEST_F(SampleFieldScreens, TheJoystickShowsWhereTheFirstTouchGoesAndReportsItsDe
 TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMovie) {
     UI_Dialog& box = *menus().Get_Dialog();
     box.setDialogMode(0);
+    // The speaker and the popup's words are the test's own.
+    support::takeAsTableTexts({"Mira", "Saved.", "Your journey is kept in slot 1."});
     box.setCharName("Mira");
     box.initPage(CTextManager::GetInstance()->GetStr(500));
     box.setShow(true);
@@ -216,6 +219,7 @@ TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "single.btn_ok"));
     EXPECT_EQ(g_answers, 101);
     ASSERT_TRUE(CTrophyProc::GetInstance()->showPopup);
+    support::takeAsTableTexts({"First Steps"});
     CTrophyProc::GetInstance()->showPopup("Trophy: First Steps");
     shoot("hud_info");
     EXPECT_TRUE(hud.Find("info")->get_visible());
@@ -225,6 +229,7 @@ TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
 TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots) {
     UI_InGameMenu& menu = *menus().Get_InGameMenu();
     menu.initFromField();
+    support::takeAsTableTexts({"Aren", "Mira"});
     menu.setCharList(true, 0, 0, 80, 120, 20, 40, 5, "Aren", "", true);
     menu.setCharList(true, 1, 1, 120, 120, 40, 40, 4, "Mira", "", true);
     menu.setCharList(false, 2, 0, 0, 0, 0, 0, 0, "", "", false);

@@ -21,7 +21,8 @@ using screen_calls::callValues;
 
 constexpr char kRoot[] = "_root";
 constexpr char kScoreSound[] = "Sound_score_up";
-constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
+/// The labels that the screen's contract names, then the words of a level gained, in the player's language too.
+constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013, 2685};
 constexpr int kExperienceSteps = 3;
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
 

@@ -8,6 +8,7 @@
 #include "game/quest/QuestSystem.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -19,6 +20,8 @@ constexpr char kRoot[] = "_root";
 constexpr int kPartySlots = 3;
 constexpr int kHeading = 2374, kChapterTexts = 2179, kLastChapterTexts = 2377, kClose = 1013;
 constexpr int kLevelLabel = 1211;
+/// The labels of a member's level and experience, handed after the texts of the screen's contract.
+constexpr int kLevel = 1071, kExperience = 1006;
 constexpr int kNoText = -1;
 
 enum Command : int { Close = 0 };
@@ -37,8 +40,9 @@ void UI_ChapterResult::init(int chapter) {
     // The last chapter shows the texts of the ending instead of its own pair.
     const int first = chapter == CQuestProc::LastChapter ? kLastChapterTexts : chapterText(0);
     const int second = chapter == CQuestProc::LastChapter ? kLastChapterTexts + 1 : chapterText(1);
-    const qbswf::as_value values[] = {chapter, text(kHeading), text(first), text(second), text(kClose)};
-    InvokeASCallback(kRoot, "init", values, 5);
+    const qbswf::as_value values[] = {chapter,      text(kHeading), text(first),      text(second),
+                                      text(kClose), text(kLevel),   text(kExperience)};
+    InvokeASCallback(kRoot, "init", values, static_cast<int>(std::size(values)));
 }
 
 void UI_ChapterResult::setCharBnt() {

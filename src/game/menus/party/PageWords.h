@@ -14,11 +14,15 @@ inline constexpr int kEmpty = 2676;
 inline constexpr int kOf = 2677;
 inline constexpr int kAirship = 2678;
 inline constexpr int kGold = 1074;
+/// The label of a member's hit points.
+inline constexpr int kHealth = 1061;
 inline constexpr int kGoldUnit = 2679;
 inline constexpr int kNothingHere = 2680;
 inline constexpr int kUse = 2681;
 inline constexpr int kMove = 2682;
 /// The unit of a count of one: "1 shard", where more read `kShardsCount`.
 inline constexpr int kShardCount = 2683;
+/// The label of what a piece would change in the member's figures.
+inline constexpr int kChange = 2684;
 
 }  // namespace page_words

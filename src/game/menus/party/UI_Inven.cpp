@@ -12,6 +12,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/party/PageWords.h"
 #include "platform/Numbers.h"
 
 #include <cmath>
@@ -140,10 +141,11 @@ void UI_Inven::initInven(int page) {
 }
 
 void UI_Inven::setStr() {
-    // After the texts that the screen's contract names, the title of its equipment page, in the player's language
-    // too.
-    callTexts(*this, "setStr", {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220, 2221,
-                                2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202, 1022});
+    // After the texts that the screen's contract names, the title of its equipment page and the label of what a
+    // piece would change, in the player's language too.
+    callTexts(*this, "setStr",
+              {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220, 2221,
+               2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202, 1022, page_words::kChange});
 }
 
 void UI_Inven::setPartyInfo() {

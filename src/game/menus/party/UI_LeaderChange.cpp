@@ -30,7 +30,7 @@ void UI_LeaderChange::setStr() {
     using namespace page_words;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
-    callTexts(*this, "setStr", {2223, 2224, 2225, 1082, 379, 1059, 1071, kMove});
+    callTexts(*this, "setStr", {2223, 2224, 2225, 1082, 379, 1059, 1071, kMove, kHealth});
 }
 
 void UI_LeaderChange::setChar(bool shown, int slot, int partyIndex, const char* name, int level, int hp, int mp,

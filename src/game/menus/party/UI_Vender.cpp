@@ -138,8 +138,9 @@ void UI_Vender::setStr() {
     using namespace page_words;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
-    callTexts(*this, "setStr", {1075, 1076, 1077, 2272, 1055,    1078,     2273,  1054,      2274,         2275, 1056,
-                                1057, 1034, 1033, 1059, kChoose, kAirship, kGold, kGoldUnit, kNothingHere, kUse});
+    callTexts(*this, "setStr",
+              {1075, 1076, 1077, 2272, 1055,    1078,     2273,  1054,      2274,         2275, 1056,
+               1057, 1034, 1033, 1059, kChoose, kAirship, kGold, kGoldUnit, kNothingHere, kUse, kHealth});
 }
 
 void UI_Vender::setMyMoney() {
