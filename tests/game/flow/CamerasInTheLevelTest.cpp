@@ -596,8 +596,13 @@ std::optional<vector3df> stepOver(const groundwalk::Grid& grid, const vector3df&
 /// face, its top edge right before the lens, and no step off the face kept the leader in sight, so the wall was cut
 /// open before the player's eyes.
 TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
-    // About this many places in each level, evenly over its ground.
+    // About this many places in each level, evenly over its ground. The sanitizers' build runs the camera's and the
+    // world's sums some forty times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
+#ifdef SOLLERAND_SANITIZED
+    constexpr float kPlaces = 40;
+#else
     constexpr float kPlaces = 400;
+#endif
     constexpr int kWays = 8, kSettle = 15, kSteps = 12;
     constexpr float kStep = 25;
     // The first few crossings are told; the count says the rest.
@@ -664,7 +669,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
             }
         }
         std::printf("%s: %d views of the follow camera, from places %d steps apart\n", level, views, apart);
-        EXPECT_GT(views, 1000) << level;
+        EXPECT_GT(views, kPlaces * 2.5f) << level;
         EXPECT_EQ(crossings, 0) << level << crossed;
     }
 }
