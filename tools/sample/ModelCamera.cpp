@@ -24,7 +24,7 @@ bool buildCamera(const Description& d, scenefile::Scene& scene) {
         if (clip == "cam_skill01") {
             // The creature that a hero calls stands half as tall again as he does, in his place: the eye swings
             // behind it, far enough back that it fills no more than its share of the view, with the foes beyond.
-            angle = 160 + 40 * t;
+            angle = 150 + 60 * t;
             distance = 1000;
             height = 450;
         } else if (clip == "cam_vuvodud_skill02") {

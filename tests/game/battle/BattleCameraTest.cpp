@@ -344,18 +344,22 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     battle.PlayCinematicCamera(TEAM_PLAYER, 0, "cam_limitbreak", true);
     EXPECT_EQ(battle.GetCurCinematicCamTarget(), hero.GetMeshNode());
 
-    // Through the shot the camera orbits the combatant, turned with it, and looks at its chest.
-    const vector3df chest = hero.GetMeshNode()->getPosition() + vector3df(0, 0, 110);
+    // Through the shot the camera swings round the combatant, turned with it, 1000 back and 450 up, and looks at the
+    // ground 300 before it, where the foes that a summoned creature strikes stand beyond.
+    const vector3df ahead = hero.GetMeshNode()->getAbsoluteTransformation().transformPoint({0, -300, 0});
+    const vector3df feet = hero.GetMeshNode()->getAbsolutePosition();
     vector3df first;
     for (int frame = 0; frame < 25; ++frame) {
         arena.Frame(33);
         const CCinematicCamera& shot = *battle.CinematicCamera();
         if (frame == 0) first = shot.GetPos();
-        const vector3df toChest = (chest - shot.GetPos()).normalize();
-        EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
-        EXPECT_NEAR(shot.GetPos().getDistanceFrom(chest), std::sqrt(450.0f * 450 + 70 * 70), 5.0f)
-            << "frame " << frame;  // keys 125 ms apart cut the arc
-        EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
+        const vector3df toAhead = (ahead - shot.GetPos()).normalize();
+        // Keys 125 ms apart turn it a little short of the point between them.
+        EXPECT_GT(shot.GetFrontVec().dotProduct(toAhead), 0.998f) << "frame " << frame;
+        // Far and high enough that a creature half as tall again as a hero, in his place, fits the view.
+        const vector3df off = shot.GetPos() - feet;
+        EXPECT_GE(std::hypot(off.x, off.y), 1000.0f) << "frame " << frame;
+        EXPECT_NEAR(off.z, 450.0f, 10.0f) << "frame " << frame;
     }
     EXPECT_GT(battle.CinematicCamera()->GetPos().getDistanceFrom(first), 300.0f);
 
