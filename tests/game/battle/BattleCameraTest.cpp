@@ -446,9 +446,9 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
     EXPECT_GT(at699.getDistanceFrom(at700), 0.5f);
     const vector3df at600 = placedWith(600), at500 = placedWith(500);
-    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
-    // the first enemy changes a little with it).
-    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 10.0f);
+    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant down
+    // from the first enemy's head changes a little with it).
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 15.0f);
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
@@ -462,6 +462,31 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     EXPECT_EQ(arena.camera.GetPos(), battle.CameraLocation());
     EXPECT_EQ(arena.camera.GetDestination(), battle.CameraLocation());
     EXPECT_EQ(arena.camera.GetLookTarget(), battle.CameraTarget());
+}
+
+// Heroes and foes of one height stand where a foe a hair shorter would put it: above their heads, looking down on
+// the stage, not at the ground with the heroes filling the view.
+TEST(BattleCamera, TheStartPlacementWithFoesAsTallAsTheHeroLooksDownOnTheStageAsWithShorterFoes) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a", "wolf_b"}));
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    battle.SetStageArea(1000);
+    battle.SetCameraLocation();
+    const CCharacterLogic& hero = *arena.At(0);
+    const CCharacterLogic& foe = *arena.At(2);
+    ASSERT_EQ(hero.GetHeight(), foe.GetHeight()) << "every combatant of the arena is the one figure";
+
+    // The placement of a shorter foe, worked out by hand: the point 600 behind the stage, the hero's head over it,
+    // the line from the foe's head lowered by 350 through it, 1000 out along it and 50 back along its quarter turn
+    // (which climbs as the line does), lifted by 100 and lowered by 200.
+    const vector3df d = vector3df(battle.StageDirection()).normalize();
+    const vector3df p = battle.StagePosition() - d * 600;
+    const float q = hero.GetHeight() + p.z;
+    const float g = foe.GetPos().z + foe.GetHeight() - (hero.GetPos().z - foe.GetPos().z) - 350;
+    const vector3df w = vector3df(p.x - foe.GetPos().x, p.y - foe.GetPos().y, q - g).normalize();
+    EXPECT_NEAR(battle.CameraLocation().z, q + (1000 - 50) * w.z + 100 - 200, 0.5f);
+    EXPECT_GT(battle.CameraLocation().z, hero.GetPos().z + hero.GetHeight());
 }
 
 namespace {
