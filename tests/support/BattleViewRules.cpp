@@ -139,6 +139,15 @@ public:
             framed = m_still >= kSettled;
         }
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        // Every shot of the battle's own camera looks down on the heroes; from under their middles the view is of
+        // legs against the sky, the heroes huge before it.
+        for (int slot = 0; camera && slot < fighters.PlayerNum(); ++slot) {
+            const CCharacterLogic* hero = fighters.GetCharacterLogic(static_cast<short>(slot));
+            if (!hero || !shown(*hero) || !hero->IsLiving() || hero->StateType() == CS_RUN_AWAY) continue;
+            const vector3df middle = (hero->GetPos() + hero->GetTop(false)) * 0.5f;
+            if (camera->GetPos().z < middle.z)
+                return "the eye stands under the middle " + text(middle) + " of " + hero->Info().m_strName + from;
+        }
         for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
             if (!fighter) continue;

@@ -1,9 +1,11 @@
 #include "ScriptedPlay.h"
+#include "game/flow/GameSetUp.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCinematicCamera.h"
+#include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "qbswf/script/as_value.h"
@@ -28,6 +30,7 @@ using scripted::combatant;
 using support::Hands;
 using support::menus;
 using support::RunningGame;
+using support::state;
 
 constexpr int kCallAgir = 29;
 constexpr const char* kFramed = "the battle's view shows its combatants above the party's panel";
@@ -108,6 +111,28 @@ TEST(BattleView, EveryRunByHandEndsWithTheHeroesFramedAgain) {
         }
         game.runFrames(120);
     }
+    EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
+}
+
+/// The cave's hall ambushes the party as it arrives: skeletons as tall as the heroes. From its first frame the view
+/// looks down on the heroes, as in every battle.
+TEST(BattleView, TheCavesAmbushStartsWithTheEyeOverTheHeroes) {
+    RunningGame game(widePhone());
+    Hands hands(game);
+    ASSERT_TRUE(game.toTitle());
+    CTutorialManager::GetInstance()->SetAllDone();
+    state().setUp().levelName("cave1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 600)) << "the ambush";
+    CBattleManager* battle = state().battle();
+    ASSERT_NE(battle, nullptr);
+    // Once the screen has faded in.
+    game.runFrames(45);
+    support::keepPicture("battle-view-ambush", game.picture());
+    ASSERT_TRUE(game.stepUntil([battle] { return battle->GetGameState() == GS_PLAY; }, 900));
+    game.runFrames(60);
     EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
 }
 
