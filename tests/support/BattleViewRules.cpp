@@ -36,13 +36,6 @@ std::optional<std::array<float, 2>> onScreen(const vector3df& point) {
     return std::array<float, 2>{(cx / cw + 1) / 2 * width, (1 - cy / cw) / 2 * height};
 }
 
-/// The battle's own camera, framing the fight, when it is the one that drew the frame.
-CBattleCamera* liveBattleCamera() {
-    GameFlow* game = flowOf();
-    if (!game || game->getState() != GAME_BATTLE || !game->battle()) return nullptr;
-    return game->battle()->CurrentBattleCamera();
-}
-
 /// Where the party's panel begins, down the screen: the top of its first line, or the screen's foot without one.
 float panelTop(const RuleSight& sight) {
     auto top = static_cast<float>(Application::running()->getHeight());

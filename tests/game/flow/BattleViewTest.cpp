@@ -136,4 +136,23 @@ TEST(BattleView, TheCavesAmbushStartsWithTheEyeOverTheHeroes) {
     EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
 }
 
+/// Three heroes stand side by side: the shots that follow a blow from behind its striker, or from behind the hero it
+/// strikes, stand beside them. Fought by hand as a careful player fights, blow after blow on both sides; no hero at the
+/// eye's side fills the view.
+TEST(BattleView, EveryBlowOfAFightOfThreeHeroesIsSeenPastTheOthers) {
+    RunningGame game(widePhone());
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    scripted::runScript("VQ.AddPartyMember('zirid', 'zirid', 1)");
+    game.runFrames(10);
+    CBattleManager* battle = scripted::intoBattle(game, hands);
+    ASSERT_NE(battle, nullptr);
+    for (int slot = 0; slot < CCharacterManager::GetInstance()->PlayerNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 100000;
+    EXPECT_TRUE(hands.fightUntil([battle] { return battle->GetGameState() != GS_PLAY; }));
+    EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
+}
+
 }  // namespace
