@@ -122,6 +122,8 @@ std::unique_ptr<PlayRule> noWallBeforeLeader();
 std::unique_ptr<PlayRule> nothingAcrossTheNearPlane();
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly();
 std::unique_ptr<PlayRule> battleCameraClearOfCombatants();
+std::unique_ptr<PlayRule> battleViewShowsItsCombatants();
+std::unique_ptr<PlayRule> damageNumbersOnTheScreen();
 std::unique_ptr<PlayRule> leaderOnGround();
 std::unique_ptr<PlayRule> leaderInsideNothingSolid();
 std::unique_ptr<PlayRule> markerOnTheMap();

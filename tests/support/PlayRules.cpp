@@ -19,6 +19,8 @@ const PlayRuleRow kRows[] = {
     {"nothing solid stands across the camera's near plane", rules::nothingAcrossTheNearPlane},
     {"the view turns only when a finger off the controls drags it", rules::cameraTurnsByDragOnly},
     {"the battle's camera keeps clear of the combatants", rules::battleCameraClearOfCombatants},
+    {"the battle's view shows its combatants above the party's panel", rules::battleViewShowsItsCombatants},
+    {"a damage number is drawn on the screen", rules::damageNumbersOnTheScreen},
     {"the leader's feet stand on walkable ground", rules::leaderOnGround},
     {"the leader stands inside nothing solid", rules::leaderInsideNothingSolid},
     {"the map's marker lies on the map", rules::markerOnTheMap},

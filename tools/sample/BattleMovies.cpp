@@ -239,10 +239,11 @@ bool buildBattleHud(const Context& context) {
             " if (mode == 1) fscommand(\"14\", \"\"); }\n"
             "_root[\"setHaveLimitBreak \"] = function(on) { hasLimitBreak = on; };\n"
             // The battle gives the point of the head that a number belongs to: the number, centred in its line,
-            // stands just above it.
+            // stands just above it, and its line stays on the screen beside a head at the edge or out of the view.
             "function popAt(i, text, x, y) { var p = _root[\"pop\" + i]; p.text = text;"
-            " p._x = x * scaleX - " +
-            std::to_string(kPopWidth / 2) + "; p._y = y * scaleY - " + std::to_string(kPopHeight) +
+            " p._x = Math.max(0, Math.min(" +
+            std::to_string(size.width - kPopWidth) + ", x * scaleX - " + std::to_string(kPopWidth / 2) +
+            ")); p._y = y * scaleY - " + std::to_string(kPopHeight) +
             "; p._visible = true; popAge[i] = 0; }\n"
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"

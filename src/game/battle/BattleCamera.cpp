@@ -107,13 +107,13 @@ void CBattleManager::SetCameraLocation() {
     });
     float g = e.z + highest - (h.z - e.z);
     const float q = (hero ? hero->GetHeight() : 0) + p.z;
-    float lift = 0;
-    if (g < q) {
+    // Foes exactly as tall as the hero take the shorter foes' slant: left level, the eye would stand 200 under his
+    // head, at the ground, with the heroes filling the view, where a foe a hair shorter or taller sets it 300 higher.
+    float lift = 100;
+    if (g <= q) {
         g -= 350;
-        lift = 100;
-    } else if (g > q) {
+    } else {
         g -= 420;
-        lift = 100;
     }
     const vector3df w = Normalised(vector3df(p.x - e.x, p.y - e.y, q - g));
     const vector3df u = RotateAbout(w, -90 * DegreesToRadians, Vertical);  // a quarter turn counter-clockwise

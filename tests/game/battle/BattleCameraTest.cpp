@@ -344,18 +344,22 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     battle.PlayCinematicCamera(TEAM_PLAYER, 0, "cam_limitbreak", true);
     EXPECT_EQ(battle.GetCurCinematicCamTarget(), hero.GetMeshNode());
 
-    // Through the shot the camera orbits the combatant, turned with it, and looks at its chest.
-    const vector3df chest = hero.GetMeshNode()->getPosition() + vector3df(0, 0, 110);
+    // Through the shot the camera swings round the combatant, turned with it, 1000 back and 450 up, and looks at the
+    // ground 300 before it, where the foes that a summoned creature strikes stand beyond.
+    const vector3df ahead = hero.GetMeshNode()->getAbsoluteTransformation().transformPoint({0, -300, 0});
+    const vector3df feet = hero.GetMeshNode()->getAbsolutePosition();
     vector3df first;
     for (int frame = 0; frame < 25; ++frame) {
         arena.Frame(33);
         const CCinematicCamera& shot = *battle.CinematicCamera();
         if (frame == 0) first = shot.GetPos();
-        const vector3df toChest = (chest - shot.GetPos()).normalize();
-        EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
-        EXPECT_NEAR(shot.GetPos().getDistanceFrom(chest), std::sqrt(450.0f * 450 + 70 * 70), 5.0f)
-            << "frame " << frame;  // keys 125 ms apart cut the arc
-        EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
+        const vector3df toAhead = (ahead - shot.GetPos()).normalize();
+        // Keys 125 ms apart turn it a little short of the point between them.
+        EXPECT_GT(shot.GetFrontVec().dotProduct(toAhead), 0.998f) << "frame " << frame;
+        // Far and high enough that a creature half as tall again as a hero, in his place, fits the view.
+        const vector3df off = shot.GetPos() - feet;
+        EXPECT_GE(std::hypot(off.x, off.y), 1000.0f) << "frame " << frame;
+        EXPECT_NEAR(off.z, 450.0f, 10.0f) << "frame " << frame;
     }
     EXPECT_GT(battle.CinematicCamera()->GetPos().getDistanceFrom(first), 300.0f);
 
@@ -442,9 +446,9 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
     EXPECT_GT(at699.getDistanceFrom(at700), 0.5f);
     const vector3df at600 = placedWith(600), at500 = placedWith(500);
-    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
-    // the first enemy changes a little with it).
-    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 10.0f);
+    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant down
+    // from the first enemy's head changes a little with it).
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 15.0f);
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
@@ -458,6 +462,31 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     EXPECT_EQ(arena.camera.GetPos(), battle.CameraLocation());
     EXPECT_EQ(arena.camera.GetDestination(), battle.CameraLocation());
     EXPECT_EQ(arena.camera.GetLookTarget(), battle.CameraTarget());
+}
+
+// Heroes and foes of one height stand where a foe a hair shorter would put it: above their heads, looking down on
+// the stage, not at the ground with the heroes filling the view.
+TEST(BattleCamera, TheStartPlacementWithFoesAsTallAsTheHeroLooksDownOnTheStageAsWithShorterFoes) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a", "wolf_b"}));
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    battle.SetStageArea(1000);
+    battle.SetCameraLocation();
+    const CCharacterLogic& hero = *arena.At(0);
+    const CCharacterLogic& foe = *arena.At(2);
+    ASSERT_EQ(hero.GetHeight(), foe.GetHeight()) << "every combatant of the arena is the one figure";
+
+    // The placement of a shorter foe, worked out by hand: the point 600 behind the stage, the hero's head over it,
+    // the line from the foe's head lowered by 350 through it, 1000 out along it and 50 back along its quarter turn
+    // (which climbs as the line does), lifted by 100 and lowered by 200.
+    const vector3df d = vector3df(battle.StageDirection()).normalize();
+    const vector3df p = battle.StagePosition() - d * 600;
+    const float q = hero.GetHeight() + p.z;
+    const float g = foe.GetPos().z + foe.GetHeight() - (hero.GetPos().z - foe.GetPos().z) - 350;
+    const vector3df w = vector3df(p.x - foe.GetPos().x, p.y - foe.GetPos().y, q - g).normalize();
+    EXPECT_NEAR(battle.CameraLocation().z, q + (1000 - 50) * w.z + 100 - 200, 0.5f);
+    EXPECT_GT(battle.CameraLocation().z, hero.GetPos().z + hero.GetHeight());
 }
 
 namespace {
