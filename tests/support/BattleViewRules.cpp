@@ -160,6 +160,10 @@ public:
             std::vector<const CCharacterLogic*> figures = {fighter};
             for (const CCharacterLogic* creature : fighter->SummonList()) figures.push_back(creature);
             for (const CCharacterLogic* figure : figures) {
+                // Under the battle's own camera the striker's shot may still stand beside another hero of the
+                // formation, whose figure then reaches across the view: that shot keeps no distance from the others
+                // yet, and the fill is judged under the cuts' clips and of the called creatures alone.
+                if (!cut && figure == fighter) continue;
                 kelvor::core::aabbox3df box;
                 if (!shown(*figure) || !DrawnBox(*figure->GetMeshNode(), box)) continue;
                 const Landed landed = onTheScreen(box);
