@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace support::rules {
@@ -368,6 +369,27 @@ private:
     std::array<int, save::kSlotCount> m_stale{};
 };
 
+/// A question's mark, an exclamation's, a colon or a semicolon belongs to the word before it: French sets a space
+/// between them that must not break, or the mark stands alone at the start of the next line.
+class MarksKeepTheirWord final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        std::vector<int> screens;
+        for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
+            for (std::size_t line = 1; line < drawn.lines.size(); ++line) {
+                const std::u32string& letters = drawn.lines[line];
+                if (letters.empty() || std::u32string_view(U"?!:;").find(letters.front()) == std::u32string::npos)
+                    continue;
+                return "\"" + drawn.text + "\" on screen " + std::to_string(drawn.screen) + " (" + drawn.path +
+                       ") starts its line " + std::to_string(line + 1) + " with its mark \"" +
+                       static_cast<char>(letters.front()) + "\"";
+            }
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> slotsShowTheirFiles() {
@@ -376,6 +398,10 @@ std::unique_ptr<PlayRule> slotsShowTheirFiles() {
 
 std::unique_ptr<PlayRule> textsOfTheLanguage() {
     return std::make_unique<TextsOfTheLanguage>();
+}
+
+std::unique_ptr<PlayRule> marksKeepTheirWord() {
+    return std::make_unique<MarksKeepTheirWord>();
 }
 
 std::unique_ptr<PlayRule> textsAskedForAreWritten() {
