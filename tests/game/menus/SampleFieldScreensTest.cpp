@@ -234,10 +234,12 @@ bool spacedMark(const std::string& text) {
 TEST_F(SampleFieldScreens, EveryFrenchMarkStaysOnTheLineOfItsWordInEveryTextFieldOfTheScreens) {
     menus().SetLocalization(1, true);
     std::vector<std::string> texts;
-    const CTextManager& table = *CTextManager::GetInstance();
+    CTextManager& table = *CTextManager::GetInstance();
     for (std::size_t id = 0; id < table.size(); ++id)
         if (const char* text = table.GetStr(static_cast<std::int64_t>(id)); text && spacedMark(text))
             texts.emplace_back(text);
+    // The rows that the table leaves unwritten were asked for by this sweep, not by a screen.
+    table.takeUnwritten();
     for (const auto& [id, item] : CItemManager::GetInstance()->GetItems())
         for (const std::string& text :
              {CItemManager::GetInstance()->GetItemUIName(id), CItemManager::GetInstance()->GetItemUIDescription(id)})
@@ -282,6 +284,12 @@ TEST_F(SampleFieldScreens, EveryFrenchMarkStaysOnTheLineOfItsWordInEveryTextFiel
         }
     }
     EXPECT_GT(laid, 0);
+    // The save list's question as the player sees it, kept for a person to look at.
+    close(MENU_GET_ITEM);
+    menus().setUIProcessEnable(MENU_GET_ITEM, true);
+    menus().Get_GetItem()->setPopup([](bool) {}, CTextManager::GetInstance()->GetStr(375),
+                                    CTextManager::GetInstance()->GetStr(377), CTextManager::GetInstance()->GetStr(378));
+    shoot("french_save_question");
     menus().SetLocalization(0, true);
 }
 
