@@ -29,8 +29,8 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
-#include "support/Png.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
