@@ -47,9 +47,13 @@ std::string withoutMarkup(const std::string& text) {
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '_' || byte >= 0x80) {
+        // A no-break space parts words as a blank does.
+        const bool noBreakSpace = text.compare(at, 2, "\xC2\xA0") == 0;
+        if (noBreakSpace) ++at;
+        if (!noBreakSpace && (std::isalnum(byte) || c == '_' || byte >= 0x80)) {
             word += c;
         } else if (!word.empty()) {
             words.push_back(std::exchange(word, {}));
