@@ -10,6 +10,7 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
 #include "qbswf/text/edit_text.h"
+#include "qbswf/text/text.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
 
@@ -38,7 +39,16 @@ void textsIn(qbswf::character& clip, int screen, const std::string& path, int de
         auto& field = static_cast<qbswf::edit_text_character&>(clip);
         const std::string words = field.get_text().c_str();
         const qbswf::rect& letters = field.get_text_bounds();
-        if (!words.empty() && !letters.is_empty() && letters.width() > 0) out.push_back({screen, path, words});
+        if (words.empty() || letters.is_empty() || letters.width() <= 0) return;
+        DrawnText drawn{screen, path, words, {}};
+        float lineY = 0;
+        for (const qbswf::text_glyph_record& record : field.get_records()) {
+            if (drawn.lines.empty() || record.y_offset != lineY) drawn.lines.emplace_back();
+            lineY = record.y_offset;
+            for (const qbswf::placed_glyph& glyph : record.glyphs)
+                drawn.lines.back() += static_cast<char32_t>(record.look_of(glyph).code);
+        }
+        out.push_back(std::move(drawn));
         return;
     }
     if (!clip.is(qbswf::sprite_instance::CLASS_ID)) return;

@@ -76,6 +76,8 @@ struct DrawnText {
     int screen = 0;
     std::string path;  ///< from the movie's root through the named clips, as "yesNo"
     std::string text;
+    /// The characters of each line as the field laid them out, the first line first.
+    std::vector<std::u32string> lines;
 };
 /// Every text that the enabled screens draw: each visible text field with letters, inside clips all shown. What the
 /// screens' pieces show leaves out the words of a clip too large to be a piece (a question's panel) that its text
@@ -139,6 +141,8 @@ std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();
+std::unique_ptr<PlayRule> marksKeepTheirWord();
+std::unique_ptr<PlayRule> battleWordsStandApart();
 std::unique_ptr<PlayRule> textsAskedForAreWritten();
 std::unique_ptr<PlayRule> slotsShowTheirFiles();
 std::unique_ptr<PlayRule> popupTakesEverything();

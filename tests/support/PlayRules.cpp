@@ -36,6 +36,8 @@ const PlayRuleRow kRows[] = {
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},
+    {"a line of a text starts with no mark that ends the word before it", rules::marksKeepTheirWord},
+    {"the name of what is done in battle stands clear of its numbers", rules::battleWordsStandApart},
     {"a text asked for is in the language's table", rules::textsAskedForAreWritten},
     {"a slot of the save list shows what its file holds", rules::slotsShowTheirFiles},
     {"a popup takes every touch and key until one of its buttons answers it", rules::popupTakesEverything},

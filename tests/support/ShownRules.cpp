@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -109,6 +110,8 @@ private:
     }
 
     static std::string targets(IMenuBase& hud, const CCharacterManager& fighters) {
+        // Two buttons of one caption leave the player to guess which foe each one means.
+        std::set<std::string> captions;
         for (int button = 0; button < kPlaces; ++button) {
             const std::string path = "target" + std::to_string(button);
             const std::string caption = memberText(hud, path, "caption");
@@ -121,9 +124,17 @@ private:
             const int slot = platform::toInt(slotValue.to_number());
             if (slot < 0 || slot >= kSlots) continue;  // a whole side, named by its text
             const CCharacterLogic* target = fighters.GetCharacterLogic(static_cast<short>(slot));
-            if (!target || target->Info().m_strDisplayName != caption)
+            // His name, and a letter when another of his kind stands on his side.
+            const std::string name = target ? target->Info().m_strDisplayName : std::string();
+            const bool named =
+                target && caption.compare(0, name.size(), name) == 0 &&
+                (caption.size() == name.size() || (caption.size() == name.size() + 2 && caption[name.size()] == ' ' &&
+                                                   std::isupper(static_cast<unsigned char>(caption.back()))));
+            if (!named)
                 return "the target button \"" + caption + "\" aims at slot " + std::to_string(slot) + ", where " +
-                       (target ? target->Info().m_strDisplayName : std::string("nobody")) + " stands";
+                       (target ? name : std::string("nobody")) + " stands";
+            if (!captions.insert(caption).second)
+                return "two target buttons read \"" + caption + "\": nothing tells which foe each one means";
         }
         return "";
     }
@@ -578,6 +589,33 @@ private:
     std::string m_info;
 };
 
+/// The name of a skill or an item being used shows on the battle's view while its numbers come: a number across it
+/// reads as one word with it ("Blast25").
+class BattleWordsStandApart final : public PlayRule {
+public:
+    static constexpr int kNumbers = 6;
+
+    std::string check(const RuleSight& sight) override {
+        MenuMgr* menus = menusOf();
+        if (!menus || !menus->isEnabled(MENU_BATTLE)) return "";
+        const ShownElement* action = shownAt(sight, MENU_BATTLE, "action");
+        if (!action || action->text.empty()) return "";
+        for (int i = 0; i < kNumbers; ++i) {
+            const ShownElement* number = shownAt(sight, MENU_BATTLE, "pop" + std::to_string(i));
+            if (!number || number->text.empty()) continue;
+            const bool meet = number->left < action->right && action->left < number->right &&
+                              number->top < action->bottom && action->top < number->bottom;
+            if (meet)
+                return "the number \"" + number->text + "\" at (" + std::to_string(number->left) + ", " +
+                       std::to_string(number->top) + ")-(" + std::to_string(number->right) + ", " +
+                       std::to_string(number->bottom) + ") stands across \"" + action->text + "\" at (" +
+                       std::to_string(action->left) + ", " + std::to_string(action->top) + ")-(" +
+                       std::to_string(action->right) + ", " + std::to_string(action->bottom) + ")";
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> gainsAreTold() {
@@ -590,6 +628,10 @@ std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
     return std::make_unique<CardsHoldPartyMembers>();
+}
+
+std::unique_ptr<PlayRule> battleWordsStandApart() {
+    return std::make_unique<BattleWordsStandApart>();
 }
 
 std::unique_ptr<PlayRule> battleNamesWhomItShows() {

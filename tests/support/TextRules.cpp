@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace support::rules {
@@ -46,9 +47,13 @@ std::string withoutMarkup(const std::string& text) {
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '_' || byte >= 0x80) {
+        // A no-break space parts words as a blank does.
+        const bool noBreakSpace = text.compare(at, 2, "\xC2\xA0") == 0;
+        if (noBreakSpace) ++at;
+        if (!noBreakSpace && (std::isalnum(byte) || c == '_' || byte >= 0x80)) {
             word += c;
         } else if (!word.empty()) {
             words.push_back(std::exchange(word, {}));
@@ -368,6 +373,27 @@ private:
     std::array<int, save::kSlotCount> m_stale{};
 };
 
+/// A question's mark, an exclamation's, a colon or a semicolon belongs to the word before it: French sets a space
+/// between them that must not break, or the mark stands alone at the start of the next line.
+class MarksKeepTheirWord final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        std::vector<int> screens;
+        for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
+            for (std::size_t line = 1; line < drawn.lines.size(); ++line) {
+                const std::u32string& letters = drawn.lines[line];
+                if (letters.empty() || std::u32string_view(U"?!:;").find(letters.front()) == std::u32string::npos)
+                    continue;
+                return "\"" + drawn.text + "\" on screen " + std::to_string(drawn.screen) + " (" + drawn.path +
+                       ") starts its line " + std::to_string(line + 1) + " with its mark \"" +
+                       static_cast<char>(letters.front()) + "\"";
+            }
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> slotsShowTheirFiles() {
@@ -376,6 +402,10 @@ std::unique_ptr<PlayRule> slotsShowTheirFiles() {
 
 std::unique_ptr<PlayRule> textsOfTheLanguage() {
     return std::make_unique<TextsOfTheLanguage>();
+}
+
+std::unique_ptr<PlayRule> marksKeepTheirWord() {
+    return std::make_unique<MarksKeepTheirWord>();
 }
 
 std::unique_ptr<PlayRule> textsAskedForAreWritten() {

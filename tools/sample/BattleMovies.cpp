@@ -244,7 +244,14 @@ bool buildBattleHud(const Context& context) {
             " p._x = Math.max(0, Math.min(" +
             std::to_string(size.width - kPopWidth) + ", x * scaleX - " + std::to_string(kPopWidth / 2) +
             ")); p._y = y * scaleY - " + std::to_string(kPopHeight) +
-            "; p._visible = true; popAge[i] = 0; }\n"
+            "; p._visible = true; popAge[i] = 0; clearOfAction(p); }\n"
+            // A number that would stand across the name of what is done goes down under it: the two would read as
+            // one word ("Blast25").
+            "function clearOfAction(p) { if (action.text == \"\") return; if (p._x + p._width <= action._x ||"
+            " action._x + action._width <= p._x || p._y + p._height <= action._y || action._y + action._height <="
+            " p._y) return; p._y = action._y + action._height; }\n"
+            "function clearNumbers() { for (var i = 0; i < 6; i++) { var p = _root[\"pop\" + i];"
+            " if (p._visible) clearOfAction(p); } }\n"
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
@@ -252,10 +259,11 @@ bool buildBattleHud(const Context& context) {
             // the battle takes them away. The message says what came of the player's own order (an escape that
             // failed, an order refused): no skill's name covers it, and one that comes meanwhile is not shown.
             "var message = \"\";\n"
-            "function setSkillNamePopup(name) { if (message != \"\") return; action.text = name; nameAge = 0; }\n"
+            "function setSkillNamePopup(name) { if (message != \"\") return; action.text = name; nameAge = 0;"
+            " clearNumbers(); }\n"
             "function setSkillNamePopupCutScean(name, on) { if (message != \"\") return;"
-            " action.text = on ? name : \"\"; nameAge = -1; }\n"
-            "function ShowAction(text) { message = text; action.text = text; nameAge = -1; }\n"
+            " action.text = on ? name : \"\"; nameAge = -1; clearNumbers(); }\n"
+            "function ShowAction(text) { message = text; action.text = text; nameAge = -1; clearNumbers(); }\n"
             "function HideAction(text) { message = \"\"; action.text = \"\"; nameAge = -1; }\n"
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
             " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"

@@ -287,4 +287,30 @@ TEST_F(MenusAsPlayed, AnAutosaveIsListedWithTheTimePlayedBeforeIt) {
     EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Chapter 0 | Autosave: Plain")) << joined(textsOn(MENU_SAVE_LOAD));
 }
 
+// A slot shows the chapter that the story stood in when it was written: the town's save on arrival, before the elder
+// has spoken, the prologue's 0; the plain's, after his errand, chapter 1.
+TEST_F(MenusAsPlayed, ASlotShowsTheChapterTheStoryStoodInWhenItWasWritten) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    const save::SlotSummary onArrival = save::inspectSlot(save::kAutosaveSlot);
+    ASSERT_TRUE(onArrival.used());
+    EXPECT_EQ(onArrival.levelName, "city1");
+    EXPECT_EQ(onArrival.chapter, 0) << "the story's prologue: the elder has not spoken yet";
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    EXPECT_EQ(save::inspectSlot(save::kAutosaveSlot).chapter, 0) << "a slot keeps what was written into it";
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const save::SlotSummary onThePlain = save::inspectSlot(save::kAutosaveSlot);
+    EXPECT_EQ(onThePlain.levelName, "plain1");
+    EXPECT_EQ(onThePlain.chapter, 1) << "the elder's errand opened the first chapter";
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_load"));
+    settle();
+    EXPECT_TRUE(showsText(MENU_SAVE_LOAD, "Chapter 1 | Autosave: Plain")) << joined(textsOn(MENU_SAVE_LOAD));
+}
+
 }  // namespace

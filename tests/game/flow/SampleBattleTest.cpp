@@ -26,8 +26,10 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -535,6 +537,44 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
 /// tapped again while its own list stands open closes it, and the battle no longer waits for a target; another
 /// command's list closes before its own opens; the run button, tapped while its hero waits to run, withdraws the
 /// request. Whoever falls, each foe stays on the target button that he had.
+// Two skeletons on the target buttons read "Skeleton A" and "Skeleton B", each button aimed at his own, and the
+// second keeps his letter once the first has fallen: two buttons of one name would leave the player to guess.
+TEST_F(SampleBattle, TwoFoesOfOneKindAreToldApartOnTheTargetButtons) {
+    battle().Init(2, {"vuvodud", "dudod"}, 2, {"skeleton", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 4; ++slot)
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
+    const auto caption = [&](const std::string& path) {
+        const char* text = hud.GetText((path + ".label").c_str());
+        return std::string(text ? text : "");
+    };
+    const auto slotOf = [&](const char* path) {
+        qbswf::as_value slot;
+        qbswf::character* clip = hud.Find(path);
+        return clip && clip->get_member(qbswf::qb_string("slot"), &slot) ? static_cast<int>(slot.to_number()) : -1;
+    };
+    const std::string skeleton = at(2)->Info().m_strDisplayName;
+    ASSERT_EQ(at(3)->Info().m_strDisplayName, skeleton);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    for (int i = 0; i < 3; ++i) frame();
+    support::keepPicture("battle-two-skeletons-targets", game.picture());
+    EXPECT_EQ(caption("target1"), skeleton + " A");
+    EXPECT_EQ(slotOf("target1"), 2);
+    EXPECT_EQ(caption("target2"), skeleton + " B");
+    EXPECT_EQ(slotOf("target2"), 3);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    frame();
+
+    at(2)->SetState(CharState::Make(CharState::Dead, 1, 1));
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(caption("target2"), skeleton + " B") << "the one left keeps his letter";
+    EXPECT_EQ(slotOf("target2"), 3);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 TEST_F(SampleBattle, ACommandTappedAgainClosesItsListAndEveryFoeKeepsHisTargetButton) {
     CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
     battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,

@@ -216,6 +216,22 @@ TEST_F(BattleScreens, TargetListsFillTheButtonsFromTheRightAndWaitAfterTheBattle
     EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,3,10,Foe3,-1,-1,);");
 }
 
+TEST_F(BattleScreens, FoesOfOneKindAreToldApartByALetterThatStaysWhenOneFalls) {
+    // Three foes: the first and the third of one kind, the second alone of his.
+    field(1, 3);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    manager.GetCharacterLogic(short{3})->MutableInfo().m_nCharID = 8;
+    hud.OnFSCommand("22", "1");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(1,8,Foe1 A,2,9,Foe2,3,8,Foe1 B);");
+    manager.GetCharacterLogic(short{1})->SetState(CharState::Make(CharState::Dead, 1, 1));
+    hud.OnFSCommand("22", "1");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,2,9,Foe2,3,8,Foe1 B);") << "the one left is still B";
+    hud.OnFSCommand("22", "7");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(1,8,Foe1 A,-1,-1,,-1,-1,);");
+    hud.OnFSCommand("22", "0");
+    EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,-1,-1,,0,7,Foe0);") << "a hero alone of his kind";
+}
+
 TEST_F(BattleScreens, EveryCombatantKeepsHisTargetButtonWhoeverFalls) {
     // For each size of a side and each set of its fallen, in every list that names him (the living, the fallen;
     // heroes and foes alike), a combatant stands on the button that he had when his whole side stood.

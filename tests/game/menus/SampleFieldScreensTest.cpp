@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
@@ -24,13 +25,18 @@
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
 #include "qbswf/script/as_value.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/text.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +201,95 @@ TEST_F(SampleFieldScreens, EveryConversationLineOfTheSampleStaysOnOneRowOfTheBox
         EXPECT_GT(lines, 20) << "the sample's conversations were measured in language " << language;
     }
     EXPECT_NE(openings[0], openings[1]) << "the French texts were laid out";
+    menus().SetLocalization(0, true);
+}
+
+/// The text fields of a movie, wherever they stand in it: each breaks a text too long for it into lines (one of a
+/// single line draws them over one another).
+void textFieldsOf(qbswf::character& clip, std::vector<qbswf::edit_text_character*>& out, int depth = 0) {
+    if (depth > 32) return;
+    if (clip.is(qbswf::edit_text_character::CLASS_ID)) {
+        out.push_back(&static_cast<qbswf::edit_text_character&>(clip));
+        return;
+    }
+    if (!clip.is(qbswf::sprite_instance::CLASS_ID)) return;
+    qbswf::display_list& children = static_cast<qbswf::sprite_instance&>(clip).get_display_list();
+    for (int i = 0; i < children.size(); ++i)
+        if (qbswf::character* child = children.get_character(i)) textFieldsOf(*child, out, depth + 1);
+}
+
+/// Whether a French text sets a space before one of the marks that belong to the word before them (a colour
+/// marker, two colons, is no mark).
+bool spacedMark(const std::string& text) {
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c != '?' && c != '!' && c != ';' && !(c == ':' && (at + 1 >= text.size() || text[at + 1] != ':'))) continue;
+        if (text[at - 1] == ' ' || (at >= 2 && text.compare(at - 2, 2, "\xC2\xA0") == 0)) return true;
+    }
+    return false;
+}
+
+// French sets a space before "?", "!", ":" and ";" that must not break: laid out at the width of every text field of
+// the screens, each such text of every table keeps each mark on the line of the word before it.
+TEST_F(SampleFieldScreens, EveryFrenchMarkStaysOnTheLineOfItsWordInEveryTextFieldOfTheScreens) {
+    menus().SetLocalization(1, true);
+    std::vector<std::string> texts;
+    CTextManager& table = *CTextManager::GetInstance();
+    for (std::size_t id = 0; id < table.size(); ++id)
+        if (const char* text = table.GetStr(static_cast<std::int64_t>(id)); text && spacedMark(text))
+            texts.emplace_back(text);
+    // The rows that the table leaves unwritten were asked for by this sweep, not by a screen.
+    table.takeUnwritten();
+    for (const auto& [id, item] : CItemManager::GetInstance()->GetItems())
+        for (const std::string& text :
+             {CItemManager::GetInstance()->GetItemUIName(id), CItemManager::GetInstance()->GetItemUIDescription(id)})
+            if (spacedMark(text)) texts.push_back(text);
+    for (const auto& [id, skill] : CCharacterManager::GetInstance()->SkillInfo())
+        for (const std::string& text : {skill.strDisplayName, skill.strDescription})
+            if (spacedMark(text)) texts.push_back(text);
+    ASSERT_GT(texts.size(), 30u) << "the French questions and notices were found";
+
+    std::vector<qbswf::edit_text_character*> fields;
+    std::set<int> widths;
+    for (int screen = 0; screen < MENU_COUNT; ++screen) {
+        IMenuBase* menu = menus().getScreen(screen);
+        qbswf::root* root = menu ? menu->GetRoot() : nullptr;
+        if (qbswf::character* movie = root ? root->get_root_movie() : nullptr) textFieldsOf(*movie, fields);
+    }
+    ASSERT_FALSE(fields.empty());
+    int laid = 0;
+    for (qbswf::edit_text_character* field : fields) {
+        const qbswf::rect& bound = field->get_definition()->bounds;
+        // One field of each width is enough: the lines break alike in two of one width and one font.
+        if (!widths
+                 .insert(static_cast<int>(bound.width()) * 1000 +
+                         static_cast<int>(field->get_definition()->text_height))
+                 .second)
+            continue;
+        for (const std::string& text : texts) {
+            field->set_text_value(qbswf::qb_string(text.c_str()), false);
+            float lineY = 0;
+            bool first = true;
+            for (const qbswf::text_glyph_record& record : field->get_records()) {
+                const bool newLine = !first && record.y_offset != lineY;
+                lineY = record.y_offset;
+                first = false;
+                if (!newLine || record.glyphs.empty()) continue;
+                const auto code = record.look_of(record.glyphs[0]).code;
+                EXPECT_TRUE(code != '?' && code != '!' && code != ':' && code != ';')
+                    << "\"" << text << "\" at a width of " << bound.width() / 20 << " pixels puts its \""
+                    << static_cast<char>(code) << "\" alone at the start of a line";
+            }
+            ++laid;
+        }
+    }
+    EXPECT_GT(laid, 0);
+    // The save list's question as the player sees it, kept for a person to look at.
+    close(MENU_GET_ITEM);
+    menus().setUIProcessEnable(MENU_GET_ITEM, true);
+    menus().Get_GetItem()->setPopup([](bool) {}, CTextManager::GetInstance()->GetStr(375),
+                                    CTextManager::GetInstance()->GetStr(377), CTextManager::GetInstance()->GetStr(378));
+    shoot("french_save_question");
     menus().SetLocalization(0, true);
 }
 
@@ -422,6 +517,54 @@ TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
                            other.bottom <= action.top;
         EXPECT_TRUE(apart) << name << " at " << other.left << "," << other.top << " under the action's name at "
                            << action.left << "," << action.top;
+    }
+}
+
+// A number that the battle sets where the name of what is done stands goes under the name, whichever came first: the
+// two would read as one word ("Blast25").
+TEST_P(SampleBattleHudAt, ANumberStandsClearOfTheActionsName) {
+    RunningGame::Settings settings;
+    settings.width = GetParam().width;
+    settings.height = GetParam().height;
+    RunningGame game(settings);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(settings.width / 2, settings.height / 2);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    MenuMgr& menus = *Application::running()->getMenuMgr();
+    menus.setUIProcessEnable(MENU_BATTLE, true);
+    game.frame();
+    UI_Battle& hud = *menus.Get_UIBattle();
+    support::takeAsTableTexts({"Blast"});
+    const auto boxOf = [&](const std::string& name) {
+        std::array<double, 4> box{};
+        qbswf::character* shown = hud.Find(("_root." + name).c_str());
+        EXPECT_NE(shown, nullptr) << name;
+        const char* members[] = {"_x", "_y", "_width", "_height"};
+        for (std::size_t i = 0; shown && i < 4; ++i) {
+            qbswf::as_value value;
+            shown->get_member(qbswf::qb_string(members[i]), &value);
+            box[i] = value.to_number();
+        }
+        return box;
+    };
+    const auto apart = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+        return a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] || b[1] + b[3] <= a[1];
+    };
+    const std::array<double, 4> action = boxOf("action");
+    // The head of a foe far off, at the middle of the name's line: his number would stand over it.
+    const int headX = static_cast<int>(action[0] + action[2] / 2);
+    const int headY = static_cast<int>(action[1] + action[3] - 4);
+    for (const bool nameFirst : {true, false}) {
+        if (nameFirst) hud.setSkillNamePopup("Blast");
+        hud.SetDamage(3, 25, headX, headY);
+        if (!nameFirst) hud.setSkillNamePopup("Blast");
+        game.frame();
+        const std::array<double, 4> number = boxOf("pop3");
+        EXPECT_TRUE(apart(number, boxOf("action")))
+            << (nameFirst ? "after" : "before") << " the name: the number at " << number[0] << "," << number[1]
+            << " stands across the name at " << action[0] << "," << action[1];
+        hud.AgePopups(UI_Battle::kNumberLifeMs + 1);
+        hud.Battle_DisplayAction(0, "");
     }
 }
 

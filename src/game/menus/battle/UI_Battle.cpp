@@ -105,7 +105,27 @@ bool fallen(const CCharacterLogic& combatant) {
 struct Entry {
     int slot = -1;
     int kind = -1;
+    /// Among the members of its side that are of its kind, from the first: A, B, C. None for a member alone of his
+    /// kind, or for a whole side.
+    char letter = 0;
 };
+
+/// The letter that tells a member from the others of his kind on his side, by their places on it, fallen or not: the
+/// second skeleton stays "B" once the first has fallen. 0 for a member alone of his kind.
+char letterAmongHisKind(const CCharacterManager& manager, TEAM_TYPE side, unsigned short place) {
+    const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
+    const CCharacterLogic* member = manager.TeamMember(place, side);
+    if (!member) return 0;
+    const int kind = member->Info().m_nCharID;
+    int before = 0, alike = 0;
+    for (unsigned short i = 0; i < count; ++i) {
+        const CCharacterLogic* other = manager.TeamMember(i, side);
+        if (!other || other->Info().m_nCharID != kind) continue;
+        ++alike;
+        if (i < place) ++before;
+    }
+    return alike > 1 ? static_cast<char>('A' + before) : 0;
+}
 
 /// The place of a team member that the list leaves out: his button stays empty.
 constexpr int kHeldPlace = -2;
@@ -253,8 +273,9 @@ void UI_Battle::getMonsterList(int listType) {
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.TeamMember(i, side);
             if (!member) continue;
-            entries.push_back(fallen(*member) == wantFallen ? Entry{member->Slot(), member->Info().m_nCharID}
-                                                            : Entry{kHeldPlace, -1});
+            entries.push_back(fallen(*member) == wantFallen ? Entry{member->Slot(), member->Info().m_nCharID,
+                                                                    letterAmongHisKind(manager, side, i)}
+                                                            : Entry{kHeldPlace, -1, 0});
         }
     };
     switch (listType) {
@@ -281,7 +302,12 @@ void UI_Battle::getMonsterList(int listType) {
         if (entry.slot == kHeldPlace) entry = {};
     std::vector<std::string> names;
     std::vector<qbswf::as_value> values;
-    for (const Entry& entry : laid) names.push_back(getCharName(entry.kind));
+    // Two foes of one kind would show two buttons of one name: each is told by its letter.
+    for (const Entry& entry : laid) {
+        std::string name = getCharName(entry.kind);
+        if (entry.letter != 0 && !name.empty()) name += std::string(" ") + entry.letter;
+        names.push_back(std::move(name));
+    }
     for (std::size_t i = 0; i < laid.size(); ++i) {
         values.emplace_back(laid[i].slot);
         values.emplace_back(laid[i].kind);
