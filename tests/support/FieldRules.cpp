@@ -223,9 +223,9 @@ private:
 class Fingers {
 public:
     void update(const RuleSight& sight) {
-        for (auto it = m_released.begin(); it != m_released.end();) it = m_released.erase(it);
+        m_released.clear();
         for (const PlayInput& input : sight.inputs) {
-            if (input.kind == PlayInput::Press) m_down[input.pointer] = onControl(sight, input.x, input.y);
+            if (input.kind == PlayInput::Press) m_down[input.pointer] = controlAt(sight, input.x, input.y);
             if (input.kind == PlayInput::Release && m_down.count(input.pointer)) {
                 m_released[input.pointer] = m_down[input.pointer];
                 m_down.erase(input.pointer);
@@ -235,18 +235,28 @@ public:
     /// Some finger that is down, or was lifted before this frame, went down off every control.
     bool anyOffControls() const {
         for (const auto& [pointer, control] : m_down)
-            if (!control) return true;
+            if (control.empty()) return true;
         for (const auto& [pointer, control] : m_released)
-            if (!control) return true;
+            if (control.empty()) return true;
         return false;
     }
     bool anyDown() const { return !m_down.empty() || !m_released.empty(); }
+    /// The controls that the fingers down (or lifted before this frame) went down on, as "screen 12's btn_menu".
+    std::string controls() const {
+        std::string named;
+        for (const auto* fingers : {&m_down, &m_released})
+            for (const auto& [pointer, control] : *fingers) named += (named.empty() ? "" : ", ") + control;
+        return named;
+    }
 
 private:
-    static bool onControl(const RuleSight& sight, int x, int y) {
+    /// The control drawn under a finger put down there, named; empty where none is.
+    static std::string controlAt(const RuleSight& sight, int x, int y) {
         for (const ShownElement& element : sight.shown())
-            if (element.holds(x, y) && !answersNoTouch(element)) return true;
-        return false;
+            if (element.holds(x, y) && !answersNoTouch(element))
+                return "screen " + std::to_string(element.screen) + "'s " + element.path + " at " + std::to_string(x) +
+                       ", " + std::to_string(y);
+        return "";
     }
     /// What is drawn over the field but answers no touch, so that the field leaves the drag of the view to a finger
     /// put down on it: the level's title banner and a transition, which come and go by themselves, and the hand
@@ -256,8 +266,8 @@ private:
         const GameFlow* game = flowOf();
         return element.screen == MENU_GET_ITEM && element.path == "btn_action" && game && !game->focus().object;
     }
-    std::map<int, bool> m_down;
-    std::map<int, bool> m_released;
+    std::map<int, std::string> m_down;
+    std::map<int, std::string> m_released;
 };
 
 class CameraTurnsByDragOnly final : public PlayRule {
@@ -280,7 +290,7 @@ public:
         const float degrees = std::acos(std::clamp(now.dotProduct(*before), -1.0f, 1.0f)) * 57.29578f;
         return "in " + levelName() + " the camera turned by " + std::to_string(int(std::lround(degrees))) +
                " degrees, from " + text(*before * 100) + " to " + text(now * 100) + ", with " +
-               (m_fingers.anyDown() ? "every finger on a control" : "no finger down");
+               (m_fingers.anyDown() ? "every finger on a control (" + m_fingers.controls() + ")" : "no finger down");
     }
 
 private:

@@ -111,7 +111,8 @@ std::vector<int> coveringScreens() {
 /// A button of a screen that covers nothing, drawn under a screen that covers it (the title under its settings):
 /// the touch is the covering screen's.
 bool underACoveringScreen(const ShownElement& button, const std::vector<int>& covering) {
-    return !MenuMgr::mayCover(button.screen) && !covering.empty();
+    MenuMgr* menus = menusOf();
+    return menus && !menus->covers(button.screen) && !covering.empty();
 }
 
 class ButtonsAct final : public PlayRule {

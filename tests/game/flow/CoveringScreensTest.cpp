@@ -5,13 +5,18 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CBoundCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_MainMenu.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
 #include "support/Hands.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
 
@@ -53,6 +58,7 @@ const std::vector<Opening>& openings() {
         {MENU_OPTION, {"btn_settings"}},
         {MENU_WORLD_MAP, {"btn_map", "btn_world"}},
         {MENU_GET_ITEM, {"btn_quit"}},
+        {MENU_MAIN_MENU, {"btn_help"}},
     };
     return table;
 }
@@ -156,6 +162,80 @@ TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
             }
         }
         EXPECT_GT(tapped, 0) << "some foe stands under the screen off its buttons";
+    }
+}
+
+/// Whether the field or the battle under the in-game menu runs on.
+bool gameRuns() {
+    if (state().getState() == GAME_BATTLE) {
+        const CBattleManager* battle = GameFlow::instance().battle();
+        return battle && !battle->IsPaused();
+    }
+    const UI_GetItem* hud = menus().Get_GetItem();
+    return hud && hud->isPauseButtonShown();
+}
+
+/// The title's help pages are drawn.
+bool helpUp() {
+    const UI_MainMenu* title = menus().Get_MainMenu();
+    return menus().isEnabled(MENU_MAIN_MENU) && title && title->getPageState() == UI_MainMenu::Help;
+}
+
+// The in-game menu's Help opens the title's help pages over the paused field or battle; they are left by their own
+// Back, which brings the menu back. MENU on them once closed the menu under them and left the pages over a field that
+// ran on, its stick walking the leader under them; a touch beside their panel reached the field.
+TEST(CoveringScreens, TheInGameMenusHelpKeepsMenuAndEveryTouchUntilItsBackLeavesIt) {
+    for (const bool inBattle : {false, true}) {
+        SCOPED_TRACE(inBattle ? "over a battle" : "over the field");
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 30));
+        if (inBattle) {
+            ASSERT_NE(scripted::intoBattle(game, hands), nullptr) << Hands::where();
+        }
+        game.runFrames(30);
+        if (inBattle)
+            game.back();
+        else
+            game.menu();
+        ASSERT_TRUE(game.stepUntil([] { return menus().covers(MENU_IN_GAME_MENU); }, 60)) << "the pause's menu";
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        // Help tapped and MENU pressed in one frame, as the host hands in what came during a pause.
+        int helpX = 0, helpY = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_IN_GAME_MENU, "btn_help", helpX, helpY));
+        game.press(helpX, helpY);
+        game.release(helpX, helpY);
+        game.menu();
+        game.frame();
+        ASSERT_TRUE(game.stepUntil(helpUp, 120)) << "the help is up";
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        const kelvor::core::vector3df feet = state().party()->GetLeader()->CMovement::GetPos();
+        for (int press = 0; press < 3; ++press) {
+            game.menu();
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            EXPECT_TRUE(helpUp()) << "MENU " << press + 1;
+            EXPECT_FALSE(gameRuns()) << "MENU " << press + 1;
+        }
+        // The stick's corner and the open ground beside the panel: the pages' own.
+        for (const auto& [x, y] : {std::pair{40, 400}, std::pair{20, 240}, std::pair{840, 240}}) {
+            game.press(x, y);
+            game.runFrames(20);
+            game.move(x + 30, y - 30);
+            game.runFrames(20);
+            game.release(x + 30, y - 30);
+            game.runFrames(5);
+        }
+        EXPECT_TRUE(helpUp());
+        EXPECT_FALSE(gameRuns());
+        if (!inBattle) {
+            const kelvor::core::vector3df now = state().party()->GetLeader()->CMovement::GetPos();
+            EXPECT_LT((now - feet).getLength(), 1.0f) << "the leader walked under the help";
+        }
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "help.btn_help_back")) << Hands::where();
+        ASSERT_TRUE(game.stepUntil([] { return !menus().isEnabled(MENU_MAIN_MENU); }, 120)) << "the help left";
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        EXPECT_TRUE(menus().covers(MENU_IN_GAME_MENU)) << "the menu back";
+        EXPECT_FALSE(gameRuns());
     }
 }
 

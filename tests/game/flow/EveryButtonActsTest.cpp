@@ -244,7 +244,10 @@ protected:
         if (opening.screen != MENU_GET_ITEM && (clipShown(MENU_GET_ITEM, "yesNo") ||
                                                 clipShown(MENU_GET_ITEM, "single") || clipShown(MENU_GET_ITEM, "info")))
             return false;
-        if (MenuMgr::mayCover(opening.screen)) return menus().covers(opening.screen);
+        // The title's screen covers only where its help pages stand over a game.
+        const bool covering =
+            MenuMgr::mayCover(opening.screen) && !(opening.screen == MENU_MAIN_MENU && opening.from == From::Title);
+        if (covering) return menus().covers(opening.screen);
         // A screen that covers nothing (the title) stands where nothing covers it.
         for (int id = 0; id < MENU_COUNT; ++id)
             if (menus().covers(id)) return false;
@@ -450,7 +453,8 @@ protected:
         for (int id = 0; id < MENU_COUNT; ++id) {
             if (id == MENU_GET_ITEM || id == MENU_MAP_TITLE || id == MENU_TRANSITION || !menus().isEnabled(id))
                 continue;
-            if (!MenuMgr::mayCover(id) || menus().covers(id)) what += " " + std::to_string(id);
+            // The title stands as it is drawn; a page of the menus while it covers.
+            if (id == MENU_MAIN_MENU || !MenuMgr::mayCover(id) || menus().covers(id)) what += " " + std::to_string(id);
         }
         return what;
     }

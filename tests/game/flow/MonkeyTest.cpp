@@ -13,6 +13,7 @@
 #include "kelvor/os/Randomizer.h"
 #include "support/Monkey.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <GLES2/gl2.h>
@@ -110,6 +111,10 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
             if (game.rules().breaks().size() > told) {
                 told = game.rules().breaks().size();
                 std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
+                // With SOLLERAND_PICTURES set, the frame as the player saw it.
+                keepPicture("monkey-" + std::string(place.name) + "-" + std::to_string(seed + round) + "-" +
+                                std::to_string(monkey.frames()),
+                            game.picture());
             }
             ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
             ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();

@@ -158,6 +158,7 @@ void UI_MainMenu::initHelpMode() {
     setStr();
     call(*this, "initHelpMode");
     m_page = Help;
+    m_helpOfGame = true;
 }
 
 void UI_MainMenu::goBack() {
@@ -165,6 +166,7 @@ void UI_MainMenu::goBack() {
     appDebugLog("UI_MainMenu::goBack", std::to_string(m_page).c_str());
     enable(MENU_MAIN_MENU, true);
     call(*this, "forcePressBack");
+    m_helpOfGame = false;
     if (m_page == 8 || m_page == 9 || m_page == About || m_page == Help) {
         m_page = Information;
     } else if (m_page == Information) {
@@ -173,6 +175,7 @@ void UI_MainMenu::goBack() {
 }
 
 void UI_MainMenu::setExit() {
+    m_helpOfGame = false;
     call(*this, "freeTga");
     enable(MENU_MAIN_MENU, false);
 }
@@ -246,11 +249,15 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
         m_page = About;
         call(*this, language == kKoreanLanguage ? "showKoreanGRB" : "hideKoreanGRB");
         break;
-    case HelpCommand: m_page = Help; break;
+    case HelpCommand:
+        m_page = Help;
+        m_helpOfGame = false;
+        break;
     case InGameMenu:
         // The help that the in-game menu opened is left by its own button: the page is left with it, so that BACK
         // later steps back from where the player is, not from a help page long closed.
         m_page = Top;
+        m_helpOfGame = false;
         enable(MENU_MAIN_MENU, false);
         if (UI_InGameMenu* menu = screen_calls::screen<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
         break;

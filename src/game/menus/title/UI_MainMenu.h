@@ -38,6 +38,8 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
     std::int32_t getPageState() const { return m_page; }
     void setPageState(std::int32_t page) { m_page = page; }
+    /// The help pages that the in-game menu opened over a game are up: they are left by their own Back alone.
+    bool showsHelpOfGame() const { return m_helpOfGame && m_page == Help; }
 
     /// The answers to the two questions of this screen.
     void onExitAnswer(bool yes);
@@ -49,4 +51,6 @@ private:
     std::int32_t m_page = Top;
     /// A new game has been started from here: until the title shows again its buttons start nothing more.
     bool m_starting = false;
+    /// The help pages are up over a game, opened by its in-game menu.
+    bool m_helpOfGame = false;
 };
