@@ -26,6 +26,8 @@ chmod 000 "$work/locked"
 : >"$work/empty.replay"
 printf '# nothing but a comment\n100 fly\n' >"$work/meaningless.replay"
 printf '100 tap 400 240\n200 quit now\n' >"$work/wrong.replay"
+printf '# played in French\n0 language 1\n1500 quit\n' >"$work/french.replay"
+printf '100 tap 400 240\n200 language 1\n' >"$work/late.replay"
 echo "a file" >"$work/file"
 truncate -s 1T "$work/huge.replay"
 
@@ -67,6 +69,10 @@ $data --record $work/play.replay"
 fly\": no such thing as \"fly\"|--data $data --replay $work/meaningless.replay"
     "a replay with one line that means nothing|The replay $work/wrong.replay cannot be played: line 2, \"200 quit \
 now\": it takes nothing after it|--data $data --replay $work/wrong.replay"
+    "a replay played in another language than the one given|The replay $work/french.replay cannot be played: it \
+was played in language 1, and the host was given language 0|--language 0 --data $data --replay $work/french.replay"
+    "a replay whose language comes after the play began|The replay $work/late.replay cannot be played: line 2, \
+\"200 language 1\": the language is the play's first line, at 0|--data $data --replay $work/late.replay"
     "a replay that claims a terabyte|The replay $work/huge.replay cannot be played: it is 1099511627776 bytes, more \
 than any replay (67108864)|--data $data --replay $work/huge.replay"
     "pictures into a folder that cannot be made|The pictures cannot be written in $work/file/pictures: Not a \

@@ -16,6 +16,9 @@ struct Step {
     std::vector<std::string> words;
 };
 
+constexpr char kLanguage[] = "language";
+constexpr char kEndsAtTheTitle[] = "# ends: title";
+
 int number(const std::string& word) {
     return platform::toInt(platform::parseFloat(word.c_str()));
 }
@@ -54,6 +57,10 @@ bool perform(RunningGame& game, const std::vector<std::string>& words, std::chro
     } else if (what == "frame-time" && words.size() > 2) {
         step = std::chrono::microseconds(number(words[2]));
     } else if (what == "screenshot") {
+    } else if (what == kLanguage) {
+        // Given to the game before it started (replayHead); only the first line at 0 can give it.
+        troubles += "a language that is not the play's first line\n";
+        return false;
     } else if (what == "quit") {
         quit = true;
     } else {
@@ -83,6 +90,13 @@ std::string playReplay(RunningGame& game, const std::filesystem::path& replay) {
         }
         steps.push_back(std::move(step));
     }
+    if (!steps.empty() && steps.front().words[1] == kLanguage) {
+        const int language = steps.front().words.size() == 3 ? number(steps.front().words[2]) : Host::kNoLanguage;
+        if (steps.front().millis != 0 || language != game.host.language)
+            troubles += "the play was played in language " + std::to_string(language) + ", the game runs in " +
+                        std::to_string(game.host.language) + "\n";
+        steps.erase(steps.begin());
+    }
     std::chrono::microseconds elapsed{0};
     std::chrono::microseconds step = RunningGame::kFrame;
     bool quit = false;
@@ -95,6 +109,24 @@ std::string playReplay(RunningGame& game, const std::filesystem::path& replay) {
         elapsed += step;
     }
     return troubles;
+}
+
+ReplayHead replayHead(const std::filesystem::path& replay) {
+    ReplayHead head;
+    std::ifstream in(replay);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind('#', 0) == 0) {
+            if (line == kEndsAtTheTitle) head.reachesEnding = false;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string millis, what, language;
+        if (!(words >> millis >> what)) continue;
+        // The head ends at the first line that plays.
+        if (what == kLanguage && millis == "0" && words >> language) head.language = number(language);
+        break;
+    }
+    return head;
 }
 
 }  // namespace support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/Host.h"
+
 #include <filesystem>
 #include <string>
 
@@ -12,5 +14,17 @@ class RunningGame;
 /// ends with its "quit" or after the frame that follows its last line. Pictures are not taken. Returns what was
 /// wrong with the file, one line each; empty when every line meant something.
 std::string playReplay(RunningGame& game, const std::filesystem::path& replay);
+
+/// What a replay's head says of the play before it is played.
+struct ReplayHead {
+    /// The phone's language that the play was played in, from its first line `0 language N`; Host::kNoLanguage (the
+    /// game starts in English) when it has none.
+    int language = Host::kNoLanguage;
+    /// Whether the play goes on to the ending; a head line `# ends: title` says that it quits from the title short
+    /// of it.
+    bool reachesEnding = true;
+};
+/// The head of a replay; the language is none, and the play reaches the ending, for a file that cannot be read.
+ReplayHead replayHead(const std::filesystem::path& replay);
 
 }  // namespace support

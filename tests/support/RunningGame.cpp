@@ -124,7 +124,8 @@ public:
         out << "# Game " << m_number << " of the test " << (test ? test->test_suite_name() : "?") << "."
             << (test ? test->name() : "?") << ", written as it ran; the test makes it anew each time.\n"
             << "# Milliseconds of game time, then what happens: press|move|release X Y POINTER, back, menu, pause,\n"
-            << "# resume, lose-context, tilt Y, frame-time MICROSECONDS, screenshot NAME, quit.\n";
+            << "# resume, lose-context, tilt Y, frame-time MICROSECONDS, screenshot NAME, quit; the phone's language\n"
+            << "# first, when the game was given one: 0 language N.\n";
         if (testing::Test::HasFailure()) out << "# The test failed in this game, which ends where the test gave up.\n";
         for (const Line& line : m_lines) out << line.millis << ' ' << line.text << '\n';
         out.close();
@@ -180,13 +181,15 @@ RunningGame::RunningGame(const Settings& settings)
       m_saves("SOLLERAND_SAVE_DIR", settings.saveFolder.empty() ? saves.path().string() : settings.saveFolder.string()),
       m_context(settings.width, settings.height) {
     if (g_recording) {
-        // The host replays on its own settings: the sample's data, a capable device, 800 by 480, no language.
+        // The host replays on its own settings: the sample's data, a capable device, 800 by 480; the replay gives
+        // the phone's language itself.
         const Settings host;
         EXPECT_TRUE(settings.dataFolder.empty() && settings.width == host.width && settings.height == host.height &&
-                    settings.language == host.language && settings.manufacturer == host.manufacturer)
+                    settings.manufacturer == host.manufacturer)
             << "a recorded game runs as the host does";
         m_recorder =
             std::make_unique<Recorder>(*g_recording, settings.saveFolder.empty() ? saves.path() : settings.saveFolder);
+        if (settings.language != Host::kNoLanguage) m_recorder->input("language " + std::to_string(settings.language));
     }
     g_running = this;
     setPictureListener(notePictureOfRunningGame);

@@ -98,9 +98,13 @@ struct Tables {
     }
 
     /// The word of another language that a text holds and none of the language's own texts do; empty when none.
-    std::string foreignWord(const std::string& text, int language, int& other) const {
+    /// A line still being typed (the conversation's) ends in part of a word, which is left out: "plaine" is
+    /// "plain" for a frame.
+    std::string foreignWord(const std::string& text, int language, bool typed, int& other) const {
         const auto own = words.find(language);
-        for (const std::string& word : wordsOf(text)) {
+        std::vector<std::string> drawn = wordsOf(text);
+        if (typed && !drawn.empty() && !text.empty() && text.back() == drawn.back().back()) drawn.pop_back();
+        for (const std::string& word : drawn) {
             if (!isWord(word)) continue;
             const std::string lower = lowered(word);
             if (own != words.end() && own->second.count(lower)) continue;
@@ -278,7 +282,7 @@ public:
                 // A text put together from pieces, or written into a movie or the code: none of its words may be
                 // another language's alone.
                 int other = 0;
-                const std::string foreign = tables.foreignWord(shown, language, other);
+                const std::string foreign = tables.foreignWord(shown, language, drawn.screen == MENU_DIALOG, other);
                 if (!foreign.empty())
                     return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
                            std::to_string(other) + " that no text of language " + std::to_string(language) + " has";

@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -621,6 +622,9 @@ void CBattleManager::StopNamedEffect(const std::string& name) {
 
 void CBattleManager::UnInit() {
     inBattle = false;
+    // A pause ends with the battle, and gives back no music: what comes next plays its own.
+    paused = heldByPlayer = heldByScripts = false;
+    pauseMusic.clear();
     // No battle runs: the phase reads as it does before the first, whatever phase the battle was left in.
     phase = GS_END;
     phaseTime = 0;
@@ -634,14 +638,19 @@ void CBattleManager::UnInit() {
     namedEffects.clear();
     // The markers are effects of the level, which may be cleared before the next battle.
     EndTargetMarkers();
-    if (!fieldMusic.empty()) {
-        if (KiruSoundManager* sound = Sound()) {
-            sound->StopMusicName();
-            sound->PlayMusicName(fieldMusic, true, false);
-            sound->PlayAmbient(sound->GetPreviousAmbientName(), true, false);
-        }
-    }
     RestoreMapFog();
+}
+
+void CBattleManager::GiveBackFieldMusic() {
+    // Given back once: a battle that ends otherwise (the game ended, the title, a defeat, a load) leaves the music to
+    // what comes next, and an old field's music must not come back with a later one.
+    const std::string music = std::exchange(fieldMusic, {});
+    if (music.empty()) return;
+    if (KiruSoundManager* sound = Sound()) {
+        sound->StopMusicName();
+        sound->PlayMusicName(music, true, false);
+        sound->PlayAmbient(sound->GetPreviousAmbientName(), true, false);
+    }
 }
 
 void CBattleManager::Release() {

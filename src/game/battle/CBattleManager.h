@@ -141,6 +141,8 @@ public:
               const std::vector<std::string>& enemies, const vector3df& stagePosition, const vector3df& stageDirection,
               float stageArea, bool escapeAllowed, GameCommon::ENCOUNT_TYPE encounter);
     void Update(uint32_t ms);
+    /// Ends the battle, whatever phase it is in, and lets go of its combatants, effects and screens; the music is
+    /// left as it plays (`GiveBackFieldMusic`).
     void UnInit();
     void Release();
     // The phase machine. The phase changes through `SetGameState` alone, which also starts the phase's time.
@@ -326,7 +328,10 @@ public:
     };
     /// The messages still to show, the front one showing; `AddActionMessage` queues them.
     const std::deque<SMessage>& ActionMessages() const { return actionMessages; }
-    /// The end of the battle plays the field's music again unless the game state forgot it (after a defeat).
+    /// The music that played when the battle started, played again on the way back to the field (with the ambient
+    /// loop that the battle stopped), once; nothing when the battle started in silence or the music was forgotten.
+    void GiveBackFieldMusic();
+    /// Forgets that music, so that nothing gives it back (a defeat, a slot loaded).
     void ForgetFieldMusic() { fieldMusic.clear(); }
     /// A boss takes part; set at set-up, read by the scripts.
     bool BossBattle() const { return bossBattle; }

@@ -352,6 +352,8 @@ void GameFlow::Update_BattleScene_End() {
     }
     if (m_cameraSet.follow) SwitchCamera(m_cameraSet.follow.get());
     m_battle->UnInit();
+    // Back to the field, or to the script that started the battle: only this way out plays the field's music again.
+    m_battle->GiveBackFieldMusic();
 
     CPlayer* leader = getLeader();
     if (!m_encounter.scripted) {

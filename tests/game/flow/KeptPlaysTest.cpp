@@ -29,21 +29,31 @@ std::vector<std::filesystem::path> keptPlays() {
 
 class KeptPlay : public ::testing::TestWithParam<std::filesystem::path> {};
 
-// Every frame of each play keeps the rules, and each play goes on to the ending and quits from the title after it.
-// A play kept on a game that has since been mended may part from its route where a mend changes what its inputs meet
-// (a floor that no longer sinks him, a camera that faces another way): then it must be played again.
-TEST_P(KeptPlay, KeepsEveryRuleOnEveryFrameToTheEnding) {
+// Every frame of each play keeps the rules, in the language it was played in, and each play quits from the title:
+// after the ending, or short of it where its head says so (`# ends: title`). A play kept on a game that has since
+// been mended may part from its route where a mend changes what its inputs meet (a floor that no longer sinks him, a
+// camera that faces another way): then it must be played again.
+TEST_P(KeptPlay, KeepsEveryRuleOnEveryFrameToItsQuit) {
     const std::filesystem::path& play = GetParam();
+    const support::ReplayHead head = support::replayHead(play);
     RunningGame::Settings settings;
     ASSERT_EQ(std::sscanf(play.stem().c_str(), "%dx%d", &settings.width, &settings.height), 2) << play;
+    settings.language = head.language;
     RunningGame game(settings);
     bool ending = false;
-    game.afterFrame = [&] { ending = ending || game.state() == GAME_ENDING; };
+    // The state of the last frame that a game ran, before its quit ended it.
+    StateCode last = GAME_NO_REQUEST;
+    game.afterFrame = [&] {
+        ending = ending || game.state() == GAME_ENDING;
+        if (game.state() != GAME_NO_REQUEST) last = game.state();
+    };
     EXPECT_EQ(support::playReplay(game, play), "");
     std::printf("%s: %lld frames, ending in state %d%s\n", play.filename().c_str(), game.frames(),
                 static_cast<int>(game.state()), game.host.exits > 0 ? ", quit from the title" : "");
-    EXPECT_TRUE(ending) << "the play reaches the ending";
-    EXPECT_EQ(game.host.exits, 1) << "and quits from the title";
+    EXPECT_EQ(ending, head.reachesEnding)
+        << (head.reachesEnding ? "the play reaches the ending" : "the play ends at the title, short of the ending");
+    EXPECT_EQ(last, GAME_MAIN_MENU) << "the last frame that the game ran is the title's";
+    EXPECT_EQ(game.host.exits, 1) << "and the play quits from it";
 }
 
 // WxH.replay is named by its width, WxH-ROUTE.replay (another play at the same size) by its width and route.

@@ -1,5 +1,6 @@
 #include "game/app/HostBridge.h"
 #include "support/Png.h"
+#include "support/Replay.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 
@@ -49,7 +50,8 @@ TEST(ReplayRecording, StampsEachInputWithTheFrameThatItCameBefore) {
             game.frame();  // frame 5 from 106668 us
             game.frame();  // frame 6 from 123335 us
         }
-        RunningGame second;
+        // Given the phone's language, which its replay gives first.
+        RunningGame second{RunningGame::Settings{.language = 1}};
         second.frame();
         // A key past back() and menu() would be missing from the replay.
         appKeyReleased(static_cast<int>(HostKey::Back));
@@ -59,7 +61,16 @@ TEST(ReplayRecording, StampsEachInputWithTheFrameThatItCameBefore) {
               (std::vector<std::string>{"0 press 10 20 1", "16 screenshot second", "33 release 10 20 1", "33 back",
                                         "50 frame-time 40000", "90 frame-time 16667", "106 pause", "106 resume",
                                         "106 menu", "106 tilt 0.5", "106 lose-context", "140 quit"}));
-    EXPECT_EQ(linesOf(tour / "2.replay"), std::vector<std::string>{"33 quit"}) << "each game is a replay of its own";
+    EXPECT_EQ(linesOf(tour / "2.replay"), (std::vector<std::string>{"0 language 1", "33 quit"}))
+        << "each game is a replay of its own";
+    EXPECT_EQ(support::replayHead(tour / "1.replay").language, Host::kNoLanguage);
+    EXPECT_EQ(support::replayHead(tour / "2.replay").language, 1);
+    // The play is played again in its own language, and in no other.
+    for (const int language : {1, 0}) {
+        RunningGame again{RunningGame::Settings{.language = language}};
+        EXPECT_EQ(support::playReplay(again, tour / "2.replay"),
+                  language == 1 ? "" : "the play was played in language 1, the game runs in 0\n");
+    }
     EXPECT_TRUE(std::filesystem::exists(tour / "1.pictures" / "second.png"));
     EXPECT_TRUE(std::filesystem::exists(tour / "1.saves" / "VQ_Option.sav")) << "the player's files as they were left";
     EXPECT_TRUE(std::filesystem::is_directory(tour / "2.saves"));

@@ -148,7 +148,8 @@ void UI_InGameMenu::selectedPopupProcess(bool yes) {
     case FromBattle:
         if (MenuMgr* menus = MenuMgr::getInstance())
             if (UI_Battle* battle = menus->Get_UIBattle()) {
-                battle->setPause(false);
+                // The battle stays held until the way to the title ends it: let go now, it would play its music again.
+                battle->setPauseAni(false);
                 battle->SetEndScreen();
             }
         break;

@@ -72,6 +72,13 @@ public final class Sollerand {
                 System.err.println("The replay " + replayFile + " cannot be played: " + refused.getMessage());
                 System.exit(2);
             }
+            // The phone's language is the play's: the replay's own line gives it, and the language given to the host
+            // may only agree with it.
+            String wrong = steps.isEmpty() ? null : takeLanguage(steps);
+            if (wrong != null) {
+                System.err.println("The replay " + replayFile + " cannot be played: " + wrong);
+                System.exit(2);
+            }
             if (steps.isEmpty()) {
                 System.err.println("The replay " + replayFile + " has no line to play.");
                 System.exit(2);
@@ -154,6 +161,8 @@ public final class Sollerand {
     private static void record(PrintWriter out, FrameGate gate) {
         String pictures = System.getProperty("sollerand.screenshots", ".");
         out.println("# A play by hand in a " + width() + "x" + height() + " window: the touches and keys as the window gave them.");
+        // The phone's language, which the game starts in, is given again by the replay; none stands for English.
+        if (language() != KQMediaPlayer.NO_LANGUAGE) out.println("0 " + LANGUAGE + " " + language());
         gate.awaitSurface();
         long elapsedMicros = 0;
         long next = System.nanoTime();
@@ -240,6 +249,27 @@ public final class Sollerand {
     /** The largest replay: hours of play by hand, a few megabytes, fit many times over. */
     private static final long LARGEST_REPLAY = 64L << 20;
 
+    /** The line that gives the phone's language, before anything is played. */
+    private static final String LANGUAGE = "language";
+    /** The languages that a phone can name: English, French, German, Italian, Spanish, Japanese, Korean, Chinese
+     *  and Brazilian Portuguese. */
+    private static final int LANGUAGES = 9;
+
+    /**
+     * Takes the replay's language line out of its steps and makes it the phone's language; null when that is done,
+     * else why the replay cannot be played: the language given to the host is another.
+     */
+    private static String takeLanguage(List<Step> steps) {
+        if (!steps.get(0).words()[1].equals(LANGUAGE)) return null;
+        int played = Integer.parseInt(steps.remove(0).words()[2]);
+        int given = language();
+        if (given != KQMediaPlayer.NO_LANGUAGE && given != played) {
+            return "it was played in language " + played + ", and the host was given language " + given;
+        }
+        System.setProperty("sollerand.language", Integer.toString(played));
+        return null;
+    }
+
     /** One timed line of a replay: milliseconds of game time, then what happens. */
     private record Step(long millis, String[] words) {}
 
@@ -268,6 +298,10 @@ public final class Sollerand {
                 millis = -1;
             }
             String wrong = millis < 0 || words.length < 2 ? "it lacks its time or what happens" : wrongIn(words);
+            // The language is the phone's before the game starts, so it can only come first.
+            if (wrong == null && words[1].equals(LANGUAGE) && (millis != 0 || !steps.isEmpty())) {
+                wrong = "the language is the play's first line, at 0";
+            }
             if (wrong != null) throw new IllegalArgumentException("line " + number + ", \"" + text + "\": " + wrong);
             steps.add(new Step(millis, words));
         }
@@ -293,6 +327,11 @@ public final class Sollerand {
                 }
                 case "screenshot" -> {
                     if (words.length != 3) return "a picture takes a name";
+                }
+                case LANGUAGE -> {
+                    if (words.length != 3) return "a language takes its number";
+                    int language = Integer.parseInt(words[2]);
+                    if (language < 0 || language >= LANGUAGES) return "a language is a number from 0 to 8";
                 }
                 default -> {
                     return "no such thing as \"" + words[1] + "\"";
