@@ -24,14 +24,23 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // The camera in the field.
 
-/// Nearer than this across the ground, the eye stands right over the leader, who is then not drawn.
+/// Nearer than this across the ground, the field does not draw the leader.
 constexpr float kRightOver = 50;
 
 /// From this far across the ground, the field's lens, 40 degrees high, frames the leader whole, feet to head.
 constexpr float kFramedWhole = 450;
 
-bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
-    return std::hypot(eye.x - leader.x, eye.y - leader.y) < kRightOver;
+/// The field leaves the leader undrawn where the eye stands this near him across the ground.
+bool undrawnUnderTheEye(const vector3df& eye, const CPlayer& leader) {
+    const vector3df feet = leader.CMovement::m_position;
+    return std::hypot(eye.x - feet.x, eye.y - feet.y) < kRightOver;
+}
+
+/// The eye that the field may leave him undrawn for stands over the top of his body, so that it sees past him onto
+/// the ground about him. One as near him across the ground at his head's height stands in his head, and sees a wall
+/// or the street past where he should be.
+bool rightOverLeader(const vector3df& eye, const CPlayer& leader) {
+    return undrawnUnderTheEye(eye, leader) && eye.z >= centreOf(leader).z + leader.m_radii.z;
 }
 
 /// What the player must see of the leader, feet to head, as his figure is drawn: a point just over his feet, his
@@ -100,7 +109,7 @@ public:
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
         // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
-        if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
+        if (rightOverLeader(camera->getAbsolutePosition(), *fieldLeader())) return "";
         // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
         // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
         // the view zoomed in, his head and his middle are in view.
@@ -138,11 +147,15 @@ public:
         // keeps clear of him.
         kelvor::scene::ISceneNode* body = leader.GetMeshNode();
         const bool drawn = body && body->isVisible();
-        if (rightOverLeader(eye, leader.CMovement::m_position)) {
+        if (rightOverLeader(eye, leader)) {
             if (!drawn) return "";
             return "in " + levelName() + " the eye at " + text(eye) + " stands right over the leader, " + text(off) +
                    " from his middle, and he is drawn";
         }
+        if (undrawnUnderTheEye(eye, leader))
+            return "in " + levelName() + " the eye at " + text(eye) + " stands " + text(off) +
+                   " from the leader's middle, as near him across the ground as leaves him undrawn, and below the " +
+                   "top of his body";
         const vector3df reach = leader.m_radii + vector3df(kClearance, kClearance, kClearance);
         const float x = off.x / reach.x, y = off.y / reach.y, z = off.z / reach.z;
         if (x * x + y * y + z * z >= 1) return "";

@@ -126,15 +126,16 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
 }
 
 // A wall behind the leader, looked at level and from above: the eye comes in along its line to 50 in front of the
-// wall, 10 more along its normal. Right over him (nearer than 50 across) it stays there and looks on the way it did;
-// farther, where its line runs into his body, it rises straight up 240 from his middle and looks down at him by no
-// more than 60 degrees, still facing the way it did.
+// wall, 10 more along its normal. Where its line runs into his body it rises straight up 240 from his middle and looks
+// down at him by no more than 60 degrees, still facing the way it did; right over him (nearer than 50 across, where
+// the field leaves him undrawn) as well, over his head rather than in it.
 TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180;
     const struct Case {
         float wall, pitch;
         bool risen;
-    } cases[] = {{-80, 0, false}, {-80, 20, false}, {-150, 0, true}, {-150, 30, true}, {-200, 20, true}};
+    } cases[] = {{-80, 0, true},   {-80, 20, true},  {-150, 0, true},
+                 {-150, 30, true}, {-200, 20, true}, {-300, 0, false}};
     for (const auto& c : cases) {
         CPhysicalWorld world;
         world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(c.wall));
