@@ -439,7 +439,9 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         blocked = true;
     }
     if (blocked && m_distance < kOffsetFullDistance) bringFollowedPointIn(world, side);
-    if (!blocked && !m_recovering && m_changed && m_distance < m_goalDistance) m_recovering = true;
+    // Once nothing holds it in, the eye eases back out, whether or not anything has changed since: a wall that has
+    // gone (a gate opened, a thing moved away) leaves no close-up behind while the leader stands still.
+    if (!blocked && !m_recovering && m_distance < m_goalDistance) m_recovering = true;
 
     const vector3df normal = view.hit ? view.normal : vector3df();
     if (m_wallNormal.dotProduct(normal) > 0) {

@@ -113,6 +113,21 @@ TEST(FollowCamera, StopsShortOfAWallBetweenTheLeaderAndTheEye) {
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
+// A wall that brought the eye in goes (a gate opened, a thing moved away) while the leader stands still, so that
+// nothing marks the camera changed: the eye eases back out to its distance all the same, as it does after any wall,
+// within a second. It once stayed where the wall had left it, at arm's length, until the player pushed the stick.
+TEST(FollowCamera, AWallThatGoesAwayLetsTheEyeBackOutThoughTheLeaderStandsStill) {
+    CPhysicalWorld walled;
+    walled.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));
+    CBoundCamera camera = followCamera(800);
+    for (int step = 0; step < 30; ++step) camera.Update(&walled);
+    ASSERT_FLOAT_EQ(camera.GetCurrentDistance(), 350);
+    CPhysicalWorld open;
+    for (int step = 0; step < 60; ++step) camera.Update(&open);
+    EXPECT_NEAR(camera.GetCurrentDistance(), 800, 10);
+    EXPECT_NEAR(camera.GetPos().x, -800, 10);
+}
+
 TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAtOnce) {
     CPhysicalWorld world;
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));

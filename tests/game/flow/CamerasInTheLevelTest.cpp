@@ -343,6 +343,59 @@ TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStan
         EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
 }
 
+/// The leader riding on the plain, the view dragged round him an eighth of a turn at a time: the view frames what is
+/// drawn of him, the mount and him on it, and keeps clear of it. Riding, his body in the world stands 800 high about a
+/// mount drawn about 200 high; the rules once judged the view by that body, the air over the mount included, and the
+/// view of the mount passed or failed by it.
+TEST(FieldCameraInTheLevel, RidingTheViewFramesTheMountAsItIsDrawnFromEveryWay) {
+    RunningGame::Settings settings;
+    settings.width = 854;
+    settings.height = 480;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1) VQ.VuvodudRide('char')");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    const CPlayer& leader = *state().party()->GetLeader();
+    ASSERT_TRUE(leader.IsMounted());
+    const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+    EXPECT_LT(figure.maxEdge.z - leader.CMovement::m_position.z, leader.m_radii.z)
+        << "the mount is drawn lower than his body in the world reaches";
+    int outOfView = 0;
+    const auto watch = [&] {
+        const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+        const kelvor::scene::SViewFrustum& frustum = *node->getViewFrustum();
+        const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+        // The mount's middle, where the camera follows him, is in view from every way and every distance.
+        const vector3df middle = (drawn.minEdge + drawn.maxEdge) * 0.5f;
+        for (const auto& plane : frustum.planes)
+            if (plane.getDistanceTo(middle) > 0) {
+                ++outOfView;
+                break;
+            }
+    };
+    // Drags of 80 pixels across the screen, each an eighth of a turn, a sixth of it a frame as a finger moves.
+    constexpr int kDrag = 80, kMoveFrames = 6, kRestFrames = 45;
+    for (int drag = 0; drag < 8; ++drag) {
+        game.press(300, 250);
+        for (int frame = 1; frame <= kMoveFrames; ++frame) {
+            game.move(300 + kDrag * frame / kMoveFrames, 250);
+            game.frame();
+            watch();
+        }
+        game.release(300 + kDrag, 250);
+        for (int frame = 0; frame < kRestFrames; ++frame) {
+            game.frame();
+            watch();
+        }
+    }
+    EXPECT_EQ(outOfView, 0) << "frames where the mount's middle was out of the view";
+    for (const char* rule : {"the leader stands inside the view", "the camera keeps clear of the leader's body",
+                             "no wall stands between the camera and the leader"})
+        EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
+}
+
 /// Whoever leads, with the view zoomed in right beside him and looking up at him from low down, as the player left
 /// it by the town's south hedge: the view holds his head and his middle (so near, no lens holds the whole of him).
 /// The view once framed his middle alone there, in the middle of the view, and cut his head off at the top.
