@@ -343,6 +343,33 @@ TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStan
         EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
 }
 
+/// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
+/// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
+/// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
+/// nothing that moved marked the camera changed.
+TEST(FieldCameraInTheLevel, AGateThatOpensBehindTheEyeLetsItBackOutWhileTheLeaderStandsStill) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    const vector3df gate = Hands::positionOf("cave_gate_bars");
+    ASSERT_NE(gate, vector3df()) << "the cave has its gate";
+    // Put there at once, the view set with him, as a level's arrival sets it.
+    leader.SetPos({gate.x, gate.y + 250, leader.CMovement::m_position.z});
+    follow.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    game.runFrames(90);
+    ASSERT_LT(follow.GetCurrentDistance(), 500) << "the shut gate brings the eye in";
+    runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+    game.runFrames(240);
+    EXPECT_GT(follow.GetCurrentDistance(), 0.9f * follow.GetGoalDistance()) << "the eye went back out";
+    EXPECT_EQ(game.rules().breaksOf("the camera stands back as far as nothing keeps it in"), 0);
+}
+
 /// The leader riding on the plain, the view dragged round him an eighth of a turn at a time: the view frames what is
 /// drawn of him, the mount and him on it, and keeps clear of it. Riding, his body in the world stands 800 high about a
 /// mount drawn about 200 high; the rules once judged the view by that body, the air over the mount included, and the
