@@ -24,21 +24,49 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------------
 // The camera in the field.
 
-/// Nearer than this across the ground, the eye stands right over the leader, who is then not drawn.
+/// Nearer than this across the ground, the field does not draw the leader.
 constexpr float kRightOver = 50;
 
 /// From this far across the ground, the field's lens, 40 degrees high, frames the leader whole, feet to head.
 constexpr float kFramedWhole = 450;
 
-bool rightOverLeader(const vector3df& eye, const vector3df& leader) {
-    return std::hypot(eye.x - leader.x, eye.y - leader.y) < kRightOver;
+/// The middle of what the player sees of the leader: his body's centre, or his figure's middle where that centre lies
+/// outside the figure as it is drawn.
+/// Riding, his body in the world stands 800 high about the mount, which is drawn about a quarter as high: the camera
+/// frames the mount and him on it, not the air over them.
+vector3df figureMiddle(const CPlayer& leader) {
+    const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+    vector3df middle = centreOf(leader);
+    if (middle.z < drawn.minEdge.z || middle.z > drawn.maxEdge.z) middle.z = (drawn.minEdge.z + drawn.maxEdge.z) / 2;
+    return middle;
+}
+
+/// The top of the leader's figure, where it would be drawn whether or not this frame draws it; his body's top where
+/// he has no figure.
+float figureTop(const CPlayer& leader) {
+    if (const kelvor::scene::ISceneNode* mesh = leader.GetMeshNode())
+        return mesh->getTransformedBoundingBox().maxEdge.z;
+    return centreOf(leader).z + leader.m_radii.z;
+}
+
+/// The field leaves the leader undrawn where the eye stands this near him across the ground.
+bool undrawnUnderTheEye(const vector3df& eye, const CPlayer& leader) {
+    const vector3df feet = leader.CMovement::m_position;
+    return std::hypot(eye.x - feet.x, eye.y - feet.y) < kRightOver;
+}
+
+/// The eye that the field may leave him undrawn for stands over the top of his body, so that it sees past him onto
+/// the ground about him. One as near him across the ground at his head's height stands in his head, and sees a wall
+/// or the street past where he should be.
+bool rightOverLeader(const vector3df& eye, const CPlayer& leader) {
+    return undrawnUnderTheEye(eye, leader) && eye.z >= figureTop(leader);
 }
 
 /// What the player must see of the leader, feet to head, as his figure is drawn: a point just over his feet, his
 /// middle, and a point just under the top of his head; his body in the world where nothing of him is drawn.
 std::vector<vector3df> wholeLeader(const CPlayer& leader) {
     constexpr float kInside = 10;
-    const vector3df centre = centreOf(leader);
+    const vector3df centre = figureMiddle(leader);
     const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
     const float low = drawn.minEdge.z, high = drawn.maxEdge.z;
     const float feet = std::min(low + kInside, centre.z), head = std::max(high - kInside, centre.z);
@@ -100,14 +128,14 @@ public:
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
         // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
-        if (rightOverLeader(camera->getAbsolutePosition(), fieldLeader()->CMovement::m_position)) return "";
+        if (rightOverLeader(camera->getAbsolutePosition(), *fieldLeader())) return "";
         // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
         // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
         // the view zoomed in, his head and his middle are in view.
         const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
         const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
         std::vector<vector3df> figure = wholeLeader(*fieldLeader());
-        if (!whole) figure = {centreOf(*fieldLeader()), figure.back()};
+        if (!whole) figure = {figureMiddle(*fieldLeader()), figure.back()};
         for (const vector3df& point : figure) {
             for (const auto& plane : frustum->planes) {
                 if (plane.getDistanceTo(point) > 0)
@@ -138,10 +166,24 @@ public:
         // keeps clear of him.
         kelvor::scene::ISceneNode* body = leader.GetMeshNode();
         const bool drawn = body && body->isVisible();
-        if (rightOverLeader(eye, leader.CMovement::m_position)) {
+        if (rightOverLeader(eye, leader)) {
             if (!drawn) return "";
             return "in " + levelName() + " the eye at " + text(eye) + " stands right over the leader, " + text(off) +
                    " from his middle, and he is drawn";
+        }
+        if (undrawnUnderTheEye(eye, leader))
+            return "in " + levelName() + " the eye at " + text(eye) + " stands " + text(off) +
+                   " from the leader's middle, as near him across the ground as leaves him undrawn, and below the " +
+                   "top of his body";
+        if (leader.IsMounted()) {
+            // Riding, what he is in the player's eyes is the mount and him on it, as drawn.
+            kelvor::core::aabbox3df figure = DrawnFigure(leader);
+            figure.minEdge -= vector3df(kClearance, kClearance, kClearance);
+            figure.maxEdge += vector3df(kClearance, kClearance, kClearance);
+            if (!figure.isPointInside(eye)) return "";
+            return "in " + levelName() + " the eye at " + text(eye) + " stands within " +
+                   std::to_string(int(kClearance)) + " of the riding leader's figure, drawn from " +
+                   text(DrawnFigure(leader).minEdge) + " to " + text(DrawnFigure(leader).maxEdge);
         }
         const vector3df reach = leader.m_radii + vector3df(kClearance, kClearance, kClearance);
         const float x = off.x / reach.x, y = off.y / reach.y, z = off.z / reach.z;
@@ -152,6 +194,59 @@ public:
 
 private:
     Steady m_steady;
+};
+
+class CameraStandsBack final : public PlayRule {
+public:
+    /// An eye nearer the leader than this share of the camera's distance is a close-up.
+    static constexpr float kNearShare = 0.5f;
+    /// Frames of a close-up that nothing forces, three seconds, before the player reads it as stuck on: the eye
+    /// eases out to its distance in well under a second.
+    static constexpr int kStuckFrames = 180;
+
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        if (!m_steady.update(sight) || !follow || !camera || game->pause().any()) {
+            m_close = 0;
+            return "";
+        }
+        const CPlayer& leader = *fieldLeader();
+        const vector3df eye = camera->getAbsolutePosition(), middle = figureMiddle(leader);
+        const float goal = follow->GetGoalDistance(), near = (eye - middle).getLength();
+        if (near >= goal * kNearShare || !backClear(*follow, leader, *camera)) {
+            m_close = 0;
+            return "";
+        }
+        if (sight.gameRan) ++m_close;
+        if (m_close != kStuckFrames) return "";
+        return "in " + levelName() + " the eye at " + text(eye) + " has stood " + std::to_string(int(near)) +
+               " from the leader's middle for " + std::to_string(m_close) + " frames, though its line is clear to " +
+               std::to_string(int(goal)) + ", where it would see him whole";
+    }
+
+private:
+    /// Nothing keeps the eye in: the camera's line from its followed point runs clear to its distance and a little
+    /// past, and from there nothing solid stands between the eye and the leader nor across its lens.
+    static bool backClear(const CBoundCamera& follow, const CPlayer& leader,
+                          const kelvor::scene::ICameraSceneNode& camera) {
+        constexpr float kBeyond = 60;
+        const vector3df from = follow.GetCurrentTarget(), way = follow.GetGoalDirection();
+        const vector3df back = from + way * follow.GetGoalDistance();
+        const auto things = solidThingsDrawn();
+        if (!solidBetween(from, back + way * kBeyond, things).empty()) return false;
+        for (const vector3df& point : wholeLeader(leader))
+            if (!solidBetween(back, point, things).empty()) return false;
+        vector3df front = figureMiddle(leader) - back;
+        front.normalize();
+        return acrossTheNearPlane(back, front, vector3df(0, 0, 1), camera.getNearValue(), camera.getFOV(),
+                                  camera.getAspectRatio())
+            .empty();
+    }
+
+    Steady m_steady;
+    int m_close = 0;
 };
 
 class NoWallBeforeLeader final : public PlayRule {
@@ -505,6 +600,10 @@ std::unique_ptr<PlayRule> leaderInView() {
 
 std::unique_ptr<PlayRule> cameraClearOfLeader() {
     return std::make_unique<CameraClearOfLeader>();
+}
+
+std::unique_ptr<PlayRule> cameraStandsBack() {
+    return std::make_unique<CameraStandsBack>();
 }
 
 std::unique_ptr<PlayRule> noWallBeforeLeader() {

@@ -120,6 +120,7 @@ private:
 // The rules, each made where its kind is checked.
 std::unique_ptr<PlayRule> leaderInView();
 std::unique_ptr<PlayRule> cameraClearOfLeader();
+std::unique_ptr<PlayRule> cameraStandsBack();
 std::unique_ptr<PlayRule> noWallBeforeLeader();
 std::unique_ptr<PlayRule> nothingAcrossTheNearPlane();
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly();

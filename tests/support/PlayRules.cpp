@@ -15,6 +15,7 @@ namespace {
 const PlayRuleRow kRows[] = {
     {"the leader stands inside the view", rules::leaderInView},
     {"the camera keeps clear of the leader's body", rules::cameraClearOfLeader},
+    {"the camera stands back as far as nothing keeps it in", rules::cameraStandsBack},
     {"no wall stands between the camera and the leader", rules::noWallBeforeLeader},
     {"nothing solid stands across the camera's near plane", rules::nothingAcrossTheNearPlane},
     {"the view turns only when a finger off the controls drags it", rules::cameraTurnsByDragOnly},

@@ -274,11 +274,12 @@ float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
 
 CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const vector3df& eye) const {
     // Where its line brings the eye into the leader's body, or just behind his head, it rises straight up over him
-    // until it stands clear, rather than turn or come round. Right over him the field does not draw him, and the eye
-    // stays on its line, looking on the way the player turned it.
+    // until it stands clear, rather than turn or come round. Right over him the field does not draw him: the eye
+    // rises over his head all the same, so that it sees past him onto the ground about him, not the wall or the
+    // street past where he stands at his head's height.
     const vector3df fromLeader = eye - m_goalTarget;
     const float across = std::hypot(fromLeader.x, fromLeader.y);
-    if (across >= BodyClearance || across < RightOverLeader) return eye;
+    if (across >= BodyClearance) return eye;
     const float rise = std::sqrt(BodyClearance * BodyClearance - across * across);
     if (fromLeader.z >= rise) return eye;
     vector3df over = eye;
@@ -438,7 +439,9 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         blocked = true;
     }
     if (blocked && m_distance < kOffsetFullDistance) bringFollowedPointIn(world, side);
-    if (!blocked && !m_recovering && m_changed && m_distance < m_goalDistance) m_recovering = true;
+    // Once nothing holds it in, the eye eases back out, whether or not anything has changed since: a wall that has
+    // gone (a gate opened, a thing moved away) leaves no close-up behind while the leader stands still.
+    if (!blocked && !m_recovering && m_distance < m_goalDistance) m_recovering = true;
 
     const vector3df normal = view.hit ? view.normal : vector3df();
     if (m_wallNormal.dotProduct(normal) > 0) {

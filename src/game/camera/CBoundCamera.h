@@ -11,8 +11,8 @@ class CPhysicalWorld;
 /// goal target, direction (from the target towards the eye) and distance. The view faces the goal direction, which
 /// only the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
-/// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader, and the eye
-/// stays on its line.
+/// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: the eye rises
+/// over his head all the same and looks down past him, onto the ground about him.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;

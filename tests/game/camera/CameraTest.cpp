@@ -113,6 +113,21 @@ TEST(FollowCamera, StopsShortOfAWallBetweenTheLeaderAndTheEye) {
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
+// A wall that brought the eye in goes (a gate opened, a thing moved away) while the leader stands still, so that
+// nothing marks the camera changed: the eye eases back out to its distance all the same, as it does after any wall,
+// within a second. It once stayed where the wall had left it, at arm's length, until the player pushed the stick.
+TEST(FollowCamera, AWallThatGoesAwayLetsTheEyeBackOutThoughTheLeaderStandsStill) {
+    CPhysicalWorld walled;
+    walled.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));
+    CBoundCamera camera = followCamera(800);
+    for (int step = 0; step < 30; ++step) camera.Update(&walled);
+    ASSERT_FLOAT_EQ(camera.GetCurrentDistance(), 350);
+    CPhysicalWorld open;
+    for (int step = 0; step < 60; ++step) camera.Update(&open);
+    EXPECT_NEAR(camera.GetCurrentDistance(), 800, 10);
+    EXPECT_NEAR(camera.GetPos().x, -800, 10);
+}
+
 TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAtOnce) {
     CPhysicalWorld world;
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));
@@ -126,15 +141,16 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
 }
 
 // A wall behind the leader, looked at level and from above: the eye comes in along its line to 50 in front of the
-// wall, 10 more along its normal. Right over him (nearer than 50 across) it stays there and looks on the way it did;
-// farther, where its line runs into his body, it rises straight up 240 from his middle and looks down at him by no
-// more than 60 degrees, still facing the way it did.
+// wall, 10 more along its normal. Where its line runs into his body it rises straight up 240 from his middle and looks
+// down at him by no more than 60 degrees, still facing the way it did; right over him (nearer than 50 across, where
+// the field leaves him undrawn) as well, over his head rather than in it.
 TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180;
     const struct Case {
         float wall, pitch;
         bool risen;
-    } cases[] = {{-80, 0, false}, {-80, 20, false}, {-150, 0, true}, {-150, 30, true}, {-200, 20, true}};
+    } cases[] = {{-80, 0, true},   {-80, 20, true},  {-150, 0, true},
+                 {-150, 30, true}, {-200, 20, true}, {-300, 0, false}};
     for (const auto& c : cases) {
         CPhysicalWorld world;
         world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(c.wall));

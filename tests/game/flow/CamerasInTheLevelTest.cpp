@@ -295,6 +295,134 @@ TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeW
     }
 }
 
+/// The play by hand's drags in the town's north-east corner, by the way to the plain: from the well to the north wall,
+/// east along it into the corner, then the view dragged round to the right, back to the left twice, and on round in
+/// smaller drags. Every rule of the field holds on every frame: the leader in view wherever the eye does not stand over
+/// his head, and the eye never in his head. The eye once came in along its line into his head, where the field leaves
+/// him undrawn, and the screen showed the corner's wall, or the town, with no leader, until the view was turned away;
+/// now, where the corner leaves it no room behind him, it rises over him and looks down past him.
+TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStandsInTheLeader) {
+    RunningGame::Settings settings;
+    settings.width = 854;
+    settings.height = 480;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "city1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    ASSERT_TRUE(hands.walkTo({1500, 2300, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkTo({2400, 2400, 0}, 150)) << Hands::where();
+    game.runFrames(60);
+    const CPlayer& leader = *state().party()->GetLeader();
+    const vector3df corner = leader.CMovement::m_position;
+    // The drags of the play, in pixels across the screen, a sixth of each a frame as a finger moves.
+    constexpr int kDrags[] = {250, -120, -300, -300, 100, 100, 100, 100, 100, 100, 100, 100};
+    constexpr int kMoveFrames = 6, kRestFrames = 90;
+    int undrawn = 0;
+    for (const int drag : kDrags) {
+        const int x = drag > 0 ? 300 : 600, y = 250;
+        game.press(x, y);
+        for (int frame = 1; frame <= kMoveFrames; ++frame) {
+            game.move(x + drag * frame / kMoveFrames, y);
+            game.frame();
+        }
+        game.release(x + drag, y);
+        for (int frame = 0; frame < kRestFrames; ++frame) {
+            game.frame();
+            const kelvor::scene::ISceneNode* body = leader.GetMeshNode();
+            if (body && !body->isVisible()) ++undrawn;
+        }
+    }
+    EXPECT_LT((leader.CMovement::m_position - corner).getLength(), 20) << "the drags moved the leader";
+    std::printf("in the corner at (%.0f, %.0f): %d frames with the leader undrawn\n", corner.x, corner.y, undrawn);
+    // The rules fail the test with what they saw; these say which.
+    for (const char* rule :
+         {"the leader stands inside the view", "the camera keeps clear of the leader's body",
+          "no wall stands between the camera and the leader", "nothing solid stands across the camera's near plane"})
+        EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
+}
+
+/// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
+/// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
+/// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
+/// nothing that moved marked the camera changed.
+TEST(FieldCameraInTheLevel, AGateThatOpensBehindTheEyeLetsItBackOutWhileTheLeaderStandsStill) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    const vector3df gate = Hands::positionOf("cave_gate_bars");
+    ASSERT_NE(gate, vector3df()) << "the cave has its gate";
+    // Put there at once, the view set with him, as a level's arrival sets it.
+    leader.SetPos({gate.x, gate.y + 250, leader.CMovement::m_position.z});
+    follow.SetViewDirection_Immediate(vector3df(0, -1, 0.3f).normalize());
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    game.runFrames(90);
+    ASSERT_LT(follow.GetCurrentDistance(), 500) << "the shut gate brings the eye in";
+    runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+    game.runFrames(240);
+    EXPECT_GT(follow.GetCurrentDistance(), 0.9f * follow.GetGoalDistance()) << "the eye went back out";
+    EXPECT_EQ(game.rules().breaksOf("the camera stands back as far as nothing keeps it in"), 0);
+}
+
+/// The leader riding on the plain, the view dragged round him an eighth of a turn at a time: the view frames what is
+/// drawn of him, the mount and him on it, and keeps clear of it. Riding, his body in the world stands 800 high about a
+/// mount drawn about 200 high; the rules once judged the view by that body, the air over the mount included, and the
+/// view of the mount passed or failed by it.
+TEST(FieldCameraInTheLevel, RidingTheViewFramesTheMountAsItIsDrawnFromEveryWay) {
+    RunningGame::Settings settings;
+    settings.width = 854;
+    settings.height = 480;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1) VQ.VuvodudRide('char')");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    const CPlayer& leader = *state().party()->GetLeader();
+    ASSERT_TRUE(leader.IsMounted());
+    const kelvor::core::aabbox3df figure = DrawnFigure(leader);
+    EXPECT_LT(figure.maxEdge.z - leader.CMovement::m_position.z, leader.m_radii.z)
+        << "the mount is drawn lower than his body in the world reaches";
+    int outOfView = 0;
+    const auto watch = [&] {
+        const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+        const kelvor::scene::SViewFrustum& frustum = *node->getViewFrustum();
+        const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+        // The mount's middle, where the camera follows him, is in view from every way and every distance.
+        const vector3df middle = (drawn.minEdge + drawn.maxEdge) * 0.5f;
+        for (const auto& plane : frustum.planes)
+            if (plane.getDistanceTo(middle) > 0) {
+                ++outOfView;
+                break;
+            }
+    };
+    // Drags of 80 pixels across the screen, each an eighth of a turn, a sixth of it a frame as a finger moves.
+    constexpr int kDrag = 80, kMoveFrames = 6, kRestFrames = 45;
+    for (int drag = 0; drag < 8; ++drag) {
+        game.press(300, 250);
+        for (int frame = 1; frame <= kMoveFrames; ++frame) {
+            game.move(300 + kDrag * frame / kMoveFrames, 250);
+            game.frame();
+            watch();
+        }
+        game.release(300 + kDrag, 250);
+        for (int frame = 0; frame < kRestFrames; ++frame) {
+            game.frame();
+            watch();
+        }
+    }
+    EXPECT_EQ(outOfView, 0) << "frames where the mount's middle was out of the view";
+    for (const char* rule : {"the leader stands inside the view", "the camera keeps clear of the leader's body",
+                             "no wall stands between the camera and the leader"})
+        EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
+}
+
 /// Whoever leads, with the view zoomed in right beside him and looking up at him from low down, as the player left
 /// it by the town's south hedge: the view holds his head and his middle (so near, no lens holds the whole of him).
 /// The view once framed his middle alone there, in the middle of the view, and cut his head off at the top.
@@ -588,13 +716,30 @@ std::optional<vector3df> stepOver(const groundwalk::Grid& grid, const vector3df&
     return vector3df(ahead.x, ahead.y, ground->second);
 }
 
+/// What is wrong with the follow camera's view of a leader standing at `feet`, his body `raise` high over them to its
+/// middle: something solid across its near plane, as the rule of every play reads it, or an eye so near him across
+/// the ground that the field leaves him undrawn, yet below the top of his body, so that it stands in his head and
+/// sees past where he should be. Empty when nothing is.
+std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node, const vector3df& feet,
+                      float raise) {
+    const vector3df eye = camera.GetPos();
+    if (std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader && eye.z < feet.z + 2 * raise)
+        return "the eye at " + groundwalk::text(eye) + " stands in the leader's undrawn body, his feet at " +
+               groundwalk::text(feet);
+    return support::rules::acrossTheNearPlane(eye, camera.GetFrontVec(), camera.GetUpVec(), node.getNearValue(),
+                                              node.getFOV(), node.getAspectRatio());
+}
+
 /// The follow camera over the whole walkable ground of every level (the walker's ground, as the ground's walks find
 /// it), a place every few steps: set up as the field sets it (its lens, its distance and offset, the leader's figure),
 /// it looks at him from each of eight ways and three pitches, settles, and then follows him as he walks a few steps
-/// towards it, where a wall behind the eye brings it in. After every update nothing solid reaches across its near
-/// plane, as the rule of every play reads it. In town a wall once brought the eye in at once to just short of its far
-/// face, its top edge right before the lens, and no step off the face kept the leader in sight, so the wall was cut
-/// open before the player's eyes.
+/// towards it, where a wall behind the eye brings it in; from the first pitch it is also dragged round him where he
+/// stands, an eighth of a turn at a time, as a player turns it at a wall or in a corner. After every update nothing
+/// solid reaches across its near plane, as the rule of every play reads it, and the eye does not stand in his head.
+/// In town a wall once brought the eye in at once to just short of its far face, its top edge right before the lens,
+/// and no step off the face kept the leader in sight, so the wall was cut open before the player's eyes; in the
+/// town's corners a drag into the corner brought the eye in along its line into his head, where the field leaves him
+/// undrawn, and the screen showed the wall.
 TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
     // About this many places in each level, evenly over its ground. The sanitizers' build runs the camera's and the
     // world's sums some forty times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
@@ -603,9 +748,9 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
 #else
     constexpr float kPlaces = 400;
 #endif
-    constexpr int kWays = 8, kSettle = 15, kSteps = 12;
+    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3;
     constexpr float kStep = 25;
-    // The first few crossings are told; the count says the rest.
+    // The first few faults are told; the count says the rest.
     constexpr int kReported = 8;
     for (const char* level : {"city1", "plain1", "cave1"}) {
         RunningGame game;
@@ -626,8 +771,15 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
         CPhysicalWorld& world = *state().physics();
         const groundwalk::Grid grid = groundwalk::flood(world, leader.CMovement::GetPos());
         const int apart = std::max(1, static_cast<int>(std::lround(std::sqrt(grid.ground.size() / kPlaces))));
-        int views = 0, crossings = 0;
-        std::string crossed;
+        int views = 0, faults = 0;
+        std::string found;
+        const auto look = [&](const CBoundCamera& camera, const vector3df& feet, const std::string& how) {
+            ++views;
+            const std::string wrong = wrongView(camera, *node, feet, raise);
+            if (wrong.empty()) return true;
+            if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
+            return false;
+        };
         for (const auto& [cell, height] : grid.ground) {
             if (cell.first % apart != 0 || cell.second % apart != 0) continue;
             const vector3df feet = grid.at(cell);
@@ -635,6 +787,9 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                 for (const float pitch : {0.3f, 0.8f, -0.1f}) {
                     const float yaw = 2 * std::numbers::pi_v<float> * static_cast<float>(way) / kWays;
                     const vector3df back = vector3df(std::cos(yaw), std::sin(yaw), pitch).normalize();
+                    const std::string from = "from " + groundwalk::text(feet) + ", looking back along (" +
+                                             std::to_string(back.x) + ", " + std::to_string(back.y) + ", " +
+                                             std::to_string(back.z) + ")";
                     CBoundCamera camera;
                     camera.SetFollowTargetOffset(field.GetFollowTargetOffset());
                     camera.SetViewDistance(field.GetGoalDistance());
@@ -643,34 +798,41 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                     camera.SetTargetPos_Immediate(feet + vector3df(0, 0, raise));
                     camera.SetViewDirection_Immediate(back);
                     camera.SetPos(feet + vector3df(0, 0, raise) + back * field.GetGoalDistance());
+                    for (int update = 0; update < kSettle; ++update) {
+                        camera.OnChanged();
+                        camera.Update(&world);
+                    }
+                    if (!look(camera, feet, "settled " + from)) continue;
+                    // Dragged round him where he stands, an eighth of a turn a drag.
+                    if (pitch == 0.3f) {
+                        CBoundCamera turned = camera;
+                        bool right = true;
+                        for (int drag = 1; right && drag <= kDrags; ++drag) {
+                            turned.AddDirectionValue(2 * std::numbers::pi_v<float> / kDrags, 0);
+                            for (int update = 0; right && update < kDragUpdates; ++update) {
+                                turned.Update(&world);
+                                right = look(turned, feet, "dragged by " + std::to_string(drag) + " eighths " + from);
+                            }
+                        }
+                    }
+                    // Then he walks towards it while walkable ground lies ahead and no wall stands within his reach.
                     const vector3df towards = vector3df(back.x, back.y, 0).normalize();
                     vector3df walked = feet;
-                    for (int update = 0; update < kSettle + kSteps; ++update) {
-                        // He walks on while walkable ground lies ahead and no wall stands within his reach.
-                        if (const std::optional<vector3df> next = stepOver(grid, walked, towards * kStep);
-                            update >= kSettle && next) {
+                    for (int step = 0; step < kSteps; ++step) {
+                        if (const std::optional<vector3df> next = stepOver(grid, walked, towards * kStep); next) {
                             walked = *next;
                             camera.SetTargetPos(walked + vector3df(0, 0, raise));
                         }
                         camera.OnChanged();
                         camera.Update(&world);
-                        if (update + 1 < kSettle) continue;
-                        ++views;
-                        const std::string across = support::rules::acrossTheNearPlane(
-                            camera.GetPos(), camera.GetFrontVec(), camera.GetUpVec(), node->getNearValue(),
-                            node->getFOV(), node->getAspectRatio());
-                        if (across.empty() || ++crossings > kReported) continue;
-                        crossed += "\n  following him from " + groundwalk::text(feet) + ", looking back along (" +
-                                   std::to_string(back.x) + ", " + std::to_string(back.y) + ", " +
-                                   std::to_string(back.z) + "): " + across;
-                        break;
+                        if (!look(camera, walked, "following him " + from)) break;
                     }
                 }
             }
         }
         std::printf("%s: %d views of the follow camera, from places %d steps apart\n", level, views, apart);
         EXPECT_GT(views, kPlaces * 2.5f) << level;
-        EXPECT_EQ(crossings, 0) << level << crossed;
+        EXPECT_EQ(faults, 0) << level << found;
     }
 }
 
