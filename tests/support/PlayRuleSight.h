@@ -134,6 +134,7 @@ std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();
 std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag();
 std::unique_ptr<PlayRule> gainsAreTold();
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
+std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();

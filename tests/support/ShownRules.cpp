@@ -9,6 +9,8 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
@@ -578,6 +580,28 @@ private:
     std::string m_info;
 };
 
+/// A notice or a question of the field HUD holds the field until the player answers it: no battle begins under it,
+/// where it would be taken away unread (a quest's pay told as a monster comes up).
+class NoBattleUnderAWaitingPopup final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        if (!game) return "";
+        const StateCode state = game->machine().current;
+        const bool began = state == GAME_BATTLE_LOADING && m_state != GAME_BATTLE_LOADING;
+        m_state = state;
+        MenuMgr* menus = menusOf();
+        UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+        if (!began || !hud || !hud->popupShown()) return "";
+        std::string words;
+        for (const std::string& notice : noticesShown()) words += (words.empty() ? "" : " / ") + notice;
+        return "a battle began under the field's popup \"" + words + "\"";
+    }
+
+private:
+    StateCode m_state = GAME_LOGO;
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> gainsAreTold() {
@@ -586,6 +610,10 @@ std::unique_ptr<PlayRule> gainsAreTold() {
 
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
     return std::make_unique<NoticesShowWhereTheyMay>();
+}
+
+std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup() {
+    return std::make_unique<NoBattleUnderAWaitingPopup>();
 }
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
