@@ -9,6 +9,8 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
@@ -625,6 +627,7 @@ std::unique_ptr<PlayRule> gainsAreTold() {
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
     return std::make_unique<NoticesShowWhereTheyMay>();
 }
+
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
     return std::make_unique<CardsHoldPartyMembers>();

@@ -74,8 +74,9 @@ public:
 class IBattleResultScreen {
 public:
     virtual ~IBattleResultScreen() = default;
-    /// `bar` is handed through to the screen's movie; the ranks are 0 (best) to 2.
+    /// `gold` is the purse after the battle and `goldWon` what the battle added to it; `bar` is handed through to
+    /// the screen's movie; the ranks are 0 (best) to 2.
     virtual void ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
                                   int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
-                                  const std::vector<const CCharacterInfo*>& monsters) = 0;
+                                  const std::vector<const CCharacterInfo*>& monsters, unsigned goldWon) = 0;
 };

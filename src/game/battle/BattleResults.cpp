@@ -166,10 +166,13 @@ void CBattleManager::ResultInit() {
     if (rows.empty()) return;
     CInventory& inventory = *CInventory::GetInstance();
     // The bonus grows the money won, not the purse the party already had.
-    const auto gold = platform::toInt<uint32_t>(static_cast<double>(inventory.GetGold()) +
+    const uint32_t owned = inventory.GetGold();
+    const auto gold = platform::toInt<uint32_t>(static_cast<double>(owned) +
                                                 static_cast<double>(moneyWon) * static_cast<double>(moneyFactor));
     inventory.SetGold(gold, false);
-    if (resultScreen) resultScreen->ShowResultVector(rows, gold, ResultBar, timeRank, hpRank, drops, monsters);
+    // What the purse grew by, as the result screen tells it beside the purse.
+    const uint32_t won = gold > owned ? gold - owned : 0;
+    if (resultScreen) resultScreen->ShowResultVector(rows, gold, ResultBar, timeRank, hpRank, drops, monsters, won);
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayBeatName("sfx_BattleResult", false, false);
 }
 

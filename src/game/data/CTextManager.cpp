@@ -29,3 +29,8 @@ std::string countedItemText(std::string_view name, std::uint32_t count) {
     if (count <= 1) return std::string(name);
     return formatText(gameText(kItemCountText), {name, count});
 }
+
+std::string receivedItemText(std::string_view name, std::uint32_t count) {
+    constexpr std::int64_t kReceivedText = 2608;
+    return formatText(gameText(kReceivedText), {countedItemText(name, count)});
+}

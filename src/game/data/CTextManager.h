@@ -46,3 +46,7 @@ inline std::string gameText(std::int64_t id) {
 /// What a notice calls so many of an item, in the current language: the name alone for one, "Potion x5" for five. Every
 /// notice of wares that come or go names them so.
 std::string countedItemText(std::string_view name, std::uint32_t count);
+
+/// What a notice says of items given to the party (a box, a quest's pay), in the current language: "You receive the
+/// Potion x2."
+std::string receivedItemText(std::string_view name, std::uint32_t count);

@@ -136,9 +136,10 @@ public:
             CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_USED, box.GetBaseName()));
         if (!box.m_itemName.empty()) {
             const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
-            // A box that holds several of its item says how many it gave.
-            const std::string name = countedItemText(CItemManager::GetInstance()->GetItemUIName(item), box.m_itemCount);
-            if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
+            // Told as every gift is, in the language's words; a box that holds several of its item says how many.
+            const std::string told =
+                receivedItemText(CItemManager::GetInstance()->GetItemUIName(item), box.m_itemCount);
+            if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, told.c_str());
             if (sound()) sound()->PlayBeatName(kBoxItemSound);
         }
         box.m_finished = true;

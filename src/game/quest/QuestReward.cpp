@@ -19,7 +19,6 @@ constexpr std::uint32_t kRosterSize = 8;
 
 // The words of what a quest pays.
 constexpr std::int64_t kGoldText = 2607;
-constexpr std::int64_t kItemText = 2608;
 constexpr std::int64_t kExperienceText = 2609;
 constexpr std::int64_t kLevelText = 2610;
 constexpr std::int64_t kNoRoomText = 2611;
@@ -89,7 +88,8 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             // The bag's adding may report success for a piece that found no slot: the room is asked first.
             const bool given =
                 inventory->HasRoomFor(reward.value, 1) && inventory->AddItemID(reward.value, CInventory::AnySlot, 1);
-            if (!name.empty()) told.push_back(formatText(gameText(given ? kItemText : kNoRoomText), {name}));
+            if (!name.empty())
+                told.push_back(given ? receivedItemText(name, 1) : formatText(gameText(kNoRoomText), {name}));
             break;
         }
         case RewardExpRoster:

@@ -19,8 +19,9 @@ const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"
 struct ResultLog : IBattleResultScreen {
     void ShowResultVector(const std::vector<GameCommon::ResultChar_>& shownRows, unsigned shownGold, int shownBar,
                           int time, int hp, const std::vector<SDropItem>& shownDrops,
-                          const std::vector<const CCharacterInfo*>& shownMonsters) override {
+                          const std::vector<const CCharacterInfo*>& shownMonsters, unsigned shownWon) override {
         ++calls;
+        won = shownWon;
         rows = shownRows;
         gold = shownGold;
         bar = shownBar;
@@ -31,7 +32,7 @@ struct ResultLog : IBattleResultScreen {
     }
     int calls = 0;
     std::vector<GameCommon::ResultChar_> rows;
-    unsigned gold = 0;
+    unsigned gold = 0, won = 0;
     int bar = 0, timeRank = -1, hpRank = -1;
     std::vector<SDropItem> drops;
     size_t monsters = 0;
@@ -110,6 +111,7 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     ASSERT_EQ(screen.drops.size(), 1u);
     EXPECT_EQ(screen.drops[0].nItemID, 7);
     EXPECT_EQ(screen.gold, 150u);
+    EXPECT_EQ(screen.won, 50u) << "the purse of 100 grew by the two drops of money";
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 150u);
 
     // Each registered hero's party character takes its state; the field leader is nobody's.

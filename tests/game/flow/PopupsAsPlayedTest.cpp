@@ -3,6 +3,8 @@
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/GameSetUp.h"
+#include "game/menus/battle/UI_BattleResult.h"
 #include "game/world/CTreasureBox.h"
 #include "qbswf/timeline/root.h"
 #include "support/PlayRules.h"
@@ -76,8 +78,9 @@ TEST_F(MenusAsPlayed, ABoxsNoticeTakesTheTouchesBesideIt) {
     game.release(40, 40);
 }
 
-// A box that holds several of its item says how many it gave, as the bag's count of it rises by as many: the town's
-// first box holds two potions. The rules that every play keeps look at every notice of items gained.
+// A box that holds several of its item says how many it gave, in the words of every gift, as the bag's count of it
+// rises by as many: the town's first box holds two potions. The rules that every play keeps look at every notice of
+// items gained.
 TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
     ASSERT_EQ(hands.startNewGame(), "");
     ASSERT_TRUE(hands.settle());
@@ -89,7 +92,7 @@ TEST_F(MenusAsPlayed, ABoxOfSeveralSaysHowManyItGave) {
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(potion), had + 2);
     qbswf::as_value said;
     ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &said));
-    EXPECT_EQ(std::string(said.to_string()), "Potion x2");
+    EXPECT_EQ(std::string(said.to_string()), "You receive the Potion x2.");
 }
 
 // A box that names an item the tables lack holds nothing the player could carry: it opens empty, says nothing of a
@@ -645,3 +648,46 @@ TEST(TitleStart, NoPageOfTheTitleOpensOverTheLoadingThatNewGameBegan) {
         }
     }
 }
+
+namespace {
+
+using namespace menus_played;
+
+/// The words of a line of the victory's screen.
+std::string resultLine(const char* line) {
+    return menus().GetBattleResult()->GetRoot()->get_variable((std::string(line) + ".text").c_str()).c_str();
+}
+
+// The party's first arrival in the cave, from the plain's portal as the errand's road leads, meets the hall's
+// skeletons; the victory over them tells the gold won beside the purse.
+TEST_F(MenusAsPlayed, TheVictoryOverTheCavesSkeletonsTellsTheGoldWonBesideThePurse) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    scripted::runScript(
+        "VQ.DoQuestCompleteForce(100) VQ.DoQuestCompleteForce(110) VQ.AddQuest(120) "
+        "VQ.AddPartyMember('dudod', 'dudod', 1)");
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LEAVING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.settle());
+    // The plain's own monsters keep away: the road to the cave is the one walked.
+    scripted::runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 3000)) << "the ambush; " << Hands::where();
+    const std::uint32_t owned = CInventory::GetInstance()->GetGold();
+    ASSERT_TRUE(hands.fightUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_BATTLE_RESULT, "done"); }, 300));
+    const std::uint32_t purse = CInventory::GetInstance()->GetGold();
+    ASSERT_GT(purse, owned) << "the skeletons carry gold";
+    const std::string gold = resultLine("line4");
+    EXPECT_EQ(gold.substr(0, gold.find("   ")),
+              "Gold +" + std::to_string(purse - owned) + " (" + std::to_string(purse) + ")");
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+}  // namespace

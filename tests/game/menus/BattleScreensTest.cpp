@@ -392,15 +392,15 @@ TEST_F(BattleScreens, TheResultShowsFourDropsAtMostAndEndsTheBattleOnItsWord) {
     std::vector<SDropItem> drops(5);
     for (int i = 0; i < 5; ++i) drops[static_cast<std::size_t>(i)].nItemID = 20101 + i;
     const std::vector<GameCommon::ResultChar_> two = {{"Ada", 10, 100, 0, 40}, {"Bel", 5, 80, 1, 35}};
-    result.ShowResultVector(two, 250, 50000, 1, 2, drops, {&foe});
+    result.ShowResultVector(two, 250, 50000, 1, 2, drops, {&foe}, 40);
     EXPECT_EQ(takeLog(result),
               "setLanguage(0);setLanguage(0);setStr(,,,,,,,,,);"
               "setINC_EXP_VAL(3);setItemMulti(20101,npt,20102,npt,20103,npt,20104,npt);"
-              "ShowResult_multi2(Ada,10,100,40,0,Bel,5,80,35,1,250,50000,1,2);"
+              "ShowResult_multi2(Ada,10,100,40,0,Bel,5,80,35,1,250,50000,1,2,40);"
               "ShowResult_multi_monster(12,-1,-1,Gull,,);");
 
     testing::internal::CaptureStdout();
-    result.ShowResultVector({}, 0, 50000, 0, 0, {}, {});
+    result.ShowResultVector({}, 0, 50000, 0, 0, {}, {}, 0);
     EXPECT_EQ(takeLog(result),
               "setLanguage(0);setLanguage(0);setStr(,,,,,,,,,);"
               "setINC_EXP_VAL(3);setItemMulti(-1,npt,-1,npt,-1,npt,-1,npt);")

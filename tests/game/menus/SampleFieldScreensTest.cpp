@@ -384,11 +384,11 @@ TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
     // The battle's names follow the language too.
     const CCharacterInfo& goblin = CCharacterManager::GetInstance()->CharacterInfo().at("goblin");
     UI_BattleResult& result = *menus().GetBattleResult();
-    result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin});
+    result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin}, 15);
     shoot("battle_result_fr");
     EXPECT_EQ(shown(result, "line0"), "Victoire");
-    // The time and the damage are ranks, 0 the best, and show as grades.
-    EXPECT_EQ(shown(result, "line4"), "Or 115   Temps A   D\xc3\xa9g\xc3\xa2ts B");
+    // The gold won, then the purse; the time and the damage are ranks, 0 the best, and show as grades.
+    EXPECT_EQ(shown(result, "line4"), "Or +15 (115)   Temps A   D\xc3\xa9g\xc3\xa2ts B");
     EXPECT_EQ(shown(result, "line6"), "Vaincus: Gobelin");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
     menus().SetLocalization(0, false);

@@ -40,7 +40,7 @@ void UI_BattleResult::setStr() {
 
 void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
                                        int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
-                                       const std::vector<const CCharacterInfo*>& monsters) {
+                                       const std::vector<const CCharacterInfo*>& monsters, unsigned goldWon) {
     ports::get<IScene3D>().Set3DRenderEnable(false);
     // The movie is loaded first, so that the language and the labels reach it even on the first result.
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
@@ -85,6 +85,9 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
     heroValues.emplace_back(bar);
     heroValues.emplace_back(timeRank);
     heroValues.emplace_back(hpLossRank);
+    // After the values that every result movie takes, the gold that the battle won: the purse alone would read as
+    // the amount won.
+    heroValues.emplace_back(static_cast<double>(goldWon));
     callValues(*this, kHeroCalls[rows.size()], heroValues);
 
     std::vector<qbswf::as_value> enemyValues;

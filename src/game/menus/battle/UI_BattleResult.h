@@ -17,7 +17,7 @@ public:
     /// Opens the screen with the 3D view hidden. `bar` is handed through to the movie.
     void ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar, int timeRank,
                           int hpLossRank, const std::vector<SDropItem>& drops,
-                          const std::vector<const CCharacterInfo*>& monsters) override;
+                          const std::vector<const CCharacterInfo*>& monsters, unsigned goldWon) override;
     void setStr();
     void OnFSCommand(const char* command, const char* arguments) override;
 
