@@ -264,6 +264,62 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
     }
 }
 
+/// Party Control On, as the title's Settings set it, and the plain's first battle with its tutorial: the tutorial holds
+/// the whole party's orders off while it runs; once it ends, the Change button shows, passes the orders to the second
+/// hero, and he takes them.
+TEST(BattleByHand, WithPartyControlOnTheChangeButtonComesBackWhenTheBattlesTutorialEnds) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(game.toTitle());
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_options"));
+    ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_party"));
+    ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_back"));
+    ASSERT_TRUE(game.stepUntil([] { return !menus().getOption()->isOpen(); }, 60));
+    ASSERT_TRUE(state().options().fullPartyControl) << "the setting took";
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
+    CBattleManager* battle = state().battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_READY; }, 900));
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    ASSERT_EQ(fighters.PlayerNum(), 2);
+    // The goblins stand long, so that the battle outlasts its tutorial.
+    for (int slot = 2; slot < fighters.GetTotalNum(); ++slot) {
+        combatant(slot)->MutableInfo().m_Stat.maxHP = 5000;
+        combatant(slot)->MutableInfo().m_Stat.hp = 5000;
+    }
+    ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900));
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive(); }, 120)) << "the first battle explains itself";
+    ASSERT_TRUE(hands.attackUntil([&] { return !tutorials.IsActive(); })) << "the tutorial is played to its end";
+    ASSERT_EQ(battle->GetGameState(), GS_PLAY);
+    EXPECT_TRUE(state().options().fullPartyControl) << "the setting is the player's again";
+
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    // Long enough for the rule that every hero acts or is offered orders to judge the second hero.
+    ASSERT_TRUE(game.stepUntil([&] { return shownClip(hud, "cmd5"); }, 60 * 12)) << "the Change button shows";
+    ASSERT_TRUE(hands.heroIdle(*combatant(0)));
+    ASSERT_TRUE(hands.tapShown("cmd5"));
+    game.runFrames(2);
+    EXPECT_EQ(fighters.ControlIndex(), 1);
+    EXPECT_EQ(shownText(hud, "hero1.text").rfind("> Dudod", 0), 0u) << shownText(hud, "hero1.text");
+    // His gauge fills, and the attack ordered spends it.
+    CCharacterLogic& dudod = *combatant(1);
+    ASSERT_TRUE(game.stepUntil([&] { return dudod.Info().m_fGaugeMax <= dudod.Info().m_fGauge; }, 60 * 20));
+    ASSERT_TRUE(hands.tapShown("cmd0"));
+    game.runFrames(2);
+    ASSERT_TRUE(hands.tapLastTarget());
+    EXPECT_TRUE(game.stepUntil([&] { return dudod.Info().m_fGauge < dudod.Info().m_fGaugeMax; }, 60 * 10))
+        << "he takes his turn; " << support::Hands::where();
+    support::keepPicture("battle-by-hand-party-control-after-tutorial", game.picture());
+}
+
 /// The target buttons that show, by caption.
 std::vector<std::string> targetList(IMenuBase& hud) {
     std::vector<std::string> captions;
