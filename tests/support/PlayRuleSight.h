@@ -135,6 +135,7 @@ std::unique_ptr<PlayRule> damageNumberByItsCombatant();
 std::unique_ptr<PlayRule> battleNamesWhomItShows();
 std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts();
 std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem();
+std::unique_ptr<PlayRule> everyHeroActsOrIsOffered();
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();
 std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag();
 std::unique_ptr<PlayRule> gainsAreTold();

@@ -30,6 +30,7 @@ const PlayRuleRow kRows[] = {
     {"a battle's card or list names whom it shows", rules::battleNamesWhomItShows},
     {"the battle's message shows while it lasts", rules::battleMessageShowsWhileItLasts},
     {"the orders stay with a hero who can take them", rules::ordersWithAHeroWhoCanTakeThem},
+    {"every living hero takes his turns or is offered orders", rules::everyHeroActsOrIsOffered},
     {"a notice of items gained says how many", rules::noticeOfItemsSaysHowMany},
     {"the item page's counts agree with the bag", rules::itemPageCountsAgreeWithTheBag},
     {"what the player gains is told", rules::gainsAreTold},

@@ -272,6 +272,60 @@ private:
     int m_frames = 0;
 };
 
+/// In a battle's play every living hero either takes his turns or can be given orders: once his gauge is full, he
+/// stands in the line of turns, or he is the hero under orders while the commands show, or the command that passes the
+/// orders on shows to reach him. A hero left with a full gauge and no way to order him would wait for the rest of the
+/// battle. The frames of a pause, of a tutorial's hold and of any other freeze of the battle are not counted.
+class EveryHeroActsOrIsOffered final : public PlayRule {
+public:
+    /// Ten seconds of play: a turn ended, a list opened and closed, the camera's swing to the next hero.
+    static constexpr int kFrames = 600;
+
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        CBattleManager* battle = game ? game->battle() : nullptr;
+        if (!game || !menus || game->getState() != GAME_BATTLE || !battle || !battle->Hud() ||
+            battle->GetGameState() != GS_PLAY || !menus->isEnabled(MENU_BATTLE)) {
+            m_frames.fill(0);
+            return "";
+        }
+        const bool frozen = !sight.gameRan || battle->IsPaused() || battle->BattleIdle() || game->pause().any() ||
+                            menus->isEnabled(MENU_IN_GAME_MENU);
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        const bool commands = shownAt(sight, MENU_BATTLE, "cmd0") != nullptr;
+        const bool change = shownAt(sight, MENU_BATTLE, "cmd5") != nullptr;
+        for (int place = 0; place < kPlaces; ++place) {
+            int& frames = m_frames[static_cast<std::size_t>(place)];
+            const CCharacterLogic* hero = fighters.TeamMember(static_cast<unsigned short>(place), TEAM_PLAYER);
+            if (!hero || !hero->TakesOrders()) {
+                frames = 0;
+                continue;
+            }
+            const CCharacterInfo& info = hero->Info();
+            const bool waiting = info.m_fGaugeMax <= info.m_fGauge && !info.m_bActionQueued;
+            const bool offered = (commands && hero->Slot() == fighters.ControlIndex()) || (commands && change);
+            if (!waiting || offered) {
+                frames = 0;
+                continue;
+            }
+            if (frozen) continue;
+            if (++frames <= kFrames) continue;
+            frames = 0;
+            return info.m_strDisplayName + " has stood with a full gauge for " + std::to_string(kFrames) +
+                   " frames of play, neither taking his turn nor offered orders: the commands are " +
+                   (commands ? "shown" : "hidden") + ", the change of hero " + (change ? "shown" : "not shown") +
+                   ", the orders with slot " + std::to_string(fighters.ControlIndex()) + ", the whole party " +
+                   (battle->FullPartyControl() ? "under orders" : "not under orders");
+        }
+        return "";
+    }
+
+private:
+    static constexpr int kPlaces = 3;
+    std::array<int, kPlaces> m_frames{};
+};
+
 class DamageNumberByItsCombatant final : public PlayRule {
 public:
     static constexpr int kSlots = 6;
@@ -651,6 +705,10 @@ std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts() {
 
 std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem() {
     return std::make_unique<OrdersWithAHeroWhoCanTakeThem>();
+}
+
+std::unique_ptr<PlayRule> everyHeroActsOrIsOffered() {
+    return std::make_unique<EveryHeroActsOrIsOffered>();
 }
 
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {

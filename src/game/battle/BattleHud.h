@@ -27,6 +27,8 @@ public:
     virtual ~IBattleHud() = default;
 
     virtual void SetFirstScreen(int /*gauge*/, bool /*fullPartyControl*/) {}
+    /// Whether the whole party takes orders, as it now stands: the command that passes the orders on shows with it.
+    virtual void setFullPartyControlMode(bool /*on*/) {}
     virtual void showCharacterUI(int /*slot*/, bool /*shown*/) {}
     virtual void SetAction(int /*gauge*/) {}
     virtual void setCharacter_HP(int /*slot*/, int /*hp*/, unsigned /*maxHP*/) {}

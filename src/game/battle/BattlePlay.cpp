@@ -218,6 +218,9 @@ void CBattleManager::OnChangeCharacter() {
     if (IBattleHud* shown = Hud(); shown && now) {
         shown->setQueue(2, *now->GetActionListInUI(), now->Slot());
         shown->SetAction(platform::toInt(now->Info().m_fGauge));
+        // The list the last hero held open offered his skills, items or targets: the commands are taken back
+        // however the orders passed (a change of hero, a hero struck down).
+        if (manager.ControlIndex() != current) shown->setLeftButtonDisable(false);
     }
 }
 

@@ -510,6 +510,7 @@ void CBattleManager::GamePlayInit() {
         const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
         screen->SetFirstScreen(controlled ? platform::toInt(controlled->Info().m_fGauge) : 0, FullPartyControl());
     }
+    hudPartyControl = FullPartyControl();
     const bool anyTakingOrders = battle::FirstTakingOrdersOf(TEAM_PLAYER) != nullptr;
     for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
@@ -546,8 +547,16 @@ void CBattleManager::PassOrdersFromTheStruck() {
         now->MutableInfo().m_bActionQueued = false;
 }
 
+void CBattleManager::FollowPartyControl() {
+    const bool now = FullPartyControl();
+    if (now == hudPartyControl) return;
+    hudPartyControl = now;
+    if (IBattleHud* screen = Hud()) screen->setFullPartyControlMode(now);
+}
+
 void CBattleManager::GamePlayUpdate(uint32_t dt) {
     CCharacterManager& manager = Manager();
+    FollowPartyControl();
     PassOrdersFromTheStruck();
     WaitQueueCheck();
     bool heroInLimitBreak = false, heroHidden = false;

@@ -492,6 +492,9 @@ private:
     // The target choice of the action being prepared, and the markers.
     std::list<short> pendingTargets;
     int targetMode = TM_NONE;
+    /// Whether the HUD offers the whole party's orders, as it was last told: the switch may change in the play (a
+    /// tutorial that held it off ends, the player's settings), and the HUD follows it.
+    bool hudPartyControl = false;
     CEffect* upperMarks[MarkSlots] = {};
     CEffect* floorMarks[MarkSlots] = {};
     bool floorMarkBouncing[MarkSlots] = {};
@@ -565,6 +568,8 @@ private:
     void ReadyForBattleUpdate() {}
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
+    /// Tells the HUD when the whole party's orders were switched on or off since it was last told.
+    void FollowPartyControl();
     void GamePreparationUpdate(uint32_t ms);
     void CeremonyUpdate();
     void CeremonyInit();

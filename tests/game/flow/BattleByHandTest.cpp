@@ -264,6 +264,64 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
     }
 }
 
+/// Party Control On, as the title's Settings set it, and into the plain's first battle, its tutorial running: a party
+/// of two against goblins that stand long, so that the battle outlasts the tutorial.
+CBattleManager* intoFirstBattleWithPartyControlOn(RunningGame& game, Hands& hands) {
+    if (!game.toTitle() || !hands.tap(MENU_MAIN_MENU, "btn_options") || !hands.tap(MENU_OPTION, "btn_party") ||
+        !hands.tap(MENU_OPTION, "btn_back") || !game.stepUntil([] { return !menus().getOption()->isOpen(); }, 60))
+        return nullptr;
+    EXPECT_TRUE(state().options().fullPartyControl) << "the setting took";
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel("plain1")) return nullptr;
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    if (!hands.settle() || !hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
+    CBattleManager* battle = state().battle();
+    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_READY; }, 900)) return nullptr;
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    EXPECT_EQ(fighters.PlayerNum(), 2);
+    for (int slot = 2; slot < fighters.GetTotalNum(); ++slot) {
+        combatant(slot)->MutableInfo().m_Stat.maxHP = 5000;
+        combatant(slot)->MutableInfo().m_Stat.hp = 5000;
+    }
+    if (!game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
+    if (!game.stepUntil([] { return CTutorialManager::GetInstance()->IsActive(); }, 120)) return nullptr;
+    return battle;
+}
+
+/// The tutorial holds the whole party's orders off while it runs; once it ends, the Change button shows, passes the
+/// orders to the second hero, and he takes them.
+TEST(BattleByHand, WithPartyControlOnTheChangeButtonComesBackWhenTheBattlesTutorialEnds) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoFirstBattleWithPartyControlOn(game, hands);
+    ASSERT_NE(battle, nullptr) << "the first battle explains itself";
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    ASSERT_TRUE(hands.attackUntil([&] { return !tutorials.IsActive(); })) << "the tutorial is played to its end";
+    ASSERT_EQ(battle->GetGameState(), GS_PLAY);
+    EXPECT_TRUE(state().options().fullPartyControl) << "the setting is the player's again";
+
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    // Long enough for the rule that every hero acts or is offered orders to judge the second hero.
+    ASSERT_TRUE(game.stepUntil([&] { return shownClip(hud, "cmd5"); }, 60 * 12)) << "the Change button shows";
+    ASSERT_TRUE(hands.heroIdle(*combatant(0)));
+    ASSERT_TRUE(hands.tapShown("cmd5"));
+    game.runFrames(2);
+    EXPECT_EQ(fighters.ControlIndex(), 1);
+    EXPECT_EQ(shownText(hud, "hero1.text").rfind("> Dudod", 0), 0u) << shownText(hud, "hero1.text");
+    // His gauge fills, and the attack ordered spends it.
+    CCharacterLogic& dudod = *combatant(1);
+    ASSERT_TRUE(game.stepUntil([&] { return dudod.Info().m_fGaugeMax <= dudod.Info().m_fGauge; }, 60 * 20));
+    ASSERT_TRUE(hands.tapShown("cmd0"));
+    game.runFrames(2);
+    ASSERT_TRUE(hands.tapLastTarget());
+    EXPECT_TRUE(game.stepUntil([&] { return dudod.Info().m_fGauge < dudod.Info().m_fGaugeMax; }, 60 * 10))
+        << "he takes his turn; " << support::Hands::where();
+    support::keepPicture("battle-by-hand-party-control-after-tutorial", game.picture());
+}
+
 /// The target buttons that show, by caption.
 std::vector<std::string> targetList(IMenuBase& hud) {
     std::vector<std::string> captions;
@@ -382,6 +440,8 @@ TEST(RaceByHand, APauseOfTheRaceHoldsItUntilItsMenuLetsGo) {
     EXPECT_EQ(CTrophyProc::GetInstance()->trophyDone[kRiderTrophy], won) << "the trophy is told, and kept, later";
 
     game.back();
+    game.runFrames(10);
+    if (!menus().Get_InGameMenu()->isOpen()) hands.tapShown("cmd4");
     UI_InGameMenu& menu = *menus().Get_InGameMenu();
     ASSERT_TRUE(game.stepUntil([&] { return menu.isOpen(); }, 60));
     const auto timeLeft = races.race.timeLeft;
@@ -560,6 +620,38 @@ TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes)
         EXPECT_FALSE(skillList(hud).empty()) << "the commands order the hero marked";
         ASSERT_TRUE(game.stepUntil([&] { return !struck.IsLiving(); }, 60 * 30));
         EXPECT_EQ(fighters.ControlIndex(), expected) << "his fall changes nothing more";
+    }
+}
+
+/// A list that the hero under orders holds open when the orders pass to another (he is struck down, with the whole
+/// party under orders or not) closes: it offered his own skills, items or targets, which the next hero's orders would
+/// use.
+TEST(BattleByHand, TheListsOfAHeroStruckDownCloseAsHisOrdersPass) {
+    struct Case {
+        const char* command;
+        bool partyControl;
+    };
+    // Skill, Item and Attack open the three kinds of list; the whole party's orders pass them the same way.
+    for (const Case& c : {Case{"cmd1", false}, Case{"cmd2", false}, Case{"cmd0", false}, Case{"cmd1", true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.partyControl ? ", the whole party under orders" : ""));
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_NE(intoBattleOfTwo(game, hands), nullptr);
+        state().setFullPartyControl(c.partyControl);
+        scripted::runScript("VQ.AddItemName('Potion', 3)");
+        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 1; slot < fighters.GetTotalNum(); ++slot)
+            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        combatant(0)->MutableInfo().m_Stat.hp = 1;
+        ASSERT_TRUE(hands.tapShown(c.command));
+        game.runFrames(2);
+        const auto open = [&] { return !skillList(hud).empty() || !targetList(hud).empty(); };
+        ASSERT_TRUE(open()) << "his list opens";
+        ASSERT_TRUE(game.stepUntil([&] { return fighters.ControlIndex() == 1; }, 60 * 120)) << "no blow found him";
+        game.runFrames(2);
+        EXPECT_FALSE(open()) << "the list stays open with " << (skillList(hud).empty() ? "targets" : "skills")
+                             << " for Dudod";
     }
 }
 

@@ -380,6 +380,10 @@ int UI_Battle::getFullPartyControlMode() {
     return state && state->options().fullPartyControl ? 1 : 0;
 }
 
+void UI_Battle::setFullPartyControlMode(bool on) {
+    call(*this, "setFullPartyControlMode", {on ? 1 : 0});
+}
+
 // The display half.
 
 int UI_Battle::getInX(int min, int width, int px) {

@@ -54,6 +54,7 @@ public:
     void setPauseAni(bool on);
     void setUseAllSkill(int on);
     static int getFullPartyControlMode();
+    void setFullPartyControlMode(bool on) override;
     void showCharacterUI(int, bool) override {}
     void setDisableSkillChar(int, int) override {}
 
