@@ -453,9 +453,15 @@ public:
 
 private:
     /// Whom the field shows of the level's people: those drawn, who touch the world; the leader's party walks in him.
+    /// A roaming foe has no solid body, for its touch starts a battle; but it is drawn as a body all the same, and
+    /// only in the frame whose touch starts its battle may it reach into him.
     static std::string insidePerson(const CPlayer& leader, const CCharacter& person) {
         kelvor::scene::ISceneNode* mesh = person.GetMeshNode();
-        if (person.m_flags == 0 || !mesh || !mesh->isVisible() || !person.HasFlags(CPhysicsObject::Solid)) return "";
+        const bool foe = person.GetObjectType() == GOBJ_NPC && person.m_battleInfo != nullptr;
+        if (person.m_flags == 0 || !mesh || !mesh->isVisible()) return "";
+        if (!person.HasFlags(CPhysicsObject::Solid) && !foe) return "";
+        const GameFlow* game = flowOf();
+        if (foe && game->isStateChangePending() && game->encounter().npc == &person) return "";
         const vector3df off = person.CMovement::m_position - leader.CMovement::m_position;
         if (std::abs(off.z) > leader.m_radii.z + person.m_radii.z) return "";
         const float apart = std::hypot(off.x, off.y);

@@ -91,7 +91,8 @@ public:
     virtual void ClearMeshAni();
     bool IsAnimationName(const char* name) const override;
     void OnCollideUpdateResult(const vector3df& position, int contacts, const vector3df& normal) override;
-    /// The leader's step in the field is cut where it would bring what is drawn of him into what a thing draws.
+    /// The leader's step in the field is cut where it would bring what is drawn of him into what a thing draws, or
+    /// into a foe that roams it; a roaming foe's, where it would bring it into him.
     void OnAfterDynamciCollide() override;
     /// Puts the character there, or, when that lies inside a solid thing or the leader, just outside
     /// (`ClearOfSolidThings`).
@@ -103,6 +104,10 @@ public:
     /// The nearest place to `p`, across the ground, where what is drawn of the character (half its radius from its
     /// middle, at the height `middle`) stays outside what every solid thing standing up to its body draws.
     vector3df OutsideWhatThingsDraw(vector3df p, float middle) const;
+    /// The nearest place to `p` (where the feet stand), across the ground, where what is drawn of the field's leader
+    /// and of the foes that roam it stay outside each other: for the leader, outside every foe; for a foe, outside
+    /// the leader; anyone else's `p` as it is.
+    vector3df OutsideLeaderOrFoes(vector3df p) const;
     void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
     void OnLoop() override;
     virtual void Ani_PlaySound(const unsigned& id);

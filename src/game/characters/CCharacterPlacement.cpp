@@ -3,6 +3,8 @@
 
 #include "game/characters/CCharacter.h"
 
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/camera/DrawnBox.h"
 #include "game/data/Angles.h"
 #include "game/data/Ports.h"
@@ -39,6 +41,18 @@ constexpr float kKnee = 50;
 /// How far past the reach of what he draws a place out of a thing's drawing lies, so that it stays out as the
 /// level's sweep takes the step.
 constexpr float kDrawnClearance = 0.5f;
+
+/// A foe that roams the field: its touch starts a battle, so that its body stops nobody, but it is drawn as a body.
+bool roamingFoe(const CCharacter& character) {
+    return character.GetObjectType() == GOBJ_NPC && !character.IsBattle() && character.m_battleInfo &&
+           character.m_flags != 0;
+}
+
+/// The leader of the party as the field shows him: put in the level, not in a battle.
+const CCharacter* fieldLeader() {
+    const CPlayer* leader = partyLeader();
+    return leader && !leader->IsBattle() && leader->m_flags != 0 ? leader : nullptr;
+}
 
 }  // namespace
 
@@ -79,7 +93,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             moved = true;
         }
         if ((leader || person) && !IsBattle()) {
-            const vector3df out = OutsideWhatThingsDraw(p, p.z + m_radii.z);
+            const vector3df out = OutsideLeaderOrFoes(OutsideWhatThingsDraw(p, p.z + m_radii.z));
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;
         }
@@ -131,6 +145,42 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
     return p;
 }
 
+vector3df CCharacter::OutsideLeaderOrFoes(vector3df p) const {
+    // The leader and the foes that roam the field walk through each other's bodies, for a foe's touch is a battle.
+    // Where the touch starts none (the leader disregarded by them, as while his first words are read, or a battle
+    // already asked for), each would stand drawn inside the other: a foe walks up to him, and he up to it, and each
+    // is put beside the other, as far as what is drawn of them reaches.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return p;
+    const CCharacter* leader = fieldLeader();
+    if (!leader) return p;
+    std::vector<const CCharacter*> others;
+    if (roamingFoe(*this)) {
+        others.push_back(leader);
+    } else if (leader == this) {
+        const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+        if (!world) return p;
+        for (const auto& body : world->GetBodies()) {
+            const auto* other = dynamic_cast<const CCharacter*>(body.get());
+            if (other && other != this && roamingFoe(*other)) others.push_back(other);
+        }
+    }
+    for (const CCharacter* other : others) {
+        const vector3df at = other->CMovement::m_position;
+        if (std::abs(at.z - p.z) > m_radii.z + other->m_radii.z) continue;
+        vector3df apart(p.x - at.x, p.y - at.y, 0);
+        const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare;
+        const float distance = apart.getLength();
+        if (distance >= reach) continue;
+        // Right on its middle, he steps back from the way he faces.
+        vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
+        if (way.getLength() == 0) way = {0, -1, 0};
+        way.normalize();
+        p.x = at.x + way.x * (reach + kDrawnClearance);
+        p.y = at.y + way.y * (reach + kDrawnClearance);
+    }
+    return p;
+}
+
 void CCharacter::SetPos(const vector3df& wanted) {
     // A place that is no number (a script's row handed 0/0 or an infinity, or a place worked out from one) puts the
     // character nowhere: he stays where he stands, where the level's walls, things and people still hold him.
@@ -153,11 +203,15 @@ void CCharacter::OnAfterDynamciCollide() {
     // draws, it is cut to end outside, the nearest way (he stops at its edge, and slides round it as he walks on at
     // an angle), before the level's walls and floors take it, so that it never ends in a wall either. Anywhere else
     // his step is left as the push made it.
-    if (GetObjectType() != GOBJ_PLAYER || IsBattle() || !HasFlags(Pushable | Yields)) return;
+    // A foe that roams the field, and the leader, stop where what is drawn of them would meet.
+    const bool leader = GetObjectType() == GOBJ_PLAYER && !IsBattle() && HasFlags(Pushable | Yields);
+    if (!leader && !roamingFoe(*this)) return;
     const vector3df from = CPhysicsObject::m_position;
     vector3df& step = CPhysicsObject::m_velocity;
     const vector3df wanted(from.x + step.x, from.y + step.y, from.z);
-    const vector3df to = OutsideWhatThingsDraw(wanted, from.z);
+    const vector3df feet(wanted.x, wanted.y, from.z - m_radii.z);
+    const vector3df clear = OutsideLeaderOrFoes(leader ? OutsideWhatThingsDraw(feet, from.z) : feet);
+    const vector3df to(clear.x, clear.y, wanted.z);
     if (to.x == wanted.x && to.y == wanted.y) return;
     step.x = to.x - from.x;
     step.y = to.y - from.y;
@@ -214,6 +268,12 @@ void CCharacter::Update(std::uint32_t dt) {
         UpdateAnim(dt);
     }
     const std::uint32_t steps = UpdateMovement(dt, IsBattle());
+    // A walk ends right on its goal: a foe's chase, on the leader's own place.
+    if (!IsBattle()) {
+        const vector3df out = OutsideLeaderOrFoes(CMovement::m_position);
+        CMovement::m_position.x = out.x;
+        CMovement::m_position.y = out.y;
+    }
     UpdatePhysics(dt);
     RefreshVisual_Rot();
     if (steps & GoalReached) ports::get<IScriptEvents>().MoveFinished(*this);

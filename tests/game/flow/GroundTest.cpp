@@ -1,5 +1,7 @@
 #include "GroundWalk.h"
+#include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -12,6 +14,7 @@
 #include "support/Hands.h"
 #include "support/PlayRules.h"
 #include "support/RunningGame.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -448,6 +451,61 @@ TEST(ThingsInTheLevel, AThingPutOnTheLeaderByAScriptLeavesHimOutsideIt) {
         game.runFrames(3);
         EXPECT_GE(outside(*thing, who), 0);
     }
+}
+
+/// The cave's first words, read as a player reads them: each page a while on screen before Next.
+void readTheCavesWordsSlowly(RunningGame& game, Hands& hands) {
+    constexpr int kReadingFrames = 150;
+    ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 300)) << Hands::where();
+    for (int page = 0; page < 20 && state().dialog().shown; ++page) {
+        game.runFrames(kReadingFrames);
+        if (!menus_played::clipShown(MENU_DIALOG, "box.btn_page")) continue;
+        // Typed out by now, the page gives way to the next at one tap.
+        ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "box.btn_page"));
+        game.runFrames(2);
+    }
+    EXPECT_FALSE(state().dialog().shown) << "the words are read to their end";
+}
+
+/// The hall's skeletons roam the cave, and their touch starts a battle, so that their bodies stop nobody: but they
+/// are drawn as bodies. A player who lost the boss's battle took the game up again from the cave's automatic save, and
+/// while he read the leader's first words a skeleton stood drawn inside the leader. Played so, the words read slowly
+/// at the arrival and again after the battle lost: the rule "the leader stands inside nothing solid", which counts
+/// the foes but in the frame whose touch starts their battle, holds on every frame, and the hall's ambush still comes
+/// once the words are read.
+TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfterABattleLost) {
+    const support::TempFolder saves;
+    RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, hands));
+    ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, 900)) << "the hall's ambush";
+
+    // The ambush lost: every hero at his last point of health, under the foes' blows.
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (unsigned short slot = 0; slot < 3; ++slot) {
+        if (CCharacterLogic* hero = fighters.GetCharacterLogic(slot, TEAM_PLAYER)) hero->SetHP(1);
+    }
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; })) << "the battle lost";
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 300));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, hands));
+    EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
+        << "the hall's skeletons come once the words are read; " << Hands::where();
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 }  // namespace
