@@ -426,14 +426,16 @@ public:
             auto* thing = dynamic_cast<CMapObject*>(body.get());
             kelvor::scene::ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
             kelvor::core::aabbox3df drawing;
+            const bool drawn = mesh && drawnBox(*mesh, drawing);
             // A thing drawn flat on the ground, as a way on, is walked over.
-            const bool standing = mesh && drawnBox(*mesh, drawing) && drawing.maxEdge.z > feet + kKnee;
+            const bool standing = drawn && drawing.maxEdge.z > feet + kKnee;
             // What the player sees of a thing standing in the level, or the box that the world keeps for a solid body
-            // that draws nothing.
+            // that draws nothing: one made without a model, or hidden (by a script, by a battle), whose body still
+            // stands in the world and stops him.
             std::vector<kelvor::core::aabbox3df> boxes;
             if (standing)
                 boxes.push_back(drawing);
-            else if (!mesh && body->HasFlags(CPhysicsObject::Solid))
+            else if (!drawn && body->HasFlags(CPhysicsObject::Solid))
                 boxes.emplace_back(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
             for (const auto& box : boxes) {
                 if (centre.z + leader->m_radii.z < box.minEdge.z || centre.z - leader->m_radii.z > box.maxEdge.z)

@@ -3,14 +3,16 @@
 
 #include "game/characters/CCharacter.h"
 
+#include "game/camera/DrawnBox.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/camera/DrawnBox.h"
 #include "game/data/Angles.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/physics/LevelPlace.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -113,11 +115,16 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
         for (const auto& body : world->GetBodies()) {
             if (!body || body.get() == this || !body->HasFlags(Solid) || dynamic_cast<const CCharacter*>(body.get()))
                 continue;
-            // What the player sees of it: its drawn figure, or the world's box of a solid body that draws nothing.
+            // What the player sees of it: its drawn figure; or, of a solid body that draws nothing (none made, or
+            // hidden by a script or a battle, whose body still stands and stops him), the world's box of its body.
             const auto* thing = dynamic_cast<const CMapObject*>(body.get());
             const ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
             aabbox3df box(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
-            if (mesh && (!DrawnBox(*mesh, box) || box.maxEdge.z <= feet + kKnee)) continue;
+            aabbox3df drawn;
+            if (mesh && DrawnBox(*mesh, drawn)) {
+                if (drawn.maxEdge.z <= feet + kKnee) continue;
+                box = drawn;
+            }
             if (middle + m_radii.z < box.minEdge.z || middle - m_radii.z > box.maxEdge.z) continue;
             const float nearX = std::clamp(p.x, box.minEdge.x, box.maxEdge.x);
             const float nearY = std::clamp(p.y, box.minEdge.y, box.maxEdge.y);
@@ -145,7 +152,7 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
     return p;
 }
 
-vector3df CCharacter::OutsideLeaderOrFoes(vector3df p) const {
+vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
     // The leader and the foes that roam the field walk through each other's bodies, for a foe's touch is a battle.
     // Where the touch starts none (the leader disregarded by them, as while his first words are read, or a battle
     // already asked for), each would stand drawn inside the other: a foe walks up to him, and he up to it, and each
@@ -165,7 +172,12 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p) const {
         }
     }
     for (const CCharacter* other : others) {
-        const vector3df at = other->CMovement::m_position;
+        // A step is measured against where the other's step ends, so that two walking at each other stop apart.
+        vector3df at = other->CMovement::m_position;
+        if (stepping) {
+            at.x = other->CPhysicsObject::m_position.x + other->CPhysicsObject::m_velocity.x;
+            at.y = other->CPhysicsObject::m_position.y + other->CPhysicsObject::m_velocity.y;
+        }
         if (std::abs(at.z - p.z) > m_radii.z + other->m_radii.z) continue;
         vector3df apart(p.x - at.x, p.y - at.y, 0);
         const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare;
@@ -181,11 +193,34 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p) const {
     return p;
 }
 
+void putCharactersOutOf(CMapObject& thing) {
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    if (!world || !thing.HasFlags(CPhysicsObject::Solid)) return;
+    // What it draws, and its body, are where it now stands before anyone is measured against them.
+    if (ISceneNode* mesh = thing.GetMeshNode()) mesh->updateAbsolutePosition(true);
+    thing.PlaceBox(thing.m_position);
+    for (const auto& body : world->GetBodies()) {
+        auto* character = dynamic_cast<CCharacter*>(body.get());
+        if (!character || character->IsBattle()) continue;
+        const vector3df at = character->CMovement::GetPos();
+        const vector3df out = character->OutsideWhatThingsDraw(at, character->CPhysicsObject::m_position.z);
+        if (out.x != at.x || out.y != at.y) character->SetPos(at);
+    }
+}
+
+void putCharactersOutOfThings(const CWorldMapManager& level, unsigned kind) {
+    for (CMapObject* thing : level.MapObjects()) {
+        if (thing && (kind == 0 || static_cast<unsigned>(thing->GetObjectType()) == kind)) putCharactersOutOf(*thing);
+    }
+}
+
 void CCharacter::SetPos(const vector3df& wanted) {
     // A place that is no number (a script's row handed 0/0 or an infinity, or a place worked out from one) puts the
-    // character nowhere: he stays where he stands, where the level's walls, things and people still hold him.
-    if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) return;
-    const vector3df p = ClearOfSolidThings(wanted);
+    // character nowhere: he stays where he stands, where the level's walls, things and people still hold him. One
+    // beyond every level is held at its edge.
+    const std::optional<vector3df> place = levelPlace(wanted);
+    if (!place) return;
+    const vector3df p = ClearOfSolidThings(*place);
     CMovement::SetPos(p);
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
@@ -210,7 +245,7 @@ void CCharacter::OnAfterDynamciCollide() {
     vector3df& step = CPhysicsObject::m_velocity;
     const vector3df wanted(from.x + step.x, from.y + step.y, from.z);
     const vector3df feet(wanted.x, wanted.y, from.z - m_radii.z);
-    const vector3df clear = OutsideLeaderOrFoes(leader ? OutsideWhatThingsDraw(feet, from.z) : feet);
+    const vector3df clear = OutsideLeaderOrFoes(leader ? OutsideWhatThingsDraw(feet, from.z) : feet, true);
     const vector3df to(clear.x, clear.y, wanted.z);
     if (to.x == wanted.x && to.y == wanted.y) return;
     step.x = to.x - from.x;

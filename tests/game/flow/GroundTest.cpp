@@ -453,8 +453,73 @@ TEST(ThingsInTheLevel, AThingPutOnTheLeaderByAScriptLeavesHimOutsideIt) {
     }
 }
 
+/// How far outside the body that the world keeps for a thing the leader's middle stands, on the ground's plan, less
+/// the half of his radius that what is drawn of him reaches (below zero: inside it).
+float outsideBody(const CPhysicsObject& thing) {
+    const CCharacter& leader = *state().getLeader();
+    const vector3df middle = leader.CPhysicsObject::m_position;
+    const vector3df low = thing.m_position + thing.m_cornerMin, high = thing.m_position + thing.m_cornerMax;
+    const float outX = std::max({low.x - middle.x, middle.x - high.x, 0.0f});
+    const float outY = std::max({low.y - middle.y, middle.y - high.y, 0.0f});
+    return std::hypot(outX, outY) - leader.m_radii.x / 2;
+}
+
+/// A thing that a script hides ("SetVisibleMapObject") draws nothing, but its body stands in the level as before and
+/// is touched as before: it stops the leader where its body stands, and the rule "the leader stands inside nothing
+/// solid" judges him by that body while it is hidden. Shown again with him pushed up against its body, where it is
+/// now drawn, he stands outside what it draws at once; hidden with him beside what it draws, he stands outside its
+/// body at once.
+TEST(ThingsInTheLevel, AThingHiddenByAScriptStopsTheLeaderByItsBodyAndShownAgainStandsClearOfHim) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const CPhysicsObject* pushed = nullptr;
+    float deepest = 0;
+    game.afterFrame = [&] {
+        if (pushed && state().getState() == GAME_FIELD_SCENE) deepest = std::min(deepest, outsideBody(*pushed));
+    };
+    int pushes = 0;
+    const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+    for (const char* name : {"box_city1_1", "box_city1_2", "save_city1"}) {
+        const auto* thing = named<CMapObject>(name);
+        ASSERT_NE(thing, nullptr) << name;
+        const vector3df at = thing->m_position;
+        for (const vector3df& side : {vector3df(1, 0, 0), vector3df(0, -1, 0), vector3df(-0.7f, 0.7f, 0)}) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(side.x) + ", " + std::to_string(side.y));
+            const vector3df from = at + side * 250;
+            const auto cell = grid.nearest(from);
+            if (!cell || grid.tight.at(*cell) || std::hypot(grid.at(*cell).x - from.x, grid.at(*cell).y - from.y) > 30)
+                continue;
+            runScript("VQ.SetVisibleMapObject(1)");
+            CPlayer& leader = *state().getLeader();
+            leader.SetPos(vector3df(from.x, from.y, grid.at(*cell).z + 20));
+            game.runFrames(10);
+            // Beside what it draws, and then hidden.
+            hands.steer([&] { return vector3df(at.x, at.y, 0); }, [] { return false; }, 60);
+            EXPECT_GE(outside(*thing), 0) << "shown, he stops where it is drawn";
+            runScript("VQ.SetVisibleMapObject(0)");
+            ASSERT_FALSE(thing->GetMeshNode()->isVisible());
+            EXPECT_GE(outsideBody(*thing), 0) << "hidden, he stands outside its body at once";
+            // Pushed against it, hidden.
+            pushed = thing, deepest = 0;
+            hands.steer([&] { return vector3df(at.x, at.y, 0); }, [] { return false; }, 90);
+            pushed = nullptr;
+            ++pushes;
+            EXPECT_GE(deepest, 0) << "hidden, its body stops him on every frame of the push";
+            EXPECT_LT(std::hypot(leader.CMovement::GetPos().x - at.x, leader.CMovement::GetPos().y - at.y), 250)
+                << "he walked up to it";
+            runScript("VQ.SetVisibleMapObject(1)");
+            EXPECT_GE(outside(*thing), 0) << "shown again, it stands clear of him at once";
+            game.runFrames(5);
+        }
+    }
+    game.afterFrame = nullptr;
+    EXPECT_GE(pushes, 6);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// The cave's first words, read as a player reads them: each page a while on screen before Next.
-void readTheCavesWordsSlowly(RunningGame& game, Hands& hands) {
+void readTheCavesWordsSlowly(RunningGame& game) {
     constexpr int kReadingFrames = 150;
     ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 300)) << Hands::where();
     for (int page = 0; page < 20 && state().dialog().shown; ++page) {
@@ -490,7 +555,7 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1"));
-    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, hands));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game));
     ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, 900)) << "the hall's ambush";
 
     // The ambush lost: every hero at his last point of health, under the foes' blows.
@@ -502,7 +567,7 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 300));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
-    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, hands));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game));
     EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
         << "the hall's skeletons come once the words are read; " << Hands::where();
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
