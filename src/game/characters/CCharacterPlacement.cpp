@@ -44,6 +44,10 @@ constexpr float kKnee = 50;
 /// level's sweep takes the step.
 constexpr float kDrawnClearance = 0.5f;
 
+/// How far past the reach of what they draw the leader and a foe are put apart: each step is measured against where
+/// the other's ends, which the level's sweep then moves by a little.
+constexpr float kApartClearance = 4;
+
 /// A foe that roams the field: its touch starts a battle, so that its body stops nobody, but it is drawn as a body.
 bool roamingFoe(const CCharacter& character) {
     return character.GetObjectType() == GOBJ_NPC && !character.IsBattle() && character.m_battleInfo &&
@@ -180,15 +184,16 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
         }
         if (std::abs(at.z - p.z) > m_radii.z + other->m_radii.z) continue;
         vector3df apart(p.x - at.x, p.y - at.y, 0);
-        const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare;
+        // Kept a little past the reach of what they draw, so that the sweep's last nudge leaves them apart.
+        const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare + kApartClearance;
         const float distance = apart.getLength();
         if (distance >= reach) continue;
         // Right on its middle, he steps back from the way he faces.
         vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
         if (way.getLength() == 0) way = {0, -1, 0};
         way.normalize();
-        p.x = at.x + way.x * (reach + kDrawnClearance);
-        p.y = at.y + way.y * (reach + kDrawnClearance);
+        p.x = at.x + way.x * reach;
+        p.y = at.y + way.y * reach;
     }
     return p;
 }

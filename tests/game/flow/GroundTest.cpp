@@ -86,11 +86,13 @@ groundwalk::Grid withoutWaysOn(groundwalk::Grid grid) {
     return grid;
 }
 
-/// A solid body other than the leader, within `near` of him: what the level's walls do not show to the flood.
+/// A solid body other than the leader, or a roaming foe (which he stops at), within `near` of him: what the level's
+/// walls do not show to the flood.
 bool bodyNear(float near) {
     const vector3df at = state().getLeader()->CMovement::GetPos();
     for (const auto& body : state().physics()->GetBodies()) {
-        if (!body || body.get() == state().getLeader() || !body->HasFlags(CPhysicsObject::Solid)) continue;
+        const bool foe = body && body->GetObjectType() == GOBJ_NPC && body->m_battleInfo;
+        if (!body || body.get() == state().getLeader() || !(body->HasFlags(CPhysicsObject::Solid) || foe)) continue;
         if (std::hypot(body->m_position.x - at.x, body->m_position.y - at.y) < near + body->GetRadius()) return true;
     }
     return false;
