@@ -13,6 +13,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 
@@ -521,11 +522,12 @@ TEST(ThingsInTheLevel, AThingHiddenByAScriptStopsTheLeaderByItsBodyAndShownAgain
 }
 
 /// The cave's first words, read as a player reads them: each page a while on screen before Next.
-void readTheCavesWordsSlowly(RunningGame& game) {
+void readTheCavesWordsSlowly(RunningGame& game, const char* picture) {
     constexpr int kReadingFrames = 150;
     ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 300)) << Hands::where();
     for (int page = 0; page < 20 && state().dialog().shown; ++page) {
         game.runFrames(kReadingFrames);
+        if (page == 0) support::keepPicture(picture, game.picture());
         if (!menus_played::clipShown(MENU_DIALOG, "box.btn_page")) continue;
         // Typed out by now, the page gives way to the next at one tap.
         ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "box.btn_page"));
@@ -557,7 +559,7 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1"));
-    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-on-arrival"));
     ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, 900)) << "the hall's ambush";
 
     // The ambush lost: every hero at his last point of health, under the foes' blows.
@@ -569,7 +571,7 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 300));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
-    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-after-the-battle-lost"));
     EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
         << "the hall's skeletons come once the words are read; " << Hands::where();
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
