@@ -531,14 +531,16 @@ public:
             auto* thing = dynamic_cast<CMapObject*>(body.get());
             kelvor::scene::ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
             kelvor::core::aabbox3df drawing;
+            const bool drawn = mesh && drawnBox(*mesh, drawing);
             // A thing drawn flat on the ground, as a way on, is walked over.
-            const bool standing = mesh && drawnBox(*mesh, drawing) && drawing.maxEdge.z > feet + kKnee;
+            const bool standing = drawn && drawing.maxEdge.z > feet + kKnee;
             // What the player sees of a thing standing in the level, or the box that the world keeps for a solid body
-            // that draws nothing.
+            // that draws nothing: one made without a model, or hidden (by a script, by a battle), whose body still
+            // stands in the world and stops him.
             std::vector<kelvor::core::aabbox3df> boxes;
             if (standing)
                 boxes.push_back(drawing);
-            else if (!mesh && body->HasFlags(CPhysicsObject::Solid))
+            else if (!drawn && body->HasFlags(CPhysicsObject::Solid))
                 boxes.emplace_back(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
             for (const auto& box : boxes) {
                 if (centre.z + leader->m_radii.z < box.minEdge.z || centre.z - leader->m_radii.z > box.maxEdge.z)
@@ -558,9 +560,15 @@ public:
 
 private:
     /// Whom the field shows of the level's people: those drawn, who touch the world; the leader's party walks in him.
+    /// A roaming foe has no solid body, for its touch starts a battle; but it is drawn as a body all the same, and
+    /// only in the frame whose touch starts its battle may it reach into him.
     static std::string insidePerson(const CPlayer& leader, const CCharacter& person) {
         kelvor::scene::ISceneNode* mesh = person.GetMeshNode();
-        if (person.m_flags == 0 || !mesh || !mesh->isVisible() || !person.HasFlags(CPhysicsObject::Solid)) return "";
+        const bool foe = person.GetObjectType() == GOBJ_NPC && person.m_battleInfo != nullptr;
+        if (person.m_flags == 0 || !mesh || !mesh->isVisible()) return "";
+        if (!person.HasFlags(CPhysicsObject::Solid) && !foe) return "";
+        const GameFlow* game = flowOf();
+        if (foe && game->isStateChangePending() && game->encounter().npc == &person) return "";
         const vector3df off = person.CMovement::m_position - leader.CMovement::m_position;
         if (std::abs(off.z) > leader.m_radii.z + person.m_radii.z) return "";
         const float apart = std::hypot(off.x, off.y);

@@ -11,6 +11,8 @@
 #include <vector>
 
 class CEffect;
+class CMapObject;
+class CWorldMapManager;
 
 namespace kelvor::video {
 struct SColor;
@@ -91,7 +93,8 @@ public:
     virtual void ClearMeshAni();
     bool IsAnimationName(const char* name) const override;
     void OnCollideUpdateResult(const vector3df& position, int contacts, const vector3df& normal) override;
-    /// The leader's step in the field is cut where it would bring what is drawn of him into what a thing draws.
+    /// The leader's step in the field is cut where it would bring what is drawn of him into what a thing draws, or
+    /// into a foe that roams it; a roaming foe's, where it would bring it into him.
     void OnAfterDynamciCollide() override;
     /// Puts the character there, or, when that lies inside a solid thing or the leader, just outside
     /// (`ClearOfSolidThings`).
@@ -103,6 +106,10 @@ public:
     /// The nearest place to `p`, across the ground, where what is drawn of the character (half its radius from its
     /// middle, at the height `middle`) stays outside what every solid thing standing up to its body draws.
     vector3df OutsideWhatThingsDraw(vector3df p, float middle) const;
+    /// The nearest place to `p` (where the feet stand), across the ground, where what is drawn of the field's leader
+    /// and of the foes that roam it stay outside each other: for the leader, outside every foe; for a foe, outside
+    /// the leader; anyone else's `p` as it is. A step (`stepping`) is measured against where the other's step ends.
+    vector3df OutsideLeaderOrFoes(vector3df p, bool stepping = false) const;
     void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
     void OnLoop() override;
     virtual void Ani_PlaySound(const unsigned& id);
@@ -231,3 +238,10 @@ private:
     kelvor::scene::ISceneNode* AttachWeaponMesh(const std::string& key, const char* bone, std::size_t slot);
     void DetachWeapon(std::size_t slot);
 };
+
+/// Whoever stands where a solid thing now is (the leader, one of the level's people) is put outside it, as characters
+/// are put outside the things wherever they are put: after a script moved the thing, or showed or hid it, for what
+/// stops them is what it draws, and its body where it draws nothing.
+void putCharactersOutOf(CMapObject& thing);
+/// `putCharactersOutOf` each thing of the level of a kind (every kind for 0), once they are shown or hidden.
+void putCharactersOutOfThings(const CWorldMapManager& level, unsigned kind);

@@ -4,11 +4,15 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/camera/DrawnBox.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/Angles.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/physics/LevelPlace.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/WorldPorts.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -39,6 +43,22 @@ constexpr float kKnee = 50;
 /// How far past the reach of what he draws a place out of a thing's drawing lies, so that it stays out as the
 /// level's sweep takes the step.
 constexpr float kDrawnClearance = 0.5f;
+
+/// How far past the reach of what they draw the leader and a foe are put apart: each step is measured against where
+/// the other's ends, which the level's sweep then moves by a little.
+constexpr float kApartClearance = 4;
+
+/// A foe that roams the field: its touch starts a battle, so that its body stops nobody, but it is drawn as a body.
+bool roamingFoe(const CCharacter& character) {
+    return character.GetObjectType() == GOBJ_NPC && !character.IsBattle() && character.m_battleInfo &&
+           character.m_flags != 0;
+}
+
+/// The leader of the party as the field shows him: put in the level, not in a battle.
+const CCharacter* fieldLeader() {
+    const CPlayer* leader = partyLeader();
+    return leader && !leader->IsBattle() && leader->m_flags != 0 ? leader : nullptr;
+}
 
 }  // namespace
 
@@ -79,7 +99,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             moved = true;
         }
         if ((leader || person) && !IsBattle()) {
-            const vector3df out = OutsideWhatThingsDraw(p, p.z + m_radii.z);
+            const vector3df out = OutsideLeaderOrFoes(OutsideWhatThingsDraw(p, p.z + m_radii.z));
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;
         }
@@ -99,11 +119,16 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
         for (const auto& body : world->GetBodies()) {
             if (!body || body.get() == this || !body->HasFlags(Solid) || dynamic_cast<const CCharacter*>(body.get()))
                 continue;
-            // What the player sees of it: its drawn figure, or the world's box of a solid body that draws nothing.
+            // What the player sees of it: its drawn figure; or, of a solid body that draws nothing (none made, or
+            // hidden by a script or a battle, whose body still stands and stops him), the world's box of its body.
             const auto* thing = dynamic_cast<const CMapObject*>(body.get());
             const ISceneNode* mesh = thing ? thing->GetMeshNode() : nullptr;
             aabbox3df box(body->m_position + body->m_cornerMin, body->m_position + body->m_cornerMax);
-            if (mesh && (!DrawnBox(*mesh, box) || box.maxEdge.z <= feet + kKnee)) continue;
+            aabbox3df drawn;
+            if (mesh && DrawnBox(*mesh, drawn)) {
+                if (drawn.maxEdge.z <= feet + kKnee) continue;
+                box = drawn;
+            }
             if (middle + m_radii.z < box.minEdge.z || middle - m_radii.z > box.maxEdge.z) continue;
             const float nearX = std::clamp(p.x, box.minEdge.x, box.maxEdge.x);
             const float nearY = std::clamp(p.y, box.minEdge.y, box.maxEdge.y);
@@ -131,11 +156,76 @@ vector3df CCharacter::OutsideWhatThingsDraw(vector3df p, float middle) const {
     return p;
 }
 
+vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
+    // The leader and the foes that roam the field walk through each other's bodies, for a foe's touch is a battle.
+    // Where the touch starts none (the leader disregarded by them, as while his first words are read, or a battle
+    // already asked for), each would stand drawn inside the other: a foe walks up to him, and he up to it, and each
+    // is put beside the other, as far as what is drawn of them reaches.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return p;
+    const CCharacter* leader = fieldLeader();
+    if (!leader) return p;
+    std::vector<const CCharacter*> others;
+    if (roamingFoe(*this)) {
+        others.push_back(leader);
+    } else if (leader == this) {
+        const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+        if (!world) return p;
+        for (const auto& body : world->GetBodies()) {
+            const auto* other = dynamic_cast<const CCharacter*>(body.get());
+            if (other && other != this && roamingFoe(*other)) others.push_back(other);
+        }
+    }
+    for (const CCharacter* other : others) {
+        // A step is measured against where the other's step ends, so that two walking at each other stop apart.
+        vector3df at = other->CMovement::m_position;
+        if (stepping) {
+            at.x = other->CPhysicsObject::m_position.x + other->CPhysicsObject::m_velocity.x;
+            at.y = other->CPhysicsObject::m_position.y + other->CPhysicsObject::m_velocity.y;
+        }
+        if (std::abs(at.z - p.z) > m_radii.z + other->m_radii.z) continue;
+        vector3df apart(p.x - at.x, p.y - at.y, 0);
+        // Kept a little past the reach of what they draw, so that the sweep's last nudge leaves them apart.
+        const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare + kApartClearance;
+        const float distance = apart.getLength();
+        if (distance >= reach) continue;
+        // Right on its middle, he steps back from the way he faces.
+        vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
+        if (way.getLength() == 0) way = {0, -1, 0};
+        way.normalize();
+        p.x = at.x + way.x * reach;
+        p.y = at.y + way.y * reach;
+    }
+    return p;
+}
+
+void putCharactersOutOf(CMapObject& thing) {
+    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    if (!world || !thing.HasFlags(CPhysicsObject::Solid)) return;
+    // What it draws, and its body, are where it now stands before anyone is measured against them.
+    if (ISceneNode* mesh = thing.GetMeshNode()) mesh->updateAbsolutePosition(true);
+    thing.PlaceBox(thing.m_position);
+    for (const auto& body : world->GetBodies()) {
+        auto* character = dynamic_cast<CCharacter*>(body.get());
+        if (!character || character->IsBattle()) continue;
+        const vector3df at = character->CMovement::GetPos();
+        const vector3df out = character->OutsideWhatThingsDraw(at, character->CPhysicsObject::m_position.z);
+        if (out.x != at.x || out.y != at.y) character->SetPos(at);
+    }
+}
+
+void putCharactersOutOfThings(const CWorldMapManager& level, unsigned kind) {
+    for (CMapObject* thing : level.MapObjects()) {
+        if (thing && (kind == 0 || static_cast<unsigned>(thing->GetObjectType()) == kind)) putCharactersOutOf(*thing);
+    }
+}
+
 void CCharacter::SetPos(const vector3df& wanted) {
     // A place that is no number (a script's row handed 0/0 or an infinity, or a place worked out from one) puts the
-    // character nowhere: he stays where he stands, where the level's walls, things and people still hold him.
-    if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) return;
-    const vector3df p = ClearOfSolidThings(wanted);
+    // character nowhere: he stays where he stands, where the level's walls, things and people still hold him. One
+    // beyond every level is held at its edge.
+    const std::optional<vector3df> place = levelPlace(wanted);
+    if (!place) return;
+    const vector3df p = ClearOfSolidThings(*place);
     CMovement::SetPos(p);
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
@@ -153,11 +243,15 @@ void CCharacter::OnAfterDynamciCollide() {
     // draws, it is cut to end outside, the nearest way (he stops at its edge, and slides round it as he walks on at
     // an angle), before the level's walls and floors take it, so that it never ends in a wall either. Anywhere else
     // his step is left as the push made it.
-    if (GetObjectType() != GOBJ_PLAYER || IsBattle() || !HasFlags(Pushable | Yields)) return;
+    // A foe that roams the field, and the leader, stop where what is drawn of them would meet.
+    const bool leader = GetObjectType() == GOBJ_PLAYER && !IsBattle() && HasFlags(Pushable | Yields);
+    if (!leader && !roamingFoe(*this)) return;
     const vector3df from = CPhysicsObject::m_position;
     vector3df& step = CPhysicsObject::m_velocity;
     const vector3df wanted(from.x + step.x, from.y + step.y, from.z);
-    const vector3df to = OutsideWhatThingsDraw(wanted, from.z);
+    const vector3df feet(wanted.x, wanted.y, from.z - m_radii.z);
+    const vector3df clear = OutsideLeaderOrFoes(leader ? OutsideWhatThingsDraw(feet, from.z) : feet, true);
+    const vector3df to(clear.x, clear.y, wanted.z);
     if (to.x == wanted.x && to.y == wanted.y) return;
     step.x = to.x - from.x;
     step.y = to.y - from.y;
@@ -214,6 +308,12 @@ void CCharacter::Update(std::uint32_t dt) {
         UpdateAnim(dt);
     }
     const std::uint32_t steps = UpdateMovement(dt, IsBattle());
+    // A walk ends right on its goal: a foe's chase, on the leader's own place.
+    if (!IsBattle()) {
+        const vector3df out = OutsideLeaderOrFoes(CMovement::m_position);
+        CMovement::m_position.x = out.x;
+        CMovement::m_position.y = out.y;
+    }
     UpdatePhysics(dt);
     RefreshVisual_Rot();
     if (steps & GoalReached) ports::get<IScriptEvents>().MoveFinished(*this);

@@ -379,7 +379,11 @@ void GameFlow::Update_BattleScene_End() {
     }
     showFieldCharacters(*this, true);
     if (leader) m_levelObjects.SetCharEnable(leader, true);
-    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
+    if (m_worldMap) {
+        m_worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
+        // The leader was put back while the boxes were hidden, measured against their bodies alone.
+        putCharactersOutOfThings(*m_worldMap, kTreasureBoxes);
+    }
     CEffectManager::GetInstance()->SetVisible_AllBind(true);
     m_encounter.scriptedParty.clear();
     m_encounter.scriptedEnemies.clear();

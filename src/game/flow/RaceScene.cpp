@@ -140,7 +140,10 @@ void GameFlow::Update_ZedireScene_End() {
     for (const auto& character : characters()) m_levelObjects.SetCharEnable(character.get(), true);
     m_scene.SetFade(false, 0);
     m_navigation.recompute = true;
-    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
+    if (m_worldMap) {
+        m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
+        putCharactersOutOfThings(*m_worldMap, GOBJ_TREASUREBOX);
+    }
     Set_Child_State(GAME_FIELD_SCENE);
     callLua("VuvodudGetoffZedire");
 

@@ -9,6 +9,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/physics/LevelPlace.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -679,9 +680,14 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
     }
 }
 
-CCharNPC* GameFlow::LevelObjects::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
+CCharNPC* GameFlow::LevelObjects::AddNPC(const char* name, const char* resourceName, const vector3df& asked) {
     const _CResourceElement* resource = resourceName ? CResourceDic::GetInstance()->GetResource(resourceName) : nullptr;
     if (!resource) return nullptr;
+    // A newcomer is put where he is asked for, or, beyond every level, at its edge; asked for at a place that is no
+    // number, he has nowhere to stand and is not made.
+    const std::optional<vector3df> place = levelPlace(asked);
+    if (!place) return nullptr;
+    const vector3df position = *place;
     auto* npc = new CCharNPC();
     npc->SetResourceName(resourceName);
     if (name) npc->SetRegistBaseName(name);

@@ -42,7 +42,7 @@ void carryRosterWeapon(const GameState& game, CCharNPC& npc, const std::string& 
 int AddNPC(lua_State* L) {
     const std::string name(checkString(L, 1));
     const std::string resourceName(checkString(L, 2));
-    const vector3df point(checkFloat(L, 3), checkFloat(L, 4), checkFloat(L, 5));
+    const vector3df point(LuaGlue::checkPlace(L, 3));
     GameState& game = *GameState::GetInstance();
 
     CCharacter* character = nullptr;

@@ -10,6 +10,7 @@
 #include "game/data/VariableRes.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
+#include "game/physics/LevelPlace.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CMapObject.h"
@@ -39,17 +40,22 @@ vector3df flatDirection(const vector3df& from, const vector3df& to) {
 }
 
 /// A walk to a point; a skipped cut-scene does not wait for anyone to walk, so there the character arrives at once.
-void walkTo(CCharacter& character, const vector3df& point) {
+/// A walk's end is a place as any other: one that is no number leads nowhere, and he stays as he was (a walk would
+/// end on it, and put him there); one beyond every level is held at its edge.
+bool walkTo(CCharacter& character, const vector3df& asked) {
+    const std::optional<vector3df> point = levelPlace(asked);
+    if (!point) return false;
     if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
-        placeOnGround(character, point);
+        placeOnGround(character, *point);
     } else {
-        character.MoveTo(point);
+        character.MoveTo(*point);
     }
+    return true;
 }
 
 int MoveTo(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
-    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    const vector3df point(LuaGlue::checkPlace(L, 2));
     if (CCharacter* character = characterOf(object)) walkTo(*character, point);
     return 0;
 }
@@ -59,47 +65,32 @@ constexpr float kScriptedSpeedFactor = 1.5f;
 
 int MoveToEx(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
-    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    const vector3df point(LuaGlue::checkPlace(L, 2));
     const std::string animation(checkString(L, 5));
     const float speed = checkFloat(L, 6);
     const bool keepFacing = LuaGlue::checkInt(L, 7) != 0;
     CCharacter* character = characterOf(object);
-    if (!character) return 0;
-    walkTo(*character, point);
+    if (!character || !walkTo(*character, point)) return 0;
     // The row names no loop: the clip loops as the animation table says it does.
-    character->PlayAnimation_PosDirSpeed(point, animation.c_str(), speed * kScriptedSpeedFactor, keepFacing,
-                                         CharacterDefine::AutoSetLoop(animation.c_str()));
+    character->PlayAnimation_PosDirSpeed(*levelPlace(point), animation.c_str(), speed * kScriptedSpeedFactor,
+                                         keepFacing, CharacterDefine::AutoSetLoop(animation.c_str()));
     return 0;
-}
-
-/// Whoever stands where a solid thing was put (the leader, one of the level's people) is put outside it, as
-/// characters are put outside the things wherever they are put: the thing stands where the row put it.
-void putCharactersOutOf(CMapObject& thing) {
-    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
-    if (!world || !thing.HasFlags(CPhysicsObject::Solid)) return;
-    // What it draws, and its body, are where it now stands before anyone is measured against them.
-    if (kelvor::scene::ISceneNode* mesh = thing.GetMeshNode()) mesh->updateAbsolutePosition(true);
-    thing.PlaceBox(thing.m_position);
-    for (const auto& body : world->GetBodies()) {
-        auto* character = dynamic_cast<CCharacter*>(body.get());
-        if (!character || character->IsBattle()) continue;
-        const vector3df at = character->CMovement::GetPos();
-        const vector3df out = character->OutsideWhatThingsDraw(at, character->CPhysicsObject::m_position.z);
-        if (out.x != at.x || out.y != at.y) character->SetPos(at);
-    }
 }
 
 int SetPosition(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
-    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    const vector3df point(LuaGlue::checkPlace(L, 2));
     if (!object) return 0;
     if (CCharacter* character = anyCharacterOf(object)) {
         placeOnGround(*character, point);
         character->UpdateShadow();
     } else if (auto* mapObject = object->IsMapObject() ? dynamic_cast<CMapObject*>(object) : nullptr) {
-        mapObject->m_position = point;
+        // A thing is put as a character is: nowhere for a place that is no number, at the level's edge beyond it.
+        const std::optional<vector3df> place = levelPlace(point);
+        if (!place) return 0;
+        mapObject->m_position = *place;
         mapObject->m_resting = false;
-        if (kelvor::scene::ISceneNode* mesh = mapObject->GetMeshNode()) mesh->setPosition(point);
+        if (kelvor::scene::ISceneNode* mesh = mapObject->GetMeshNode()) mesh->setPosition(*place);
         putCharactersOutOf(*mapObject);
     }
     return 0;

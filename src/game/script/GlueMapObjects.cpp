@@ -1,5 +1,6 @@
 // The rows on a level's map objects: combination animations, switches, obstacles, and taking objects out.
 
+#include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -155,6 +156,9 @@ int SetVisibleMapObject(lua_State* L) {
     const bool visible = checkInt(L, 1) != 0;
     if (CWorldMapManager* level = worldMap()) {
         for (GAME_OBJECT_TYPE kind : kHideableKinds) level->SetVisible_AllMapObj(visible, static_cast<unsigned>(kind));
+        // A thing hidden still stands, and stops whoever walks into its body; shown, it stops him where it is
+        // drawn: whoever stands there now is put outside it.
+        for (GAME_OBJECT_TYPE kind : kHideableKinds) putCharactersOutOfThings(*level, static_cast<unsigned>(kind));
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/data/Lua.h"
 #include "game/items/CNpcVendor.h"
+#include "game/physics/LevelPlace.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptNames.h"
 
@@ -69,9 +70,11 @@ int SetNPCRoutes(lua_State* L) {
     // Points up to the closing three zeros, which must be there.
     std::vector<vector3df> points;
     for (int argument = 2;; argument += 3) {
-        const vector3df point(checkFloat(L, argument), checkFloat(L, argument + 1), checkFloat(L, argument + 2));
+        const vector3df point(LuaGlue::checkPlace(L, argument));
         if (point.x == 0 && point.y == 0 && point.z == 0) break;
-        points.push_back(point);
+        // A point of the round is a place to walk to: one that is no number is left out (the walk would end on
+        // it, and put the NPC there), one beyond every level is held at its edge.
+        if (const std::optional<vector3df> place = levelPlace(point)) points.push_back(*place);
     }
     if (CCharNPC* npc = npcOf(object)) {
         npc->ClearActivityPoint();

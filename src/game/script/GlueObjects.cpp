@@ -4,10 +4,14 @@
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/physics/LevelPlace.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/IGameBase.h"
 #include "game/world/WorldPorts.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace LuaGlue {
 
@@ -53,13 +57,27 @@ kelvor::core::vector3df groundBelow(const kelvor::core::vector3df& point) {
     return world ? world->SafeZPos(point) : point;
 }
 
+kelvor::core::vector3df checkPlace(lua_State* L, int first) {
+    const auto axis = [L](int index) {
+        const double value = luaL_checknumber(L, index);
+        return static_cast<float>(std::isfinite(value) ? std::clamp<double>(value, -kFarthestPlace, kFarthestPlace)
+                                                       : value);
+    };
+    const float x = axis(first), y = axis(first + 1), z = axis(first + 2);
+    return {x, y, z};
+}
+
 /// Ground found within this height of the asked point is where a character lands.
 constexpr float kLandingReach = 1000;
 
-void placeOnGround(CCharacter& character, const kelvor::core::vector3df& point) {
-    const kelvor::core::vector3df ground = groundBelow(point);
-    const float drop = ground.z - point.z;
-    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
+void placeOnGround(CCharacter& character, const kelvor::core::vector3df& asked) {
+    // The ground is looked for under the place as the character would be put there: none that is no number, and
+    // one beyond every level at its edge.
+    const std::optional<kelvor::core::vector3df> point = levelPlace(asked);
+    if (!point) return;
+    const kelvor::core::vector3df ground = groundBelow(*point);
+    const float drop = ground.z - point->z;
+    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : *point);
 }
 
 }  // namespace LuaGlue

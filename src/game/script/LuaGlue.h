@@ -68,6 +68,10 @@ CCharacter* characterOf(IGameBase* object);
 CCharacter* anyCharacterOf(IGameBase* object);
 /// A player character; null for anything else.
 CPlayer* playerOf(IGameBase* object);
+/// A place in the level from three numbers from `first` on: each as far as a level reaches, and beyond it at its
+/// edge, before it narrows to a float (past a float's range it would be an infinity); NaN and the infinities stay
+/// what they are, for the row to refuse (`levelPlace`).
+kelvor::core::vector3d<float> checkPlace(lua_State* L, int first);
 /// Puts a character at a point, on the ground beneath it when the ground lies within 1000 of the point's height;
 /// farther off, it stays where asked.
 void placeOnGround(CCharacter& character, const kelvor::core::vector3d<float>& point);

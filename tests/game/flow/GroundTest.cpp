@@ -1,5 +1,7 @@
 #include "GroundWalk.h"
+#include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -11,7 +13,9 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +87,13 @@ groundwalk::Grid withoutWaysOn(groundwalk::Grid grid) {
     return grid;
 }
 
-/// A solid body other than the leader, within `near` of him: what the level's walls do not show to the flood.
+/// A solid body other than the leader, or a roaming foe (which he stops at), within `near` of him: what the level's
+/// walls do not show to the flood.
 bool bodyNear(float near) {
     const vector3df at = state().getLeader()->CMovement::GetPos();
     for (const auto& body : state().physics()->GetBodies()) {
-        if (!body || body.get() == state().getLeader() || !body->HasFlags(CPhysicsObject::Solid)) continue;
+        const bool foe = body && body->GetObjectType() == GOBJ_NPC && body->m_battleInfo;
+        if (!body || body.get() == state().getLeader() || !(body->HasFlags(CPhysicsObject::Solid) || foe)) continue;
         if (std::hypot(body->m_position.x - at.x, body->m_position.y - at.y) < near + body->GetRadius()) return true;
     }
     return false;
@@ -448,6 +454,127 @@ TEST(ThingsInTheLevel, AThingPutOnTheLeaderByAScriptLeavesHimOutsideIt) {
         game.runFrames(3);
         EXPECT_GE(outside(*thing, who), 0);
     }
+}
+
+/// How far outside the body that the world keeps for a thing the leader's middle stands, on the ground's plan, less
+/// the half of his radius that what is drawn of him reaches (below zero: inside it).
+float outsideBody(const CPhysicsObject& thing) {
+    const CCharacter& leader = *state().getLeader();
+    const vector3df middle = leader.CPhysicsObject::m_position;
+    const vector3df low = thing.m_position + thing.m_cornerMin, high = thing.m_position + thing.m_cornerMax;
+    const float outX = std::max({low.x - middle.x, middle.x - high.x, 0.0f});
+    const float outY = std::max({low.y - middle.y, middle.y - high.y, 0.0f});
+    return std::hypot(outX, outY) - leader.m_radii.x / 2;
+}
+
+/// A thing that a script hides ("SetVisibleMapObject") draws nothing, but its body stands in the level as before and
+/// is touched as before: it stops the leader where its body stands, and the rule "the leader stands inside nothing
+/// solid" judges him by that body while it is hidden. Shown again with him pushed up against its body, where it is
+/// now drawn, he stands outside what it draws at once; hidden with him beside what it draws, he stands outside its
+/// body at once.
+TEST(ThingsInTheLevel, AThingHiddenByAScriptStopsTheLeaderByItsBodyAndShownAgainStandsClearOfHim) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const CPhysicsObject* pushed = nullptr;
+    float deepest = 0;
+    game.afterFrame = [&] {
+        if (pushed && state().getState() == GAME_FIELD_SCENE) deepest = std::min(deepest, outsideBody(*pushed));
+    };
+    int pushes = 0;
+    const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+    for (const char* name : {"box_city1_1", "box_city1_2", "save_city1"}) {
+        const auto* thing = named<CMapObject>(name);
+        ASSERT_NE(thing, nullptr) << name;
+        const vector3df at = thing->m_position;
+        for (const vector3df& side : {vector3df(1, 0, 0), vector3df(0, -1, 0), vector3df(-0.7f, 0.7f, 0)}) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(side.x) + ", " + std::to_string(side.y));
+            const vector3df from = at + side * 250;
+            const auto cell = grid.nearest(from);
+            if (!cell || grid.tight.at(*cell) || std::hypot(grid.at(*cell).x - from.x, grid.at(*cell).y - from.y) > 30)
+                continue;
+            runScript("VQ.SetVisibleMapObject(1)");
+            CPlayer& leader = *state().getLeader();
+            leader.SetPos(vector3df(from.x, from.y, grid.at(*cell).z + 20));
+            game.runFrames(10);
+            // Beside what it draws, and then hidden.
+            hands.steer([&] { return vector3df(at.x, at.y, 0); }, [] { return false; }, 60);
+            EXPECT_GE(outside(*thing), 0) << "shown, he stops where it is drawn";
+            runScript("VQ.SetVisibleMapObject(0)");
+            ASSERT_FALSE(thing->GetMeshNode()->isVisible());
+            EXPECT_GE(outsideBody(*thing), 0) << "hidden, he stands outside its body at once";
+            // Pushed against it, hidden.
+            pushed = thing, deepest = 0;
+            hands.steer([&] { return vector3df(at.x, at.y, 0); }, [] { return false; }, 90);
+            pushed = nullptr;
+            ++pushes;
+            EXPECT_GE(deepest, 0) << "hidden, its body stops him on every frame of the push";
+            EXPECT_LT(std::hypot(leader.CMovement::GetPos().x - at.x, leader.CMovement::GetPos().y - at.y), 250)
+                << "he walked up to it";
+            runScript("VQ.SetVisibleMapObject(1)");
+            EXPECT_GE(outside(*thing), 0) << "shown again, it stands clear of him at once";
+            game.runFrames(5);
+        }
+    }
+    game.afterFrame = nullptr;
+    EXPECT_GE(pushes, 6);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+/// The cave's first words, read as a player reads them: each page a while on screen before Next.
+void readTheCavesWordsSlowly(RunningGame& game, const char* picture) {
+    constexpr int kReadingFrames = 150;
+    ASSERT_TRUE(game.stepUntil([] { return state().dialog().shown; }, 300)) << Hands::where();
+    for (int page = 0; page < 20 && state().dialog().shown; ++page) {
+        game.runFrames(kReadingFrames);
+        if (page == 0) support::keepPicture(picture, game.picture());
+        if (!menus_played::clipShown(MENU_DIALOG, "box.btn_page")) continue;
+        // Typed out by now, the page gives way to the next at one tap.
+        ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "box.btn_page"));
+        game.runFrames(2);
+    }
+    EXPECT_FALSE(state().dialog().shown) << "the words are read to their end";
+}
+
+/// The hall's skeletons roam the cave, and their touch starts a battle, so that their bodies stop nobody: but they
+/// are drawn as bodies. A player who lost the boss's battle took the game up again from the cave's automatic save, and
+/// while he read the leader's first words a skeleton stood drawn inside the leader. Played so, the words read slowly
+/// at the arrival and again after the battle lost: the rule "the leader stands inside nothing solid", which counts
+/// the foes but in the frame whose touch starts their battle, holds on every frame, and the hall's ambush still comes
+/// once the words are read.
+TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfterABattleLost) {
+    const support::TempFolder saves;
+    RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
+    Hands hands{game};
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-on-arrival"));
+    ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, 900)) << "the hall's ambush";
+
+    // The ambush lost: every hero at his last point of health, under the foes' blows.
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (unsigned short slot = 0; slot < 3; ++slot) {
+        if (CCharacterLogic* hero = fighters.GetCharacterLogic(slot, TEAM_PLAYER)) hero->SetHP(1);
+    }
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; })) << "the battle lost";
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 300));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
+    ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-after-the-battle-lost"));
+    EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
+        << "the hall's skeletons come once the words are read; " << Hands::where();
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/physics/LevelPlace.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "support/Hands.h"
@@ -32,7 +34,7 @@ using support::RunningGame;
 using support::state;
 using namespace scripted;
 
-const char* const kHostile[] = {"0/0", "1/0", "-1/0", "1e300", "-1e300", "1e-300", "1e-40"};
+const char* const kHostile[] = {"0/0", "1/0", "-1/0", "1e300", "-1e300", "3e38", "1e-300", "1e-40"};
 
 /// The names of a table's rows, in order.
 std::vector<std::string> rowsOf(const char* table) {
@@ -71,6 +73,31 @@ std::vector<std::string> argumentLists(const std::vector<std::string>& designato
         }
     }
     return lists;
+}
+
+/// Whatever a row put where it stands: every body of the level (a character, a thing) and where each character's
+/// steps take him stand at a number, within the farthest place of a level (and the fall from it that the frames
+/// after the row allow). One line for each that does not; empty when all do.
+std::string misplaced() {
+    constexpr float kFallAllowed = 100000;
+    const auto placed = [](const vector3df& v) {
+        const auto within = [](float f) { return std::isfinite(f) && std::abs(f) <= kFarthestPlace + kFallAllowed; };
+        return within(v.x) && within(v.y) && within(v.z);
+    };
+    const auto text = [](const vector3df& v) {
+        return std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z);
+    };
+    std::string found;
+    const CPhysicalWorld* world = state().physics();
+    if (!world) return found;
+    for (const auto& body : world->GetBodies()) {
+        if (!body) continue;
+        const auto* character = dynamic_cast<const CCharacter*>(body.get());
+        if (!placed(body->m_position)) found += " " + body->GetBaseName() + " at " + text(body->m_position);
+        if (character && !placed(character->CMovement::GetPos()))
+            found += " " + body->GetBaseName() + " steps at " + text(character->CMovement::GetPos());
+    }
+    return found;
 }
 
 /// A script that counts its steps as the game resumes it.
@@ -127,6 +154,7 @@ std::vector<std::string> sweep(Sweep& s, int frames) {
         CTextManager::GetInstance()->takeUnwritten();
         s.game->runFrames(frames);
         ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(misplaced(), "") << "put by " << row;
         if (!s.inPlace()) {
             left.push_back(row);
             if (!s.enter()) {
@@ -148,7 +176,8 @@ bool finite(const vector3df& v) {
 TEST(HostileNumbers, TheGeneralRowsInTheField) {
     std::unique_ptr<RunningGame> game;
     std::unique_ptr<Hands> hands;
-    Sweep s{"VQ", {}, {"", "'char'", "'goblin_b'", "'vuvodud'"}};
+    // The leader, a roaming monster, a party member, a thing, and a newcomer of a kind that the level knows.
+    Sweep s{"VQ", {}, {"", "'char'", "'goblin_b'", "'vuvodud'", "'box_plain1_1'", "'newcomer', 'skeleton'"}};
     s.enter = [&] {
         hands.reset();
         game.reset();
@@ -173,6 +202,58 @@ TEST(HostileNumbers, TheGeneralRowsInTheField) {
     EXPECT_LT(left.size(), 20u) << list;
     if (const CPlayer* leader = state().getLeader()) {
         EXPECT_TRUE(finite(leader->GetPos()));
+    }
+}
+
+// Each row that puts a character or a thing, handed a place that is no number, puts nobody, and makes no newcomer
+// (who would have no place to stand); handed one beyond every level, it puts him at the level's edge. A probe put a
+// monster at a height that was no number with "AddNPC".
+TEST(HostileNumbers, ARowThatPutsSomeoneRefusesAPlaceThatIsNoNumberAndHoldsOneBeyondTheLevelAtItsEdge) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    const auto body = [](const char* name) { return named<CPhysicsObject>(name); };
+    int newcomers = 0;
+    for (const char* wild : {"0/0", "1/0", "-1/0", "1e300", "3e38", "-3e38"}) {
+        const bool number = std::string(wild).find('/') == std::string::npos;
+        for (const int axis : {0, 1, 2}) {
+            std::string place[3] = {"-2000", "-1000", "0"};
+            place[axis] = wild;
+            const std::string at = place[0] + ", " + place[1] + ", " + place[2];
+            const std::string newcomer = "newcomer" + std::to_string(++newcomers);
+            // The leader is put only at places that are no number: the rules of every frame would rightly find him
+            // at the level's edge, in the void beyond it.
+            std::vector<std::string> rows = {
+                "VQ.AddNPC('" + newcomer + "', 'skeleton', " + at + ")",
+                "VQ.SetPosition('goblin_a', " + at + ")",
+                "VQ.SetPosition('box_plain1_1', " + at + ")",
+                "VQ.MoveTo('goblin_b', " + at + ")",
+                "VQ.SetNPCRoutes('hostler', " + at + ", 0, 0, 0)",
+            };
+            if (!number) rows.push_back("VQ.SetPosition('char', " + at + ")");
+            for (const std::string& row : rows) {
+                SCOPED_TRACE(row);
+                const vector3df before[] = {body("goblin_a")->m_position, body("box_plain1_1")->m_position,
+                                            state().getLeader()->CPhysicsObject::m_position};
+                runScript(row);
+                // The row's own effect, before the frames walk the level's people on.
+                if (!number) {
+                    EXPECT_EQ(body("goblin_a")->m_position, before[0]);
+                    EXPECT_EQ(body("box_plain1_1")->m_position, before[1]);
+                    EXPECT_EQ(state().getLeader()->CPhysicsObject::m_position, before[2]);
+                }
+                game.runFrames(3);
+                EXPECT_EQ(misplaced(), "");
+            }
+            const CPhysicsObject* made = body(newcomer.c_str());
+            EXPECT_EQ(made != nullptr, number) << newcomer << " at " << at;
+            if (made) {
+                EXPECT_LE(std::abs(made->m_position[static_cast<std::size_t>(axis)]), kFarthestPlace + 1000)
+                    << newcomer << " at " << at;
+            }
+        }
     }
 }
 
