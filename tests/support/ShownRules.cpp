@@ -682,7 +682,6 @@ std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
     return std::make_unique<NoticesShowWhereTheyMay>();
 }
 
-
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {
     return std::make_unique<CardsHoldPartyMembers>();
 }
