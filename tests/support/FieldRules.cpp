@@ -514,18 +514,28 @@ public:
     static constexpr float kDrawnShare = 0.5f;
     /// What rises no higher than this over his feet he steps over.
     static constexpr float kKnee = 50;
+    /// A foe that chases him as he walks along a wall may meet him for a frame or two where the world slides their
+    /// steps; one that stands in him longer than this is seen there.
+    static constexpr int kFoeFrames = 10;
 
-    std::string check(const RuleSight&) override {
+    std::string check(const RuleSight& sight) override {
         // From the first frame that he stands in the field: wherever he was put (an arrival, a loaded game, a script,
         // the way back from a battle), he was put outside every thing, not left to be pushed out of it.
         CPlayer* leader = fieldLeader();
-        if (!leader) return "";
+        if (!leader) {
+            m_foeFrames = 0;
+            return "";
+        }
         const vector3df centre = centreOf(*leader);
         const float feet = leader->CMovement::m_position.z;
+        std::string inFoe;
         for (const auto& body : flowOf()->physics()->GetBodies()) {
             if (!body || body.get() == leader) continue;
             if (const auto* person = dynamic_cast<const CCharacter*>(body.get())) {
-                if (std::string inside = insidePerson(*leader, *person); !inside.empty()) return inside;
+                std::string inside = insidePerson(*leader, *person);
+                if (inside.empty()) continue;
+                if (!roamingFoe(*person)) return inside;
+                if (inFoe.empty()) inFoe = std::move(inside);
                 continue;
             }
             auto* thing = dynamic_cast<CMapObject*>(body.get());
@@ -555,16 +565,24 @@ public:
                        text(box.maxEdge);
             }
         }
+        m_foeFrames = inFoe.empty() ? 0 : m_foeFrames + (sight.gameRan ? 1 : 0);
+        if (m_foeFrames > kFoeFrames) return inFoe + " for " + std::to_string(m_foeFrames) + " frames";
         return "";
     }
 
 private:
+    static bool roamingFoe(const CCharacter& person) {
+        return person.GetObjectType() == GOBJ_NPC && person.m_battleInfo != nullptr;
+    }
+
+    int m_foeFrames = 0;
+
     /// Whom the field shows of the level's people: those drawn, who touch the world; the leader's party walks in him.
     /// A roaming foe has no solid body, for its touch starts a battle; but it is drawn as a body all the same, and
     /// only in the frame whose touch starts its battle may it reach into him.
     static std::string insidePerson(const CPlayer& leader, const CCharacter& person) {
         kelvor::scene::ISceneNode* mesh = person.GetMeshNode();
-        const bool foe = person.GetObjectType() == GOBJ_NPC && person.m_battleInfo != nullptr;
+        const bool foe = roamingFoe(person);
         if (person.m_flags == 0 || !mesh || !mesh->isVisible()) return "";
         if (!person.HasFlags(CPhysicsObject::Solid) && !foe) return "";
         const GameFlow* game = flowOf();

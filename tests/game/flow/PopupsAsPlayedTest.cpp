@@ -678,7 +678,9 @@ TEST_F(MenusAsPlayed, TheVictoryOverTheCavesSkeletonsTellsTheGoldWonBesideThePur
     scripted::runScript("VQ.SetPlayerDisregard(1)");
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1"));
-    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 3000)) << "the ambush; " << Hands::where();
+    // The leader's first words read, the hall's skeletons come.
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() != GAME_FIELD_SCENE; }, 3000)) << Hands::where();
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 600)) << "the ambush; " << Hands::where();
     const std::uint32_t owned = CInventory::GetInstance()->GetGold();
     ASSERT_TRUE(hands.fightUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
     ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_BATTLE_RESULT, "done"); }, 300));
