@@ -154,8 +154,11 @@ bool Hands::pickNamed(const char* command, const std::string& caption) {
 }
 
 bool Hands::tapTargetNamed(const std::string& name) {
-    for (const char* path : {"target0", "target1", "target2"})
-        if (captionOf(path) == name && tapShown(path)) return true;
+    // Foes of one kind are told apart by a letter after the name.
+    for (const char* path : {"target0", "target1", "target2"}) {
+        const std::string caption = captionOf(path);
+        if ((caption == name || caption.rfind(name + " ", 0) == 0) && tapShown(path)) return true;
+    }
     return false;
 }
 
