@@ -742,7 +742,7 @@ std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSc
 /// undrawn, and the screen showed the wall.
 TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
     // About this many places in each level, evenly over its ground. The sanitizers' build runs the camera's and the
-    // world's sums some forty times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
+    // world's sums some seventy times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
 #ifdef SOLLERAND_SANITIZED
     constexpr float kPlaces = 40;
 #else
