@@ -34,8 +34,8 @@
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -473,28 +473,31 @@ struct ScreenSize {
     int height;
 };
 
-/// The battle HUD of the sample at each size it is built for.
-class SampleBattleHudAt : public ::testing::TestWithParam<ScreenSize> {};
-
-// The name of what a combatant does shows while the skill, item and target lists may be open, so it must stand
-// clear of them and of the commands.
-TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
-    RunningGame::Settings settings;
-    settings.width = GetParam().width;
-    settings.height = GetParam().height;
-    RunningGame game(settings);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(settings.width / 2, settings.height / 2);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
-    MenuMgr& menus = *Application::running()->getMenuMgr();
-    menus.setUIProcessEnable(MENU_BATTLE, true);
-    game.frame();
-    UI_Battle& hud = *menus.Get_UIBattle();
+/// The battle HUD of the sample at each size it is built for, shown over the title.
+class SampleBattleHudAt : public ::testing::TestWithParam<ScreenSize> {
+protected:
     struct Box {
-        double left, top, right, bottom;
+        double left = 0, top = 0, right = 0, bottom = 0;
     };
-    const auto boxOf = [&](const std::string& name) {
-        qbswf::character* shown = hud.Find(("_root." + name).c_str());
+
+    void SetUp() override {
+        RunningGame::Settings settings;
+        settings.width = GetParam().width;
+        settings.height = GetParam().height;
+        game = std::make_unique<RunningGame>(settings);
+        ASSERT_TRUE(game->stepUntilState(GAME_SPLASH));
+        game->tap(settings.width / 2, settings.height / 2);
+        ASSERT_TRUE(game->stepUntilState(GAME_MAIN_MENU, 3));
+        MenuMgr& menus = *Application::running()->getMenuMgr();
+        menus.setUIProcessEnable(MENU_BATTLE, true);
+        game->frame();
+        hud = menus.Get_UIBattle();
+        ASSERT_NE(hud, nullptr);
+    }
+
+    /// Where the movie draws one of its clips, by its place and size.
+    Box boxOf(const std::string& name) const {
+        qbswf::character* shown = hud->Find(("_root." + name).c_str());
         EXPECT_NE(shown, nullptr) << name;
         if (!shown) return Box{};
         double values[4] = {};
@@ -505,7 +508,19 @@ TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
             values[i] = value.to_number();
         }
         return Box{values[0], values[1], values[0] + values[2], values[1] + values[3]};
-    };
+    }
+
+    static bool apart(const Box& a, const Box& b) {
+        return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    }
+
+    std::unique_ptr<RunningGame> game;
+    UI_Battle* hud = nullptr;
+};
+
+// The name of what a combatant does shows while the skill, item and target lists may be open, so it must stand
+// clear of them and of the commands.
+TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
     const Box action = boxOf("action");
     ASSERT_GT(action.right - action.left, 0);
     std::vector<std::string> others = {"cmd0", "cmd1", "cmd2", "cmd3"};
@@ -513,58 +528,30 @@ TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
     for (int i = 0; i < 3; ++i) others.push_back("target" + std::to_string(i));
     for (const std::string& name : others) {
         const Box other = boxOf(name);
-        const bool apart = action.right <= other.left || other.right <= action.left || action.bottom <= other.top ||
-                           other.bottom <= action.top;
-        EXPECT_TRUE(apart) << name << " at " << other.left << "," << other.top << " under the action's name at "
-                           << action.left << "," << action.top;
+        EXPECT_TRUE(apart(action, other)) << name << " at " << other.left << "," << other.top
+                                          << " under the action's name at " << action.left << "," << action.top;
     }
 }
 
 // A number that the battle sets where the name of what is done stands goes under the name, whichever came first: the
 // two would read as one word ("Blast25").
 TEST_P(SampleBattleHudAt, ANumberStandsClearOfTheActionsName) {
-    RunningGame::Settings settings;
-    settings.width = GetParam().width;
-    settings.height = GetParam().height;
-    RunningGame game(settings);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(settings.width / 2, settings.height / 2);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
-    MenuMgr& menus = *Application::running()->getMenuMgr();
-    menus.setUIProcessEnable(MENU_BATTLE, true);
-    game.frame();
-    UI_Battle& hud = *menus.Get_UIBattle();
     support::takeAsTableTexts({"Blast"});
-    const auto boxOf = [&](const std::string& name) {
-        std::array<double, 4> box{};
-        qbswf::character* shown = hud.Find(("_root." + name).c_str());
-        EXPECT_NE(shown, nullptr) << name;
-        const char* members[] = {"_x", "_y", "_width", "_height"};
-        for (std::size_t i = 0; shown && i < 4; ++i) {
-            qbswf::as_value value;
-            shown->get_member(qbswf::qb_string(members[i]), &value);
-            box[i] = value.to_number();
-        }
-        return box;
-    };
-    const auto apart = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
-        return a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] || b[1] + b[3] <= a[1];
-    };
-    const std::array<double, 4> action = boxOf("action");
+    const Box action = boxOf("action");
     // The head of a foe far off, at the middle of the name's line: his number would stand over it.
-    const int headX = static_cast<int>(action[0] + action[2] / 2);
-    const int headY = static_cast<int>(action[1] + action[3] - 4);
+    const int headX = static_cast<int>((action.left + action.right) / 2);
+    const int headY = static_cast<int>(action.bottom - 4);
     for (const bool nameFirst : {true, false}) {
-        if (nameFirst) hud.setSkillNamePopup("Blast");
-        hud.SetDamage(3, 25, headX, headY);
-        if (!nameFirst) hud.setSkillNamePopup("Blast");
-        game.frame();
-        const std::array<double, 4> number = boxOf("pop3");
+        if (nameFirst) hud->setSkillNamePopup("Blast");
+        hud->SetDamage(3, 25, headX, headY);
+        if (!nameFirst) hud->setSkillNamePopup("Blast");
+        game->frame();
+        const Box number = boxOf("pop3");
         EXPECT_TRUE(apart(number, boxOf("action")))
-            << (nameFirst ? "after" : "before") << " the name: the number at " << number[0] << "," << number[1]
-            << " stands across the name at " << action[0] << "," << action[1];
-        hud.AgePopups(UI_Battle::kNumberLifeMs + 1);
-        hud.Battle_DisplayAction(0, "");
+            << (nameFirst ? "after" : "before") << " the name: the number at " << number.left << "," << number.top
+            << " stands across the name at " << action.left << "," << action.top;
+        hud->AgePopups(UI_Battle::kNumberLifeMs + 1);
+        hud->Battle_DisplayAction(0, "");
     }
 }
 
