@@ -120,6 +120,22 @@ std::string solidBetween(const vector3df& from, const vector3df& to,
     return "";
 }
 
+/// What solid hides the leader from `eye`, feet to head: the level, or a thing as the player sees it. A thing lower
+/// than his head (a lever, a chest by his feet) hides only what stands under his head, and he is seen over it; it
+/// counts only where it hides his head. Empty when nothing does.
+std::string hidingLeader(const vector3df& eye, const CPlayer& leader,
+                         const std::vector<std::pair<std::string, kelvor::core::aabbox3df>>& things) {
+    const std::vector<vector3df> points = wholeLeader(leader);
+    std::vector<std::pair<std::string, kelvor::core::aabbox3df>> toHisHead;
+    for (const auto& thing : things)
+        if (thing.second.maxEdge.z >= DrawnFigure(leader).maxEdge.z) toHisHead.push_back(thing);
+    for (const vector3df& point : points)
+        if (std::string between = solidBetween(eye, point, point == points.back() ? things : toHisHead);
+            !between.empty())
+            return between + " stands between the eye at " + text(eye) + " and the leader's " + text(point);
+    return "";
+}
+
 class LeaderInView final : public PlayRule {
 public:
     std::string check(const RuleSight& sight) override {
@@ -236,8 +252,7 @@ private:
         const vector3df back = from + way * follow.GetGoalDistance();
         const auto things = solidThingsDrawn();
         if (!solidBetween(from, back + way * kBeyond, things).empty()) return false;
-        for (const vector3df& point : wholeLeader(leader))
-            if (!solidBetween(back, point, things).empty()) return false;
+        if (!hidingLeader(back, leader, things).empty()) return false;
         vector3df front = figureMiddle(leader) - back;
         front.normalize();
         return acrossTheNearPlane(back, front, vector3df(0, 0, 1), camera.getNearValue(), camera.getFOV(),
@@ -257,13 +272,9 @@ public:
         if (!camera) return "";
         const vector3df eye = camera->getAbsolutePosition();
         // Nothing solid hides any of him, feet to head: a low wall that hides his legs hides him as well as a high
-        // one, and a chest in the way as much as a wall.
-        const auto things = solidThingsDrawn();
-        for (const vector3df& point : wholeLeader(*fieldLeader())) {
-            if (const std::string between = solidBetween(eye, point, things); !between.empty())
-                return "in " + levelName() + " " + between + " stands between the eye at " + text(eye) +
-                       " and the leader's " + text(point);
-        }
+        // one, and a chest that rises to his head as much as a wall.
+        if (const std::string hiding = hidingLeader(eye, *fieldLeader(), solidThingsDrawn()); !hiding.empty())
+            return "in " + levelName() + " " + hiding;
         return "";
     }
 

@@ -20,6 +20,8 @@ constexpr float kNearestEye = 10;
 /// Halvings of the way along the line in search of the farthest place from which the eye sees the leader.
 constexpr int kSightSteps = 6;
 constexpr float kWallLift = 10;
+/// The points of the leader that the eye keeps in sight lie this far inside his figure's ends.
+constexpr float kInsideFigure = 2;
 /// Below this distance between the target and the eye the sideways offset shrinks with its cube.
 constexpr float kOffsetFullDistance = 500;
 
@@ -189,21 +191,31 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
     OnChanged();
 }
 
+float CBoundCamera::headHeight() const {
+    return std::max(m_above - kInsideFigure, 0.0f);
+}
+
 bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
     // Feet to head: a low wall that hides his legs hides him as much as one over his head. The points lie just
-    // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him.
-    constexpr float kInside = 2;
+    // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him. A thing
+    // lower than his head (a lever, a chest by his feet) hides at most what stands under his head, and he is seen over
+    // it: only the things that rise to his head count for the rest of him.
+    const std::span<const kelvor::core::aabbox3df> all = m_solidThings;
+    const std::span<const kelvor::core::aabbox3df> tall = all.first(m_thingsToHisHead);
     // The feet first: a low wall hides them before anything else of him.
-    const float heights[] = {-std::max(m_below - kInside, 0.0f), std::max(m_above - kInside, 0.0f), 0};
-    for (const float height : heights) {
-        const vector3df point = m_goalTarget + vector3df(0, 0, height);
-        const vector3df toEye = eye - point;
+    const struct {
+        float height;
+        std::span<const kelvor::core::aabbox3df> things;
+    } points[] = {{-std::max(m_below - kInsideFigure, 0.0f), tall}, {headHeight(), all}, {0, tall}};
+    for (const auto& point : points) {
+        const vector3df at = m_goalTarget + vector3df(0, 0, point.height);
+        const vector3df toEye = eye - at;
         const float length = toEye.getLength();
         if (length == 0) continue;
         // Both ways: a wall meets a ray on its front face only, and may face either of them.
         const vector3df way = toEye / length;
-        if (castRay(world, m_solidThings, point, way, length + kEyeWallGap).hit ||
-            castRay(world, m_solidThings, eye, -way, length).hit)
+        if (castRay(world, point.things, at, way, length + kEyeWallGap).hit ||
+            castRay(world, point.things, eye, -way, length).hit)
             return false;
     }
     return true;
@@ -383,6 +395,7 @@ void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& 
 void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
     // People walk, and one may pass between the camera and the leader; the things that stand still are walls to it.
     m_solidThings.clear();
+    m_thingsToHisHead = 0;
     if (!world) return;
     for (const auto& body : world->GetBodies()) {
         auto* thing = dynamic_cast<CMapObject*>(body.get());
@@ -391,6 +404,12 @@ void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
         kelvor::core::aabbox3df drawn;
         if (mesh && DrawnBox(*mesh, drawn)) m_solidThings.push_back(drawn);
     }
+    // Those that rise to the top of his figure first, in the order that they were made.
+    const float head = m_goalTarget.z + m_above;
+    const auto low =
+        std::stable_partition(m_solidThings.begin(), m_solidThings.end(),
+                              [&](const kelvor::core::aabbox3df& thing) { return thing.maxEdge.z >= head; });
+    m_thingsToHisHead = static_cast<std::size_t>(low - m_solidThings.begin());
 }
 
 void CBoundCamera::Update(CPhysicalWorld* world) {

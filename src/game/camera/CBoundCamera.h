@@ -12,7 +12,8 @@ class CPhysicalWorld;
 /// only the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
 /// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: the eye rises
-/// over his head all the same and looks down past him, onto the ground about him.
+/// over his head all the same and looks down past him, onto the ground about him. A solid thing lower than his head
+/// (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -70,14 +71,18 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
-    /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls.
+    /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls. Those that rise
+    /// to the leader's head come first.
     void gatherSolidThings(CPhysicalWorld* world);
+    /// How far over the followed point the eye looks for the leader's head.
+    float headHeight() const;
     /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
     void placeFollowedPoint(CPhysicalWorld* world, const vector3df& side);
     /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
     /// allows, and the eye kept in front of the wall from there.
     void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
-    /// Nothing solid stands between `eye` and any of the leader, feet to head.
+    /// Nothing solid stands between `eye` and any of the leader, feet to head; a thing lower than his head counts for
+    /// his head alone.
     bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
     /// Nothing solid reaches across the near plane of a view from `eye` along `front`. Where something does, and
     /// `push` is given, it is left holding the longest way out of a face that the plane reaches behind.
@@ -111,6 +116,8 @@ private:
     vector3df m_wallNormal;
     vector3df m_viewEye;
     std::vector<kelvor::core::aabbox3df> m_solidThings;
+    /// How many of the solid things, from the first, rise to the leader's head.
+    std::size_t m_thingsToHisHead = 0;
     float m_below = 0;
     float m_above = 0;
     float m_near = 0;

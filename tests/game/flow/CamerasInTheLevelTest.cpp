@@ -370,6 +370,52 @@ TEST(FieldCameraInTheLevel, AGateThatOpensBehindTheEyeLetsItBackOutWhileTheLeade
     EXPECT_EQ(game.rules().breaksOf("the camera stands back as far as nothing keeps it in"), 0);
 }
 
+/// The leader stands by the cave's lever, facing it, with the lever between him and the eye, as when the player steps
+/// up to throw it: the lever, lower than his head, hides his feet from the eye and he is seen over it, so the eye keeps
+/// its distance, whichever way across the lever it looks, and every rule of the field holds. It once came in to arm's
+/// length over the lever and stayed there while he stood by it.
+TEST(FieldCameraInTheLevel, ALeverLowerThanTheLeadersHeadLeavesTheEyeAtItsDistance) {
+    RunningGame::Settings settings;
+    settings.width = 854;
+    settings.height = 480;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    const vector3df lever = Hands::positionOf("gate_switch");
+    ASSERT_NE(lever, vector3df()) << "the cave has its lever";
+    // The view of the play by hand, set as he is put there; then dragged round by the player's finger, a little either
+    // way. Each time he stands where he throws it, a step beyond it from the eye, facing it.
+    constexpr float kStep = 90;
+    follow.SetViewDirection_Immediate(vector3df(0.68f, -0.68f, 0.29f).normalize());
+    constexpr int kDrags[] = {0, 120, -200};
+    constexpr int kMoveFrames = 6, kRestFrames = 150;
+    for (const int drag : kDrags) {
+        if (drag != 0) {
+            const int x = 427 - drag / 2, y = 240;
+            game.press(x, y);
+            for (int frame = 1; frame <= kMoveFrames; ++frame) {
+                game.move(x + drag * frame / kMoveFrames, y);
+                game.frame();
+            }
+            game.release(x + drag, y);
+        }
+        vector3df across = follow.GetGoalDirection();
+        across.z = 0;
+        across.normalize();
+        leader.SetPos({lever.x - across.x * kStep, lever.y - across.y * kStep, leader.CMovement::m_position.z});
+        hands.face(lever);
+        game.runFrames(kRestFrames);
+        EXPECT_GT(follow.GetCurrentDistance(), 0.9f * follow.GetGoalDistance())
+            << "looking across the lever from (" << across.x << ", " << across.y << ")";
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// The leader riding on the plain, the view dragged round him an eighth of a turn at a time: the view frames what is
 /// drawn of him, the mount and him on it, and keeps clear of it. Riding, his body in the world stands 800 high about a
 /// mount drawn about 200 high; the rules once judged the view by that body, the air over the mount included, and the
