@@ -31,6 +31,7 @@
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ bool has(const std::string& text, const char* keyword) {
 }
 
 /// The marker's box, grown by its children's extents; the trigger halves them and adds height.
-kelvor::core::aabbox3df markerBox(ISceneNode* marker, bool trigger) {
+kelvor::core::aabbox3df markerBox(const ISceneNode* marker, bool trigger) {
     kelvor::core::aabbox3df box = marker->getBoundingBox();
     for (ISceneNode* child : marker->getChildren()) {
         const kelvor::core::aabbox3df& childBox = child->getBoundingBox();
@@ -149,10 +150,17 @@ kelvor::core::aabbox3df markerBox(ISceneNode* marker, bool trigger) {
     return box;
 }
 
-/// Radii and axis box from the marker, no gravity, into the physical world.
-void setUpBody(CMapObject& object, ISceneNode* marker, bool trigger, CPhysicalWorld* physics, bool solid) {
+/// Half of the marker's box, each axis held within the most that a body of the level may reach.
+vector3df markerHalf(const ISceneNode* marker, bool trigger, const vector3df& most) {
     const kelvor::core::aabbox3df box = markerBox(marker, trigger);
     const vector3df half = (box.maxEdge - box.minEdge) * 0.5f;
+    return {std::clamp(half.x, 0.0f, most.x), std::clamp(half.y, 0.0f, most.y), std::clamp(half.z, 0.0f, most.z)};
+}
+
+/// Radii and axis box from the marker, no gravity, into the physical world.
+void setUpBody(CMapObject& object, const ISceneNode* marker, bool trigger, const vector3df& most,
+               CPhysicalWorld* physics, bool solid) {
+    const vector3df half = markerHalf(marker, trigger, most);
     object.m_radii = half;
     object.m_cornerMin = -half;
     object.m_cornerMax = half;
@@ -180,9 +188,8 @@ void createModel(CMapObject& object, const std::string& resourceName, const IEng
 enum class CourseEnd { Start, Goal };
 
 /// A race course's start or goal marker. A course that is known keeps its limits, rewards, flags and start rotation.
-void addCourseEnd(const std::string& name, int flags, ISceneNode* marker, CourseEnd end) {
+void addCourseEnd(const std::string& name, int flags, const ISceneNode* marker, const vector3df& at, CourseEnd end) {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-    const vector3df at = marker->getAbsolutePosition();
     const bool known = races.FindCourse(name) != nullptr;
     SZedireRaceInfo& course = races.Course(name);
     if (!known) course.startRotation = kelvor::core::quaternion(marker->getAbsoluteTransformation());
@@ -190,6 +197,35 @@ void addCourseEnd(const std::string& name, int flags, ISceneNode* marker, Course
     course.flagCount = flags;
     (end == CourseEnd::Start ? course.startPosition : course.goalPosition) = at;
 }
+
+/// Where the level's markers may stand: within its ground and walls across, and as far over and under them as the
+/// rays that put things on the ground reach; anywhere within the farthest place where the level has no geometry yet.
+struct LevelBounds {
+    /// How far over and under the level's geometry a marker may stand: rays from 500 or 1000 over it still reach the
+    /// ground from there.
+    static constexpr float kHeightMargin = 1000;
+
+    vector3df low{-kFarthestPlace, -kFarthestPlace, -kFarthestPlace};
+    vector3df high{kFarthestPlace, kFarthestPlace, kFarthestPlace};
+    /// The most that half of a marker's box may reach on each axis: the level's own size.
+    vector3df most{kFarthestPlace, kFarthestPlace, kFarthestPlace};
+
+    static LevelBounds of(const CPhysicalWorld* world) {
+        LevelBounds bounds;
+        vector3df low, high;
+        if (!world || !world->GetLevelExtent(low, high)) return bounds;
+        bounds.low = {low.x, low.y, low.z - kHeightMargin};
+        bounds.high = {high.x, high.y, high.z + kHeightMargin};
+        bounds.most = bounds.high - bounds.low;
+        return bounds;
+    }
+    /// A radius read from a marker, from nothing to as far as the level reaches across.
+    float radius(int read) const { return std::clamp(static_cast<float>(read), 0.0f, std::max(most.x, most.y)); }
+    /// A place (already a number) held within the bounds.
+    vector3df held(const vector3df& p) const {
+        return {std::clamp(p.x, low.x, high.x), std::clamp(p.y, low.y, high.y), std::clamp(p.z, low.z, high.z)};
+    }
+};
 
 /// The first mesh node of the subtree, the last child looked at first.
 ISceneNode* firstMeshNode(ISceneNode* marker) {
@@ -205,7 +241,7 @@ ISceneNode* firstMeshNode(ISceneNode* marker) {
 
 /// The line that a linker stands on: from the first vertex to the first of the next three that lies more than 100
 /// away in the ground plane, or the fourth.
-void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
+void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker, const LevelBounds& bounds) {
     ISceneNode* meshNode = firstMeshNode(marker);
     if (!meshNode) return;
     const std::vector<vector3df> vertices = meshscan::FirstVertices(meshNode, 4);
@@ -220,8 +256,9 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
         }
     }
     const vector3df at = meshNode->getAbsolutePosition();
-    linker.m_start = {first.x + at.x, first.y + at.y, 0};
-    linker.m_end = {end.x + at.x, end.y + at.y, 0};
+    linker.m_start = bounds.held({first.x + at.x, first.y + at.y, 0});
+    linker.m_end = bounds.held({end.x + at.x, end.y + at.y, 0});
+    linker.m_start.z = linker.m_end.z = 0;
     linker.m_centre = {(linker.m_start.x + linker.m_end.x) * 0.5f, (linker.m_start.y + linker.m_end.y) * 0.5f, 0};
     const float dx = linker.m_start.x - linker.m_end.x, dy = linker.m_start.y - linker.m_end.y;
     linker.m_length = std::sqrt(dx * dx + dy * dy);
@@ -243,6 +280,8 @@ struct LevelBuild {
     CWorldMapManager* worldMap;
     ISceneNode* sceneRoot;
     CResourceDic& resources;
+    LevelBounds bounds;
+    std::string file;  ///< The scene file that the markers come from, for the log.
 
     void addObject(CMapObject* object) const {
         if (worldMap) worldMap->AddMapObject(object);
@@ -309,7 +348,9 @@ CPhysicsObject* addTreasureBox(const LevelBuild& build, const Marker& marker) {
         if (!model) model = build.resources.GetResource("treasurebox");
         if (model) box->Create(model->file.c_str(), build.app.getDriver(), build.app.getColladaFactory());
         box->m_itemName = marker.get("item");
-        if (!marker.get("count").empty()) box->m_itemCount = static_cast<std::uint32_t>(decimal(marker.get("count")));
+        // A count below nothing gives nothing; it does not wrap round to billions.
+        if (!marker.get("count").empty())
+            box->m_itemCount = static_cast<std::uint32_t>(std::max(decimal(marker.get("count")), 0));
         build.addObject(box);
         box->m_acceleration = {};
         box->m_bodyFactor = kStaticBodyFactor;
@@ -347,7 +388,7 @@ CPhysicsObject* addSwitch(const LevelBuild& build, const Marker& marker) {
     createModel(*lever, marker.get("resource"), build.app);
     build.addObject(lever);
     place(*lever, marker.at);
-    setUpBody(*lever, marker.node, false, build.world, true);
+    setUpBody(*lever, marker.node, false, build.bounds.most, build.world, true);
     marker.node->setVisible(false);
     readEffectSize(lever->m_effectSize, marker);
     if (const _CResourceElement* glow = build.resources.GetResource("button_glow")) {
@@ -368,7 +409,7 @@ CPhysicsObject* addSavePoint(const LevelBuild& build, const Marker& marker) {
     createModel(*point, marker.get("resource"), build.app);
     build.addObject(point);
     place(*point, marker.at);
-    setUpBody(*point, marker.node, false, build.world, true);
+    setUpBody(*point, marker.node, false, build.bounds.most, build.world, true);
     marker.node->setVisible(false);
     readEffectSize(point->m_effectSize, marker);
     return nullptr;
@@ -379,7 +420,7 @@ CPhysicsObject* addTrigger(const LevelBuild& build, const Marker& marker) {
     if (!marker.name.empty()) trigger->SetRegistBaseName(marker.name);
     build.addObject(trigger);
     place(*trigger, marker.at);
-    setUpBody(*trigger, marker.node, true, build.world, false);
+    setUpBody(*trigger, marker.node, true, build.bounds.most, build.world, false);
     marker.node->setVisible(false);
     return trigger;
 }
@@ -395,7 +436,7 @@ CPhysicsObject* addGroupLinker(const LevelBuild& build, const Marker& marker) {
     linker->SetRegistBaseName(name);
     CNaviGroupManager::GetInstance()->RegisterGroupLinker(linker);
     build.addObject(linker);
-    placeLinkerLine(*linker, marker.node);
+    placeLinkerLine(*linker, marker.node, build.bounds);
     marker.node->setVisible(false);
     return nullptr;
 }
@@ -415,7 +456,7 @@ CPhysicsObject* addPortal(const LevelBuild& build, const Marker& marker) {
     }
     build.addObject(portal);
     place(*portal, marker.at);
-    setUpBody(*portal, marker.node, false, build.world, false);
+    setUpBody(*portal, marker.node, false, build.bounds.most, build.world, false);
     marker.node->setVisible(false);
     return portal;
 }
@@ -495,7 +536,7 @@ CPhysicsObject* addMonster(const LevelBuild& build, const Marker& marker) {
     if (areaRadius > 1 && build.worldMap) {
         CWorldMapManager::_BattleArea area;
         area.position = centre;
-        area.area = static_cast<float>(areaRadius);
+        area.area = build.bounds.radius(areaRadius);
         build.worldMap->AddBattleArea(area);
     }
     auto info = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
@@ -511,7 +552,7 @@ CPhysicsObject* addMonster(const LevelBuild& build, const Marker& marker) {
 CPhysicsObject* addBattleZone(const LevelBuild& build, const Marker& marker) {
     CWorldMapManager::_BattleArea area;
     area.position = marker.at;
-    area.area = longer(marker.get("area"), 1) ? static_cast<float>(decimal(marker.get("area"))) : kDefaultBattleRadius;
+    area.area = longer(marker.get("area"), 1) ? build.bounds.radius(decimal(marker.get("area"))) : kDefaultBattleRadius;
     area.lowDevice = marker.get("device") == "2g" ? 1 : 0;
     if (build.worldMap) build.worldMap->AddBattleArea(area);
     return nullptr;
@@ -530,8 +571,7 @@ CPhysicsObject* addStagedAnimation(const LevelBuild& build, const Marker& marker
     createModel(*staged, marker.get("resource"), build.app);
     build.addObject(staged);
     place(*staged, marker.at);
-    const kelvor::core::aabbox3df box = markerBox(marker.node, false);
-    staged->m_radii = (box.maxEdge - box.minEdge) * 0.5f;
+    staged->m_radii = markerHalf(marker.node, false, build.bounds.most);
     staged->m_acceleration = {};
     staged->m_bodyFactor = kStaticBodyFactor;
     staged->m_flags |= CPhysicsObject::Solid;
@@ -550,12 +590,12 @@ CPhysicsObject* addObstacle(const LevelBuild& build, const Marker& marker) {
 }
 
 CPhysicsObject* addRaceStart(const LevelBuild&, const Marker& marker) {
-    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, CourseEnd::Start);
+    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, marker.at, CourseEnd::Start);
     return nullptr;
 }
 
 CPhysicsObject* addRaceGoal(const LevelBuild&, const Marker& marker) {
-    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, CourseEnd::Goal);
+    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, marker.at, CourseEnd::Goal);
     return nullptr;
 }
 
@@ -582,6 +622,41 @@ const std::vector<std::vector<Kind>>& kindGroups() {
         {{"starting", addRaceStart}, {"finish", addRaceGoal}, {"flag", addRaceFlag}},
     };
     return groups;
+}
+
+/// The file that the markers being added come from: the property scene, or the level's own scene.
+std::string levelFile(const flow::Level& level) {
+    if (!level.propertyFile.empty()) return level.propertyFile;
+    const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(level.name);
+    return resource ? resource->file : level.name;
+}
+
+/// Every number of the node's place, turn and scale, and of its box and its children's, is a number.
+bool finiteMarker(const ISceneNode& node) {
+    const kelvor::core::matrix4& placed = node.getAbsoluteTransformation();
+    if (!std::all_of(placed.pointer(), placed.pointer() + 16, [](float v) { return std::isfinite(v); })) return false;
+    const kelvor::core::aabbox3df box = markerBox(&node, false);
+    for (const vector3df& corner : {box.minEdge, box.maxEdge})
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) return false;
+    return true;
+}
+
+/// Where a marker of the file stands: none where its place, turn or size is no number, for it has nowhere to be; else
+/// its place held within the level, at the level's edge where it lies beyond it. Either is logged, naming the file.
+std::optional<vector3df> markerPlace(const LevelBuild& build, const ISceneNode& node, const std::string& name) {
+    const std::optional<vector3df> place = levelPlace(node.getAbsolutePosition());
+    if (!place || !finiteMarker(node)) {
+        platform::log(platform::LogPriority::Error, "Sollerand",
+                      "%s: the marker \"%s\" stands at a place, turn or size that is no number; it is left out",
+                      build.file.c_str(), name.c_str());
+        return std::nullopt;
+    }
+    const vector3df held = build.bounds.held(*place);
+    if (held != node.getAbsolutePosition())
+        platform::log(platform::LogPriority::Warning, "Sollerand",
+                      "%s: the marker \"%s\" stands beyond the level; it is put at the level's edge",
+                      build.file.c_str(), name.c_str());
+    return held;
 }
 
 /// The marker's own group when it names one; else the created object's ground, when the object has no tag yet.
@@ -662,11 +737,15 @@ void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* n
         m_physics.get(),
         m_worldMap.get(),
         ports::get<IEngine>().getSceneMgr() ? ports::get<IEngine>().getSceneMgr()->getRootSceneNode() : nullptr,
-        *CResourceDic::GetInstance()};
+        *CResourceDic::GetInstance(),
+        LevelBounds::of(m_physics.get()),
+        levelFile(m_level)};
     for (ISceneNode* node : *nodes) {
         if (!node || !node->getUserPropertyStr()) continue;
         const UserProperties properties(node->getUserPropertyStr());
-        const Marker marker{node, properties, properties.GetProperty("name"), node->getAbsolutePosition()};
+        const std::optional<vector3df> at = markerPlace(build, *node, properties.GetProperty("name"));
+        if (!at) continue;
+        const Marker marker{node, properties, properties.GetProperty("name"), *at};
         const std::string& type = marker.get("type");
         // Of the kinds that make an object, the last one's takes the navigation group.
         CPhysicsObject* created = nullptr;

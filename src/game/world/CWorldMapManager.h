@@ -60,6 +60,7 @@ public:
     void DeleteMapObject(CMapObject* object);
     void AddDynamicObstacle(CDynamicObstacle* obstacle) { m_obstacles.push_back(obstacle); }
     void AddBattleArea(const _BattleArea& area) { m_battleAreas.push_back(area); }
+    const std::vector<_BattleArea>& BattleAreas() const { return m_battleAreas; }
     const _BattleArea* GetNearBattleArea(const vector3df& point, bool unused) const;
     /// Where the mount is called by the riding item: the level's riding-zone marker.
     void SetRidingZonePosition(const vector3df& position) { m_ridingZone = position; }

@@ -17,6 +17,11 @@
 #include "game/world/CTrigger.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CEmptySceneNode.h"
+#include "platform/Log.h"
+#include "support/LentEngine.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/scenefile/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,7 @@
 #include <clocale>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace {
@@ -164,12 +170,13 @@ TEST_F(LevelProperty, MarkerNumbersAreReadInTheClassicLocaleAndSaturateAsAPhoneR
         EXPECT_NEAR(spawn->m_direction.x, std::cos(radians), 1e-5) << cases[i].dir;
         EXPECT_NEAR(spawn->m_direction.y, -std::sin(radians), 1e-5) << cases[i].dir;
     }
-    // Past 32 bits a count saturates, as a 32-bit reader gives it, rather than wrapping.
+    // Past 32 bits a count saturates, as a 32-bit reader gives it, rather than wrapping; one below nothing gives
+    // nothing, where it once wrapped round to two billion potions.
     const auto* many = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("many"));
     const auto* owed = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("owed"));
     ASSERT_TRUE(many && owed);
     EXPECT_EQ(many->m_itemCount, 2147483647u);
-    EXPECT_EQ(owed->m_itemCount, 2147483648u);
+    EXPECT_EQ(owed->m_itemCount, 0u);
 }
 
 }  // namespace
@@ -365,6 +372,127 @@ TEST_F(LevelProperty, RaceMarkersMakeACourseThatKeepsWhatScriptsGaveIt) {
     EXPECT_EQ(desert->flagCount, 4);
     EXPECT_EQ(game.worldMap()->GetRidingZonePosition(), kelvor::core::vector3df(7, 8, 9));
     races.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+using kelvor::core::vector3df;
+
+/// The ground of a level 2,000 across, with a wall at its east edge 500 high.
+std::vector<COctree::_Triangle> walledGround() {
+    return {{{-1000, -1000, 0}, {-1000, 1000, 0}, {1000, -1000, 0}},
+            {{1000, 1000, 0}, {1000, -1000, 0}, {-1000, 1000, 0}},
+            {{1000, -1000, 0}, {1000, 1000, 0}, {1000, -1000, 500}}};
+}
+
+/// A level's scene of markers written by hand, each of one kind at a place or with a scale at the limits of a float,
+/// and read back by the game's own reader. Where a marker's place or size is no number it has nowhere to be and
+/// nothing is made of it; a place beyond the level is held at the level's edge, a size within the level's own: no body
+/// of the level stands at a place that no number or nothing inside the level gives. The markers once went in as
+/// the file gave them, and a trigger at NaN put a body at NaN into the physical world.
+TEST_F(LevelProperty, AHandMadeSceneOfMarkersAtTheLimitsPutsNothingBeyondTheLevel) {
+    support::NullDevice device;
+    support::TempDataFolder data;
+    support::LentEngine engine(&device.driver());
+    game.physics()->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, walledGround());
+    CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});
+    CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    constexpr float kFar = 3e38f;
+    // Each kind that puts something at its marker, and where its marker stands or how it is scaled.
+    const char* const kinds[] = {"trigger",
+                                 "switch",
+                                 "savepoint",
+                                 "potal",
+                                 "character",
+                                 "npc\nnpctype=villager",
+                                 "mon\nnpctype=slime\narea=2147483647",
+                                 "battlezone\narea=-2147483648",
+                                 "zedirezone"};
+    const struct {
+        const char* name;
+        vector3df at;
+        vector3df scale;
+        bool made;
+    } places[] = {
+        {"nan", {kNan, 0, 0}, {1, 1, 1}, false},       {"inf", {0, kInf, 0}, {1, 1, 1}, false},
+        {"minusinf", {0, 0, -kInf}, {1, 1, 1}, false}, {"nanscale", {0, 0, 0}, {1, kNan, 1}, false},
+        {"infscale", {0, 0, 0}, {kInf, 1, 1}, false},  {"far", {kFar, -kFar, kFar}, {1, 1, 1}, true},
+        {"outside", {5000, 200, 30}, {1, 1, 1}, true}, {"below", {0, 0, -20000}, {1, 1, 1}, true},
+        {"vast", {100, 100, 0}, {1, 1, 1}, true},      {"inside", {-300, 400, 0}, {1, 1, 1}, true},
+    };
+    scenefile::Scene scene;
+    scene.upAxis = kelvor::collada::SCollada::UpAxis::Z;
+    // What gives a marker its size: a slab under it, 200 across, or one far wider than any level.
+    const auto slab = [](const char* id, float half) {
+        return scenefile::Geometry{
+            .id = id,
+            .positions = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}},
+            .groups = {{{0, 1, 2, 0, 2, 3}}}};
+    };
+    scene.geometries = {slab("slab", 100), slab("vast", 1e30f)};
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind)
+        for (const auto& place : places) {
+            const std::string name = std::string(place.name) + "_" + std::to_string(kind);
+            scene.nodes.push_back({.id = name,
+                                   .position = place.at,
+                                   .scale = place.scale,
+                                   .userProperty = "type=" + std::string(kinds[kind]) + "\nname=" + name,
+                                   .children = {{.id = name + "_size",
+                                                 .instances = {scenefile::placeGeometry(
+                                                     std::string(place.name) == "vast" ? "vast" : "slab")}}}});
+        }
+    std::string error;
+    data.write("level/hostile.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+
+    std::vector<std::string> logged;
+    const platform::LogSink before = platform::setLogSink(
+        [&](platform::LogPriority, std::string_view, std::string_view line) { logged.emplace_back(line); });
+    game.levelObjects().AddLevelProperty("level/hostile.zozi");
+    platform::setLogSink(before);
+    // One line for each marker left out or held, naming the file: all but the one inside and the vast one, which stands
+    // inside.
+    const auto named = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.starts_with("hostile.zozi: the marker");
+    });
+    EXPECT_EQ(named, static_cast<long>(std::size(kinds) * (std::size(places) - 2)));
+
+    vector3df low, high;
+    ASSERT_TRUE(game.physics()->GetLevelExtent(low, high));
+    // As far over and under the level as the rays that put things on the ground reach from, and a body's middle a
+    // little over its marker (a monster's stands 60 over it, on its feet).
+    constexpr float kOverAndUnder = 1000, kBodyOverMarker = 200;
+    const auto inside = [&](const vector3df& p) {
+        return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z - kOverAndUnder &&
+               p.z <= high.z + kOverAndUnder + kBodyOverMarker;
+    };
+    const auto text = [](const vector3df& p) {
+        return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+    };
+    const vector3df span = high - low + vector3df(0, 0, 2 * kOverAndUnder);
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind)
+        for (const auto& place : places) {
+            const std::string name = std::string(place.name) + "_" + std::to_string(kind);
+            // Battle and riding zones are no bodies and are looked at below.
+            if (kind >= 7) continue;
+            auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+            EXPECT_EQ(body != nullptr, place.made) << name;
+            if (!body) continue;
+            EXPECT_TRUE(inside(body->m_position)) << name << " at " << text(body->m_position);
+            for (const float half : {body->m_radii.x, body->m_radii.y, body->m_radii.z})
+                EXPECT_TRUE(half >= 0 && half <= std::max({span.x, span.y, span.z})) << name << " half " << half;
+        }
+    // Every body of the level, whatever made it, and every zone.
+    for (const auto& body : game.physics()->GetBodies())
+        EXPECT_TRUE(inside(body->m_position)) << body->GetBaseName() << " at " << text(body->m_position);
+    for (const CWorldMapManager::_BattleArea& area : game.worldMap()->BattleAreas()) {
+        EXPECT_TRUE(inside(area.position)) << "a battle area at " << text(area.position);
+        EXPECT_TRUE(area.area >= 0 && area.area <= std::max(span.x, span.y)) << "a battle area " << area.area;
+    }
+    EXPECT_TRUE(inside(game.worldMap()->GetRidingZonePosition())) << text(game.worldMap()->GetRidingZonePosition());
 }
 
 }  // namespace
