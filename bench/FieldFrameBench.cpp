@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCustomCamera.h"
+#include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
@@ -10,6 +11,8 @@
 #include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "qbswf/timeline/character.h"
 #include "support/RunningGame.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 // The GL calls that do the work on Mesa's software renderer are wrapped at link time (-Wl,--wrap, see
@@ -187,6 +191,93 @@ void FieldFrame(benchmark::State& benchmarkState, const char* level) {
     measureFrames(benchmarkState, game);
 }
 
+/// The stick's middle on the screen, and how far from it the thumb holds it.
+struct Stick {
+    int x = static_cast<int>(Application::running()->getWidth() * 0.14791666);
+    int y = static_cast<int>(Application::running()->getHeight() * 0.775);
+    static constexpr float kReach = 60;
+
+    /// Held towards a point of the level, in the view's terms.
+    void towards(RunningGame& game, const kelvor::core::vector3df& goal) const {
+        const CPlayer* leader = state().getLeader();
+        const CCustomCamera* camera = state().cameras().current;
+        if (!leader || !camera) return;
+        kelvor::core::vector3df way = goal - leader->CMovement::GetPos();
+        kelvor::core::vector3df front = camera->GetFrontVec();
+        kelvor::core::vector3df right = camera->GetRightVec();
+        way.z = front.z = right.z = 0;
+        way.normalize();
+        front.normalize();
+        right.normalize();
+        game.move(x + static_cast<int>(way.dotProduct(right) * kReach),
+                  y - static_cast<int>(way.dotProduct(front) * kReach));
+    }
+};
+
+/// The foe that roams the level nearest the leader; null where none does.
+const CCharNPC* nearestFoe() {
+    const CPlayer* leader = state().getLeader();
+    const CPhysicalWorld* world = state().physics();
+    if (!leader || !world) return nullptr;
+    const CCharNPC* nearest = nullptr;
+    float nearestSQ = 0;
+    for (const auto& body : world->GetBodies()) {
+        const auto* foe = dynamic_cast<const CCharNPC*>(body.get());
+        if (!foe || !foe->m_battleInfo || foe->IsBattle()) continue;
+        const float d = (foe->CMovement::GetPos() - leader->CMovement::GetPos()).getLengthSQ();
+        if (!nearest || d < nearestSQ) nearest = foe, nearestSQ = d;
+    }
+    return nearest;
+}
+
+/// A frame of the plain as the leader walks among its roaming foes, which disregard him as while the cave's first words
+/// are read: he walks round and round the nearest, a little inside the reach of what is drawn of them, so that his
+/// steps and the foe's chase are cut short where they meet on most frames.
+void FieldAmongFoes(benchmark::State& benchmarkState) {
+    RunningGame game;
+    if (!enterLevel(game, "plain1")) return benchmarkState.SkipWithError("the plain does not load");
+    CTutorialManager::GetInstance()->SetAllDone();
+    CScriptManager::GetInstance()->CallString("VQ.SetPlayerDisregard(1)", "bench", false);
+    MenuMgr& menus = *Application::running()->getMenuMgr();
+    if (!game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 120))
+        return benchmarkState.SkipWithError("no stick");
+    const Stick stick;
+    // Round the foe, a turn in two seconds, this far from its middle: less than what is drawn of the two reaches.
+    constexpr float kCircle = 30, kTurnFrames = 120;
+    const auto goal = [&](int frame) {
+        const CCharNPC* foe = nearestFoe();
+        const float angle = static_cast<float>(frame) / kTurnFrames * 6.2831853f;
+        return foe ? foe->CMovement::GetPos() + kelvor::core::vector3df(std::cos(angle), std::sin(angle), 0) * kCircle
+                   : state().getLeader()->CMovement::GetPos();
+    };
+    if (!nearestFoe()) return benchmarkState.SkipWithError("no foe roams the plain");
+    game.press(stick.x, stick.y);
+    game.frame();
+    // Up to the nearest foe first, unmeasured.
+    int frame = 0;
+    for (; frame < 600 && state().getState() == GAME_FIELD_SCENE; ++frame) {
+        stick.towards(game, goal(frame));
+        game.frame();
+        const CCharNPC* foe = nearestFoe();
+        if (foe && (foe->CMovement::GetPos() - state().getLeader()->CMovement::GetPos()).getLength() < 100) break;
+    }
+    // The frames that begin with the leader and the foe side by side, what is drawn of them (half their bodies'
+    // radii each) all but touching.
+    constexpr float kTouching = 10;
+    int besideFoe = 0;
+    measureFrames(benchmarkState, game, [&] {
+        const CCharNPC* foe = nearestFoe();
+        const CPlayer* leader = state().getLeader();
+        if (foe && (foe->CMovement::GetPos() - leader->CMovement::GetPos()).getLength() <
+                       (foe->m_radii.x + leader->m_radii.x) / 2 + kTouching)
+            ++besideFoe;
+        stick.towards(game, goal(++frame));
+    });
+    benchmarkState.counters["beside_foe"] = besideFoe;
+    game.release(stick.x, stick.y);
+    if (state().getState() != GAME_FIELD_SCENE) benchmarkState.SkipWithError("the field was left while measured");
+}
+
 CCharacterLogic* fighter(int slot) {
     return CCharacterManager::GetInstance()->GetCharacterLogic(slot);
 }
@@ -264,6 +355,7 @@ void BattleFrame(benchmark::State& benchmarkState) {
 BENCHMARK_CAPTURE(FieldFrame, town, "city1")->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FieldFrame, plain, "plain1")->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FieldFrame, cave, "cave1")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldAmongFoes)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BattleFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
