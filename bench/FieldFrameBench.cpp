@@ -286,28 +286,16 @@ CCharacterLogic* fighter(int slot) {
 bool walkIntoBattle(RunningGame& game, const char* monster) {
     MenuMgr& menus = *Application::running()->getMenuMgr();
     if (!game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 120)) return false;
-    const int cx = static_cast<int>(Application::running()->getWidth() * 0.14791666);
-    const int cy = static_cast<int>(Application::running()->getHeight() * 0.775);
-    constexpr float kReach = 60;
-    game.press(cx, cy);
+    const Stick stick;
+    game.press(stick.x, stick.y);
     game.frame();
     for (int frame = 0; frame < 1800 && state().getState() == GAME_FIELD_SCENE; ++frame) {
         const auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(monster));
-        const CPlayer* leader = state().getLeader();
-        const CCustomCamera* camera = state().cameras().current;
-        if (!body || !leader || !camera) break;
-        kelvor::core::vector3df towards = body->m_position - leader->CMovement::GetPos();
-        kelvor::core::vector3df front = camera->GetFrontVec();
-        kelvor::core::vector3df right = camera->GetRightVec();
-        towards.z = front.z = right.z = 0;
-        towards.normalize();
-        front.normalize();
-        right.normalize();
-        game.move(cx + static_cast<int>(towards.dotProduct(right) * kReach),
-                  cy - static_cast<int>(towards.dotProduct(front) * kReach));
+        if (!body || !state().getLeader() || !state().cameras().current) break;
+        stick.towards(game, body->m_position);
         game.frame();
     }
-    game.release(cx, cy);
+    game.release(stick.x, stick.y);
     game.frame();
     return game.stepUntilState(GAME_BATTLE, 300) &&
            game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 900);

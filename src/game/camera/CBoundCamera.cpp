@@ -25,6 +25,16 @@ constexpr float kInsideFigure = 2;
 /// Below this distance between the target and the eye the sideways offset shrinks with its cube.
 constexpr float kOffsetFullDistance = 500;
 
+/// The shares of the old value and of the goal that one update keeps, for each eased value: the offset, the
+/// direction, the distance going out and coming in, the eye across the ground and in height, and a wall's normal.
+constexpr float kOffsetKept = 0.8f, kOffsetTaken = 0.2f;
+constexpr float kDirectionKept = 0.5f, kDirectionTaken = 0.5f;
+constexpr float kOutwardKept = 0.9f, kOutwardTaken = 0.1f;
+constexpr float kInwardKept = 0.5f, kInwardTaken = 0.5f;
+constexpr float kEyeAcrossTaken = 0.8f, kEyeAcrossKept = 0.2f;
+constexpr float kEyeHeightTaken = 0.5f, kEyeHeightKept = 0.5f;
+constexpr float kNormalKept = 0.8f, kNormalTaken = 0.2f;
+
 struct Hit {
     bool hit = false;
     CCustomCamera::vector3df point;
@@ -79,6 +89,40 @@ Hit castRay(CPhysicalWorld* world, std::span<const kelvor::core::aabbox3df> thin
     return result;
 }
 
+/// How far inside the view's top and bottom edges the points of the leader that it frames stay, as a share of half
+/// its height.
+constexpr float kInsideEdges = 0.85f;
+
+/// The views from an eye that face across the ground the way a line does, each tilted by an angle below the level.
+class TiltedViews {
+public:
+    TiltedViews(const CCustomCamera::vector3df& line, const CCustomCamera::vector3df& eye)
+        : m_eye(eye),
+          m_across(line.x, line.y, 0),
+          m_level(m_across.getLength()),
+          m_lineDown(std::atan2(-line.z, m_level)) {
+        if (m_level != 0) m_across /= m_level;
+    }
+    /// The line runs across the ground at all: one straight up or down faces no way across it.
+    bool facesAWay() const { return m_level != 0; }
+    /// How far the line itself tilts below the level.
+    float lineDown() const { return m_lineDown; }
+    /// How far below the level the view tilts to look at `point`; straight down where the point lies behind the eye.
+    float downTo(const CCustomCamera::vector3df& point) const {
+        const CCustomCamera::vector3df to = point - m_eye;
+        return std::atan2(-to.z, std::max(to.x * m_across.x + to.y * m_across.y, 0.0f));
+    }
+    CCustomCamera::vector3df view(float down) const {
+        return m_across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+    }
+
+private:
+    CCustomCamera::vector3df m_eye;
+    CCustomCamera::vector3df m_across;
+    float m_level;
+    float m_lineDown;
+};
+
 /// The view along `line` (from the eye towards the followed point), tilted where it must be: down to look at
 /// `target` from an eye that has risen over its line, and so that `feet` and `head` stand inside the edges of a view
 /// `halfHeight` high (his head and `target` where it is not high enough for both, `target` before his head), never
@@ -88,32 +132,24 @@ CCustomCamera::vector3df facing(const CCustomCamera::vector3df& line, const CCus
                                 const CCustomCamera::vector3df& target, bool risen,
                                 const CCustomCamera::vector3df& feet, const CCustomCamera::vector3df& head,
                                 float halfHeight, float steepest) {
-    // The feet and the head stay this far inside the view's edges.
-    constexpr float kFeetMargin = 0.85f;
-    CCustomCamera::vector3df across{line.x, line.y, 0};
-    const float level = across.getLength();
-    if (level == 0) return line;
-    across /= level;
-    const auto downTo = [&](const CCustomCamera::vector3df& point) {
-        const CCustomCamera::vector3df to = point - eye;
-        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
-    };
-    float down = std::atan2(-line.z, level);
-    if (risen) down = std::max(down, downTo(target));
+    const TiltedViews views(line, eye);
+    if (!views.facesAWay()) return line;
+    float down = views.lineDown();
+    if (risen) down = std::max(down, views.downTo(target));
     if (halfHeight > 0) {
         // Feet to head where the view is high enough for both. Else, right beside him, his head just inside the top
         // edge and as much of him under it as the view holds, down to the followed point on him at least; where not
         // even those two fit, that point, his middle, just inside the bottom edge, with as much of him over it as the
         // view holds.
-        const float least = downTo(feet) - halfHeight * kFeetMargin, most = downTo(head) + halfHeight * kFeetMargin;
-        const float middle = downTo(target) - halfHeight * kFeetMargin;
+        const float reach = halfHeight * kInsideEdges;
+        const float least = views.downTo(feet) - reach, most = views.downTo(head) + reach;
+        const float middle = views.downTo(target) - reach;
         if (least <= most)
             down = std::clamp(std::max(down, least), least, most);
         else
             down = std::max(most, middle);
     }
-    down = std::min(down, steepest);
-    return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
+    return views.view(std::min(down, steepest));
 }
 
 /// The views from `eye` that tilt from the framed one back towards `line` (a view tilted down towards a wall's top
@@ -124,27 +160,16 @@ std::vector<CCustomCamera::vector3df> towardsTheLine(const CCustomCamera::vector
                                                      const CCustomCamera::vector3df& eye,
                                                      const CCustomCamera::vector3df& target,
                                                      const CCustomCamera::vector3df& head, float halfHeight) {
-    // The middle and the head stay this far inside the view's edges, as the feet do in the framed view.
-    constexpr float kMargin = 0.85f;
-    CCustomCamera::vector3df across{line.x, line.y, 0};
-    const float level = across.getLength();
-    if (level == 0 || halfHeight <= 0) return {line};
-    across /= level;
-    const auto downTo = [&](const CCustomCamera::vector3df& point) {
-        const CCustomCamera::vector3df to = point - eye;
-        return std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
-    };
-    const auto view = [&](float down) {
-        return across * std::cos(down) - CCustomCamera::vector3df(0, 0, std::sin(down));
-    };
-    const float lineDown = std::atan2(-line.z, level), reach = halfHeight * kMargin;
-    const float middle = downTo(target), top = downTo(head);
-    std::vector<CCustomCamera::vector3df> views;
+    const TiltedViews views(line, eye);
+    if (!views.facesAWay() || halfHeight <= 0) return {line};
+    const float reach = halfHeight * kInsideEdges;
+    const float middle = views.downTo(target), top = views.downTo(head);
+    std::vector<CCustomCamera::vector3df> tilted;
     // The head lies above the middle, so a view that keeps both lies between these two.
     if (const float least = middle - reach, most = top + reach; least <= most)
-        views.push_back(view(std::clamp(lineDown, least, most)));
-    views.push_back(view(std::clamp(lineDown, middle - reach, middle + reach)));
-    return views;
+        tilted.push_back(views.view(std::clamp(views.lineDown(), least, most)));
+    tilted.push_back(views.view(std::clamp(views.lineDown(), middle - reach, middle + reach)));
+    return tilted;
 }
 
 }  // namespace
@@ -367,21 +392,20 @@ void CBoundCamera::placeFollowedPoint(CPhysicalWorld* world, const vector3df& si
     m_target = m_goalTarget + side * m_easedOffset.x;
     m_target.z += m_easedOffset.z;
 
-    // A wall beside the leader pulls the followed point in.
-    const vector3df k = m_target - m_goalTarget;
-    const float n = k.getLength();
-    const vector3df u = n > 0 ? k / n : k;
-    if (const Hit wall = castRay(world, m_solidThings, m_goalTarget, u, n + kRayReach); wall.hit && n > 0) {
-        const float t = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / n, 1.0f);
-        m_target = m_goalTarget + (m_target - m_goalTarget) * t;
+    // A wall beside the leader pulls the followed point in; one nearer than the gap pushes it to his other side.
+    const vector3df shift = m_target - m_goalTarget;
+    const float length = shift.getLength();
+    const vector3df way = length > 0 ? shift / length : shift;
+    if (const Hit wall = castRay(world, m_solidThings, m_goalTarget, way, length + kRayReach); wall.hit && length > 0) {
+        const float kept = std::min(((wall.point - m_goalTarget).getLength() - kFollowWallGap) / length, 1.0f);
+        m_target = m_goalTarget + (m_target - m_goalTarget) * kept;
     }
 }
 
 void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side) {
     // The shift beside him shrinks with the eye's distance as the easing would have it over the next frames: from
     // a point beside him, an eye brought in at once would look past him.
-    const float r = m_distance / kOffsetFullDistance;
-    const vector3df most = m_offset * (r * r * r);
+    const vector3df most = shrunkOffset(m_distance);
     const auto within = [](float value, float bound) { return std::clamp(value, -std::fabs(bound), std::fabs(bound)); };
     const vector3df offset{within(m_easedOffset.x, most.x), m_easedOffset.y, within(m_easedOffset.z, most.z)};
     if (offset == m_easedOffset) return;
@@ -395,48 +419,46 @@ void CBoundCamera::bringFollowedPointIn(CPhysicalWorld* world, const vector3df& 
 void CBoundCamera::gatherSolidThings(CPhysicalWorld* world) {
     // People walk, and one may pass between the camera and the leader; the things that stand still are walls to it.
     m_solidThings.clear();
+    m_lowThings.clear();
     m_thingsToHisHead = 0;
     if (!world) return;
+    // Those that rise to the top of his figure first, each kind in the order that they were made.
+    const float head = m_goalTarget.z + m_above;
     for (const auto& body : world->GetBodies()) {
         auto* thing = dynamic_cast<CMapObject*>(body.get());
         if (!thing || thing->IsCharacter() || !thing->HasFlags(CPhysicsObject::Solid)) continue;
         const kelvor::scene::ISceneNode* mesh = thing->GetMeshNode();
         kelvor::core::aabbox3df drawn;
-        if (mesh && DrawnBox(*mesh, drawn)) m_solidThings.push_back(drawn);
+        if (mesh && DrawnBox(*mesh, drawn)) (drawn.maxEdge.z >= head ? m_solidThings : m_lowThings).push_back(drawn);
     }
-    // Those that rise to the top of his figure first, in the order that they were made.
-    const float head = m_goalTarget.z + m_above;
-    const auto low =
-        std::stable_partition(m_solidThings.begin(), m_solidThings.end(),
-                              [&](const kelvor::core::aabbox3df& thing) { return thing.maxEdge.z >= head; });
-    m_thingsToHisHead = static_cast<std::size_t>(low - m_solidThings.begin());
+    m_thingsToHisHead = m_solidThings.size();
+    m_solidThings.insert(m_solidThings.end(), m_lowThings.begin(), m_lowThings.end());
 }
 
-void CBoundCamera::Update(CPhysicalWorld* world) {
-    gatherSolidThings(world);
-    const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
+void CBoundCamera::easeOffset() {
+    // The followed point's shift sideways and its raise shrink as the eye comes near.
+    if (!m_changed) return;
+    m_easedOffset = m_easedOffset * kOffsetKept + shrunkOffset((m_target - m_viewEye).getLength()) * kOffsetTaken;
+}
 
-    // The followed point, shifted sideways and raised; the shift shrinks as the eye comes near.
-    if (m_changed) {
-        const float e = (m_target - m_viewEye).getLength();
-        vector3df offset = m_offset;
-        if (e < kOffsetFullDistance) {
-            const float r = e / kOffsetFullDistance;
-            offset *= r * r * r;
-        }
-        m_easedOffset = m_easedOffset * 0.8f + offset * 0.2f;
-    }
-    placeFollowedPoint(world, side);
+CCustomCamera::vector3df CBoundCamera::shrunkOffset(float eyeDistance) const {
+    if (!(eyeDistance < kOffsetFullDistance)) return m_offset;
+    const float share = eyeDistance / kOffsetFullDistance;
+    return m_offset * (share * share * share);
+}
 
-    m_direction = (m_direction * 0.5f + m_goalDirection * 0.5f).normalize();
-
+void CBoundCamera::easeDirectionAndDistance() {
+    m_direction = (m_direction * kDirectionKept + m_goalDirection * kDirectionTaken).normalize();
     if (m_recovering) {
-        m_distance = m_distance < m_goalDistance ? m_distance * 0.9f + m_goalDistance * 0.1f
-                                                 : m_distance * 0.5f + m_goalDistance * 0.5f;
+        m_distance = m_distance < m_goalDistance ? m_distance * kOutwardKept + m_goalDistance * kOutwardTaken
+                                                 : m_distance * kInwardKept + m_goalDistance * kInwardTaken;
     }
+}
 
+bool CBoundCamera::bringInFrontOfWalls(CPhysicalWorld* world, const vector3df& side, vector3df& wall) {
     // A wall between the followed point and the eye brings the eye in front of it at once.
     const Hit view = castRay(world, m_solidThings, m_target, m_direction, m_goalDistance + kRayReach);
+    wall = view.hit ? view.normal : vector3df();
     bool blocked = false;
     if (view.hit) {
         if (m_distance == 0) {
@@ -461,22 +483,26 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     // Once nothing holds it in, the eye eases back out, whether or not anything has changed since: a wall that has
     // gone (a gate opened, a thing moved away) leaves no close-up behind while the leader stands still.
     if (!blocked && !m_recovering && m_distance < m_goalDistance) m_recovering = true;
+    return blocked;
+}
 
-    const vector3df normal = view.hit ? view.normal : vector3df();
-    if (m_wallNormal.dotProduct(normal) > 0) {
-        m_wallNormal = (m_wallNormal * 0.8f + normal * 0.2f).normalize();
+void CBoundCamera::easeWallNormal(const vector3df& wall) {
+    if (m_wallNormal.dotProduct(wall) > 0) {
+        m_wallNormal = (m_wallNormal * kNormalKept + wall * kNormalTaken).normalize();
     } else {
-        m_wallNormal = normal;
+        m_wallNormal = wall;
     }
+}
 
+CCustomCamera::vector3df CBoundCamera::easedEye(CPhysicalWorld* world, bool blocked) {
     const vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
     vector3df eye = goal;
     // The eye eases towards its goal, except in front of a wall that has come between it and the leader: there it
     // goes at once, as the distance did, since part of the way back lies behind the wall.
     if (!blocked) {
-        eye.x = goal.x * 0.8f + m_viewEye.x * 0.2f;
-        eye.y = goal.y * 0.8f + m_viewEye.y * 0.2f;
-        eye.z = goal.z * 0.5f + m_viewEye.z * 0.5f;
+        eye.x = goal.x * kEyeAcrossTaken + m_viewEye.x * kEyeAcrossKept;
+        eye.y = goal.y * kEyeAcrossTaken + m_viewEye.y * kEyeAcrossKept;
+        eye.z = goal.z * kEyeHeightTaken + m_viewEye.z * kEyeHeightKept;
     }
     // Nor does it ease round a corner that stands between the leader and the way it comes, nor stand where the
     // followed point's last move has brought such a corner into its sight: it goes to its line, in as far as it must.
@@ -486,9 +512,22 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         m_recovering = false;
         eye = m_target + m_direction * m_distance;
     }
-    m_viewEye = eye;
+    return eye;
+}
+
+void CBoundCamera::Update(CPhysicalWorld* world) {
+    gatherSolidThings(world);
+    const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
+    easeOffset();
+    placeFollowedPoint(world, side);
+    easeDirectionAndDistance();
+    vector3df wall;
+    const bool blocked = bringInFrontOfWalls(world, side, wall);
+    easeWallNormal(wall);
+    m_viewEye = easedEye(world, blocked);
+    // Where the eye would stand in his body it rises over him; the view then frames him from there.
     vector3df front;
-    eye = aimed(world, clearOfBody(world, eye), front);
+    const vector3df eye = aimed(world, clearOfBody(world, m_viewEye), front);
     SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();

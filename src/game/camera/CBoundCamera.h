@@ -71,6 +71,23 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
+    // The steps of an update, in order.
+    /// Eases the followed point's offset towards the follow offset, shrunk as the eye comes near, while anything
+    /// has changed.
+    void easeOffset();
+    /// The follow offset, shrunk with the cube of the eye's distance from the followed point below the distance at
+    /// which it is whole.
+    vector3df shrunkOffset(float eyeDistance) const;
+    /// Eases the view's direction towards the goal direction, and, while it recovers, its distance towards the goal.
+    void easeDirectionAndDistance();
+    /// Brings the eye in front of a wall that the view's line or the sight of the leader meets; true where one
+    /// holds it in. `wall` is left holding the normal of the face that the view's line met, zero where it met none.
+    bool bringInFrontOfWalls(CPhysicalWorld* world, const vector3df& side, vector3df& wall);
+    /// Eases the normal of the wall behind the eye, which lifts it off the wall a little, towards `wall`'s.
+    void easeWallNormal(const vector3df& wall);
+    /// Where the view's easing takes the eye: at once to its goal where a wall holds it in or would hide the leader.
+    vector3df easedEye(CPhysicalWorld* world, bool blocked);
+
     /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls. Those that rise
     /// to the leader's head come first.
     void gatherSolidThings(CPhysicalWorld* world);
@@ -118,6 +135,8 @@ private:
     std::vector<kelvor::core::aabbox3df> m_solidThings;
     /// How many of the solid things, from the first, rise to the leader's head.
     std::size_t m_thingsToHisHead = 0;
+    /// The things lower than his head, gathered apart before they join the rest.
+    std::vector<kelvor::core::aabbox3df> m_lowThings;
     float m_below = 0;
     float m_above = 0;
     float m_near = 0;

@@ -19,6 +19,7 @@
 #include "support/Hands.h"
 #include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -46,6 +48,15 @@ using support::Hands;
 using support::RunningGame;
 using support::state;
 using namespace scripted;
+
+/// Into a level with every tutorial read and the leader minding no one, so that no battle starts, settled there.
+::testing::AssertionResult intoLevelUnseen(RunningGame& game, Hands& hands, const char* level) {
+    if (!intoLevel(game, hands, level, 0)) return ::testing::AssertionFailure() << "into " << level;
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    if (!hands.settle()) return ::testing::AssertionFailure() << "settled in " << level;
+    return ::testing::AssertionSuccess();
+}
 
 /// How far from a wall the eye keeps: where the framing puts it differs by about this much from one fight to the next
 /// (the combatants stand a little apart each time), so an eye this near a wall in one fight is inside it in another.
@@ -73,10 +84,7 @@ const struct {
 TEST(BattleCameraInTheLevel, TheCaveBossBattlesCameraStaysInsideTheChamberWhicheverWayThePartyFaces) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    CTutorialManager::GetInstance()->SetAllDone();
-    runScript("VQ.SetPlayerDisregard(1)");
-    ASSERT_TRUE(hands.settle()) << Hands::where() << " in state " << state().getState();
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "cave1")) << Hands::where() << " in state " << state().getState();
     runScript("VQ.AddPartyMember('dudod', 'dudod', 2)");
     for (const auto& facing : kFacings) {
         // The party by the boss, as his words end; the battle takes the leader's facing for its own.
@@ -173,6 +181,28 @@ TEST(FieldCameraInTheLevel, TheLeaderWalkingTowardsTheCameraAndAlongAWallNeither
     EXPECT_LT((follow.GetGoalDirection() - direction).getLength(), 1e-4f) << "only a drag turns the camera";
 }
 
+/// The size of the play by hand's window.
+RunningGame::Settings playByHandsWindow() {
+    RunningGame::Settings settings;
+    settings.width = 854;
+    settings.height = 480;
+    return settings;
+}
+
+/// A finger laid on the view at (x, y) and dragged across the screen by `drag` pixels, a sixth of it a frame as a
+/// finger moves, then lifted; `watch` looks at each frame of the drag.
+void dragView(
+    RunningGame& game, int x, int y, int drag, const std::function<void()>& watch = [] {}) {
+    constexpr int kMoveFrames = 6;
+    game.press(x, y);
+    for (int frame = 1; frame <= kMoveFrames; ++frame) {
+        game.move(x + drag * frame / kMoveFrames, y);
+        game.frame();
+        watch();
+    }
+    game.release(x + drag, y);
+}
+
 /// A short push of the stick turns the leader to face where it points, as when he steps up to the cave's lever; the
 /// camera stays as the player left it, whichever way he turns. A push once swung the view half-way round, so that
 /// reaching a lever one step away took minutes.
@@ -180,10 +210,7 @@ TEST(FieldCameraInTheLevel, AShortPushOfTheStickTurnsTheLeaderNotTheCamera) {
     RunningGame game;
     Hands hands(game);
     // Before the hall's monsters see him.
-    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    CTutorialManager::GetInstance()->SetAllDone();
-    runScript("VQ.SetPlayerDisregard(1)");
-    ASSERT_TRUE(hands.settle()) << Hands::where();
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "cave1")) << Hands::where();
     CPlayer& leader = *state().party()->GetLeader();
     CBoundCamera& follow = *state().cameraSet().follow;
     const vector3df lever = Hands::positionOf("gate_switch");
@@ -219,15 +246,10 @@ TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeW
     constexpr float kBeside = 280, kNearlyParallel = 0.99996f;  // half a degree
     for (const auto& place : kPlaces) {
         SCOPED_TRACE(place.level);
-        RunningGame::Settings settings;
-        settings.width = 854;
-        settings.height = 480;
+        const RunningGame::Settings settings = playByHandsWindow();
         RunningGame game(settings);
         Hands hands(game);
-        ASSERT_TRUE(intoLevel(game, hands, place.level, 0));
-        CTutorialManager::GetInstance()->SetAllDone();
-        runScript("VQ.SetPlayerDisregard(1)");
-        ASSERT_TRUE(hands.settle()) << Hands::where();
+        ASSERT_TRUE(intoLevelUnseen(game, hands, place.level)) << Hands::where();
         CPlayer& leader = *state().party()->GetLeader();
         const vector3df thing = Hands::positionOf(place.thing);
         ASSERT_NE(thing, vector3df()) << place.thing;
@@ -302,32 +324,20 @@ TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeW
 /// him undrawn, and the screen showed the corner's wall, or the town, with no leader, until the view was turned away;
 /// now, where the corner leaves it no room behind him, it rises over him and looks down past him.
 TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStandsInTheLeader) {
-    RunningGame::Settings settings;
-    settings.width = 854;
-    settings.height = 480;
-    RunningGame game(settings);
+    RunningGame game(playByHandsWindow());
     Hands hands(game);
-    ASSERT_TRUE(intoLevel(game, hands, "city1", 0));
-    CTutorialManager::GetInstance()->SetAllDone();
-    runScript("VQ.SetPlayerDisregard(1)");
-    ASSERT_TRUE(hands.settle()) << Hands::where();
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "city1")) << Hands::where();
     ASSERT_TRUE(hands.walkTo({1500, 2300, 0}, 80)) << Hands::where();
     ASSERT_TRUE(hands.walkTo({2400, 2400, 0}, 150)) << Hands::where();
     game.runFrames(60);
     const CPlayer& leader = *state().party()->GetLeader();
     const vector3df corner = leader.CMovement::m_position;
-    // The drags of the play, in pixels across the screen, a sixth of each a frame as a finger moves.
+    // The drags of the play, in pixels across the screen.
     constexpr int kDrags[] = {250, -120, -300, -300, 100, 100, 100, 100, 100, 100, 100, 100};
-    constexpr int kMoveFrames = 6, kRestFrames = 90;
+    constexpr int kRestFrames = 90;
     int undrawn = 0;
     for (const int drag : kDrags) {
-        const int x = drag > 0 ? 300 : 600, y = 250;
-        game.press(x, y);
-        for (int frame = 1; frame <= kMoveFrames; ++frame) {
-            game.move(x + drag * frame / kMoveFrames, y);
-            game.frame();
-        }
-        game.release(x + drag, y);
+        dragView(game, drag > 0 ? 300 : 600, 250, drag);
         for (int frame = 0; frame < kRestFrames; ++frame) {
             game.frame();
             const kelvor::scene::ISceneNode* body = leader.GetMeshNode();
@@ -350,10 +360,7 @@ TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStan
 TEST(FieldCameraInTheLevel, AGateThatOpensBehindTheEyeLetsItBackOutWhileTheLeaderStandsStill) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    CTutorialManager::GetInstance()->SetAllDone();
-    runScript("VQ.SetPlayerDisregard(1)");
-    ASSERT_TRUE(hands.settle()) << Hands::where();
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "cave1")) << Hands::where();
     CPlayer& leader = *state().party()->GetLeader();
     CBoundCamera& follow = *state().cameraSet().follow;
     const vector3df gate = Hands::positionOf("cave_gate_bars");
@@ -375,15 +382,9 @@ TEST(FieldCameraInTheLevel, AGateThatOpensBehindTheEyeLetsItBackOutWhileTheLeade
 /// its distance, whichever way across the lever it looks, and every rule of the field holds. It once came in to arm's
 /// length over the lever and stayed there while he stood by it.
 TEST(FieldCameraInTheLevel, ALeverLowerThanTheLeadersHeadLeavesTheEyeAtItsDistance) {
-    RunningGame::Settings settings;
-    settings.width = 854;
-    settings.height = 480;
-    RunningGame game(settings);
+    RunningGame game(playByHandsWindow());
     Hands hands(game);
-    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
-    CTutorialManager::GetInstance()->SetAllDone();
-    runScript("VQ.SetPlayerDisregard(1)");
-    ASSERT_TRUE(hands.settle()) << Hands::where();
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "cave1")) << Hands::where();
     CPlayer& leader = *state().party()->GetLeader();
     CBoundCamera& follow = *state().cameraSet().follow;
     const vector3df lever = Hands::positionOf("gate_switch");
@@ -393,23 +394,16 @@ TEST(FieldCameraInTheLevel, ALeverLowerThanTheLeadersHeadLeavesTheEyeAtItsDistan
     constexpr float kStep = 90;
     follow.SetViewDirection_Immediate(vector3df(0.68f, -0.68f, 0.29f).normalize());
     constexpr int kDrags[] = {0, 120, -200};
-    constexpr int kMoveFrames = 6, kRestFrames = 150;
+    constexpr int kRestFrames = 150;
     for (const int drag : kDrags) {
-        if (drag != 0) {
-            const int x = 427 - drag / 2, y = 240;
-            game.press(x, y);
-            for (int frame = 1; frame <= kMoveFrames; ++frame) {
-                game.move(x + drag * frame / kMoveFrames, y);
-                game.frame();
-            }
-            game.release(x + drag, y);
-        }
+        if (drag != 0) dragView(game, 427 - drag / 2, 240, drag);
         vector3df across = follow.GetGoalDirection();
         across.z = 0;
         across.normalize();
         leader.SetPos({lever.x - across.x * kStep, lever.y - across.y * kStep, leader.CMovement::m_position.z});
         hands.face(lever);
         game.runFrames(kRestFrames);
+        support::keepPicture("camera-by-the-lever-" + std::to_string(drag), game.picture());
         EXPECT_GT(follow.GetCurrentDistance(), 0.9f * follow.GetGoalDistance())
             << "looking across the lever from (" << across.x << ", " << across.y << ")";
     }
@@ -421,10 +415,7 @@ TEST(FieldCameraInTheLevel, ALeverLowerThanTheLeadersHeadLeavesTheEyeAtItsDistan
 /// mount drawn about 200 high; the rules once judged the view by that body, the air over the mount included, and the
 /// view of the mount passed or failed by it.
 TEST(FieldCameraInTheLevel, RidingTheViewFramesTheMountAsItIsDrawnFromEveryWay) {
-    RunningGame::Settings settings;
-    settings.width = 854;
-    settings.height = 480;
-    RunningGame game(settings);
+    RunningGame game(playByHandsWindow());
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "plain1", 0));
     CTutorialManager::GetInstance()->SetAllDone();
@@ -448,16 +439,10 @@ TEST(FieldCameraInTheLevel, RidingTheViewFramesTheMountAsItIsDrawnFromEveryWay) 
                 break;
             }
     };
-    // Drags of 80 pixels across the screen, each an eighth of a turn, a sixth of it a frame as a finger moves.
-    constexpr int kDrag = 80, kMoveFrames = 6, kRestFrames = 45;
+    // Drags of 80 pixels across the screen, each an eighth of a turn.
+    constexpr int kDrag = 80, kRestFrames = 45;
     for (int drag = 0; drag < 8; ++drag) {
-        game.press(300, 250);
-        for (int frame = 1; frame <= kMoveFrames; ++frame) {
-            game.move(300 + kDrag * frame / kMoveFrames, 250);
-            game.frame();
-            watch();
-        }
-        game.release(300 + kDrag, 250);
+        dragView(game, 300, 250, kDrag, watch);
         for (int frame = 0; frame < kRestFrames; ++frame) {
             game.frame();
             watch();
@@ -584,10 +569,7 @@ TEST(FieldCameraInTheLevel, EverySolidBodyOfEveryLevelStaysOffTheLensAndOutOfThe
     for (const char* level : {"city1", "plain1", "cave1"}) {
         RunningGame game;
         Hands hands(game);
-        ASSERT_TRUE(intoLevel(game, hands, level, 0)) << level;
-        CTutorialManager::GetInstance()->SetAllDone();
-        runScript("VQ.SetPlayerDisregard(1)");
-        ASSERT_TRUE(hands.settle()) << level << ": " << Hands::where();
+        ASSERT_TRUE(intoLevelUnseen(game, hands, level)) << level << ": " << Hands::where();
         std::vector<Standing> standing = blocksOf(level);
         ASSERT_FALSE(standing.empty()) << level << ": the level's text names its blocks";
         const std::size_t blocks = standing.size();

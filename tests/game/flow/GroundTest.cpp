@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,24 @@ std::vector<std::string> standingThingsOfTheLevel() {
     return names;
 }
 
+/// The four sides of a thing, from which the leader comes up to it.
+constexpr vector3df kSides[] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+
+/// The flooded ground under `from`, within 30 of it across and wide enough for a walker; none where there is none.
+std::optional<vector3df> openGroundAt(const groundwalk::Grid& grid, const vector3df& from) {
+    constexpr float kNearEnough = 30;
+    const auto cell = grid.nearest(from);
+    if (!cell || grid.tight.at(*cell) || std::hypot(grid.at(*cell).x - from.x, grid.at(*cell).y - from.y) > kNearEnough)
+        return std::nullopt;
+    return grid.at(*cell);
+}
+
+/// Where in which level the leader came up to a thing, and from which side, for a line of a failure.
+std::string fromSide(const char* level, const std::string& name, const vector3df& side) {
+    return "\n  " + std::string(level) + ": " + name + " from (" + std::to_string(int(side.x)) + ", " +
+           std::to_string(int(side.y)) + "), ";
+}
+
 /// The leader walked into each thing and standing person of every level, from 200 away on each side from which
 /// the ground leads to it, stops with what is drawn of him outside what is drawn of it: a player reported him
 /// standing inside the cave's lever. The rules that every play keeps look at every frame of the walks as well.
@@ -216,21 +235,16 @@ TEST(ThingsInTheLevel, TheLeaderWalkedIntoOneStopsOutsideIt) {
             IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
             const vector3df at = dynamic_cast<const CPhysicsObject*>(object)->m_position;
             CPlayer& leader = *state().getLeader();
-            for (const vector3df& side :
-                 {vector3df(0, -1, 0), vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(-1, 0, 0)}) {
+            for (const vector3df& side : kSides) {
                 const vector3df from = at + side * 200;
-                const auto cell = grid.nearest(from);
-                if (!cell || (grid.at(*cell) - vector3df{from.x, from.y, grid.at(*cell).z}).getLength() > 30 ||
-                    grid.tight.at(*cell))
-                    continue;
+                if (!openGroundAt(grid, from)) continue;
                 ++walks;
                 leader.SetPos(vector3df(from.x, from.y, leader.CMovement::GetPos().z));
                 game.runFrames(10);
                 hands.walkTo({at.x, at.y, 0}, 1, 90);
                 game.runFrames(10);
                 if (const float out = outside(*object); out < 0)
-                    inside += "\n  " + std::string(level) + ": " + name + " from (" + std::to_string(int(side.x)) +
-                              ", " + std::to_string(int(side.y)) + "), " + std::to_string(int(-out)) + " inside";
+                    inside += fromSide(level, name, side) + std::to_string(int(-out)) + " inside";
             }
         }
     }
@@ -262,8 +276,7 @@ TEST(ThingsInTheLevel, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
             const vector3df at = dynamic_cast<const CPhysicsObject*>(object)->m_position;
             const GAME_OBJECT_TYPE type = object->GetObjectType();
             const bool usedInPlace = type == GOBJ_SWITCHOBJECT || type == GOBJ_TREASUREBOX;
-            for (const vector3df& side :
-                 {vector3df(0, -1, 0), vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(-1, 0, 0)}) {
+            for (const vector3df& side : kSides) {
                 const vector3df across(-side.y, side.x, 0);
                 struct Approach {
                     const char* name;
@@ -275,13 +288,11 @@ TEST(ThingsInTheLevel, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
                     {"sliding along", at + side * 120 + across * 220, at + side * 60 - across * 300},
                 };
                 for (const Approach& approach : approaches) {
-                    const auto cell = grid.nearest(approach.from);
-                    if (!cell || grid.tight.at(*cell) ||
-                        std::hypot(grid.at(*cell).x - approach.from.x, grid.at(*cell).y - approach.from.y) > 30)
-                        continue;
+                    const std::optional<vector3df> ground = openGroundAt(grid, approach.from);
+                    if (!ground) continue;
                     ++pushes;
                     CPlayer& leader = *state().getLeader();
-                    leader.SetPos(vector3df(approach.from.x, approach.from.y, grid.at(*cell).z + 20));
+                    leader.SetPos(vector3df(approach.from.x, approach.from.y, ground->z + 20));
                     game.runFrames(10);
                     pushed = object, deepest = 0;
                     const vector3df goal(approach.towards.x, approach.towards.y, 0);
@@ -297,9 +308,8 @@ TEST(ThingsInTheLevel, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
                     }
                     pushed = nullptr;
                     if (deepest < 0)
-                        inside += "\n  " + std::string(level) + ": " + name + " from (" + std::to_string(int(side.x)) +
-                                  ", " + std::to_string(int(side.y)) + "), " + how + ": " +
-                                  std::to_string(int(std::ceil(-deepest))) + " inside";
+                        inside += fromSide(level, name, side) + how + ": " + std::to_string(int(std::ceil(-deepest))) +
+                                  " inside";
                     ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << name << ", " << how << "; " << Hands::where();
                 }
             }
