@@ -54,6 +54,14 @@ bool roamingFoe(const CCharacter& character) {
            character.m_flags != 0;
 }
 
+/// The way out along the ground for one `apart` from a body's middle by `distance`: away from the middle, or, right
+/// on it, back from the way he faces (`facing`), or south where he faces no way across the ground.
+vector3df wayOut(const vector3df& apart, float distance, const vector3df& facing) {
+    vector3df way = distance > 0 ? apart / distance : vector3df(-facing.x, -facing.y, 0);
+    if (way.getLength() == 0) way = {0, -1, 0};
+    return way.normalize();
+}
+
 /// The leader of the party as the field shows him: put in the level, not in a battle.
 const CCharacter* fieldLeader() {
     const CPlayer* leader = partyLeader();
@@ -89,11 +97,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             const float reach = body->GetRadius() + GetRadius();
             const float distance = apart.getLength();
             if (distance >= reach) continue;
-            // Put right at its middle, he steps back from the way he faces.
-            vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
-            if (way.getLength() == 0) way = {0, -1, 0};
-            way.normalize();
-            const vector3df out = body->m_boxCentre + way * reach;
+            const vector3df out = body->m_boxCentre + wayOut(apart, distance, m_facing) * reach;
             p.x = out.x;
             p.y = out.y;
             moved = true;
@@ -164,36 +168,37 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return p;
     const CCharacter* leader = fieldLeader();
     if (!leader) return p;
-    std::vector<const CCharacter*> others;
+    const auto keepApartFrom = [&](const CCharacter& other) {
+        // A step is measured against where the other's step ends, so that two walking at each other stop apart.
+        vector3df at = other.CMovement::m_position;
+        if (stepping) {
+            at.x = other.CPhysicsObject::m_position.x + other.CPhysicsObject::m_velocity.x;
+            at.y = other.CPhysicsObject::m_position.y + other.CPhysicsObject::m_velocity.y;
+        }
+        if (std::abs(at.z - p.z) > m_radii.z + other.m_radii.z) return;
+        // Kept a little past the reach of what they draw, so that the sweep's last nudge leaves them apart.
+        const float reach = (m_radii.x + other.m_radii.x) * kDrawnShare + kApartClearance;
+        // Most are farther off than that along one axis or the other, which needs no distance worked out.
+        if (std::abs(p.x - at.x) >= reach || std::abs(p.y - at.y) >= reach) return;
+        const vector3df apart(p.x - at.x, p.y - at.y, 0);
+        const float distance = apart.getLength();
+        if (distance >= reach) return;
+        const vector3df way = wayOut(apart, distance, m_facing);
+        p.x = at.x + way.x * reach;
+        p.y = at.y + way.y * reach;
+    };
     if (roamingFoe(*this)) {
-        others.push_back(leader);
+        keepApartFrom(*leader);
     } else if (leader == this) {
         const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
         if (!world) return p;
         for (const auto& body : world->GetBodies()) {
+            // Only a body that fights as it is touched may be a foe: the others are passed over without a look at
+            // what they are.
+            if (!body || !body->m_battleInfo) continue;
             const auto* other = dynamic_cast<const CCharacter*>(body.get());
-            if (other && other != this && roamingFoe(*other)) others.push_back(other);
+            if (other && other != this && roamingFoe(*other)) keepApartFrom(*other);
         }
-    }
-    for (const CCharacter* other : others) {
-        // A step is measured against where the other's step ends, so that two walking at each other stop apart.
-        vector3df at = other->CMovement::m_position;
-        if (stepping) {
-            at.x = other->CPhysicsObject::m_position.x + other->CPhysicsObject::m_velocity.x;
-            at.y = other->CPhysicsObject::m_position.y + other->CPhysicsObject::m_velocity.y;
-        }
-        if (std::abs(at.z - p.z) > m_radii.z + other->m_radii.z) continue;
-        vector3df apart(p.x - at.x, p.y - at.y, 0);
-        // Kept a little past the reach of what they draw, so that the sweep's last nudge leaves them apart.
-        const float reach = (m_radii.x + other->m_radii.x) * kDrawnShare + kApartClearance;
-        const float distance = apart.getLength();
-        if (distance >= reach) continue;
-        // Right on its middle, he steps back from the way he faces.
-        vector3df way = distance > 0 ? apart / distance : vector3df(-m_facing.x, -m_facing.y, 0);
-        if (way.getLength() == 0) way = {0, -1, 0};
-        way.normalize();
-        p.x = at.x + way.x * reach;
-        p.y = at.y + way.y * reach;
     }
     return p;
 }
