@@ -401,16 +401,28 @@ TEST_F(LevelProperty, AHandMadeSceneOfMarkersAtTheLimitsPutsNothingBeyondTheLeve
     CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     constexpr float kFar = 3e38f;
-    // Each kind that puts something at its marker, and where its marker stands or how it is scaled.
-    const char* const kinds[] = {"trigger",
-                                 "switch",
-                                 "savepoint",
-                                 "potal",
-                                 "character",
-                                 "npc\nnpctype=villager",
-                                 "mon\nnpctype=slime\narea=2147483647",
-                                 "battlezone\narea=-2147483648",
-                                 "zedirezone"};
+    // Each kind that puts something at its marker, and what it puts there: a body of the level, a place of a race, or
+    // a zone; and where its marker stands or how it is scaled.
+    enum class Makes { Body, Race, Zone };
+    const struct {
+        const char* type;
+        Makes makes;
+    } kinds[] = {
+        {"trigger", Makes::Body},
+        {"switch", Makes::Body},
+        {"savepoint", Makes::Body},
+        {"potal", Makes::Body},
+        {"character", Makes::Body},
+        {"npc\nnpctype=villager", Makes::Body},
+        {"mon\nnpctype=slime\narea=2147483647", Makes::Body},
+        {"treasurebox\nresource=chest\ncount=-1", Makes::Body},
+        {"aniobject\nresource=statue", Makes::Body},
+        {"battlezone\narea=-2147483648", Makes::Zone},
+        {"zedirezone", Makes::Zone},
+        {"starting", Makes::Race},
+        {"finish", Makes::Race},
+        {"flag\nnum=1", Makes::Race},
+    };
     const struct {
         const char* name;
         vector3df at;
@@ -439,7 +451,7 @@ TEST_F(LevelProperty, AHandMadeSceneOfMarkersAtTheLimitsPutsNothingBeyondTheLeve
             scene.nodes.push_back({.id = name,
                                    .position = place.at,
                                    .scale = place.scale,
-                                   .userProperty = "type=" + std::string(kinds[kind]) + "\nname=" + name,
+                                   .userProperty = "type=" + std::string(kinds[kind].type) + "\nname=" + name,
                                    .children = {{.id = name + "_size",
                                                  .instances = {scenefile::placeGeometry(
                                                      std::string(place.name) == "vast" ? "vast" : "slab")}}}});
@@ -476,8 +488,18 @@ TEST_F(LevelProperty, AHandMadeSceneOfMarkersAtTheLimitsPutsNothingBeyondTheLeve
     for (std::size_t kind = 0; kind < std::size(kinds); ++kind)
         for (const auto& place : places) {
             const std::string name = std::string(place.name) + "_" + std::to_string(kind);
+            if (kinds[kind].makes == Makes::Race) {
+                const SZedireRaceInfo* course = CZedireRaceManager::GetInstance()->FindCourse(name);
+                EXPECT_EQ(course != nullptr, place.made) << name;
+                if (!course) continue;
+                for (const vector3df& at : {course->startPosition, course->goalPosition})
+                    EXPECT_TRUE(inside(at)) << name << " at " << text(at);
+                for (const auto& [number, at] : course->flagPositions)
+                    EXPECT_TRUE(inside(at)) << name << "'s flag at " << text(at);
+                continue;
+            }
             // Battle and riding zones are no bodies and are looked at below.
-            if (kind >= 7) continue;
+            if (kinds[kind].makes == Makes::Zone) continue;
             auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
             EXPECT_EQ(body != nullptr, place.made) << name;
             if (!body) continue;
