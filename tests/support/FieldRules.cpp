@@ -126,9 +126,10 @@ std::string solidBetween(const vector3df& from, const vector3df& to,
 std::string hidingLeader(const vector3df& eye, const CPlayer& leader,
                          const std::vector<std::pair<std::string, kelvor::core::aabbox3df>>& things) {
     const std::vector<vector3df> points = wholeLeader(leader);
+    const float top = DrawnFigure(leader).maxEdge.z;
     std::vector<std::pair<std::string, kelvor::core::aabbox3df>> toHisHead;
     for (const auto& thing : things)
-        if (thing.second.maxEdge.z >= DrawnFigure(leader).maxEdge.z) toHisHead.push_back(thing);
+        if (thing.second.maxEdge.z >= top) toHisHead.push_back(thing);
     for (const vector3df& point : points)
         if (std::string between = solidBetween(eye, point, point == points.back() ? things : toHisHead);
             !between.empty())
