@@ -7,6 +7,8 @@ namespace save::texts {
 inline constexpr int EmptySlot = 1211;
 inline constexpr int SaveQuestion = 375;
 inline constexpr int LoadQuestion = 376;
+/// Asked on the title, where no game runs whose play could be lost.
+inline constexpr int LoadFromTitleQuestion = 2686;
 inline constexpr int QuitToTitle = 2204;
 inline constexpr int NewGameQuestion = 2210;
 /// The pattern that names slot 0 as the automatic save, before what the slot holds.

@@ -114,3 +114,43 @@ TEST_F(MenusAsPlayed, BackFromTheWorldMapLeadsToTheMapItCameFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace menus_played;
+
+/// The words of the field HUD's question that shows; empty when none does.
+std::string questionShown() {
+    if (!clipShown(MENU_GET_ITEM, "yesNo")) return "";
+    qbswf::as_value text;
+    menus().getScreen(MENU_GET_ITEM)->Find("yesNo")->get_member(qbswf::qb_string("text"), &text);
+    return text.to_string();
+}
+
+// Loading a slot from the title loses nothing, since no game is running there: the title's question asks to load
+// and says no more, while the in-game menu's Load still warns of what was played since the last save.
+TEST_F(MenusAsPlayed, TheTitlesLoadQuestionWarnsOfNoPlayThatIsNotThere) {
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 60));
+    ASSERT_TRUE(
+        game.stepUntil([] { return save::inspectSlot(save::kAutosaveSlot).state == save::SlotState::Saved; }, 600))
+        << "the arrival's autosave";
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_load"));
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_SAVE_LOAD, "btn_slot0"); }, 120));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot0"));
+    EXPECT_EQ(questionShown(), "Load this game? What was not saved will be lost.");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_no"));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
+    settle();
+    back();
+    ASSERT_TRUE(quitToTitle()) << Hands::where();
+
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue"));
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_SAVE_LOAD, "btn_slot0"); }, 120));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot0"));
+    EXPECT_EQ(questionShown(), "Load this game?");
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_TRUE(hands.enterLevel("plain1")) << "and Yes loads it";
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
 constexpr int kSlotLabel = 2375;
 constexpr int kSaveQuestion = save::texts::SaveQuestion;
 constexpr int kLoadQuestion = save::texts::LoadQuestion;
+constexpr int kLoadFromTitleQuestion = save::texts::LoadFromTitleQuestion;
 constexpr int kEmptyLabel = save::texts::EmptySlot;
 constexpr int kAutosaveLabel = save::texts::AutosaveName;
 constexpr int kDamagedLabel = save::texts::Damaged;
@@ -260,7 +261,8 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
     UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
     if (number == AskLoad) {
-        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(button_texts::Yes), text(button_texts::No));
+        const int question = m_entry == FromMainMenu ? kLoadFromTitleQuestion : kLoadQuestion;
+        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(question), text(button_texts::Yes), text(button_texts::No));
         return;
     }
     const int question = !loadable(state)               ? kSaveOverDamagedQuestion
