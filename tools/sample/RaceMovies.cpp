@@ -52,8 +52,8 @@ bool buildRace(const Context& context) {
         // The steering: a bar with a marker that slides from left (1) to right (100).
         tags.push_back(swf::defineSprite(
             33, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 8, .name = "mark"}), swf::showFrame()}));
-        // The result table: a heading, six lines and the leave button. Each line is a clip of its own, so that its
-        // text is that clip's variable.
+        // The result table: a heading, six lines and the leave button, which stands on the table below the lines in
+        // use. Each line is a clip of its own, so that its text is that clip's variable.
         tags.push_back(swf::defineSprite(36, {swf::place({.id = 6}), swf::showFrame()}));
         Tags result = {swf::place({.id = 5})};
         for (int line = 0; line < 6; ++line)
@@ -61,7 +61,7 @@ bool buildRace(const Context& context) {
                                          .id = 36,
                                          .name = "line" + number(line),
                                          .matrix = Matrix::atPixel(0, 16 + 34 * line)}));
-        result.push_back(swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 200)}));
+        result.push_back(swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 170)}));
         result.push_back(swf::showFrame());
         tags.push_back(swf::defineSprite(34, result));
         tags.push_back(swf::defineSprite(35, {swf::place({.id = 7}), swf::showFrame()}));
@@ -105,10 +105,11 @@ bool buildRace(const Context& context) {
             "function setResult(reward, name, record, inTime, tm, ts, th, bm, bs, bh, lm, ls, lh) {\n"
             "    banner._visible = false; showRacing(false); result._visible = true;\n"
             "    result.line0.line = inTime ? (record ? texts[9] : texts[3]) : texts[10];\n"
-            "    result.line1.line = texts[4] + \" \" + clock(tm, ts, th);\n"
+            // The time run stands over the course's limit, as the clock at the top showed them.
+            "    result.line1.line = texts[4] + \" \" + clock(tm, ts, th) + \" / \" + clock(lm, ls, lh);\n"
             "    result.line2.line = texts[5] + \" \" + (bh < 0 ? \"-\" : clock(bm, bs, bh));\n"
-            "    result.line3.line = \"/ \" + clock(lm, ls, lh);\n"
-            "    result.line4.line = reward < 0 ? \"\" : texts[6] + \" \" + name;\n"
+            "    result.line3.line = reward < 0 ? \"\" : texts[6] + \" \" + name;\n"
+            "    result.line4.line = \"\";\n"
             "    result.line5.line = \"\";\n"
             "}\n"
             "function setSpeed(value) { speed.bar.fill._xscale = value > 100 ? 100 : value; }\n"

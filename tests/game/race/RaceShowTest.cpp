@@ -6,6 +6,7 @@
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/menus/IMenuBase.h"
@@ -23,6 +24,7 @@
 #include "qbswf/timeline/character.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,36 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     leave();
     EXPECT_EQ(potions(), before + 1);
     EXPECT_EQ(state().progress().counters.racesWon, 2u);
+}
+
+// The result table of a race lost on time names what each line shows, the course's limit with the time that it
+// bounds, and its leave button lies wholly on the table, where the player reads it.
+TEST_F(RaceShow, TheResultTableNamesItsLinesAndHoldsItsButton) {
+    flow::screens::finishAllTutorials();
+    CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
+    startRace(kQuickDifficulty);
+    countDown();
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
+    game.frame();
+    const support::ShownElement* table = nullptr;
+    const support::ShownElement* button = nullptr;
+    const std::vector<support::ShownElement> shown = support::shownElements({MENU_RACE});
+    for (const support::ShownElement& element : shown) {
+        if (element.path == "result") table = &element;
+        if (element.path == "result.btn_leave") button = &element;
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(button, nullptr);
+    // The heading, the time run against the course's 4 seconds, the best time (none yet), and the button.
+    EXPECT_EQ(table->text, "Time is up | Time 04.00 / 04.00 | Best - | OK");
+    // Beside the button's lowest row, the table's own colour, as at its upper corner: the button stands on it.
+    const support::Picture picture = game.picture();
+    support::keepPicture("race_result_lost", picture);
+    const support::Pixel panel = picture.at(table->left + 4, table->top + 4);
+    EXPECT_TRUE(picture.at(button->left - 4, button->bottom - 2).isNear(panel, 8))
+        << picture.at(button->left - 4, button->bottom - 2) << " beside the button, " << panel << " on the table";
+    leave();
 }
 
 TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
