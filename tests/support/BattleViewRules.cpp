@@ -160,16 +160,14 @@ public:
             std::vector<const CCharacterLogic*> figures = {fighter};
             for (const CCharacterLogic* creature : fighter->SummonList()) figures.push_back(creature);
             for (const CCharacterLogic* figure : figures) {
-                // Under the battle's own camera the striker's shot may still stand beside another hero of the
-                // formation, whose figure then reaches across the view: that shot keeps no distance from the others
-                // yet, and the fill is judged under the cuts' clips and of the called creatures alone.
-                if (!cut && figure == fighter) continue;
                 kelvor::core::aabbox3df box;
                 if (!shown(*figure) || !DrawnBox(*figure->GetMeshNode(), box)) continue;
                 const Landed landed = onTheScreen(box);
                 // Over the most of the screen, or from above the top to behind the panel: cut at both ends, the view
                 // holds nothing but him.
-                const bool across = landed.share > kFills, upright = landed.top <= 0 && landed.bottom >= panel;
+                // A figure wholly beside the view lands as a line on the screen's edge, however tall: not in view.
+                const bool across = landed.share > kFills,
+                           upright = landed.right > landed.left && landed.top <= 0 && landed.bottom >= panel;
                 if (across || upright)
                     return figure->Info().m_strName + (figure == fighter ? "" : ", called by " + who) + " fills " +
                            (across ? std::to_string(int(landed.share * 100)) + "% of the screen"

@@ -3,8 +3,11 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCinematicCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // What the battle's camera shows of a fight ordered by hand at the size of a wide phone: the rules that every play
 // keeps look at each frame (the combatants framed above the party's panel, no figure filling the screen, every number
@@ -26,6 +31,7 @@
 
 namespace {
 
+using kelvor::core::vector3df;
 using scripted::combatant;
 using support::Hands;
 using support::menus;
@@ -154,5 +160,123 @@ TEST(BattleView, EveryBlowOfAFightOfThreeHeroesIsSeenPastTheOthers) {
     EXPECT_TRUE(hands.fightUntil([battle] { return battle->GetGameState() != GS_PLAY; }));
     EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
 }
+
+/// Every formation that the sample's battles have: the plain's roaming goblins and skeleton, the hall's skeletons and
+/// the chamber's boss, each as a monster of the level names it, fought where its battle is fought.
+struct Formation {
+    /// As the test's name shows it.
+    const char* id;
+    const char* name;
+    const char* level;
+    const char* monster;
+    /// Where the leader stands when the battle starts.
+    vector3df at;
+    const char* foes[3];
+};
+constexpr Formation kFormations[] = {
+    {"goblin", "a goblin", "plain1", "goblin_b", {2000, 800, 10}, {"goblin", "-", "-"}},
+    {"goblins", "two goblins", "plain1", "goblin_a", {-2500, -1000, 10}, {"goblin", "goblin", "-"}},
+    {"skeleton_goblin",
+     "a skeleton and a goblin",
+     "plain1",
+     "skeleton_a",
+     {-1000, 3500, 10},
+     {"skeleton", "goblin", "-"}},
+    {"hall", "the hall's skeletons", "cave1", "cave_skeleton", {0, -500, 10}, {"skeleton", "skeleton", "-"}},
+    {"boss", "the boss and his skeleton", "cave1", "cave_boss", {0, 6550, 10}, {"ogre", "skeleton", "-"}},
+};
+
+/// The orders whose shots the battle's camera makes for the hero it follows: a blow on each foe, run up to (the
+/// approach, then the blow), and each of his skills, cast from where he stands (the striker's shot) or called (a
+/// creature in his place). The foes' blows at him (the shot from behind the hero struck) and the new angle after each
+/// come between them as the battle runs.
+/// The most skills that a hero of the sample has: dudod's four spells.
+constexpr int kMostSkills = 4;
+
+/// Gives the orders to `slot`, as the hero followed.
+void follow(CBattleManager& battle, int slot) {
+    for (int tries = 0; tries < 4 && CCharacterManager::GetInstance()->ControlIndex() != slot; ++tries)
+        battle.OnChangeCharacter();
+}
+
+/// Orders the followed hero by hand, `command` and then `entry` of its list when there is one, on the target button
+/// `target`, and runs the order to its end and two seconds beyond, so that the angle after it settles. False when the
+/// hero took no order.
+bool order(RunningGame& game, Hands& hands, CCharacterLogic& hero, const char* command, const char* entry,
+           const std::string& target) {
+    if (!hands.heroIdle(hero)) return false;
+    hero.MutableInfo().m_Stat.mp = static_cast<float>(hero.Info().m_Stat.maxMP);
+    if (!(entry ? hands.pick(command, entry) : hands.tapShown(command))) return false;
+    game.runFrames(2);
+    // A skill on a whole side takes no target.
+    hands.tapShown(target.c_str()) || hands.tapLastTarget();
+    if (!game.stepUntil([&] { return !hero.CurActionList().empty(); }, 60 * 10)) return false;
+    const bool done = hands.heroIdle(hero);
+    game.runFrames(120);
+    return done;
+}
+
+/// Each shot of the battle's own camera over one of the sample's formations, with a party of one and of two, every
+/// hero followed in turn: the battle's start, each hero's blow on each foe and each of his skills, the foes' blows at
+/// him, the new angle after every order, and the victory's. From first frame to last no figure fills the view and,
+/// once each shot has settled, every living combatant stands in it above the party's panel.
+class FormationOfTheSample : public ::testing::TestWithParam<Formation> {};
+
+TEST_P(FormationOfTheSample, IsFramedByEveryShotOfTheBattlesCamera) {
+    const Formation& formation = GetParam();
+    for (const int party : {1, 2}) {
+        const std::string battleName = std::string(formation.name) + ", party of " + std::to_string(party);
+        SCOPED_TRACE(battleName);
+        RunningGame game(widePhone());
+        Hands hands(game);
+        ASSERT_TRUE(scripted::intoLevel(game, hands, formation.level, 0));
+        CTutorialManager::GetInstance()->SetAllDone();
+        // No roaming monster or ambush starts a battle of its own while the party is placed.
+        scripted::runScript("VQ.SetPlayerDisregard(1)");
+        ASSERT_TRUE(hands.settle()) << Hands::where();
+        if (party == 2) scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 2)");
+        state().party()->GetLeader()->SetPos(formation.at);
+        game.runFrames(2);
+        scripted::runScript(std::string("VQ.DoBattle_Base('") + formation.monster + "', '" + formation.foes[0] +
+                            "', '" + formation.foes[1] + "', '" + formation.foes[2] + "')");
+        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << Hands::where();
+        CBattleManager* battle = state().battle();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(game.stepUntil([battle] { return battle->GetGameState() == GS_PLAY; }, 900));
+        CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        ASSERT_EQ(fighters.PlayerNum(), party);
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+            CCharacterLogic& fighter = *combatant(slot);
+            fighter.MutableInfo().m_Stat.hp = fighter.MutableInfo().m_Stat.maxHP = 100000;
+        }
+        for (int hero = 0; hero < party; ++hero) {
+            follow(*battle, hero);
+            ASSERT_EQ(fighters.ControlIndex(), hero);
+            const std::string who = combatant(hero)->Info().m_strName;
+            // The target buttons fill from the last one up.
+            for (int target = 3 - fighters.EnemyNum(); target < 3; ++target) {
+                SCOPED_TRACE(who + "'s blow on target " + std::to_string(target));
+                ASSERT_TRUE(order(game, hands, *combatant(hero), "cmd0", nullptr, "target" + std::to_string(target)));
+            }
+            int skills = 0;
+            for (int skill = 0; skill < kMostSkills; ++skill) {
+                const std::string entry = "pick" + std::to_string(skill);
+                if (order(game, hands, *combatant(hero), "cmd1", entry.c_str(), "target2")) ++skills;
+            }
+            EXPECT_GE(skills, 2) << who << "'s skills";
+        }
+        // The victory: the foes fall to the followed hero's blows, and the ceremony's shot sweeps round.
+        battle::ForTeam(TEAM_ENEMY, [](CCharacterLogic& foe) { foe.SetHP(1); });
+        for (int foe = 0; foe < fighters.EnemyNum() && battle->GetGameState() == GS_PLAY; ++foe)
+            order(game, hands, *combatant(fighters.ControlIndex()), "cmd0", nullptr, "target2");
+        EXPECT_TRUE(game.stepUntil([battle] { return battle->GetGameState() == GS_RESULT; }, 60 * 20));
+        game.runFrames(120);
+        std::printf("%s: %lld frames\n", battleName.c_str(), game.frames());
+        EXPECT_EQ(game.rules().breaksOf(kFramed), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Battles, FormationOfTheSample, ::testing::ValuesIn(kFormations),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
