@@ -201,9 +201,9 @@ void follow(CBattleManager& battle, int slot) {
 
 /// Orders the followed hero by hand, `command` and then `entry` of its list when there is one, on the target button
 /// `target`, and runs the order to its end and two seconds beyond, so that the angle after it settles. False when the
-/// hero took no order.
+/// hero took no order. With a `picture` name, the shot is pictured three quarters of a second into the order.
 bool order(RunningGame& game, Hands& hands, CCharacterLogic& hero, const char* command, const char* entry,
-           const std::string& target) {
+           const std::string& target, const std::string& picture = "") {
     if (!hands.heroIdle(hero)) return false;
     hero.MutableInfo().m_Stat.mp = static_cast<float>(hero.Info().m_Stat.maxMP);
     if (!(entry ? hands.pick(command, entry) : hands.tapShown(command))) return false;
@@ -211,6 +211,10 @@ bool order(RunningGame& game, Hands& hands, CCharacterLogic& hero, const char* c
     // A skill on a whole side takes no target.
     hands.tapShown(target.c_str()) || hands.tapLastTarget();
     if (!game.stepUntil([&] { return !hero.CurActionList().empty(); }, 60 * 10)) return false;
+    if (!picture.empty()) {
+        game.runFrames(45);
+        support::keepPicture(picture, game.picture());
+    }
     const bool done = hands.heroIdle(hero);
     game.runFrames(120);
     return done;
@@ -261,7 +265,9 @@ TEST_P(FormationOfTheSample, IsFramedByEveryShotOfTheBattlesCamera) {
             int skills = 0;
             for (int skill = 0; skill < kMostSkills; ++skill) {
                 const std::string entry = "pick" + std::to_string(skill);
-                if (order(game, hands, *combatant(hero), "cmd1", entry.c_str(), "target2")) ++skills;
+                const std::string picture =
+                    "battle-shot-" + std::string(formation.id) + "-" + std::to_string(party) + "-" + who + "-" + entry;
+                if (order(game, hands, *combatant(hero), "cmd1", entry.c_str(), "target2", picture)) ++skills;
             }
             EXPECT_GE(skills, 2) << who << "'s skills";
         }
