@@ -33,6 +33,11 @@ public:
     /// nothing asks it to step back or close later. Screens without an open flag have nothing to forget.
     virtual void leave() {}
 
+    /// The player chose another language while the screen stands: a screen that was given its words when it began
+    /// (a battle's commands, a race's banners) says them again from the table now in force. Screens that take
+    /// their words each time they open have nothing to do.
+    virtual void languageChanged() {}
+
     /// Whether the movie is loaded with a root to draw and to take touches.
     virtual bool hasRoot() const { return IsLoaded(); }
     const std::string& getMoviePath() const { return m_moviePath; }

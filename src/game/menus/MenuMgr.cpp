@@ -714,6 +714,9 @@ void MenuMgr::SetLocalization(int language, bool force) {
     CItemManager::GetInstance()->SetLanguage(language);
     // The battle's names of characters and skills follow.
     CCharacterManager::GetInstance()->SetLocalization(language);
+    // So do the screens that stand under the settings with the words they began with.
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (IMenuBase* screen = getScreen(id); screen && screen->hasRoot()) screen->languageChanged();
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {

@@ -427,6 +427,15 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
     freeNumbers();
 }
 
+void UI_Battle::languageChanged() {
+    if (!m_initialised) return;
+    call(*this, "setLanguage", {GameOption::GetInstance()->getLanguage()});
+    setStr();
+    // A list left open under the pause names skills, items and foes in the words it was opened with: it closes, and
+    // the next one opens in the new words.
+    setLeftButtonDisable(false);
+}
+
 void UI_Battle::SetEndScreen() {
     call(*this, "allhideCommond");
     m_initialised = false;

@@ -96,6 +96,8 @@ public:
 
     int getUseAllSkill() const { return m_useAllSkill; }
     bool isInitialised() const { return m_initialised; }
+    /// A battle under way says its commands and labels again in the language now chosen, and closes its open list.
+    void languageChanged() override;
     const NumberSlot& numberSlot(int index) const { return m_numbers[static_cast<std::size_t>(index)]; }
 
 protected:

@@ -78,6 +78,13 @@ void UI_Race::setStr() {
     InvokeASCallback("_root", "setLanguage", &language, 1);
 }
 
+void UI_Race::languageChanged() {
+    const MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus || !menus->isEnabled(MENU_RACE)) return;
+    setStr();
+    if (m_flags) displayFlag(m_flags->first, m_flags->second);
+}
+
 void UI_Race::setExit() {
     enable(MENU_RACE, false);
     InvokeASCallback("_root", "setExit");
@@ -103,6 +110,7 @@ void UI_Race::displayTime(std::int32_t minutes, std::int32_t seconds, std::int32
 }
 
 void UI_Race::displayFlag(std::int32_t passed, std::int32_t total) {
+    m_flags = std::pair{passed, total};
     const qbswf::as_value values[] = {passed, total};
     InvokeASCallback("_root", "displayFlag", values, 2);
 }

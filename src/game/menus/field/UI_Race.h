@@ -3,8 +3,10 @@
 #include "game/menus/IMenuBase.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 /// The riding race's HUD (screen 20): the countdown, the time left, the flags passed, the mount's speed and steering,
 /// the finish banner and the result table, with the boost, start, leave and pause buttons. The race and the game
@@ -21,6 +23,8 @@ public:
     /// Opens the HUD over the field, whose joystick and HUD it hides.
     void init();
     void setStr();
+    /// A race under way, paused for the settings, says its words again in the language now chosen.
+    void languageChanged() override;
     /// Closes the HUD and gives the field its joystick and HUD back.
     void setExit();
     /// The countdown.
@@ -51,4 +55,6 @@ public:
 
 private:
     char m_timeText[30] = {};
+    /// The flags last shown, passed and in all, so that a new language words them again; none before the first.
+    std::optional<std::pair<std::int32_t, std::int32_t>> m_flags;
 };
