@@ -146,6 +146,7 @@ std::unique_ptr<PlayRule> textsOfTheLanguage();
 std::unique_ptr<PlayRule> marksKeepTheirWord();
 std::unique_ptr<PlayRule> battleWordsStandApart();
 std::unique_ptr<PlayRule> textsAskedForAreWritten();
+std::unique_ptr<PlayRule> argumentsFilled();
 std::unique_ptr<PlayRule> slotsShowTheirFiles();
 std::unique_ptr<PlayRule> popupTakesEverything();
 std::unique_ptr<PlayRule> oneKeyActsOnce();

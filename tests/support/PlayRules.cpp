@@ -41,6 +41,7 @@ const PlayRuleRow kRows[] = {
     {"a line of a text starts with no mark that ends the word before it", rules::marksKeepTheirWord},
     {"the name of what is done in battle stands clear of its numbers", rules::battleWordsStandApart},
     {"a text asked for is in the language's table", rules::textsAskedForAreWritten},
+    {"a text filled from the table shows every argument", rules::argumentsFilled},
     {"a slot of the save list shows what its file holds", rules::slotsShowTheirFiles},
     {"a popup takes every touch and key until one of its buttons answers it", rules::popupTakesEverything},
     {"one key acts once", rules::oneKeyActsOnce},

@@ -398,6 +398,25 @@ public:
     }
 };
 
+/// A text that the game filled from the table shows every argument it was given: a mark left as the table wrote it
+/// ("%s", "%d") is a name or a number that never came.
+class ArgumentsFilled final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        std::vector<int> screens;
+        for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
+            const std::string& text = drawn.text;
+            for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+                 at = text.find('%', at + 1))
+                if (std::string_view("sdiuf").find(text[at + 1]) != std::string_view::npos)
+                    return "\"" + text + "\" on screen " + std::to_string(drawn.screen) + " (" + drawn.path +
+                           ") holds the mark \"" + text.substr(at, 2) + "\" that an argument should have filled";
+        }
+        return "";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> slotsShowTheirFiles() {
@@ -414,6 +433,10 @@ std::unique_ptr<PlayRule> marksKeepTheirWord() {
 
 std::unique_ptr<PlayRule> textsAskedForAreWritten() {
     return std::make_unique<TextsAskedForAreWritten>();
+}
+
+std::unique_ptr<PlayRule> argumentsFilled() {
+    return std::make_unique<ArgumentsFilled>();
 }
 
 }  // namespace support::rules

@@ -538,8 +538,9 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
 /// command's list closes before its own opens; the run button, tapped while its hero waits to run, withdraws the
 /// request. Whoever falls, each foe stays on the target button that he had.
 // Two skeletons on the target buttons read "Skeleton A" and "Skeleton B", each button aimed at his own, and the
-// second keeps his letter once the first has fallen: two buttons of one name would leave the player to guess.
-TEST_F(SampleBattle, TwoFoesOfOneKindAreToldApartOnTheTargetButtons) {
+// second keeps his letter once the first has fallen: two buttons of one name would leave the player to guess. The
+// victory lists the defeated by the same names.
+TEST_F(SampleBattle, TwoFoesOfOneKindAreToldApartOnTheTargetButtonsAndAmongTheDefeated) {
     battle().Init(2, {"vuvodud", "dudod"}, 2, {"skeleton", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
@@ -572,6 +573,20 @@ TEST_F(SampleBattle, TwoFoesOfOneKindAreToldApartOnTheTargetButtons) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(caption("target2"), skeleton + " B") << "the one left keeps his letter";
     EXPECT_EQ(slotOf("target2"), 3);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    frame();
+
+    // The victory's list of the defeated names them as the buttons did.
+    at(3)->SetHP(1);
+    ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_RESULT || battle().GetGameState() == GS_END; },
+                           30 * 60 * 10));
+    ASSERT_EQ(battle().GetBattleResult(), 0) << "won";
+    for (int i = 0; i < 20; ++i) frame();
+    qbswf::as_value line;
+    const qbswf::character* clip = menus->getScreen(MENU_BATTLE_RESULT)->Find("line6");
+    ASSERT_TRUE(clip && const_cast<qbswf::character*>(clip)->get_member(qbswf::qb_string("text"), &line));
+    const std::string defeated = line.to_string();
+    EXPECT_NE(defeated.find(skeleton + " A, " + skeleton + " B"), std::string::npos) << defeated;
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 

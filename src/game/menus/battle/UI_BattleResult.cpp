@@ -26,6 +26,19 @@ constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013, 
 constexpr int kExperienceSteps = 3;
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
 
+/// " A", " B"... after the name of a foe who shares his kind with another of the side, by his place on it, as the
+/// battle's target buttons named him; nothing for a foe alone of his kind.
+std::string letterAmongHisKind(const std::vector<const CCharacterInfo*>& side, std::size_t place) {
+    const int kind = side[place]->m_nCharID;
+    int before = 0, alike = 0;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        if (!side[i] || side[i]->m_nCharID != kind) continue;
+        ++alike;
+        if (i < place) ++before;
+    }
+    return alike > 1 ? std::string(" ") + static_cast<char>('A' + before) : std::string();
+}
+
 }  // namespace
 
 void UI_BattleResult::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {
@@ -52,7 +65,7 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
     for (std::size_t i = 0; i < monsters.size() && i < kShownEnemies; ++i) {
         if (!monsters[i]) continue;
         enemyKinds[i] = monsters[i]->m_nCharID;
-        enemyNames[i] = monsters[i]->m_strDisplayName;
+        enemyNames[i] = monsters[i]->m_strDisplayName + letterAmongHisKind(monsters, i);
     }
     setStr();
 
