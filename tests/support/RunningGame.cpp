@@ -176,6 +176,17 @@ const std::filesystem::path& RunningGame::sampleData() {
     return folder.path();
 }
 
+std::filesystem::path RunningGame::sampleSources() {
+    return SOLLERAND_SAMPLE_SOURCE;
+}
+
+bool RunningGame::buildData(const std::filesystem::path& sources, const std::filesystem::path& into) {
+    const ShellResult result =
+        shell(into, std::string(SOLLERAND_SAMPLE_BUILDER) + " " + sources.string() + " " + into.string());
+    EXPECT_TRUE(static_cast<bool>(result)) << "the sample builder refused " << sources << ": " << result.output;
+    return static_cast<bool>(result);
+}
+
 RunningGame::RunningGame(const Settings& settings)
     : m_data("SOLLERAND_DATA_DIR", settings.dataFolder.empty() ? sampleData().string() : settings.dataFolder.string()),
       m_saves("SOLLERAND_SAVE_DIR", settings.saveFolder.empty() ? saves.path().string() : settings.saveFolder.string()),

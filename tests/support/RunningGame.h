@@ -108,6 +108,11 @@ public:
 
     /// The sample's data folder, built once for the process.
     static const std::filesystem::path& sampleData();
+    /// The sample's sources, as the data folder is built from them.
+    static std::filesystem::path sampleSources();
+    /// Builds a data folder from sources laid out as the sample's (a copy of them, changed by a test); false, with
+    /// the builder's words as the test's failure, when the builder refuses them.
+    static bool buildData(const std::filesystem::path& sources, const std::filesystem::path& into);
 
     /// One rendered frame, after the clock has moved by `step`.
     void frame(std::chrono::microseconds step = kFrame);

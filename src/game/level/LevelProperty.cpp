@@ -348,9 +348,9 @@ CPhysicsObject* addTreasureBox(const LevelBuild& build, const Marker& marker) {
         if (!model) model = build.resources.GetResource("treasurebox");
         if (model) box->Create(model->file.c_str(), build.app.getDriver(), build.app.getColladaFactory());
         box->m_itemName = marker.get("item");
-        // A count below nothing gives nothing; it does not wrap round to billions.
+        // A box holds at least its one item: a count below it would wrap round to billions in the bag's count.
         if (!marker.get("count").empty())
-            box->m_itemCount = static_cast<std::uint32_t>(std::max(decimal(marker.get("count")), 0));
+            box->m_itemCount = static_cast<std::uint32_t>(std::max(decimal(marker.get("count")), 1));
         build.addObject(box);
         box->m_acceleration = {};
         box->m_bodyFactor = kStaticBodyFactor;

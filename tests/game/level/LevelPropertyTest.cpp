@@ -104,6 +104,21 @@ TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegist
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("box1"), boxes[0]);
 }
 
+// A count from the file is a whole number held to what a box can hold: at least its one item, at most what a 32-bit
+// count reaches, never a negative one read as billions.
+TEST_F(LevelProperty, ABoxsCountFromTheFileHoldsAtLeastItsOneItem) {
+    const struct {
+        const char* count;
+        std::uint32_t held;
+    } cases[] = {{"3", 3}, {"1", 1}, {"0", 1}, {"-5", 1}, {"-2147483648", 1}, {"99999999999", 2147483647}};
+    for (const auto& [count, held] : cases)
+        marker(std::string("type=treasurebox\nname=box\nresource=chest\nitem=Potion\ncount=") + count);
+    add();
+    const auto boxes = objects<CTreasureBox>();
+    ASSERT_EQ(boxes.size(), std::size(cases));
+    for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->m_itemCount, cases[i].held) << cases[i].count;
+}
+
 TEST_F(LevelProperty, OnlyTheFirstKeywordOfAGroupActs) {
     marker("type=savepoint trigger\nname=rest");
     marker("type=trigger\nname=gate", {100, 0, 0});
@@ -170,13 +185,12 @@ TEST_F(LevelProperty, MarkerNumbersAreReadInTheClassicLocaleAndSaturateAsAPhoneR
         EXPECT_NEAR(spawn->m_direction.x, std::cos(radians), 1e-5) << cases[i].dir;
         EXPECT_NEAR(spawn->m_direction.y, -std::sin(radians), 1e-5) << cases[i].dir;
     }
-    // Past 32 bits a count saturates, as a 32-bit reader gives it, rather than wrapping; one below nothing gives
-    // nothing, where it once wrapped round to two billion potions.
+    // Past 32 bits a count saturates, as a 32-bit reader gives it, rather than wrapping; below one it holds one.
     const auto* many = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("many"));
     const auto* owed = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("owed"));
     ASSERT_TRUE(many && owed);
     EXPECT_EQ(many->m_itemCount, 2147483647u);
-    EXPECT_EQ(owed->m_itemCount, 0u);
+    EXPECT_EQ(owed->m_itemCount, 1u);
 }
 
 }  // namespace
