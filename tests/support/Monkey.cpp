@@ -1,6 +1,9 @@
 #include "support/Monkey.h"
 
+#include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/menus/MenuMgr.h"
+#include "support/ScreenLayout.h"
 
 #include <sstream>
 
@@ -20,8 +23,8 @@ const char* nameOf(StateCode state) {
 
 }  // namespace
 
-Monkey::Monkey(RunningGame& game, std::uint32_t seed)
-    : m_game(game), m_random(seed), m_width(game.host.widthAnswer), m_height(game.host.heightAnswer) {}
+Monkey::Monkey(RunningGame& game, std::uint32_t seed, Kind kind)
+    : m_game(game), m_kind(kind), m_random(seed), m_width(game.host.widthAnswer), m_height(game.host.heightAnswer) {}
 
 bool Monkey::quit() const {
     return m_game.host.exits > 0;
@@ -54,9 +57,25 @@ void Monkey::step() {
                           : std::chrono::microseconds(0);
     m_game.frame(RunningGame::kFrame + late);
     ++m_frames;
+    if (MenuMgr* menus = Application::running() ? Application::running()->getMenuMgr() : nullptr)
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (menus->isEnabled(id)) m_screensSeen.insert(id);
 }
 
 void Monkey::act() {
+    if (m_kind == Kind::Aiming) {
+        // A gesture goes on, mostly; now and then something else comes between its frames (a key, the phone, a
+        // second finger).
+        if (m_gesture && chance(0.9)) return gesture();
+        if (!m_gesture && chance(0.125)) {
+            const double pick = std::uniform_real_distribution<double>(0, 1)(m_random);
+            if (pick < 0.7) return aim();
+            const int frames = std::uniform_int_distribution<int>(30, 180)(m_random);
+            if (pick < 0.8) return hold({"long press", randomX(), randomY(), 0, 0, frames});
+            std::uniform_int_distribution<int> step(-24, 24);
+            return hold({"drag", randomX(), randomY(), step(m_random), step(m_random), frames / 3});
+        }
+    }
     const double roll = std::uniform_real_distribution<double>(0, 1)(m_random);
     if (roll < 0.45) return;  // Nothing: the game gets frames to itself.
     if (roll < 0.80) return touch();
@@ -114,9 +133,79 @@ void Monkey::act() {
     appAccelerometer(x, y, tilt(m_random));
 }
 
+void Monkey::aim() {
+    if (m_down[0]) return hold({});
+    // Before the menus are made (the start-up) nothing is drawn to aim at.
+    if (!Application::running() || !Application::running()->getMenuMgr()) return touch();
+    std::vector<int> screens;
+    for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+    std::vector<ShownElement> buttons;
+    for (ShownElement& element : shownElements(screens))
+        if (element.button && element.right > element.left && element.bottom > element.top)
+            buttons.push_back(std::move(element));
+    if (buttons.empty()) return touch();
+    const ShownElement& button = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(m_random)];
+    m_buttonsAimedAt.insert(std::to_string(button.screen) + " " + button.path);
+    const int x = std::uniform_int_distribution<int>(button.left, button.right - 1)(m_random);
+    const int y = std::uniform_int_distribution<int>(button.top, button.bottom - 1)(m_random);
+    // Mostly a quick tap; sometimes held, as a slow finger holds it.
+    const int frames = chance(0.8) ? std::uniform_int_distribution<int>(0, 3)(m_random)
+                                   : std::uniform_int_distribution<int>(4, 90)(m_random);
+    hold({"tap on", x, y, 0, 0, frames});
+    note("aimed at " + std::to_string(button.screen) + " " + button.path);
+}
+
+void Monkey::hold(Gesture gesture) {
+    // The first finger, if it is down, is lifted first: this act is its lift, and the gesture waits for another.
+    if (m_down[0]) {
+        m_game.release(m_at[0][0], m_at[0][1], 0);
+        m_down[0] = false;
+        return note("up 0");
+    }
+    // The screens' boxes are where the player sees them; the host reports the touch on its own display, which may be
+    // turned round (the bridge's turn is its own inverse).
+    const TouchPoint reported = gamePointOfTouch(gesture.x, gesture.y);
+    m_at[0][0] = reported.x;
+    m_at[0][1] = reported.y;
+    m_game.press(reported.x, reported.y, 0);
+    m_down[0] = true;
+    note(std::string(gesture.kind) + " down at " + std::to_string(reported.x) + "," + std::to_string(reported.y) +
+         " for " + std::to_string(gesture.frames) + " frames");
+    gesture.x = reported.x;
+    gesture.y = reported.y;
+    // The step as the player sees it, turned as the point was.
+    const TouchPoint stepped = gamePointOfTouch(gesture.x + gesture.dx, gesture.y + gesture.dy);
+    gesture.dx = stepped.x - reported.x;
+    gesture.dy = stepped.y - reported.y;
+    m_gesture = gesture;
+}
+
+void Monkey::gesture() {
+    Gesture& held = *m_gesture;
+    if (!m_down[0]) {
+        // Lifted meanwhile (a touch of its own dropped it): the gesture is over.
+        m_gesture.reset();
+        return;
+    }
+    if (held.frames > 0) {
+        --held.frames;
+        if (held.dx != 0 || held.dy != 0) {
+            m_at[0][0] += held.dx;
+            m_at[0][1] += held.dy;
+            m_game.move(m_at[0][0], m_at[0][1], 0);
+        }
+        return;
+    }
+    m_game.release(m_at[0][0], m_at[0][1], 0);
+    m_down[0] = false;
+    m_gesture.reset();
+    note(std::string(held.kind) + " up 0");
+}
+
 void Monkey::touch() {
-    // The second finger comes rarely, and only while the first is down.
-    const int pointer = m_down[0] && chance(0.15) ? 1 : 0;
+    // The second finger comes rarely, and only while the first is down; while the first holds a gesture, every other
+    // touch is the second's.
+    const int pointer = m_gesture ? 1 : m_down[0] && chance(0.15) ? 1 : 0;
     int* at = m_at[pointer];
     if (!m_down[pointer]) {
         at[0] = randomX();

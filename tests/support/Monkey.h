@@ -4,19 +4,29 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace support {
 
-/// A careless player and a careless phone at once: touches anywhere with one or two fingers, BACK and MENU (given
-/// through the running game, whose rules see them as they see a player's), the
-/// application sent away and brought back, the GL context lost, the device tilted and turned, frames late. Each
-/// act goes through the host's entry points as the Java side calls them. Seeded, so that a finding is replayed
-/// from its seed.
+/// A careless player and a careless phone at once: touches anywhere with one or two fingers, taps aimed at the
+/// buttons that the screens draw, long presses and long drags, BACK and MENU (given through the running game, whose
+/// rules see them as they see a player's), the application sent away and brought back, the GL context lost, the
+/// device tilted and turned, frames late. Each act goes through the host's entry points as the Java side calls
+/// them. Seeded, so that a finding is replayed from its seed.
 class Monkey {
 public:
-    Monkey(RunningGame& game, std::uint32_t seed);
+    /// What it does: a round that a monkey of the first kind found is played again by that kind, act for act.
+    enum class Kind {
+        /// Touches anywhere, each lifted within a few frames, keys, and what the phone does.
+        Blind,
+        /// The same, and one act in eight a tap aimed at a button drawn, a long press or a long drag.
+        Aiming,
+    };
+
+    Monkey(RunningGame& game, std::uint32_t seed, Kind kind = Kind::Aiming);
 
     /// One act, if any, and the frame after it, unless the host is paused and draws nothing.
     void step();
@@ -28,24 +38,45 @@ public:
     std::string recent() const;
     /// The frames drawn so far.
     std::uint64_t frames() const { return m_frames; }
+    /// The screens that were on after one of its frames, by id.
+    const std::set<int>& screensSeen() const { return m_screensSeen; }
+    /// The buttons that its aimed taps went down on, as "screen path".
+    const std::set<std::string>& buttonsAimedAt() const { return m_buttonsAimedAt; }
 
 private:
+    /// The first finger held down for several frames: still, or sliding by the same step each frame.
+    struct Gesture {
+        const char* kind = "";
+        int x = 0, y = 0;
+        int dx = 0, dy = 0;
+        int frames = 0;
+    };
+
     void act();
     void touch();
+    /// A tap on one of the buttons that the enabled screens draw, from every screen the menus register.
+    void aim();
+    /// The first finger put down at `x`, `y` (where the player sees it) for a gesture.
+    void hold(Gesture gesture);
+    void gesture();
     void note(std::string what);
     int randomX() { return std::uniform_int_distribution<int>(-20, m_width + 20)(m_random); }
     int randomY() { return std::uniform_int_distribution<int>(-20, m_height + 20)(m_random); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
 
     RunningGame& m_game;
+    Kind m_kind;
     std::mt19937 m_random;
     int m_width;
     int m_height;
     bool m_down[2] = {false, false};
     int m_at[2][2] = {};
+    std::optional<Gesture> m_gesture;
     int m_pausedFrames = 0;  ///< While above zero the host is paused; frames may still come, as some hosts send them.
     std::uint64_t m_frames = 0;
     std::deque<std::string> m_recent;
+    std::set<int> m_screensSeen;
+    std::set<std::string> m_buttonsAimedAt;
 };
 
 }  // namespace support

@@ -10,6 +10,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
 #include "game/quest/QuestSystem.h"
+#include "game/save/SaveGame.h"
 #include "kelvor/os/Randomizer.h"
 #include "support/Monkey.h"
 #include "support/PlayRules.h"
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <span>
 #include <string>
 
 namespace {
@@ -44,6 +47,18 @@ struct Place {
     std::function<bool(RunningGame&)> reach;
     friend void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 };
+
+/// The in-game menu over the town, opened by MENU as a player opens it: pressed again while the field still refuses it
+/// (as it does while the loading screen fades out).
+bool toInGameMenu(RunningGame& game) {
+    if (!toField(game, "city1")) return false;
+    for (int tries = 0; tries < 20 && !support::menus().isEnabled(MENU_IN_GAME_MENU); ++tries) {
+        game.menu();
+        game.runFrames(5);
+    }
+    game.runFrames(MenuMgr::kCloseFrames);
+    return support::menus().isEnabled(MENU_IN_GAME_MENU);
+}
 
 const Place kPlaces[] = {
     {"start-up", [](RunningGame&) { return true; }},
@@ -64,12 +79,14 @@ const Place kPlaces[] = {
      }},
     {"field", [](RunningGame& game) { return toField(game, "city1"); }},
     {"cave", [](RunningGame& game) { return toField(game, "cave1"); }},
-    {"in-game menu",
+    {"in-game menu", toInGameMenu},
+    // The in-game menu's load list over the town, with the town saved in a slot by the game's own save: the monkey
+    // loads it, or not, and plays on in the loaded game.
+    {"load",
      [](RunningGame& game) {
-         if (!toField(game, "city1")) return false;
-         appKeyReleased(static_cast<int>(HostKey::Menu));
-         game.frame();
-         return true;
+         if (!toInGameMenu(game) || !save::VQ_DoSave(1, nullptr)) return false;
+         return game.tapCharacter(MENU_IN_GAME_MENU, "btn_load") &&
+                game.stepUntil([] { return support::menus().isEnabled(MENU_SAVE_LOAD); }, 60);
      }},
     {"battle", toBattle},
     {"race", toRace},
@@ -77,11 +94,25 @@ const Place kPlaces[] = {
     {"ending", [](RunningGame& game) { return toState(game, GAME_ENDING); }},
 };
 
+/// Places as rounds kept below first reached them: the in-game menu's was the town with MENU pressed on its first
+/// frame, which the field refused, so that those rounds began in the field.
+const Place kFormerPlaces[] = {
+    {"in-game menu",
+     [](RunningGame& game) {
+         if (!toField(game, "city1")) return false;
+         appKeyReleased(static_cast<int>(HostKey::Menu));
+         game.frame();
+         return true;
+     }},
+};
+
 /// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
 /// frame must come back with a known state and no GL error.
-void playFrom(const Place& place, long long frames, std::uint32_t seed) {
+void playFrom(const Place& place, long long frames, std::uint32_t seed, Monkey::Kind kind = Monkey::Kind::Aiming) {
     constexpr int kRound = 1500;
     long long played = 0;
+    std::set<int> screens;
+    std::set<std::string> buttons;
     for (std::uint32_t round = 0; played < frames; ++round) {
         RunningGame game;
         // A place that the game does not reach yet is reported as skipped, not passed; one that an earlier game of
@@ -94,7 +125,7 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         }
         while (glGetError() != GL_NO_ERROR) {
         }
-        Monkey monkey(game, seed + round);
+        Monkey monkey(game, seed + round, kind);
         // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
         SCOPED_TRACE(std::string(place.name) + ", seed " + std::to_string(seed + round));
         const long long length = std::min<long long>(kRound, frames - played);
@@ -122,18 +153,26 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
             ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
         }
         played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
+        screens.insert(monkey.screensSeen().begin(), monkey.screensSeen().end());
+        buttons.insert(monkey.buttonsAimedAt().begin(), monkey.buttonsAimedAt().end());
     }
+    // What it reached, for the long run's account: the screens of the menus' rows that were on, and those never.
+    std::string on, never;
+    for (int id = 0; id < MENU_COUNT; ++id) (screens.count(id) ? on : never) += " " + std::to_string(id);
+    std::cout << "the monkey from " << place.name << ", " << played << " frames: screens on" << on << "; never" << never
+              << "; " << buttons.size() << " buttons aimed at" << std::endl;
 }
 
 class MonkeyIn : public ::testing::TestWithParam<Place> {};
 
-// A short run in every place for each build; SOLLERAND_MONKEY_FRAMES (frames in all, shared among the places) and
-// SOLLERAND_MONKEY_SEED make the long run by hand.
+// A short run in every place for each build; SOLLERAND_MONKEY_FRAMES (frames in all, shared among the places),
+// SOLLERAND_MONKEY_SEED and SOLLERAND_MONKEY_BLIND (the monkey that taps nothing on purpose) make the long run by hand.
 TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
     const long long frames = setting("SOLLERAND_MONKEY_FRAMES", 0);
     const long long each = frames > 0 ? frames / static_cast<long long>(std::size(kPlaces)) : 300;
     const auto seed = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 25));
-    playFrom(GetParam(), each, seed);
+    const auto kind = setting("SOLLERAND_MONKEY_BLIND", 0) ? Monkey::Kind::Blind : Monkey::Kind::Aiming;
+    playFrom(GetParam(), each, seed, kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(kPlaces), [](const auto& info) {
@@ -150,6 +189,10 @@ struct FoundRound {
     std::uint32_t seed;
     long long frames;
     const char* what;
+    /// The monkey that found it.
+    Monkey::Kind kind = Monkey::Kind::Blind;
+    /// Whether its place is reached as it was when the round was found (kFormerPlaces).
+    bool former = false;
 };
 
 constexpr FoundRound kFoundRounds[] = {
@@ -178,7 +221,7 @@ constexpr FoundRound kFoundRounds[] = {
     // pressed, then beaten by the lost lift and by the back key's no.
     {"field", 72, 80, "a key that waits through a pause and answers the quit question after a touch"},
     {"cut scene", 43, 280, "a tap on the loading screen's Continue whose lift was dropped in a restore"},
-    {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view"},
+    {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view", Monkey::Kind::Blind, true},
     {"game over", 75, 260, "the game over's yes pressed, its lift dropped, and no said by the back key"},
     // A touch on the settings' panel, over the title's New Game, started a game with the settings open; BACK in the
     // opening's cut scene closed them back to the title's screen, drawn over the town from then on.
@@ -208,12 +251,13 @@ constexpr FoundRound kFoundRounds[] = {
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
     for (const FoundRound& found : kFoundRounds) {
-        const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces), [&](const Place& candidate) {
+        const std::span<const Place> places = found.former ? std::span<const Place>(kFormerPlaces) : kPlaces;
+        const auto place = std::find_if(places.begin(), places.end(), [&](const Place& candidate) {
             return candidate.name == std::string(found.place);
         });
-        ASSERT_NE(place, std::end(kPlaces)) << found.place;
+        ASSERT_NE(place, places.end()) << found.place;
         SCOPED_TRACE(found.what);
-        playFrom(*place, found.frames, found.seed);
+        playFrom(*place, found.frames, found.seed, found.kind);
     }
 }
 
