@@ -1,6 +1,7 @@
 #include "GamePlaces.h"
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -9,9 +10,11 @@
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
+#include "game/menus/party/UI_Vender.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "kelvor/os/Randomizer.h"
+#include "support/Hands.h"
 #include "support/Monkey.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
@@ -88,7 +91,25 @@ const Place kPlaces[] = {
          return game.tapCharacter(MENU_IN_GAME_MENU, "btn_load") &&
                 game.stepUntil([] { return support::menus().isEnabled(MENU_SAVE_LOAD); }, 60);
      }},
+    // The smith's shop over the town, opened by his talk as a player opens it.
+    {"shop",
+     [](RunningGame& game) {
+         if (!toField(game, "city1")) return false;
+         support::Hands hands(game);
+         return hands.settle() && hands.use("smith", {170, 0, 0}, 2) &&
+                hands.talkThrough([] { return support::menus().Get_Vender()->isShopOpen(); }, 300);
+     }},
     {"battle", toBattle},
+    // A battle with the plain's goblin fought to its win, the victory's page up.
+    {"victory",
+     [](RunningGame& game) {
+         if (!toField(game, "plain1")) return false;
+         CTutorialManager::GetInstance()->SetAllDone();
+         support::Hands hands(game);
+         return hands.walkIntoMonster("goblin_b") && game.stepUntilState(GAME_BATTLE, 300) &&
+                hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }) &&
+                game.stepUntil([] { return support::menus().isEnabled(MENU_BATTLE_RESULT); }, 300);
+     }},
     {"race", toRace},
     {"game over", [](RunningGame& game) { return toState(game, GAME_OVER); }},
     {"ending", [](RunningGame& game) { return toState(game, GAME_ENDING); }},
