@@ -171,12 +171,12 @@ void Monkey::hold(Gesture gesture) {
     m_down[0] = true;
     note(std::string(gesture.kind) + " down at " + std::to_string(reported.x) + "," + std::to_string(reported.y) +
          " for " + std::to_string(gesture.frames) + " frames");
-    gesture.x = reported.x;
-    gesture.y = reported.y;
     // The step as the player sees it, turned as the point was.
     const TouchPoint stepped = gamePointOfTouch(gesture.x + gesture.dx, gesture.y + gesture.dy);
     gesture.dx = stepped.x - reported.x;
     gesture.dy = stepped.y - reported.y;
+    gesture.x = reported.x;
+    gesture.y = reported.y;
     m_gesture = gesture;
 }
 
