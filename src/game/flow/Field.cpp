@@ -10,6 +10,7 @@
 #include "game/flow/FieldCamera.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
+#include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -93,6 +94,14 @@ bool nodeVisible(const IAnimatedObject* object) {
 
 bool isRoamingMonster(const CCharacter& character) {
     return character.m_battleInfo != nullptr;
+}
+
+/// Whether the field HUD shows a notice or a question that waits for the player's answer. A monster that comes up
+/// meanwhile waits for it too: a battle begun over a notice would take it away unread.
+bool answerAwaited() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    return hud && hud->popupShown();
 }
 
 void raise(std::uint8_t kind, std::string_view name) {
@@ -370,6 +379,7 @@ IGameBase* scanLeaderContacts(GameFlow& game, const Writes& writes, CPlayer& lea
         } else if (type == GOBJ_NPC && character && !game.isStateChangePending()) {
             if (leader.m_disregarded) continue;  // the script row "SetPlayerDisregard" sets it
             if (isRoamingMonster(*character)) {
+                if (answerAwaited()) continue;
                 game.StartEncounter(*character);
                 ended = true;
                 return nullptr;
