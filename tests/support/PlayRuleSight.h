@@ -140,6 +140,8 @@ std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();
 std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag();
 std::unique_ptr<PlayRule> gainsAreTold();
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
+std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup();
+std::unique_ptr<PlayRule> waitingPopupLeavesOnlyByItsAnswer();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();

@@ -35,6 +35,8 @@ const PlayRuleRow kRows[] = {
     {"the item page's counts agree with the bag", rules::itemPageCountsAgreeWithTheBag},
     {"what the player gains is told", rules::gainsAreTold},
     {"a notice shows only where notices may", rules::noticesShowWhereTheyMay},
+    {"no battle begins under a popup that waits for its answer", rules::noBattleUnderAWaitingPopup},
+    {"a popup that waits for its answer leaves the screen by its answer alone", rules::waitingPopupLeavesOnlyByItsAnswer},
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},

@@ -5,6 +5,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/HostWords.h"
 #include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -645,6 +646,106 @@ private:
     std::string m_info;
 };
 
+/// A notice or a question of the field HUD holds the field until the player answers it: no battle begins under it,
+/// where it would be taken away unread (a quest's pay told as a monster comes up).
+class NoBattleUnderAWaitingPopup final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        if (!game) return "";
+        const StateCode state = game->machine().current;
+        const bool began = state == GAME_BATTLE_LOADING && m_state != GAME_BATTLE_LOADING;
+        m_state = state;
+        MenuMgr* menus = menusOf();
+        UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+        if (!began || !hud || !hud->popupShown()) return "";
+        std::string words;
+        for (const std::string& notice : noticesShown()) words += (words.empty() ? "" : " / ") + notice;
+        return "a battle began under the field's popup \"" + words + "\"";
+    }
+
+private:
+    StateCode m_state = GAME_LOGO;
+};
+
+/// A popup of the field HUD that waits for its answer (a question, a notice, the information popup) leaves the
+/// screen by that answer alone: a tap on one of its buttons, or the back key, which answers it as they do. Whatever
+/// else takes it away (a battle, a level's loading, a cut scene, a conversation, another popup put in its place)
+/// takes its words unread.
+class WaitingPopupLeavesOnlyByItsAnswer final : public PlayRule {
+public:
+    /// A tap's answer or a key's reaches the movie within these frames that the game runs.
+    static constexpr int kAnswerFrames = 3;
+
+    std::string check(const RuleSight& sight) override {
+        // A key waits in the host's words for a frame that the game runs, and acts there.
+        bool answered = m_keyWaiting;
+        m_keyWaiting = hostWords().backKey != 0;
+        for (const PlayInput& input : sight.inputs) {
+            if (input.kind == PlayInput::Back) answered = true;
+            if (input.kind != PlayInput::Release) continue;
+            for (const Shown& popup : m_shown)
+                for (const ShownElement& button : popup.buttons)
+                    if (button.holds(input.x, input.y)) answered = true;
+        }
+        if (answered) m_sinceAnswer = 0;
+        else if (sight.gameRan && m_sinceAnswer <= kAnswerFrames) ++m_sinceAnswer;
+
+        std::vector<Shown> now = shownPopups(sight);
+        std::string broken;
+        for (const Shown& before : m_shown) {
+            const bool stays = std::any_of(now.begin(), now.end(), [&](const Shown& popup) {
+                return popup.clip == before.clip && popup.words == before.words;
+            });
+            if (stays || m_sinceAnswer <= kAnswerFrames || !broken.empty()) continue;
+            GameFlow* game = flowOf();
+            const int state = game ? static_cast<int>(game->machine().current) : -1;
+            broken = "the " + std::string(kindOf(before.clip)) + " \"" + before.words +
+                     "\" left the screen unanswered, in game state " + std::to_string(state);
+        }
+        m_shown = std::move(now);
+        return broken;
+    }
+
+private:
+    struct Shown {
+        const char* clip;
+        std::string words;
+        std::vector<ShownElement> buttons;
+    };
+
+    static constexpr const char* kClips[] = {"yesNo", "single", "info"};
+
+    static const char* kindOf(const char* clip) {
+        if (std::string_view(clip) == "yesNo") return "question";
+        return std::string_view(clip) == "single" ? "notice" : "information popup";
+    }
+
+    /// The HUD's popups on the screen after this frame, with their words and their buttons as drawn.
+    static std::vector<Shown> shownPopups(const RuleSight& sight) {
+        std::vector<Shown> shown;
+        MenuMgr* menus = menusOf();
+        IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+        if (!hud) return shown;
+        for (const char* clip : kClips) {
+            const qbswf::character* popup = hud->Find(clip);
+            if (!popup || !popup->get_visible()) continue;
+            Shown one{clip, memberText(*hud, clip, "text"), {}};
+            const std::string inside = std::string(clip) + ".";
+            for (const ShownElement& element : sight.shown())
+                if (element.screen == MENU_GET_ITEM && element.button && element.path.rfind(inside, 0) == 0 &&
+                    element.path != inside + "btn_veil")
+                    one.buttons.push_back(element);
+            shown.push_back(std::move(one));
+        }
+        return shown;
+    }
+
+    std::vector<Shown> m_shown;
+    bool m_keyWaiting = false;
+    int m_sinceAnswer = kAnswerFrames + 1;
+};
+
 /// The name of a skill or an item being used shows on the battle's view while its numbers come: a number across it
 /// reads as one word with it ("Blast25").
 class BattleWordsStandApart final : public PlayRule {
@@ -680,6 +781,14 @@ std::unique_ptr<PlayRule> gainsAreTold() {
 
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay() {
     return std::make_unique<NoticesShowWhereTheyMay>();
+}
+
+std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup() {
+    return std::make_unique<NoBattleUnderAWaitingPopup>();
+}
+
+std::unique_ptr<PlayRule> waitingPopupLeavesOnlyByItsAnswer() {
+    return std::make_unique<WaitingPopupLeavesOnlyByItsAnswer>();
 }
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {

@@ -658,9 +658,11 @@ std::string resultLine(const char* line) {
     return menus().GetBattleResult()->GetRoot()->get_variable((std::string(line) + ".text").c_str()).c_str();
 }
 
-// The party's first arrival in the cave, from the plain's portal as the errand's road leads, meets the hall's
-// skeletons; the victory over them tells the gold won beside the purse.
-TEST_F(MenusAsPlayed, TheVictoryOverTheCavesSkeletonsTellsTheGoldWonBesideThePurse) {
+// The party's first arrival in the cave, from the plain's portal as the errand's road leads: the quest of the road
+// pays its experience there, which brings both heroes to their second level. The notice that tells it stands before
+// the hall's skeletons, which wait for its OK rather than take it away unread; and the victory over them tells the
+// gold won beside the purse.
+TEST_F(MenusAsPlayed, TheCavesArrivalTellsItsLevelsBeforeTheAmbushAndTheVictoryTheGoldWon) {
     ASSERT_EQ(hands.startNewGame(), "");
     ASSERT_TRUE(hands.settle());
     flow::screens::finishAllTutorials();
@@ -678,9 +680,15 @@ TEST_F(MenusAsPlayed, TheVictoryOverTheCavesSkeletonsTellsTheGoldWonBesideThePur
     scripted::runScript("VQ.SetPlayerDisregard(1)");
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1"));
-    // The leader's first words read, the hall's skeletons come.
-    ASSERT_TRUE(hands.talkThrough([] { return state().getState() != GAME_FIELD_SCENE; }, 3000)) << Hands::where();
-    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 600)) << "the ambush; " << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return Hands::noticeShown() || state().getState() != GAME_FIELD_SCENE; }, 3000));
+    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << "the ambush came before the notice";
+    game.runFrames(120);
+    EXPECT_EQ(state().getState(), GAME_FIELD_SCENE) << "the skeletons wait for the notice's OK";
+    EXPECT_EQ(readNotice(game, hands),
+              "The party gains 120 experience.\nVuvodud reaches level 2.\nDudod reaches level 2.");
+    EXPECT_EQ(state().getLeader()->GetLevel(), 2u);
+
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 600)) << "the ambush, once the notice is read; " << Hands::where();
     const std::uint32_t owned = CInventory::GetInstance()->GetGold();
     ASSERT_TRUE(hands.fightUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
     ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_BATTLE_RESULT, "done"); }, 300));
