@@ -73,6 +73,12 @@ bool perform(RunningGame& game, const std::vector<std::string>& words, std::chro
 }  // namespace
 
 std::string playReplay(RunningGame& game, const std::filesystem::path& replay) {
+    long long playedUpTo = 0;
+    return playReplay(game, replay, [] { return false; }, playedUpTo);
+}
+
+std::string playReplay(RunningGame& game, const std::filesystem::path& replay, const std::function<bool()>& stop,
+                       long long& playedUpTo) {
     std::string troubles;
     std::vector<Step> steps;
     std::ifstream in(replay);
@@ -102,11 +108,13 @@ std::string playReplay(RunningGame& game, const std::filesystem::path& replay) {
     bool quit = false;
     for (std::size_t next = 0; !quit && next < steps.size();) {
         const long long now = elapsed.count() / 1000;
+        playedUpTo = now;
         while (!quit && next < steps.size() && steps[next].millis <= now)
             perform(game, steps[next++].words, step, quit, troubles);
         if (quit) break;
         game.frame(step);
         elapsed += step;
+        if (stop()) break;
     }
     return troubles;
 }

@@ -3,6 +3,7 @@
 #include "game/data/Host.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace support {
@@ -14,6 +15,10 @@ class RunningGame;
 /// ends with its "quit" or after the frame that follows its last line. Pictures are not taken. Returns what was
 /// wrong with the file, one line each; empty when every line meant something.
 std::string playReplay(RunningGame& game, const std::filesystem::path& replay);
+/// The same, stopped after the first frame on which `stop` holds, with the lines after that frame left unplayed:
+/// `playedUpTo` is set to the game time, in milliseconds, up to which the lines were carried out.
+std::string playReplay(RunningGame& game, const std::filesystem::path& replay, const std::function<bool()>& stop,
+                       long long& playedUpTo);
 
 /// What a replay's head says of the play before it is played.
 struct ReplayHead {

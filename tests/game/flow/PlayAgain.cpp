@@ -1,0 +1,341 @@
+// play_again: makes a kept play again from a frame on, when a mend of the game has changed what its recorded inputs
+// meet there. The play's lines are played in this process up to the cut; from there the tests' hands play on, stage
+// by stage, as the player would have; the game is recorded as it runs, and the play is written again: its head, its
+// own lines up to the cut, and the recorded lines from the cut on, which are the same host lines.
+//
+//   play_again PLAY OUT CUT STAGES
+//
+// PLAY is the kept replay (WxH[-ROUTE].replay, played at WxH in the language of its first line); OUT the replay
+// written. CUT is a game time in milliseconds, or `wait`: the first frame on which a roaming monster touches the
+// leader while a popup of the field waits for its answer, where the battle that began at once now waits. STAGES is a
+// comma-separated list, each played in turn:
+//   notice         the notice or question's OK that shows within ten seconds (info, single)
+//   yes, no        the field HUD's question answered
+//   won            the battle that begins within ten seconds fought and won, its notices read and its result left
+//   lost           the battle that begins within ten seconds left without orders until the game over's question
+//   settle         paged on until the field has the player again
+//   lever          the cave's gate lever pulled
+//   chamber        through the gate to the cave's chamber, and its box opened
+//   boss           the boss's talk and battle, won
+//   boss-lost      the boss's talk, and the battle lost as `lost`
+//   home           back to the plain and over it to the town, any battle on the way won, to the ending and the title
+//   quit           the title's Quit, answered Yes
+//   frames:N       N frames with nothing given
+//   tail:MS        the play's own lines from MS on, moved in time so that the first of them is given now
+// A picture is taken where a stage shows something new (a victory, the chamber, the boss beaten, the ending), named
+// after the play's own, numbered on from the last one kept.
+
+#include "game/battle/CBattleManager.h"
+#include "game/characters/CCharacter.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "support/Hands.h"
+#include "support/Png.h"
+#include "support/Replay.h"
+#include "support/RunningGame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::Hands;
+using support::RunningGame;
+using support::state;
+
+struct Request {
+    std::filesystem::path play;
+    std::filesystem::path out;
+    std::string cut;
+    std::string stages;
+};
+Request g_request;
+
+constexpr int kMeetFrames = 600;
+constexpr int kLosingFrames = 60 * 60 * 10;
+
+struct Line {
+    long long millis;
+    std::string text;
+};
+
+std::vector<std::string> headOf(const std::filesystem::path& play) {
+    std::vector<std::string> head;
+    std::ifstream in(play);
+    for (std::string line; std::getline(in, line) && line.rfind('#', 0) == 0;) head.push_back(line);
+    return head;
+}
+
+std::vector<Line> linesOf(const std::filesystem::path& play) {
+    std::vector<Line> lines;
+    std::ifstream in(play);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t gap = line.find(' ');
+        lines.push_back({std::atoll(line.c_str()), gap == std::string::npos ? "" : line.substr(gap + 1)});
+    }
+    return lines;
+}
+
+/// Whether the field holds back a battle for a popup that waits: a roaming monster touches the leader.
+bool battleWaitsForAnAnswer() {
+    GameFlow& game = state();
+    if (game.machine().current != GAME_FIELD_SCENE || game.isStateChangePending()) return false;
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    CPlayer* leader = game.getLeader();
+    if (!hud || !hud->popupShown() || !leader || leader->m_disregarded) return false;
+    for (CAxisCollideObject* object : leader->m_overlaps) {
+        auto* character = dynamic_cast<CCharacter*>(object);
+        if (character && character->m_flags != 0 && character->m_battleInfo) return true;
+    }
+    return false;
+}
+
+struct Stages {
+    RunningGame& game;
+    Hands& hands;
+    const std::vector<Line>& play;
+    int picture;
+
+    long long now() const { return game.frames() * RunningGame::kFrame.count() / 1000; }
+
+    void look() {
+        char name[32];
+        std::snprintf(name, sizeof name, "hand-%03d", picture++);
+        support::keepPicture(name, game.picture());
+        std::printf("play_again: picture %s at %lld ms\n", name, now());
+    }
+
+    void readNotices() {
+        while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30) || hands.tap(MENU_GET_ITEM, "info.btn_ok", 30)) {
+        }
+    }
+
+    void meetBattle() {
+        ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, kMeetFrames)) << Hands::where();
+    }
+
+    void won() {
+        ASSERT_NO_FATAL_FAILURE(meetBattle());
+        hands.orders.clear();
+        ASSERT_TRUE(hands.fightUntil([] {
+            return state().battle()->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
+        })) << Hands::where();
+        ASSERT_EQ(state().battle()->GetBattleResult(), 0) << "won; " << Hands::where();
+        game.runFrames(30);
+        readNotices();
+        look();
+        ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+        ASSERT_TRUE(hands.settle()) << Hands::where();
+    }
+
+    void lost() {
+        ASSERT_NO_FATAL_FAILURE(meetBattle());
+        // No orders: the foes strike until no hero stands, reading on through the tutorials that come.
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                hands.readTutorial();
+                return state().getState() == GAME_OVER && Hands::questionShown();
+            },
+            kLosingFrames))
+            << Hands::where();
+        look();
+    }
+
+    void walkThrough(const vector3df& point) {
+        for (int meeting = 0; meeting <= 3; ++meeting) {
+            if (hands.walkTo(point, 80)) return;
+            const StateCode at = state().getState();
+            ASSERT_TRUE(at == GAME_BATTLE_LOADING || at == GAME_BATTLE) << Hands::where();
+            ASSERT_NO_FATAL_FAILURE(won());
+        }
+        FAIL() << "too many monsters; " << Hands::where();
+    }
+
+    void bossTalk() {
+        ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
+        ASSERT_TRUE(hands.use("cave_boss", {0, -200, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; })) << Hands::where();
+    }
+
+    /// The play's own lines from `from` on, given at the same distances from now.
+    void tail(long long from) {
+        const long long start = now();
+        for (const Line& line : play) {
+            if (line.millis < from) continue;
+            const long long at = start + (line.millis - from);
+            while (now() < at) game.frame();
+            std::istringstream words(line.text);
+            std::string what;
+            words >> what;
+            int x = 0, y = 0, pointer = 0;
+            if (what == "press" || what == "move" || what == "release") {
+                words >> x >> y;
+                if (!(words >> pointer)) pointer = 0;
+                if (what == "press") game.press(x, y, pointer);
+                if (what == "move") game.move(x, y, pointer);
+                if (what == "release") game.release(x, y, pointer);
+            } else if (what == "back") {
+                game.back();
+            } else if (what == "menu") {
+                game.menu();
+            } else if (what == "screenshot") {
+                look();
+            } else if (what == "quit") {
+                return;
+            } else {
+                FAIL() << "the tail gives no " << what;
+            }
+        }
+        game.frame();
+    }
+
+    void stage(const std::string& name) {
+        std::printf("play_again: stage %s at %lld ms, %s\n", name.c_str(), now(), Hands::where().c_str());
+        if (name == "notice") {
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", kMeetFrames) ||
+                        hands.tap(MENU_GET_ITEM, "single.btn_ok", 1))
+                << Hands::where();
+        } else if (name == "yes" || name == "no") {
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, name == "yes" ? "yesNo.btn_yes" : "yesNo.btn_no", kMeetFrames));
+        } else if (name == "won") {
+            ASSERT_NO_FATAL_FAILURE(won());
+        } else if (name == "lost") {
+            ASSERT_NO_FATAL_FAILURE(lost());
+        } else if (name == "settle") {
+            ASSERT_TRUE(hands.settle()) << Hands::where();
+        } else if (name == "lever") {
+            ASSERT_TRUE(hands.use("gate_switch", {-170, 0, 0}, 1)) << Hands::where();
+            ASSERT_TRUE(hands.settle());
+        } else if (name == "chamber") {
+            ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
+            ASSERT_TRUE(hands.walkTo({0, 4000, 0}, 80)) << Hands::where();
+            look();
+            ASSERT_TRUE(hands.use("box_cave1_2", {0, -170, 0}, 1)) << Hands::where();
+            EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 120));
+            ASSERT_TRUE(hands.settle());
+        } else if (name == "boss") {
+            ASSERT_NO_FATAL_FAILURE(bossTalk());
+            ASSERT_NO_FATAL_FAILURE(won());
+            ASSERT_TRUE(hands.settle());
+            look();
+        } else if (name == "boss-lost") {
+            ASSERT_NO_FATAL_FAILURE(bossTalk());
+            ASSERT_NO_FATAL_FAILURE(lost());
+        } else if (name == "home") {
+            ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+            ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
+            ASSERT_TRUE(hands.settle());
+            ASSERT_NO_FATAL_FAILURE(walkThrough({0, -5000, 0}));
+            ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+            ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+            bool ended = false;
+            ASSERT_TRUE(hands.talkThrough(
+                [&] {
+                    if (!ended && state().getState() == GAME_ENDING) {
+                        ended = true;
+                        look();
+                    }
+                    return ended && state().getState() == GAME_MAIN_MENU;
+                },
+                3000))
+                << Hands::where();
+            game.runFrames(60);
+            look();
+        } else if (name == "quit") {
+            ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_quit", 300));
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+            ASSERT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60));
+        } else if (name.rfind("frames:", 0) == 0) {
+            game.runFrames(std::atoi(name.c_str() + 7));
+        } else if (name.rfind("tail:", 0) == 0) {
+            ASSERT_NO_FATAL_FAILURE(tail(std::atoll(name.c_str() + 5)));
+        } else {
+            FAIL() << "no stage " << name;
+        }
+    }
+};
+
+/// The recorded lines up to the cut must be the play's own, screenshots apart (a replay in process takes none).
+void expectSamePrefix(const std::vector<Line>& play, const std::vector<Line>& recorded, long long cut) {
+    std::vector<std::string> mine, theirs;
+    for (const Line& line : play)
+        if (line.millis <= cut && line.text.rfind("screenshot", 0) != 0 && line.text.rfind("language", 0) != 0)
+            mine.push_back(std::to_string(line.millis) + " " + line.text);
+    for (const Line& line : recorded)
+        if (line.millis <= cut && line.text.rfind("language", 0) != 0)
+            theirs.push_back(std::to_string(line.millis) + " " + line.text);
+    EXPECT_EQ(theirs, mine) << "the recording up to the cut is the play's own";
+}
+
+TEST(PlayAgain, FromTheCut) {
+    const Request& request = g_request;
+    const std::vector<Line> play = linesOf(request.play);
+    const std::filesystem::path folder = request.out.parent_path() / (request.out.stem().string() + ".tour");
+    RunningGame::Settings settings;
+    ASSERT_EQ(std::sscanf(request.play.stem().c_str(), "%dx%d", &settings.width, &settings.height), 2);
+    settings.language = support::replayHead(request.play).language;
+    long long cut = 0;
+    int kept = 0;
+    {
+        const support::ReplayRecording recording(folder);
+        RunningGame game(settings);
+        Hands hands(game);
+        const bool atWait = request.cut == "wait";
+        const long long cutMillis = atWait ? -1 : std::atoll(request.cut.c_str());
+        long long frameMillis = 0;
+        EXPECT_EQ(support::playReplay(
+                      game, request.play,
+                      [&] {
+                          frameMillis = game.frames() * RunningGame::kFrame.count() / 1000;
+                          return atWait ? battleWaitsForAnAnswer() : frameMillis >= cutMillis;
+                      },
+                      cut),
+                  "");
+        for (const Line& line : play)
+            if (line.millis <= cut && line.text.rfind("screenshot", 0) == 0) ++kept;
+        std::printf("play_again: cut at %lld ms (frame %lld), %d pictures kept; %s\n", cut, game.frames(), kept,
+                    Hands::where().c_str());
+        Stages stages{game, hands, play, kept + 1};
+        std::istringstream names(request.stages);
+        for (std::string name; std::getline(names, name, ',');) ASSERT_NO_FATAL_FAILURE(stages.stage(name));
+        std::printf("play_again: end at %lld ms, state %d, exits %d\n", stages.now(), static_cast<int>(game.state()),
+                    game.host.exits);
+    }
+    const std::vector<Line> recorded = linesOf(folder / "1.replay");
+    expectSamePrefix(play, recorded, cut);
+    std::ofstream out(request.out);
+    for (const std::string& line : headOf(request.play)) out << line << '\n';
+    for (const Line& line : play)
+        if (line.millis <= cut) out << line.millis << ' ' << line.text << '\n';
+    for (const Line& line : recorded)
+        if (line.millis > cut) out << line.millis << ' ' << line.text << '\n';
+    out.close();
+    EXPECT_TRUE(out) << "cannot write " << request.out;
+    std::printf("play_again: wrote %s; the recording's pictures are in %s\n", request.out.c_str(),
+                (folder / "1.pictures").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleMock(&argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: play_again PLAY OUT CUT STAGES\n");
+        return 2;
+    }
+    g_request = {argv[1], argv[2], argv[3], argv[4]};
+    return RUN_ALL_TESTS();
+}
