@@ -185,13 +185,36 @@ void GameFlow::setProcMode(StateCode mode) {
     m_machine.current = mode;
 }
 
+namespace {
+
+/// A change that takes the player out of the field while a popup of its HUD waits for his answer (a battle a script
+/// begins, a level a script or a way on leads to, a cut scene, a race) would take the popup away unread: it waits
+/// for the answer, in the field, and goes through in the first frame after it, as a script's change waits out the
+/// player's pause.
+bool heldForAnAnswer(const flow::Machine& machine) {
+    if (machine.current != GAME_FIELD_SCENE) return false;
+    switch (machine.pending) {
+    case GAME_BATTLE_LOADING:
+    case GAME_LEVEL_LEAVING:
+    case GAME_LEVEL_LOADING:
+    case GAME_CINEMATIC:
+    case GAME_RACE_LOADING: break;
+    default: return false;
+    }
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
+    return hud && hud->popupShown();
+}
+
+}  // namespace
+
 void GameFlow::Update() {
     if (KiruSoundManager::instance()) KiruSoundManager::instance()->Update();
     MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     // A change of state that a script made while the player had paused the game was held back; it goes through in
     // the first frame after the pause ends.
     if (m_machine.heldForPause != GAME_NO_REQUEST && !pause().byUser) Set_Child_State(m_machine.heldForPause);
-    if (m_machine.pending != GAME_NO_REQUEST) {
+    if (m_machine.pending != GAME_NO_REQUEST && !heldForAnAnswer(m_machine)) {
         setProcMode(m_machine.pending);
         // Whatever way the player left them, the in-game menus' screens never stand over a level's loading or a
         // cut scene.

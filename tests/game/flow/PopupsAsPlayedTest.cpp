@@ -700,4 +700,73 @@ TEST_F(MenusAsPlayed, TheCavesArrivalTellsItsLevelsBeforeTheAmbushAndTheVictoryT
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+// What a script asks for that leaves the field (a battle, another level, a race) comes as it asked, but only once the
+// player has answered the notice that waits before him: taken away with the field, its words would go unread.
+TEST_F(MenusAsPlayed, AScriptsWayOutOfTheFieldWaitsForTheNoticesOk) {
+    struct Case {
+        const char* request;
+        StateCode comes;
+    };
+    // From the town to the plain, where a battle has its ground.
+    const Case cases[] = {
+        {"VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()", GAME_LEVEL_LEAVING},
+        {"VQ.DoBattle_Base('plain_fight', 'goblin', '-', '-')", GAME_BATTLE_LOADING},
+    };
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    support::takeAsTableTexts({"A key lies in the grass."});
+    for (const Case& test : cases) {
+        ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << test.request;
+        scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+        ASSERT_TRUE(game.stepUntil([] { return Hands::noticeShown(); }, 60)) << test.request;
+        scripted::runScript(test.request);
+        game.runFrames(120);
+        EXPECT_EQ(state().getState(), GAME_FIELD_SCENE) << test.request << ": the field waits for the OK";
+        EXPECT_EQ(readNotice(game, hands), "A key lies in the grass.") << test.request;
+        EXPECT_TRUE(game.stepUntilState(test.comes, 60)) << test.request << ": what the script asked for, after it";
+        if (test.comes == GAME_LEVEL_LEAVING) {
+            ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
+            ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
+            flow::screens::finishAllTutorials();
+            ASSERT_TRUE(hands.settle());
+        }
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+// The stick held towards the town's way on as a notice comes: the party does not leave the town under it, and goes
+// on its way once the player has tapped its OK.
+TEST_F(MenusAsPlayed, AWayOnWalkedIntoUnderANoticeWaitsForItsOk) {
+    constexpr float kNear = 900;
+    constexpr int kHeld = 150;
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    support::takeAsTableTexts({"A key lies in the grass."});
+    const kelvor::core::vector3df way = Hands::positionOf("to_plain1");
+    bool told = false;
+    int shownFrames = 0;
+    hands.steer([&] { return way; },
+                [&] {
+                    kelvor::core::vector3df apart = way - state().getLeader()->CMovement::GetPos();
+                    apart.z = 0;
+                    if (!told && apart.getLength() < kNear) {
+                        scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')");
+                        told = true;
+                    }
+                    if (Hands::noticeShown()) ++shownFrames;
+                    return shownFrames > kHeld || state().getState() != GAME_FIELD_SCENE;
+                });
+    ASSERT_TRUE(told) << Hands::where();
+    EXPECT_EQ(state().getState(), GAME_FIELD_SCENE) << "the party left under the notice; " << Hands::where();
+    EXPECT_EQ(readNotice(game, hands), "A key lies in the grass.");
+    // The way on that the party reached meanwhile leads on at once; one still ahead, when the stick takes it.
+    const auto leaving = [] {
+        return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING;
+    };
+    EXPECT_TRUE(game.stepUntil(leaving, 60) || hands.walkInto("to_plain1")) << Hands::where();
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 }  // namespace
