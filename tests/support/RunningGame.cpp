@@ -192,11 +192,11 @@ RunningGame::RunningGame(const Settings& settings)
       m_saves("SOLLERAND_SAVE_DIR", settings.saveFolder.empty() ? saves.path().string() : settings.saveFolder.string()),
       m_context(settings.width, settings.height) {
     if (g_recording) {
-        // The host replays on its own settings: the sample's data, a capable device, 800 by 480; the replay gives
-        // the phone's language itself.
+        // The host replays on its own settings: the sample's data, a capable device, the recording's size; the
+        // replay gives the phone's language itself.
         const Settings host;
-        EXPECT_TRUE(settings.dataFolder.empty() && settings.width == host.width && settings.height == host.height &&
-                    settings.manufacturer == host.manufacturer)
+        EXPECT_TRUE(settings.dataFolder.empty() && settings.width == g_recording->width &&
+                    settings.height == g_recording->height && settings.manufacturer == host.manufacturer)
             << "a recorded game runs as the host does";
         m_recorder =
             std::make_unique<Recorder>(*g_recording, settings.saveFolder.empty() ? saves.path() : settings.saveFolder);

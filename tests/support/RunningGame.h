@@ -71,6 +71,11 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
+    /// The size of the display that the host replays the games at; the tour's is its own, 800 by 480, and a kept
+    /// play made again is replayed at the size in its name.
+    int width = 800;
+    int height = 480;
+
 private:
     friend class RunningGame;
     std::filesystem::path m_folder;

@@ -677,8 +677,10 @@ public:
     /// A tap's answer or a key's reaches the movie within these frames that the game runs.
     static constexpr int kAnswerFrames = 3;
 
+    /// A key waits in the host's words for a frame that the game runs, and acts there, whoever gave it.
+    void beforeFrame() override { m_keyWaiting = m_keyWaiting || hostWords().backKey != 0; }
+
     std::string check(const RuleSight& sight) override {
-        // A key waits in the host's words for a frame that the game runs, and acts there.
         bool answered = m_keyWaiting;
         m_keyWaiting = hostWords().backKey != 0;
         for (const PlayInput& input : sight.inputs) {

@@ -17,13 +17,19 @@
 //   lever          the cave's gate lever pulled
 //   chamber        through the gate to the cave's chamber, and its box opened
 //   boss           the boss's talk and battle, won
+//   boss-talk      up to the boss and through his talk, to his battle
 //   boss-lost      the boss's talk, and the battle lost as `lost`
 //   home           back to the plain and over it to the town, any battle on the way won, to the ending and the title
 //   quit           the title's Quit, answered Yes
 //   frames:N       N frames with nothing given
-//   tail:MS        the play's own lines from MS on, moved in time so that the first of them is given now
-// A picture is taken where a stage shows something new (a victory, the chamber, the boss beaten, the ending), named
-// after the play's own, numbered on from the last one kept.
+//   look           a picture of the last frame
+//   tail:MS        the play's own lines from MS on, moved in time so that the first of them is given now; its
+//                  pictures keep their names
+//   own:MS         the play's own lines from MS on, each at its own time (the stages before must have ended by
+//                  MS): where the game stands as it stood in the play, it goes on as it went, since its clock and
+//                  every draw of chance that it seeds read the same times
+// A picture is taken where a stage shows something new (a victory, the game over's question, the chamber, the boss
+// beaten, the ending), named as the play's own, numbered on from the last one kept.
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CCharacter.h"
@@ -114,8 +120,11 @@ struct Stages {
     void look() {
         char name[32];
         std::snprintf(name, sizeof name, "hand-%03d", picture++);
+        look(name);
+    }
+    void look(const std::string& name) {
         support::keepPicture(name, game.picture());
-        std::printf("play_again: picture %s at %lld ms\n", name, now());
+        std::printf("play_again: picture %s at %lld ms\n", name.c_str(), now());
     }
 
     void readNotices() {
@@ -170,9 +179,8 @@ struct Stages {
         ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; })) << Hands::where();
     }
 
-    /// The play's own lines from `from` on, given at the same distances from now.
-    void tail(long long from) {
-        const long long start = now();
+    /// The play's own lines from `from` on, given at the same distances from `start`.
+    void tail(long long from, long long start) {
         for (const Line& line : play) {
             if (line.millis < from) continue;
             const long long at = start + (line.millis - from);
@@ -192,7 +200,11 @@ struct Stages {
             } else if (what == "menu") {
                 game.menu();
             } else if (what == "screenshot") {
-                look();
+                // A picture is of the frame that starts at its time, taken after it.
+                while (now() <= at) game.frame();
+                std::string name;
+                words >> name;
+                look(name);
             } else if (what == "quit") {
                 return;
             } else {
@@ -231,6 +243,10 @@ struct Stages {
             ASSERT_NO_FATAL_FAILURE(won());
             ASSERT_TRUE(hands.settle());
             look();
+        } else if (name == "boss-talk") {
+            ASSERT_NO_FATAL_FAILURE(bossTalk());
+        } else if (name == "look") {
+            look();
         } else if (name == "boss-lost") {
             ASSERT_NO_FATAL_FAILURE(bossTalk());
             ASSERT_NO_FATAL_FAILURE(lost());
@@ -261,22 +277,37 @@ struct Stages {
         } else if (name.rfind("frames:", 0) == 0) {
             game.runFrames(std::atoi(name.c_str() + 7));
         } else if (name.rfind("tail:", 0) == 0) {
-            ASSERT_NO_FATAL_FAILURE(tail(std::atoll(name.c_str() + 5)));
+            ASSERT_NO_FATAL_FAILURE(tail(std::atoll(name.c_str() + 5), now()));
+        } else if (name.rfind("own:", 0) == 0) {
+            const long long from = std::atoll(name.c_str() + 4);
+            ASSERT_LE(now(), from) << "the stages before have gone past the play's own time";
+            ASSERT_NO_FATAL_FAILURE(tail(from, from));
         } else {
             FAIL() << "no stage " << name;
         }
     }
 };
 
+/// A line as the host reads it: a touch without a pointer is the first finger's.
+std::string readAs(const Line& line) {
+    std::istringstream words(line.text);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    const bool touch = !parts.empty() && (parts[0] == "press" || parts[0] == "move" || parts[0] == "release");
+    if (touch && parts.size() == 3) parts.push_back("0");
+    std::string read = std::to_string(line.millis);
+    for (const std::string& part : parts) read += " " + part;
+    return read;
+}
+
 /// The recorded lines up to the cut must be the play's own, screenshots apart (a replay in process takes none).
 void expectSamePrefix(const std::vector<Line>& play, const std::vector<Line>& recorded, long long cut) {
     std::vector<std::string> mine, theirs;
     for (const Line& line : play)
         if (line.millis <= cut && line.text.rfind("screenshot", 0) != 0 && line.text.rfind("language", 0) != 0)
-            mine.push_back(std::to_string(line.millis) + " " + line.text);
+            mine.push_back(readAs(line));
     for (const Line& line : recorded)
-        if (line.millis <= cut && line.text.rfind("language", 0) != 0)
-            theirs.push_back(std::to_string(line.millis) + " " + line.text);
+        if (line.millis <= cut && line.text.rfind("language", 0) != 0) theirs.push_back(readAs(line));
     EXPECT_EQ(theirs, mine) << "the recording up to the cut is the play's own";
 }
 
@@ -290,7 +321,9 @@ TEST(PlayAgain, FromTheCut) {
     long long cut = 0;
     int kept = 0;
     {
-        const support::ReplayRecording recording(folder);
+        support::ReplayRecording recording(folder);
+        recording.width = settings.width;
+        recording.height = settings.height;
         RunningGame game(settings);
         Hands hands(game);
         const bool atWait = request.cut == "wait";
