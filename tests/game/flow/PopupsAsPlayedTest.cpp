@@ -280,8 +280,11 @@ TEST(CaveTalk, IsReadOnByNextAndDrawsNoSkipOnArrivalAndAfterTheCavesAutosaveIsLo
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
     EXPECT_GT(readTheCavesFirstWords(game, hands), 0);
+    // The save is from before the road's quest paid on the arrival: it pays again, and its notice, read by its OK,
+    // holds the skeletons until then.
+    EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the road's pay; " << Hands::where();
     EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 600))
-        << "the hall's skeletons come once the words are read; " << Hands::where();
+        << "the hall's skeletons come once the words and the notice are read; " << Hands::where();
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
