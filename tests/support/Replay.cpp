@@ -74,7 +74,8 @@ bool perform(RunningGame& game, const std::vector<std::string>& words, std::chro
 
 std::string playReplay(RunningGame& game, const std::filesystem::path& replay) {
     long long playedUpTo = 0;
-    return playReplay(game, replay, [] { return false; }, playedUpTo);
+    return playReplay(
+        game, replay, [] { return false; }, playedUpTo);
 }
 
 std::string playReplay(RunningGame& game, const std::filesystem::path& replay, const std::function<bool()>& stop,

@@ -690,8 +690,10 @@ public:
                 for (const ShownElement& button : popup.buttons)
                     if (button.holds(input.x, input.y)) answered = true;
         }
-        if (answered) m_sinceAnswer = 0;
-        else if (sight.gameRan && m_sinceAnswer <= kAnswerFrames) ++m_sinceAnswer;
+        if (answered)
+            m_sinceAnswer = 0;
+        else if (sight.gameRan && m_sinceAnswer <= kAnswerFrames)
+            ++m_sinceAnswer;
 
         std::vector<Shown> now = shownPopups(sight);
         std::string broken;

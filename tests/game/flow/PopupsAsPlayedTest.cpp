@@ -730,7 +730,8 @@ TEST_F(MenusAsPlayed, AScriptsWayOutOfTheFieldWaitsForTheNoticesOk) {
         EXPECT_TRUE(game.stepUntilState(test.comes, 60)) << test.request << ": what the script asked for, after it";
         if (test.comes == GAME_LEVEL_LEAVING) {
             ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
-            ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
+            ASSERT_TRUE(
+                hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
             flow::screens::finishAllTutorials();
             ASSERT_TRUE(hands.settle());
         }
