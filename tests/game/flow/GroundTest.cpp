@@ -570,6 +570,8 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1"));
     ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-on-arrival"));
+    // The road's quest pays on the arrival; the skeletons wait for its notice to be read.
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the road's pay; " << Hands::where();
     ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, 900)) << "the hall's ambush";
 
     // The ambush lost: every hero at his last point of health, under the foes' blows.
@@ -582,8 +584,10 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(hands.enterLevel("cave1")) << "the cave's automatic save";
     ASSERT_NO_FATAL_FAILURE(readTheCavesWordsSlowly(game, "things-cave-words-after-the-battle-lost"));
+    // The save is from before the pay, which is told again.
+    EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the road's pay; " << Hands::where();
     EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
-        << "the hall's skeletons come once the words are read; " << Hands::where();
+        << "the hall's skeletons come once the words and the notice are read; " << Hands::where();
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 

@@ -357,8 +357,11 @@ void beatTheBoss(Tour& tour) {
     ASSERT_NO_FATAL_FAILURE(walkThrough(tour, {0, 5000, 0}));
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1")) << Hands::where();
-    // The hall's skeletons see the party come in, and come for it.
-    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE_LOADING; })) << Hands::where();
+    // The road's quest pays on the arrival, once the leader's words are read; the hall's skeletons, who see the
+    // party come in, wait for its notice to be read, and come for it then.
+    ASSERT_TRUE(hands.talkThrough([] { return Hands::noticeShown(); })) << "the road's pay; " << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_BATTLE_LOADING, 600)) << Hands::where();
     EXPECT_EQ(state().encounter().npc, CBaseObjectIndex::GetInstance()->FindByName("cave_skeleton"));
     ASSERT_NO_FATAL_FAILURE(winBattle(tour));
     ASSERT_TRUE(hands.settle());
