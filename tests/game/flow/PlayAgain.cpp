@@ -28,6 +28,13 @@
 //   own:MS         the play's own lines from MS on, each at its own time (the stages before must have ended by
 //                  MS): where the game stands as it stood in the play, it goes on as it went, since its clock and
 //                  every draw of chance that it seeds read the same times
+//   read:WORDS     from now on, in `tail` and `own`, the information popup or notice that shows with these words
+//                  is read by its OK at once, as it shows: one that the play never answered, since it was taken
+//                  away before the player could. Where the field then holds back a battle for it (the battle that
+//                  began at once in the play), the play's lines wait too: those after it come as many frames later
+//                  as the battle came later, so that they meet what they met.
+// Wherever a later stage plays the play's own lines, a frame on which the field holds back a battle or another way
+// out for a popup is told.
 // A picture is taken where a stage shows something new (a victory, the game over's question, the chamber, the boss
 // beaten, the ending), named as the play's own, numbered on from the last one kept.
 
@@ -38,6 +45,8 @@
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/Replay.h"
@@ -49,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +124,14 @@ struct Stages {
     Hands& hands;
     const std::vector<Line>& play;
     int picture;
+    /// The play's lines up to here were its own.
+    long long cut;
+    std::string toRead;
+    std::optional<std::pair<int, int>> m_releaseAt;
+    /// The frame after which the field held back a battle for a popup, until the battle comes.
+    std::optional<long long> m_heldSince;
+    /// The frames by which the play's lines now come later than their own.
+    long long m_shift = 0;
 
     long long now() const { return game.frames() * RunningGame::kFrame.count() / 1000; }
 
@@ -179,12 +197,122 @@ struct Stages {
         ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; })) << Hands::where();
     }
 
+    /// A frame of the play's own lines: the notices to read are read as they show, and what the field holds back
+    /// for a popup is told, and counted until the battle comes.
+    void frame() {
+        game.frame();
+        if (m_heldSince && state().getState() == GAME_BATTLE_LOADING) {
+            // In the play the battle's loading began in the frame after the touch.
+            const long long later = game.frames() - (*m_heldSince + 1);
+            m_shift += later;
+            std::printf(
+                "play_again: the battle came %lld frames later; the play's lines from here come %lld frames "
+                "later than its own\n",
+                later, m_shift);
+            m_heldSince.reset();
+        }
+        if (m_releaseAt) {
+            game.release(m_releaseAt->first, m_releaseAt->second);
+            m_releaseAt.reset();
+        } else if (!toRead.empty() && state().getState() == GAME_FIELD_SCENE) {
+            for (const char* clip : {"info", "single"}) {
+                const std::string path = std::string(clip) + ".btn_ok";
+                if (!popupShown(clip)) continue;
+                const std::string words = popupWords(clip);
+                int x = 0, y = 0;
+                if (words.rfind(toRead, 0) != 0 || !game.characterPoint(MENU_GET_ITEM, path.c_str(), x, y)) continue;
+                std::printf("play_again: read \"%s\" at %lld ms\n", toRead.c_str(), now());
+                game.press(x, y);
+                m_releaseAt = std::make_pair(x, y);
+                break;
+            }
+        }
+        if (battleWaitsForAnAnswer() && !m_heldSince) {
+            std::printf("play_again: the field holds back a battle for a popup at %lld ms\n", now());
+            m_heldSince = game.frames();
+        }
+        if (state().getState() == GAME_FIELD_SCENE && state().isStateChangePending() &&
+            MenuMgr::getInstance()->Get_GetItem()->popupShown())
+            std::printf("play_again: the field holds back a way out for a popup at %lld ms\n", now());
+    }
+
+    /// The frame before which a line of the play was given: the first that starts once its time has passed.
+    static long long frameOf(long long millis) {
+        long long frame = millis * 1000 / RunningGame::kFrame.count();
+        while (frame * RunningGame::kFrame.count() / 1000 < millis) ++frame;
+        return frame;
+    }
+
+    /// The play's own lines from `from` on, each at its own frame and as many later as the battles held back
+    /// for a popup came later.
+    void own(long long from) {
+        for (const Line& line : play) {
+            if (line.millis < from || line.millis <= cut) continue;
+            const long long at = frameOf(line.millis);
+            // A line waits while a battle is held back, and for the frame that it falls on after the shift.
+            while (m_heldSince || game.frames() < at + m_shift) {
+                frame();
+                if (m_heldSince && game.frames() > *m_heldSince + kMeetFrames) {
+                    ADD_FAILURE() << "the battle held back never came; " << Hands::where();
+                    return;
+                }
+            }
+            if (!give(line, at + m_shift)) return;
+        }
+        frame();
+    }
+
+    /// Gives a line of the play; false at its quit.
+    bool give(const Line& line, long long atFrame) {
+        std::istringstream words(line.text);
+        std::string what;
+        words >> what;
+        int x = 0, y = 0, pointer = 0;
+        if (what == "press" || what == "move" || what == "release") {
+            words >> x >> y;
+            if (!(words >> pointer)) pointer = 0;
+            if (what == "press") game.press(x, y, pointer);
+            if (what == "move") game.move(x, y, pointer);
+            if (what == "release") game.release(x, y, pointer);
+        } else if (what == "back") {
+            game.back();
+        } else if (what == "menu") {
+            game.menu();
+        } else if (what == "screenshot") {
+            // A picture is of the frame that starts at its time, taken after it.
+            while (game.frames() <= atFrame) frame();
+            std::string name;
+            words >> name;
+            look(name);
+        } else if (what == "quit") {
+            return false;
+        } else {
+            ADD_FAILURE() << "the play's line gives no " << what;
+            return false;
+        }
+        return true;
+    }
+
+    static bool popupShown(const char* clip) {
+        MenuMgr* menus = MenuMgr::getInstance();
+        IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+        const qbswf::character* popup = hud ? hud->Find(clip) : nullptr;
+        return popup && popup->get_visible();
+    }
+
+    static std::string popupWords(const char* clip) {
+        qbswf::as_value text;
+        qbswf::character* popup = MenuMgr::getInstance()->getScreen(MENU_GET_ITEM)->Find(clip);
+        if (!popup || !popup->get_member(qbswf::qb_string("text"), &text)) return "";
+        return text.to_string();
+    }
+
     /// The play's own lines from `from` on, given at the same distances from `start`.
     void tail(long long from, long long start) {
         for (const Line& line : play) {
-            if (line.millis < from) continue;
+            if (line.millis < from || line.millis <= cut) continue;
             const long long at = start + (line.millis - from);
-            while (now() < at) game.frame();
+            while (now() < at) frame();
             std::istringstream words(line.text);
             std::string what;
             words >> what;
@@ -201,7 +329,7 @@ struct Stages {
                 game.menu();
             } else if (what == "screenshot") {
                 // A picture is of the frame that starts at its time, taken after it.
-                while (now() <= at) game.frame();
+                while (now() <= at) frame();
                 std::string name;
                 words >> name;
                 look(name);
@@ -211,7 +339,7 @@ struct Stages {
                 FAIL() << "the tail gives no " << what;
             }
         }
-        game.frame();
+        frame();
     }
 
     void stage(const std::string& name) {
@@ -276,12 +404,14 @@ struct Stages {
             ASSERT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60));
         } else if (name.rfind("frames:", 0) == 0) {
             game.runFrames(std::atoi(name.c_str() + 7));
+        } else if (name.rfind("read:", 0) == 0) {
+            toRead = name.substr(5);
         } else if (name.rfind("tail:", 0) == 0) {
             ASSERT_NO_FATAL_FAILURE(tail(std::atoll(name.c_str() + 5), now()));
         } else if (name.rfind("own:", 0) == 0) {
             const long long from = std::atoll(name.c_str() + 4);
             ASSERT_LE(now(), from) << "the stages before have gone past the play's own time";
-            ASSERT_NO_FATAL_FAILURE(tail(from, from));
+            ASSERT_NO_FATAL_FAILURE(own(from));
         } else {
             FAIL() << "no stage " << name;
         }
@@ -341,7 +471,7 @@ TEST(PlayAgain, FromTheCut) {
             if (line.millis <= cut && line.text.rfind("screenshot", 0) == 0) ++kept;
         std::printf("play_again: cut at %lld ms (frame %lld), %d pictures kept; %s\n", cut, game.frames(), kept,
                     Hands::where().c_str());
-        Stages stages{game, hands, play, kept + 1};
+        Stages stages{game, hands, play, kept + 1, cut, {}, {}};
         std::istringstream names(request.stages);
         for (std::string name; std::getline(names, name, ',');) ASSERT_NO_FATAL_FAILURE(stages.stage(name));
         std::printf("play_again: end at %lld ms, state %d, exits %d\n", stages.now(), static_cast<int>(game.state()),
