@@ -29,10 +29,12 @@
 //                  MS): where the game stands as it stood in the play, it goes on as it went, since its clock and
 //                  every draw of chance that it seeds read the same times
 //   read:WORDS     from now on, in `tail` and `own`, the information popup or notice that shows with these words
-//                  is read by its OK at once, as it shows: one that the play never answered, since it was taken
-//                  away before the player could. Where the field then holds back a battle for it (the battle that
-//                  began at once in the play), the play's lines wait too: those after it come as many frames later
-//                  as the battle came later, so that they meet what they met.
+//                  is answered at once, as it shows, by the back key: one that the play never answered, since it
+//                  was taken away before the player could. The key acts at the start of the next frame, before the
+//                  field looks at what touches the leader, where a tap on the OK would act only in the frame after;
+//                  so a battle that began in that frame in the play begins there still, and the play's own lines
+//                  meet what they met. Should the field still hold back a battle for it, the play's lines wait too:
+//                  those after it come as many frames later as the battle came later.
 // Wherever a later stage plays the play's own lines, a frame on which the field holds back a battle or another way
 // out for a popup is told.
 // A picture is taken where a stage shows something new (a victory, the game over's question, the chamber, the boss
@@ -127,7 +129,7 @@ struct Stages {
     /// The play's lines up to here were its own.
     long long cut;
     std::string toRead;
-    std::optional<std::pair<int, int>> m_releaseAt;
+    long long m_readAt = 0;
     /// The frame after which the field held back a battle for a popup, until the battle comes.
     std::optional<long long> m_heldSince;
     /// The frames by which the play's lines now come later than their own.
@@ -211,19 +213,15 @@ struct Stages {
                 later, m_shift);
             m_heldSince.reset();
         }
-        if (m_releaseAt) {
-            game.release(m_releaseAt->first, m_releaseAt->second);
-            m_releaseAt.reset();
-        } else if (!toRead.empty() && state().getState() == GAME_FIELD_SCENE) {
+        // One key for each notice: it closes before the next frame's end.
+        if (!toRead.empty() && state().getState() == GAME_FIELD_SCENE && game.frames() > m_readAt + 2) {
             for (const char* clip : {"info", "single"}) {
-                const std::string path = std::string(clip) + ".btn_ok";
                 if (!popupShown(clip)) continue;
                 const std::string words = popupWords(clip);
-                int x = 0, y = 0;
-                if (words.rfind(toRead, 0) != 0 || !game.characterPoint(MENU_GET_ITEM, path.c_str(), x, y)) continue;
+                if (words.rfind(toRead, 0) != 0) continue;
                 std::printf("play_again: read \"%s\" at %lld ms\n", toRead.c_str(), now());
-                game.press(x, y);
-                m_releaseAt = std::make_pair(x, y);
+                game.back();
+                m_readAt = game.frames();
                 break;
             }
         }
