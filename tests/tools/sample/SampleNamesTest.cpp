@@ -320,3 +320,25 @@ TEST(SampleNames, TheSweepFindsEveryNameThatNoTableHolds) {
               (std::vector<std::string>{"item Crown", "item Elixir", "level cave2", "monster dragon", "text 987654"}));
     EXPECT_EQ(scripts.named.size(), 10u) << "Potion, ogre, 5000 twice and Reed Cap are named too";
 }
+
+// Every language's table has a row for each row of the English one, under the same id and in the same order: a row
+// that a language lacks shows the data's own placeholder where the player reads a name (a French limit break called
+// "npt" in the Skill list).
+TEST(SampleNames, EveryLanguagesTableHoldsEachRowOfTheEnglishOne) {
+    int languages = 0;
+    for (const char* folder : {"tables", "texts"}) {
+        for (const auto& entry : fs::directory_iterator(kSample / folder)) {
+            const std::string stem = entry.path().stem().string();
+            const std::size_t cut = stem.rfind('_');
+            if (entry.path().extension() != ".csv" || cut == std::string::npos || stem.size() - cut != 3) continue;
+            const fs::path english = entry.path().parent_path() / (stem.substr(0, cut) + ".csv");
+            if (!fs::exists(english)) continue;
+            ++languages;
+            std::vector<std::string> wanted, given;
+            for (const auto& row : table(english)) wanted.push_back(row.at("id"));
+            for (const auto& row : table(entry.path())) given.push_back(row.at("id"));
+            EXPECT_EQ(given, wanted) << entry.path().filename() << " holds the rows of " << english.filename();
+        }
+    }
+    EXPECT_EQ(languages, 3) << "the French texts, item texts and skill names are read";
+}
