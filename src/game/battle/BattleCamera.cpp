@@ -138,8 +138,14 @@ std::vector<kelvor::core::aabbox3df> CBattleManager::CombatantBoxes() const {
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        const kelvor::scene::ISceneNode* mesh = combatant ? combatant->GetMeshNode() : nullptr;
-        if (mesh && mesh->isVisible()) boxes.push_back(mesh->getTransformedBoundingBox());
+        if (!combatant) continue;
+        // The creatures that a combatant calls stand in his place, and may be far larger than he is.
+        std::vector<const CCharacterLogic*> figures = {combatant};
+        for (const CCharacterLogic* creature : combatant->SummonList()) figures.push_back(creature);
+        for (const CCharacterLogic* figure : figures) {
+            const kelvor::scene::ISceneNode* mesh = figure ? figure->GetMeshNode() : nullptr;
+            if (mesh && mesh->isVisible()) boxes.push_back(mesh->getTransformedBoundingBox());
+        }
     }
     return boxes;
 }
@@ -156,7 +162,19 @@ void CBattleManager::KeepCameraClear(bool cinematicMoved) {
         }
         return;
     }
-    if (CBattleCamera* camera = CurrentBattleCamera()) camera->KeepClearOf(CombatantBoxes(), CameraClearance);
+    if (CBattleCamera* camera = CurrentBattleCamera()) camera->KeepClearOf(CombatantBoxes(), CameraClearance, Lens());
+}
+
+CBattleCamera::Lens CBattleManager::Lens() const {
+    CBattleCamera::Lens lens;
+    kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr;
+    kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
+    if (driver && driver->getViewport().getHeight() > 0)
+        lens.aspect = static_cast<float>(driver->getViewport().getWidth()) /
+                      static_cast<float>(driver->getViewport().getHeight());
+    if (const kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr)
+        lens.fov = node->getFOV();
+    return lens;
 }
 
 std::pair<int, int> CBattleManager::getScreenCoordinatesFrom3DPositionByProjection(const vector3df& point,

@@ -219,7 +219,9 @@ public:
     /// The current camera as the battle camera, or null when another kind is current.
     CBattleCamera* CurrentBattleCamera() const;
     void SetCameraLocation();
-    /// The drawn boxes of the combatants that are shown, in slot order.
+    /// The field of view of the scene's camera and the viewport's shape: how every camera of the battle sees.
+    CBattleCamera::Lens Lens() const;
+    /// The drawn boxes of the combatants that are shown and of the creatures they called, in slot order.
     std::vector<kelvor::core::aabbox3df> CombatantBoxes() const;
     /// Hands the battle camera this frame's combatants to keep clear of, before it moves; moves a cinematic shot's
     /// eye out of them after it has.

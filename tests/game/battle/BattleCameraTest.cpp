@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -599,4 +601,72 @@ TEST(BattleCamera, TheEyeOfEveryShotKeepsClearOfEveryCombatantAsDrawn) {
     arena.camera.SetDestination(clear);
     for (int frame = 0; frame < 400; ++frame) arena.Frame(33);
     EXPECT_LT(arena.camera.GetPos().getDistanceFrom(clear), 1.0f);
+}
+
+namespace {
+
+/// Where a box lands through a pinhole, from its eight corners (all in front of the eye), cut by the screen's edges:
+/// left, top, right, bottom as shares of the screen, and the share of the screen it covers.
+std::array<float, 5> Landed(const Pinhole& pinhole, const kelvor::core::aabbox3df& box) {
+    float left = 1, top = 1, right = 0, bottom = 0;
+    for (int i = 0; i < 8; ++i) {
+        const vector3df corner((i & 1) ? box.maxEdge.x : box.minEdge.x, (i & 2) ? box.maxEdge.y : box.minEdge.y,
+                               (i & 4) ? box.maxEdge.z : box.minEdge.z);
+        float x = 0, y = 0;
+        EXPECT_TRUE(pinhole.Project(corner, x, y)) << "a corner behind the eye";
+        left = std::min(left, x / pinhole.width), right = std::max(right, x / pinhole.width);
+        top = std::min(top, y / pinhole.height), bottom = std::max(bottom, y / pinhole.height);
+    }
+    left = std::clamp(left, 0.0f, 1.0f), right = std::clamp(right, 0.0f, 1.0f);
+    top = std::clamp(top, 0.0f, 1.0f), bottom = std::clamp(bottom, 0.0f, 1.0f);
+    return {left, top, right, bottom, std::max(0.0f, right - left) * std::max(0.0f, bottom - top)};
+}
+
+}  // namespace
+
+// A shot's eye laid out from its own combatant alone may stand just beside another figure of the formation (the
+// striker's shot stands 500 behind him and 300 to his side, where another hero may stand). From there the figure
+// fills the view; the eye steps straight back from what it looks at, and up, until it no longer does. A figure well
+// ahead, or wholly beside the view, leaves the shot's eye where it was.
+TEST(BattleCamera, AFigureThatFillsTheViewFromAShotsEyeSendsTheEyeBackUntilItNoLongerDoes) {
+    // The phone's view: 854 x 480, the scene's field of view.
+    const CBattleCamera::Lens lens{0.708889f, 854.0f / 480.0f};
+    const vector3df eye(0, 0, 175), look(0, 1000, 90);
+    const auto hero = [](float x, float y) {
+        return kelvor::core::aabbox3df(vector3df(x - 30, y - 30, 0), vector3df(x + 30, y + 30, 190));
+    };
+    const Pinhole from{eye, look - eye, lens.fov, 854, 480};
+    const struct {
+        const char* figure;
+        kelvor::core::aabbox3df box;
+        bool fills;
+    } cases[] = {
+        {"a hero 80 from the eye, ahead of it and to its side", hero(-50, 60), true},
+        {"a hero just ahead of the eye", hero(0, 100), true},
+        {"a hero 800 ahead", hero(60, 800), false},
+        {"a hero at the eye's side, wholly beside the view", hero(-400, 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        const std::array<float, 5> landed = Landed(from, c.box);
+        // The figure's fill, by the pinhole: over a third of the screen, or from its top down past its middle.
+        const bool fills = landed[4] > CBattleCamera::FillingShare ||
+                           (landed[4] > 0 && landed[1] <= 0 && landed[3] >= CBattleCamera::AcrossShare);
+        ASSERT_EQ(fills, c.fills) << "share " << landed[4] << ", from " << landed[1] << " to " << landed[3];
+        EXPECT_EQ(CBattleCamera::Fills(c.box, eye, look, lens), c.fills);
+        const vector3df clear = CBattleCamera::ClearView({c.box}, 50, lens, eye, look);
+        if (!c.fills) {
+            EXPECT_EQ(clear, eye) << "the shot keeps its eye";
+            continue;
+        }
+        // Back and up, on the line from what the shot looks at, and from there the figure no longer fills the view.
+        EXPECT_GT(clear.z, eye.z);
+        EXPECT_LT(clear.y, eye.y);
+        EXPECT_NEAR(clear.x, eye.x, 1e-3f);
+        const std::array<float, 5> after = Landed(Pinhole{clear, look - clear, lens.fov, 854, 480}, c.box);
+        EXPECT_LE(after[4], CBattleCamera::FillingShare);
+        EXPECT_FALSE(after[4] > 0 && after[1] <= 0 && after[3] >= CBattleCamera::AcrossShare);
+        // Not thrown far: within a few steps of where the figure stops filling the view.
+        EXPECT_LT(clear.getDistanceFrom(eye), 600.0f);
+    }
 }
