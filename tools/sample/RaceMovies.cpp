@@ -14,12 +14,20 @@ namespace {
 constexpr int kCountdownFrames = 60;
 constexpr int kGoFrames = 20;
 
-/// The places of the race HUD's parts on a screen of the size.
+/// The boost button's size and the point of the tutorials' layout of 480 by 320 at which its middle stands: the
+/// race's tutorial frames it there, and its marker is 180 by 70.
+constexpr int kBoostWidth = 140;
+constexpr int kBoostHeight = 64;
+constexpr int kBoostLayoutX = 420;
+constexpr int kBoostLayoutY = 272;
+
+/// The places of the race HUD's parts on a screen of the size. The boost button stands where the tutorial's point
+/// falls on this screen, as the tutorial overlay scales it, so that the marker frames it at every size.
 struct RaceLayout {
     int width;
     int height;
-    int boostX() const { return width - 170; }
-    int boostY() const { return height - 110; }
+    int boostX() const { return kBoostLayoutX * width / 480 - kBoostWidth / 2; }
+    int boostY() const { return kBoostLayoutY * height / 320 - kBoostHeight / 2; }
 };
 
 std::string number(int value) {
@@ -41,6 +49,7 @@ bool buildRace(const Context& context) {
                      rectangle(8, 12, 30, kLight)};
         addButtonWidget(tags, 20, 21, 22, 23, 140, 80);
         addButtonWidget(tags, 24, 25, 26, 27, 110, 40);
+        addButtonWidget(tags, 40, 41, 42, 43, kBoostWidth, kBoostHeight);
         // A panel with one line of text: the time, the flags.
         tags.push_back(swf::defineSprite(
             30, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(0, 6)}),
@@ -73,7 +82,7 @@ bool buildRace(const Context& context) {
         place(2, 30, "flags", 16, 12);
         place(3, 32, "speed", 16, size.height - 70);
         place(4, 33, "handle", 16, size.height - 36);
-        place(5, 23, "btn_boost", at.boostX(), at.boostY());
+        place(5, 43, "btn_boost", at.boostX(), at.boostY());
         place(6, 27, "btn_pause", size.width - 126, 12);
         place(7, 35, "banner", size.width / 2 - 150, size.height / 2 - 60);
         place(8, 34, "result", size.width / 2 - 180, size.height / 2 - 130);

@@ -4,10 +4,10 @@ TT.SetPauseRace(1)
 TT.SkipButtonVisible(1)
 TT.PopupShow(VQ.GetStr(2661))
 VQ.WaitUIEvent(23)
--- Beside the boost button at the lower right of the HUD, which is drawn over this layer.
-TT.FlashPointSet(360, 255)
+-- On the boost button at the lower right of the HUD, which is drawn over this layer.
+TT.FlashPointSet(420, 272)
 TT.CursorSet(240, 200)
-TT.CursorMove(360, 255)
+TT.CursorMove(420, 272)
 VQ.WaitUIEvent(24)
 TT.PopupShow(VQ.GetStr(2662))
 VQ.WaitUIEvent(23)
