@@ -15,6 +15,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
+#include "game/menus/field/UI_Tutorial.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_Inven.h"
 #include "game/menus/party/UI_LeaderChange.h"
@@ -38,7 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 
 // The party's screens played by touches alone, as a player plays them: the pause button, the in-game menu's pages,
@@ -585,24 +589,63 @@ struct ScreenSize {
     int height;
 };
 
-/// A notice that comes while a tutorial shows, drawn over it, answers its own button: the equipment's tutorial opens
-/// the weapon slot by its hand, where nothing in a new game's bag fits, and the player taps the notice's OK.
-TEST(PartyTouches, ANoticeOverATutorialAnswersItsButton) {
+/// The words of the tutorial's page, once it shows; empty when none shows within the frames.
+std::string tutorialPage(RunningGame& game, int limit = 600) {
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    const auto shown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
+    if (!game.stepUntil(shown, limit)) return "";
+    qbswf::as_value words;
+    overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
+    return words.to_string();
+}
+
+/// The field tutorials whose hand presses a button that answers by the bag: with nothing in it that the list would
+/// show, the hand leaves the button alone, no notice comes over the tutorial, and its page does not speak of a list
+/// that is not there, but of where the pieces come from.
+TEST(TutorialTouches, AFieldTutorialSpeaksOfAListOnlyWhenTheBagHasSomethingForIt) {
     RunningGame game;
     Player player(game);
     startNewGame(game, player);
-    ASSERT_TRUE(player.openMenu());
-    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
-    ASSERT_EQ(player.tutorialStarted(), 7) << "the equipment's tutorial";
-    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    std::vector<CItem> shards;
+    for (const CItem& held : bag().GetSlots())
+        if (held.m_id != 0 && item::categoryOf(held.m_id) == item::Shard) shards.push_back(held);
+    for (const CItem& shard : shards) ASSERT_TRUE(bag().RemoveItem(shard));
+    struct Case {
+        const char* button;
+        int tutorial;
+        std::int64_t page;  ///< the text that the second page shows with nothing for the list
+        std::int64_t listPage;
+    };
+    const Case cases[] = {{"btn_status", 7, 2665, 2658}, {"btn_shards", 8, 2666, 2664}};
     UI_GetItem& hud = *menus().Get_GetItem();
-    ASSERT_TRUE(game.stepUntil([&] { return hud.popupShown(); }, 300)) << "nothing fits the weapon slot";
-    EXPECT_TRUE(tutorials().IsActive());
-    ASSERT_TRUE(player.tap(MENU_GET_ITEM, "single.btn_ok"));
-    EXPECT_TRUE(game.stepUntil([&] { return !hud.popupShown(); }, 60)) << "the notice's OK closes it";
-    EXPECT_TRUE(tutorials().IsActive()) << "the tutorial goes on below";
-    EXPECT_TRUE(player.readTutorial());
-    EXPECT_TRUE(tutorials().IsDone(7));
+    ASSERT_TRUE(player.openMenu());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, c.button));
+        ASSERT_EQ(player.tutorialStarted(), c.tutorial);
+        ASSERT_FALSE(tutorialPage(game).empty()) << "the first page";
+        ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+        game.runFrames(2);
+        bool notice = false;
+        const std::string page = [&] {
+            IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+            for (int frame = 0; frame < 600; ++frame) {
+                notice = notice || hud.popupShown();
+                if (overlay.Find("popup") && overlay.Find("popup")->get_visible()) return tutorialPage(game, 1);
+                game.frame();
+            }
+            return std::string();
+        }();
+        player.shoot((std::string("touches-tutorial-second-page-") + c.button).c_str());
+        EXPECT_FALSE(notice) << "a notice came over the tutorial";
+        EXPECT_EQ(page, gameText(c.page));
+        EXPECT_NE(page, gameText(c.listPage));
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_TRUE(tutorials().IsDone(c.tutorial));
+        EXPECT_FALSE(hud.popupShown());
+        player.back();
+        ASSERT_TRUE(menus().Get_InGameMenu()->isOpen());
+    }
 }
 
 /// Best, answered yes, either puts something on or says why it did not: with nothing in a new game's bag the page
@@ -709,6 +752,58 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     EXPECT_TRUE(tutorials().IsDone(1));
     EXPECT_EQ(tutorials().GetRunCount(1), 1u);
     EXPECT_FALSE(battle.IsPaused()) << "the battle goes on";
+}
+
+/// Every point at which a tutorial's script shows its marker, at each screen size, against the button that it points
+/// at as that button's screen draws it: the marker's middle lies on the button and the marker frames it whole. The
+/// points are read from the scripts themselves, so a step added to one needs its row here.
+TEST_P(TutorialTouchesAt, EveryMarkerOfTheTutorialsFramesItsButton) {
+    struct Row {
+        int tutorial;
+        int screen;
+        std::vector<const char*> buttons;  ///< in the order of the script's markers at fixed points
+    };
+    const Row rows[] = {{1, MENU_BATTLE, {"cmd0"}}, {2, MENU_BATTLE, {"cmd2"}},  {3, MENU_BATTLE, {"cmd1"}},
+                        {4, MENU_BATTLE, {"cmd4"}}, {5, MENU_LEADER_CHANGE, {}}, {6, MENU_VENDER, {}},
+                        {7, MENU_INVEN, {}},        {8, MENU_SHARD, {"pick0"}},  {9, MENU_RACE, {"btn_boost"}}};
+    RunningGame::Settings settings;
+    settings.width = GetParam().width;
+    settings.height = GetParam().height;
+    // The screens stand open together here, as in no play, so their buttons lie under markers meant for others.
+    settings.checksRules = false;
+    RunningGame game(settings);
+    ASSERT_TRUE(game.toTitle());
+    // Each screen's movie as the game loads it when the screen first opens.
+    const int screens[] = {MENU_TUTORIAL, MENU_BATTLE, MENU_SHARD, MENU_RACE};
+    for (const int screen : screens) menus().setUIProcessEnable(screen, true);
+    game.runFrames(2);
+    for (const int screen : screens) ASSERT_TRUE(menus().getScreen(screen)->IsLoaded()) << "screen " << screen;
+    UI_Tutorial& overlay = *menus().getTutorial();
+    const std::regex marker(R"(TT\.FlashPointSet\((\d+), (\d+)\))");
+    for (const Row& row : rows) {
+        std::ifstream file(RunningGame::sampleData() / CTutorialManager::ScriptFile(row.tutorial));
+        ASSERT_TRUE(file) << CTutorialManager::ScriptFile(row.tutorial);
+        const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::size_t index = 0;
+        for (auto at = std::sregex_iterator(script.begin(), script.end(), marker); at != std::sregex_iterator();
+             ++at, ++index) {
+            ASSERT_LT(index, row.buttons.size()) << "a marker of tutorial " << row.tutorial << " without its button";
+            const int x = std::stoi((*at)[1].str()), y = std::stoi((*at)[2].str());
+            overlay.setFlashPoint(true, 2, x, y);
+            game.runFrames(1);
+            const qbswf::rect flash = boundOf(MENU_TUTORIAL, "flash");
+            const qbswf::rect button = boundOf(row.screen, row.buttons[index]);
+            ASSERT_TRUE(flash.x_max > flash.x_min && button.x_max > button.x_min) << row.buttons[index];
+            const float middleX = (flash.x_min + flash.x_max) / 2, middleY = (flash.y_min + flash.y_max) / 2;
+            EXPECT_TRUE(button.point_test(middleX, middleY) && flash.x_min <= button.x_min &&
+                        flash.x_max >= button.x_max && flash.y_min <= button.y_min && flash.y_max >= button.y_max)
+                << "tutorial " << row.tutorial << " at " << x << "," << y << ": the marker from " << flash.x_min << ","
+                << flash.y_min << " to " << flash.x_max << "," << flash.y_max << " and " << row.buttons[index]
+                << " from " << button.x_min << "," << button.y_min << " to " << button.x_max << "," << button.y_max;
+        }
+        EXPECT_EQ(index, row.buttons.size()) << "tutorial " << row.tutorial;
+    }
+    overlay.setFlashPoint(false, 0, 0, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialTouchesAt,
