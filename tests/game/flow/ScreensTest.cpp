@@ -174,8 +174,8 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
         {"btn_status", "the inventory", {MENU_INVEN}, "Status"},
         {"btn_items", "the inventory", {MENU_INVEN}, "Equipment"},
         {"btn_shards", "the shards", {MENU_SHARD}, "Shards"},
-        {"btn_use", "the item use", {MENU_VENDER}, "Use items"},
-        {"btn_leader", "the leader", {MENU_LEADER_CHANGE}, "Party order"},
+        {"btn_use", "the item use", {MENU_VENDER}, "Use Item"},
+        {"btn_leader", "the leader", {MENU_LEADER_CHANGE}, "Leader"},
         {"btn_map", "the map", {MENU_MINI_MAP}, "Map"},
         {"btn_quests", "the quests", {MENU_SUB_QUEST}, "Quests"},
         {"btn_settings", "the settings", {MENU_OPTION}, "Settings"},
@@ -184,6 +184,14 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.button);
+        // One page goes by one name: the entry that opens it says its title. The load page is the title screen's too,
+        // and the help's titles name its pages.
+        if (page.screens[0] != MENU_SAVE_LOAD && page.screens[0] != MENU_MAIN_MENU) {
+            std::string entry = "(no entry)";
+            for (const support::ShownElement& shown : support::shownElements({MENU_IN_GAME_MENU}))
+                if (shown.path == page.button) entry = shown.text;
+            EXPECT_EQ(entry, page.title) << "the menu's entry and the title of the page that it opens";
+        }
         ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, page.button));
         ASSERT_TRUE(game.stepUntil([&] { return where() == page.name; }, 60)) << where();
         readTutorialWithBack(page.name);
