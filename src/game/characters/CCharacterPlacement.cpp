@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 using kelvor::core::aabbox3df;
 using kelvor::core::vector3df;
@@ -62,6 +63,87 @@ vector3df wayOut(const vector3df& apart, float distance, const vector3df& facing
     return way.normalize();
 }
 
+/// The ways across the ground along which the level's walls are looked for round a place.
+constexpr int kWallWays = 16;
+/// The rings of places looked at round one in a wall, each this share of the body's radius farther out.
+constexpr float kWallRingShare = 0.25f;
+constexpr int kWallRings = 24;
+/// Nearer than this share of his body's radius to the level's walls, a body stands in one: the sweep holds him at
+/// the radius as he walks.
+constexpr float kInWallShare = 0.9f;
+/// How far past his body's radius a place put out of a wall lies, so that the level's sweep takes it as it stands.
+constexpr float kWallClearance = 1;
+
+vector3df wallWay(int way) {
+    const float angle = angles::FullTurn * static_cast<float>(way) / kWallWays;
+    return {std::cos(angle), std::sin(angle), 0};
+}
+
+/// How near the level's walls come to a body's middle across the ground: the nearest met along the ways round it,
+/// within `reach`; `reach` where none is.
+float nearestWall(CPhysicalWorld& world, const vector3df& middle, float reach) {
+    float nearest = reach;
+    for (int way = 0; way < kWallWays; ++way) {
+        vector3df hit;
+        if (world.GetRayCollisionResult(middle, wallWay(way), hit, reach))
+            nearest = std::min(nearest, vector3df(hit.x - middle.x, hit.y - middle.y, 0).getLength());
+    }
+    return nearest;
+}
+
+/// Whether a middle stands inside the level's solid geometry, however thick: along some way, and the way opposite,
+/// the first of the level that is met is the back of its surface.
+bool withinAWall(CPhysicalWorld& world, const vector3df& middle, float reach) {
+    bool back[kWallWays] = {};
+    for (int way = 0; way < kWallWays; ++way) {
+        vector3df hit, normal;
+        const vector3df direction = wallWay(way);
+        back[way] =
+            world.GetRayCollisionResult(middle, direction, hit, reach, &normal) && normal.dotProduct(direction) > 0;
+    }
+    for (int way = 0; way < kWallWays / 2; ++way)
+        if (back[way] && back[way + kWallWays / 2]) return true;
+    return false;
+}
+
+/// Whether the level stands anywhere on the straight way between two middles.
+bool wallBetween(CPhysicalWorld& world, const vector3df& from, const vector3df& to) {
+    vector3df way = to - from;
+    const float length = way.getLength();
+    if (length <= 0) return false;
+    vector3df hit;
+    return world.GetRayCollisionResult(from, way / length, hit, length) != 0;
+}
+
+/// A place for the feet at `feet` whose body (middle `lift` over them, `radius` across) stands in the level's walls
+/// (what is drawn of him reaches into one) is moved the nearest way out, to where the level's sweep would hold him:
+/// on the side of `from`, where he stood, when the level leaves a way open from there, else on the other; one with
+/// nowhere to go is left as it is. Anywhere else the place is left as it is.
+vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df& from, float lift, float radius) {
+    const vector3df middle(feet.x, feet.y, feet.z + lift);
+    const float inWall = radius * kInWallShare;
+    const float farthest = radius * kWallRingShare * kWallRings;
+    if (radius <= 0 || (nearestWall(world, middle, inWall) >= inWall && !withinAWall(world, middle, farthest)))
+        return feet;
+    const vector3df before(from.x, from.y, from.z + lift);
+    std::optional<vector3df> farSide;
+    for (int ring = 1; ring <= kWallRings; ++ring) {
+        const float distance = radius * kWallRingShare * static_cast<float>(ring);
+        for (int way = 0; way < kWallWays; ++way) {
+            const vector3df there = middle + wallWay(way) * distance;
+            vector3df ground;
+            if (nearestWall(world, there, radius + kWallClearance) < radius + kWallClearance ||
+                withinAWall(world, there, farthest))
+                continue;
+            if (!world.GetRayCollisionResult(there, {0, 0, -1}, ground, lift + kKnee)) continue;
+            if (!wallBetween(world, before, there)) return {there.x, there.y, feet.z};
+            if (!farSide) farSide = vector3df(there.x, there.y, feet.z);
+        }
+        if (farSide) return *farSide;
+    }
+    return feet;
+}
+
 /// The leader of the party as the field shows him: put in the level, not in a battle.
 const CCharacter* fieldLeader() {
     const CPlayer* leader = partyLeader();
@@ -78,7 +160,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     // Characters give way to each other by walking, and are left where they are put; but the leader, whom the player
     // sees, and the people who stand in his way are put outside one another, whichever of them is put. In the field
     // the player sees the things as they are drawn, which may reach past their bodies: both are put outside that too.
-    const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
+    CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world) return p;
     const bool leader = GetObjectType() == GOBJ_PLAYER;
     const bool person = GetObjectType() == GOBJ_NPC && !IsBattle();
@@ -103,7 +185,11 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             moved = true;
         }
         if ((leader || person) && !IsBattle()) {
-            const vector3df out = OutsideLeaderOrFoes(OutsideWhatThingsDraw(p, p.z + m_radii.z));
+            vector3df out = OutsideLeaderOrFoes(OutsideWhatThingsDraw(p, p.z + m_radii.z));
+            // Nor is he put in the level's walls (a script's place on a wall's line, a marker beside one, or the
+            // way out of a thing or a person): the sweep that holds him out of them as he walks cannot bring out a
+            // body that stands in one, which then comes up on its top or out on its far side.
+            out = outsideTheWalls(*world, out, CMovement::m_position, m_radii.z, m_radii.x);
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;
         }

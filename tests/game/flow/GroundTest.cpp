@@ -415,6 +415,34 @@ TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
     EXPECT_EQ(placed, 40);
 }
 
+/// A script that puts the leader or one of the level's people on the line of the town's south wall (which is 100
+/// thick, from y -2400 to -2500, and 300 high) puts him on the town's floor, outside the wall, on the side where he
+/// stood: a body put in a wall was left in it, and the level then raised it onto the wall's top.
+TEST(ThingsInTheLevel, APlaceInAWallPutsTheLeaderAndThePeopleOutsideItOnTheirSide) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    constexpr float kWallInside = -2400;
+    const vector3df arrival = state().getLeader()->CMovement::GetPos();
+    for (const char* name : {"char", "guard"}) {
+        // The guard is put with the leader away at the level's arrival.
+        state().getLeader()->SetPos(arrival);
+        for (const float y : {-2450.0f, -2430.0f, -2480.0f}) {
+            SCOPED_TRACE(std::string(name) + " put at y " + std::to_string(int(y)));
+            runScript("VQ.SetPosition('" + std::string(name) + "', 1929, -2250, 3)");
+            game.runFrames(10);
+            runScript("VQ.SetPosition('" + std::string(name) + "', 1929, " + std::to_string(y) + ", 3)");
+            game.runFrames(20);
+            const auto* body = dynamic_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName(
+                std::string(name) == "char" ? state().getLeader()->GetBaseName() : std::string(name)));
+            ASSERT_NE(body, nullptr);
+            const vector3df feet = body->CMovement::GetPos();
+            EXPECT_LT(feet.z, 50) << "on the town's floor, not the wall's top";
+            EXPECT_GE(feet.y - kWallInside, body->m_radii.x - 1) << "his body outside the wall, at " << feet.y;
+        }
+    }
+}
+
 /// A place that is no number, handed to a row that places a character or worked out from one, puts nobody: the
 /// leader and the level's people stay where they stood.
 TEST(ThingsInTheLevel, APlaceThatIsNoNumberLeavesEveryoneWhereHeStood) {
