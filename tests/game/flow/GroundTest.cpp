@@ -252,6 +252,94 @@ TEST(ThingsInTheLevel, TheLeaderWalkedIntoOneStopsOutsideIt) {
     EXPECT_GT(walks, 20);
 }
 
+/// Everyone and everything of a level that the leader's touch reaches: its people (whose touch and talk start the
+/// story's words, as the cave's boss's do) and its boxes, levers and save points; not the party.
+std::vector<std::string> touchedThingsOfTheLevel() {
+    std::vector<std::string> names;
+    for (IGameBase* object : CBaseObjectIndex::GetInstance()->GetObjects()) {
+        if (!object) continue;
+        const GAME_OBJECT_TYPE type = object->GetObjectType();
+        const auto* npc = dynamic_cast<const CCharNPC*>(object);
+        const bool person =
+            npc && npc->m_flags != 0 && !npc->m_battleInfo && !state().party()->GetMembers().count(npc->GetBaseName());
+        if (person || type == GOBJ_TREASUREBOX || type == GOBJ_SWITCHOBJECT || type == GOBJ_SAVEPOINT)
+            names.push_back(object->GetBaseName());
+    }
+    return names;
+}
+
+/// Walked into from any side, each person and thing of every level that starts something on a touch is touched on
+/// the first walk: what stops the leader at it lies within his touch's reach. A player walked into the cave's boss,
+/// stood at him, and nothing was said until he pushed again. The party walks behind him as in a game; the roaming
+/// foes are sent away, so that he goes regarded and his touch counts.
+TEST(ThingsInTheLevel, EveryoneAndEverythingWalkedIntoIsTouchedOnTheFirstWalk) {
+    std::string untouched;
+    int walks = 0;
+    const vector3df sides[] = {{0, -1, 0}, {1, 0, 0},  {0, 1, 0},  {-1, 0, 0},
+                               {1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+    for (const char* level : {"city1", "plain1", "cave1"}) {
+        // A touch that starts the story's words or a battle (the brigand's) leaves the field: the walks go on in a
+        // new game, from the next side.
+        std::size_t done = 0;
+        for (bool more = true; more;) {
+            more = false;
+            RunningGame game;
+            Hands hands(game);
+            ASSERT_TRUE(walkableLevel(game, hands, level)) << level << "; " << Hands::where();
+            runScript("VQ.AddPartyMember(\"dudod\", \"dudod\", 1)");
+            for (IGameBase* object : CBaseObjectIndex::GetInstance()->GetObjects()) {
+                const auto* npc = dynamic_cast<const CCharNPC*>(object);
+                if (npc && npc->m_battleInfo) runScript("VQ.DeleteNPC('" + npc->GetBaseName() + "')");
+            }
+            game.runFrames(2);
+            runScript("VQ.SetPlayerDisregard(0)");
+            const groundwalk::Grid grid =
+                groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+            std::vector<std::pair<std::string, vector3df>> walksHere;
+            for (const std::string& name : touchedThingsOfTheLevel()) {
+                const auto* body =
+                    dynamic_cast<const CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+                if (!body) continue;
+                for (vector3df side : sides)
+                    if (openGroundAt(grid, body->m_position + side.normalize() * 250))
+                        walksHere.emplace_back(name, side);
+            }
+            for (; done < walksHere.size(); ++done) {
+                const auto& [name, side] = walksHere[done];
+                IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
+                const auto* body = dynamic_cast<const CPhysicsObject*>(object);
+                const vector3df at = body->m_position;
+                const vector3df from = at + vector3df(side).normalize() * 250;
+                ++walks;
+                CPlayer& leader = *state().getLeader();
+                leader.SetPos(vector3df(from.x, from.y, leader.CMovement::GetPos().z));
+                game.runFrames(20);
+                const std::uint32_t id = object->GetObjectID();
+                const auto touched = [&] { return state().focus().touchedLastFrame.count(id) > 0; };
+                if (touched()) continue;
+                const bool reached =
+                    hands.steer([&] { return vector3df(at.x, at.y, 0); },
+                                [&] { return touched() || state().getState() != GAME_FIELD_SCENE; }, 150);
+                if (!reached) {
+                    vector3df apart = body->m_boxCentre - state().getLeader()->CMovement::GetPos();
+                    apart.z = 0;
+                    untouched += fromSide(level, name, side) + "stopped " + std::to_string(int(apart.getLength())) +
+                                 " from its middle, the touch's reach " +
+                                 std::to_string(int(body->GetRadius() + state().getLeader()->GetRadius()));
+                }
+                hands.settle();
+                if (state().getState() != GAME_FIELD_SCENE) {
+                    ++done;
+                    more = done < walksHere.size();
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(untouched, "");
+    EXPECT_GT(walks, 40);
+}
+
 /// The leader held against each thing and standing person of every level by the stick, on every frame of the push,
 /// keeps what is drawn of him outside what is drawn of it: a player pushing against the cave's lever at an angle
 /// stood in it. Each from every side from which the ground leads to it: straight at its middle, at an angle (aimed
