@@ -27,6 +27,9 @@ namespace {
 /// Nearer than this across the ground, the field does not draw the leader.
 constexpr float kRightOver = 50;
 
+/// The least share of the view's height that the leader's figure fills: less, and the player looks for him.
+constexpr float kLeastShare = 0.05f;
+
 /// From this far across the ground, the field's lens, 40 degrees high, frames the leader whole, feet to head.
 constexpr float kFramedWhole = 450;
 
@@ -144,12 +147,26 @@ public:
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         const kelvor::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
         if (!frustum) return "";
-        // Right over him the eye sees past the leader, who is not drawn (the rule of the eye clear of him holds that).
-        if (rightOverLeader(camera->getAbsolutePosition(), *fieldLeader())) return "";
+        // A view that the field draws without him is a view of the ground alone: from right over him, wherever the
+        // eye stands, and seen from so far that his figure is a speck.
+        const CPlayer& leader = *fieldLeader();
+        const vector3df from = camera->getAbsolutePosition(), at = leader.CMovement::m_position;
+        if (undrawnUnderTheEye(from, leader))
+            return "in " + levelName() + " the eye at " + text(from) + " stands " +
+                   std::to_string(int(std::hypot(from.x - at.x, from.y - at.y))) +
+                   " across the ground from the leader's feet at " + text(at) +
+                   ", so near that the field does not draw him: the view shows the ground alone";
+        const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+        const float tall = drawn.maxEdge.z - drawn.minEdge.z;
+        const float seen = tall / (2 * (figureMiddle(leader) - from).getLength() * std::tan(camera->getFOV() / 2));
+        if (tall > 0 && seen < kLeastShare)
+            return "in " + levelName() + " the leader stands " + std::to_string(int(seen * 100)) +
+                   " hundredths of the view's height, seen from " + text(from);
         // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
         // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
         // the view zoomed in, his head and his middle are in view.
-        const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
+        const vector3df& eye = from;
+        const vector3df& feet = at;
         const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
         std::vector<vector3df> figure = wholeLeader(*fieldLeader());
         if (!whole) figure = {figureMiddle(*fieldLeader()), figure.back()};

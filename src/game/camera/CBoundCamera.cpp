@@ -17,6 +17,8 @@ constexpr float kRayReach = 200;
 constexpr float kFollowWallGap = 80;
 constexpr float kEyeWallGap = 50;
 constexpr float kNearestEye = 10;
+/// How near a wall behind it the eye may stand where it looks away from the wall, down at the leader.
+constexpr float kBackWallGap = 10;
 /// Halvings of the way along the line in search of the farthest place from which the eye sees the leader.
 constexpr int kSightSteps = 6;
 constexpr float kWallLift = 10;
@@ -221,6 +223,10 @@ float CBoundCamera::headHeight() const {
 }
 
 bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const {
+    return seesLeader(world, eye, kEyeWallGap);
+}
+
+bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye, float gap) const {
     // Feet to head: a low wall that hides his legs hides him as much as one over his head. The points lie just
     // inside his figure's ends, so that a wall's edge that grazes the line from the eye hides nothing of him. A thing
     // lower than his head (a lever, a chest by his feet) hides at most what stands under his head, and he is seen over
@@ -239,7 +245,7 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye) const
         if (length == 0) continue;
         // Both ways: a wall meets a ray on its front face only, and may face either of them.
         const vector3df way = toEye / length;
-        if (castRay(world, point.things, at, way, length + kEyeWallGap).hit ||
+        if (castRay(world, point.things, at, way, length + gap).hit ||
             castRay(world, point.things, eye, -way, length).hit)
             return false;
     }
@@ -309,22 +315,53 @@ float CBoundCamera::clearSight(CPhysicalWorld* world, float distance) const {
     return clear;
 }
 
+bool CBoundCamera::framesFrom(const vector3df& eye) const {
+    if (m_halfHeight <= 0) return true;
+    const float middle = m_goalTarget.z + (m_above - m_below) / 2;
+    const float across = std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y);
+    return std::atan2(eye.z - middle, across) <= SteepestTilt + m_halfHeight * kInsideEdges;
+}
+
 CCustomCamera::vector3df CBoundCamera::clearOfBody(CPhysicalWorld* world, const vector3df& eye) const {
     // Where its line brings the eye into the leader's body, or just behind his head, it rises straight up over him
-    // until it stands clear, rather than turn or come round. Right over him the field does not draw him: the eye
-    // rises over his head all the same, so that it sees past him onto the ground about him, not the wall or the
-    // street past where he stands at his head's height.
+    // until it stands clear, rather than turn or come round.
     const vector3df fromLeader = eye - m_goalTarget;
     const float across = std::hypot(fromLeader.x, fromLeader.y);
     if (across >= BodyClearance) return eye;
-    const float rise = std::sqrt(BodyClearance * BodyClearance - across * across);
-    if (fromLeader.z >= rise) return eye;
-    vector3df over = eye;
-    over.z = m_goalTarget.z + rise;
-    // Not through a roof over it.
-    const float climb = over.z - eye.z;
-    if (const Hit roof = castRay(world, m_solidThings, eye, vector3df(0, 0, 1), climb + kEyeWallGap); roof.hit)
-        over.z = std::max(eye.z, roof.point.z - kEyeWallGap);
+    const auto risenAt = [&](const vector3df& at, float reach) {
+        vector3df over = at;
+        over.z = std::max(at.z, m_goalTarget.z + std::sqrt(BodyClearance * BodyClearance - reach * reach));
+        // Not through a roof over it.
+        if (const Hit roof = castRay(world, m_solidThings, at, vector3df(0, 0, 1), over.z - at.z + kEyeWallGap);
+            roof.hit)
+            over.z = std::max(at.z, roof.point.z - kEyeWallGap);
+        return over;
+    };
+    const vector3df over = risenAt(eye, across);
+    if (across >= LeastAcross) return over;
+    // Right over him the field does not draw him, and the player would see the ground alone: the eye steps back
+    // across the ground along its line, over his head, until it stands as far off as he is drawn from. A wall close
+    // behind him leaves it less room: it goes as far as it can, up to a hand's breadth from the wall (it looks away
+    // from it, down at him), or over the wall where it is low enough that the steepest view still frames him. Where
+    // nothing lets it, it stays where it rose.
+    vector3df back(m_direction.x, m_direction.y, 0);
+    if (back.getLength() == 0) back = vector3df(fromLeader.x, fromLeader.y, 0);
+    if (back.getLength() == 0) return over;
+    back.normalize();
+    constexpr float kLifts[] = {0, 100, 200};
+    for (const float lift : kLifts) {
+        if (lift > 0 && castRay(world, m_solidThings, over, vector3df(0, 0, 1), lift + kEyeWallGap).hit) break;
+        vector3df from = m_goalTarget;
+        from.z = over.z + lift;
+        float room = LeastAcross;
+        if (const Hit wall = castRay(world, m_solidThings, from, back, LeastAcross + kBackWallGap); wall.hit)
+            room = std::min(room, (wall.point - from).getLength() - kBackWallGap);
+        if (room < LeastDrawnAcross) continue;
+        // The wall stands a hand's breadth behind it: the eye keeps that far off it, not the usual gap.
+        const vector3df out = from + back * room;
+        if (!framesFrom(out)) break;
+        if (seesLeader(world, out, kBackWallGap)) return out;
+    }
     return over;
 }
 
@@ -345,6 +382,8 @@ CCustomCamera::vector3df CBoundCamera::aimed(CPhysicalWorld* world, const vector
         for (const float lift : kLifts) {
             if (castRay(world, m_solidThings, risen, vector3df(0, 0, 1), lift + kEyeWallGap).hit) break;
             const vector3df higher = risen + vector3df(0, 0, lift);
+            // No higher than the steepest view still frames him from.
+            if (!framesFrom(higher)) break;
             const vector3df view = aim(higher);
             if (lensClear(world, higher, view) && seesLeader(world, higher)) {
                 front = view;

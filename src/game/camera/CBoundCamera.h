@@ -11,9 +11,9 @@ class CPhysicalWorld;
 /// goal target, direction (from the target towards the eye) and distance. The view faces the goal direction, which
 /// only the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
-/// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: the eye rises
-/// over his head all the same and looks down past him, onto the ground about him. A solid thing lower than his head
-/// (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it.
+/// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: there the eye
+/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. A solid thing lower than
+/// his head (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -23,6 +23,12 @@ public:
     static constexpr float BodyClearance = 240;
     /// Nearer than this across the ground, the eye stands right over the leader, whom the field then does not draw.
     static constexpr float RightOverLeader = 50;
+    /// The least that the eye stands off the leader across the ground, where it can: far enough beyond
+    /// `RightOverLeader` that he is drawn, and near enough that a wall close behind him leaves it the room.
+    static constexpr float LeastAcross = 80;
+    /// The least across the ground that a wall close behind the leader may leave the eye, still clear of the
+    /// `RightOverLeader` bound.
+    static constexpr float LeastDrawnAcross = 60;
     /// The steepest that the view looks down, below the level, when the eye has risen over him: 60 degrees.
     static constexpr float SteepestTilt = 1.0471976f;
 
@@ -101,6 +107,8 @@ private:
     /// Nothing solid stands between `eye` and any of the leader, feet to head; a thing lower than his head counts for
     /// his head alone.
     bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
+    /// The same, for an eye that keeps `gap` off the wall behind it along its line to him.
+    bool seesLeader(CPhysicalWorld* world, const vector3df& eye, float gap) const;
     /// Nothing solid reaches across the near plane of a view from `eye` along `front`. Where something does, and
     /// `push` is given, it is left holding the longest way out of a face that the plane reaches behind.
     bool lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
@@ -117,7 +125,10 @@ private:
     /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
     /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
     vector3df inAlongTheLine(CPhysicalWorld* world, const vector3df& eye, vector3df& front) const;
-    /// The eye raised straight up, below any roof, until it stands clear of the leader's body; as it is right over him.
+    /// The steepest view, `SteepestTilt` down, still holds the leader's middle inside its edges from `eye`.
+    bool framesFrom(const vector3df& eye) const;
+    /// The eye raised straight up, below any roof, until it stands clear of the leader's body; right over him, also
+    /// stepped back along its line until he is drawn, where the walls let it.
     vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
 
     vector3df m_goalTarget;

@@ -142,8 +142,9 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
 
 // A wall behind the leader, looked at level and from above: the eye comes in along its line to 50 in front of the
 // wall, 10 more along its normal. Where its line runs into his body it rises straight up 240 from his middle and looks
-// down at him by no more than 60 degrees, still facing the way it did; right over him (nearer than 50 across, where
-// the field leaves him undrawn) as well, over his head rather than in it.
+// down at him by no more than 60 degrees, still facing the way it did. Right over him (nearer than 50 across, where
+// the field leaves him undrawn) it rises over his head and steps back along its line, to 10 from the wall behind it,
+// so that he is drawn: the eye once stayed over him and the player saw the ground alone.
 TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180;
     const struct Case {
@@ -161,12 +162,13 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
         const float distance = -c.wall / std::cos(c.pitch * kDegree) - 50;
         const float x = -distance * std::cos(c.pitch * kDegree) + 10;
         const float z = c.risen ? std::sqrt(240 * 240 - x * x) : distance * std::sin(c.pitch * kDegree);
-        const float down = c.risen ? std::min(std::atan2(z, -x), 60 * kDegree) : c.pitch * kDegree;
+        const float stepped = std::fabs(x) < CBoundCamera::RightOverLeader ? c.wall + 10 : x;
+        const float down = c.risen ? std::min(std::atan2(z, -stepped), 60 * kDegree) : c.pitch * kDegree;
         const vector3df eye = camera.GetPos();
         const vector3df front = camera.GetFrontVec();
         SCOPED_TRACE(testing::Message() << "wall " << c.wall << ", pitch " << c.pitch);
         EXPECT_NEAR(camera.GetCurrentDistance(), distance, 0.01f);
-        EXPECT_NEAR(eye.x, x, 0.01f);
+        EXPECT_NEAR(eye.x, stepped, 0.01f);
         EXPECT_NEAR(eye.y, 0, 0.01f);
         EXPECT_NEAR(eye.z, z, 0.05f);
         EXPECT_NEAR(front.x, std::cos(down), 1e-4f);

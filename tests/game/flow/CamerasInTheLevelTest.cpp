@@ -353,6 +353,57 @@ TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStan
         EXPECT_EQ(game.rules().breaksOf(rule), 0) << rule;
 }
 
+/// The leader walks towards the camera until a wall behind the eye stops it, then the player turns the view round him
+/// with a finger, an eighth of a turn at a time, in the places where a play by hand met screens of ground alone: by
+/// the smith, by the town's west house and its south wall, and in the cave's hall by its north doorway. On every
+/// frame the field draws him and every rule of the camera holds. The eye once came in along its line to stand right
+/// over him, where the field leaves him undrawn, and the window showed nothing but the ground.
+TEST(FieldCameraInTheLevel, WalkedIntoTheCameraWithAWallBehindItAndTurnedTheLeaderStaysDrawn) {
+    const struct {
+        const char* level;
+        vector3df place;
+    } places[] = {{"city1", {-1018, 1717, 0}}, {"city1", {-960, 1440, 0}},  {"city1", {960, 1440, 0}},
+                  {"city1", {-2160, -960, 0}}, {"cave1", {-2240, 3420, 0}}, {"cave1", {-320, 3420, 0}}};
+    constexpr int kDrags = 6, kRestFrames = 20, kWalkFrames = 90, kDragPixels = 90;
+    for (const char* level : {"city1", "cave1"}) {
+        RunningGame game(playByHandsWindow());
+        Hands hands(game);
+        ASSERT_TRUE(intoLevelUnseen(game, hands, level)) << Hands::where();
+        if (std::string(level) == "cave1")
+            runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+        CPlayer& leader = *state().party()->GetLeader();
+        CBoundCamera& follow = *state().cameraSet().follow;
+        int undrawn = 0;
+        const auto watch = [&] {
+            const kelvor::scene::ISceneNode* body = leader.GetMeshNode();
+            if (body && !body->isVisible()) ++undrawn;
+        };
+        for (const auto& [inLevel, place] : places) {
+            if (std::string(inLevel) != level) continue;
+            leader.SetPos({place.x, place.y, leader.CMovement::m_position.z});
+            game.runFrames(60);
+            // Four times: towards the camera, into whatever stands behind the eye, then the view turned round him.
+            for (int round = 0; round < 4; ++round) {
+                const vector3df back = follow.GetGoalDirection();
+                hands.walkTo(leader.CMovement::GetPos() + vector3df(back.x, back.y, 0).normalize() * 3000, 60,
+                             kWalkFrames);
+                for (int drag = 0; drag < kDrags; ++drag) {
+                    dragView(game, 300, 250, kDragPixels, watch);
+                    for (int frame = 0; frame < kRestFrames; ++frame) {
+                        game.frame();
+                        watch();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(undrawn, 0) << level << ": frames with the leader undrawn";
+        for (const char* rule : {"the leader stands inside the view", "the camera keeps clear of the leader's body",
+                                 "no wall stands between the camera and the leader",
+                                 "nothing solid stands across the camera's near plane"})
+            EXPECT_EQ(game.rules().breaksOf(rule), 0) << level << ": " << rule;
+    }
+}
+
 /// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
 /// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
 /// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
@@ -751,9 +802,10 @@ std::optional<vector3df> stepOver(const groundwalk::Grid& grid, const vector3df&
 std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node, const vector3df& feet,
                       float raise) {
     const vector3df eye = camera.GetPos();
-    if (std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader && eye.z < feet.z + 2 * raise)
-        return "the eye at " + groundwalk::text(eye) + " stands in the leader's undrawn body, his feet at " +
-               groundwalk::text(feet);
+    if (std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader)
+        return "the eye at " + groundwalk::text(eye) + " stands so near the leader across the ground that he is " +
+               "not drawn" + (eye.z < feet.z + 2 * raise ? ", in his body" : ", over him: the ground alone") +
+               ", his feet at " + groundwalk::text(feet);
     return support::rules::acrossTheNearPlane(eye, camera.GetFrontVec(), camera.GetUpVec(), node.getNearValue(),
                                               node.getFOV(), node.getAspectRatio());
 }
