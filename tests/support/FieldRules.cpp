@@ -72,7 +72,12 @@ std::vector<vector3df> wholeLeader(const CPlayer& leader) {
     const vector3df centre = figureMiddle(leader);
     const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
     const float low = drawn.minEdge.z, high = drawn.maxEdge.z;
-    const float feet = std::min(low + kInside, centre.z), head = std::max(high - kInside, centre.z);
+    float feet = std::min(low + kInside, centre.z);
+    const float head = std::max(high - kInside, centre.z);
+    // Sunk a little into the ground, his feet are seen where they leave it: nothing under the floor is in sight.
+    constexpr float kOverGround = 5;
+    if (vector3df ground; rayHits(centre, {centre.x, centre.y, low - kInside}, ground))
+        feet = std::clamp(ground.z + kOverGround, feet, centre.z);
     return {{centre.x, centre.y, feet}, {centre.x, centre.y, (feet + head) / 2}, {centre.x, centre.y, head}};
 }
 

@@ -218,6 +218,15 @@ void CBoundCamera::AddDirectionValue(float yaw, float pitch) {
     OnChanged();
 }
 
+void CBoundCamera::findFeet(CPhysicalWorld* world) {
+    // Where his figure sinks a little into the ground under him, the player sees it from where it leaves the ground:
+    // no eye sees what lies under the floor, and looking for it would bring the eye in to stand over him.
+    m_feetDepth = std::max(m_below - kInsideFigure, 0.0f);
+    const Hit ground = castRay(world, {}, m_goalTarget, vector3df(0, 0, -1), m_below + kInsideFigure);
+    if (ground.hit)
+        m_feetDepth = std::min(m_feetDepth, std::max(m_goalTarget.z - ground.point.z - kInsideFigure, 0.0f));
+}
+
 float CBoundCamera::headHeight() const {
     return std::max(m_above - kInsideFigure, 0.0f);
 }
@@ -237,7 +246,7 @@ bool CBoundCamera::seesLeader(CPhysicalWorld* world, const vector3df& eye, float
     const struct {
         float height;
         std::span<const kelvor::core::aabbox3df> things;
-    } points[] = {{-std::max(m_below - kInsideFigure, 0.0f), tall}, {headHeight(), all}, {0, tall}};
+    } points[] = {{-m_feetDepth, tall}, {headHeight(), all}, {0, tall}};
     for (const auto& point : points) {
         const vector3df at = m_goalTarget + vector3df(0, 0, point.height);
         const vector3df toEye = eye - at;
@@ -556,6 +565,7 @@ CCustomCamera::vector3df CBoundCamera::easedEye(CPhysicalWorld* world, bool bloc
 
 void CBoundCamera::Update(CPhysicalWorld* world) {
     gatherSolidThings(world);
+    findFeet(world);
     const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
     easeOffset();
     placeFollowedPoint(world, side);

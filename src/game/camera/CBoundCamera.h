@@ -97,6 +97,9 @@ private:
     /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls. Those that rise
     /// to the leader's head come first.
     void gatherSolidThings(CPhysicalWorld* world);
+    /// How far under the followed point the eye looks for the leader's feet: just inside his figure, and over the
+    /// ground under him where his figure sinks into it.
+    void findFeet(CPhysicalWorld* world);
     /// How far over the followed point the eye looks for the leader's head.
     float headHeight() const;
     /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
@@ -149,6 +152,7 @@ private:
     /// The things lower than his head, gathered apart before they join the rest.
     std::vector<kelvor::core::aabbox3df> m_lowThings;
     float m_below = 0;
+    float m_feetDepth = 0;
     float m_above = 0;
     float m_near = 0;
     float m_halfHeight = 0;

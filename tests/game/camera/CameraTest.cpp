@@ -177,6 +177,21 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
     }
 }
 
+// The leader's figure sunk a little into the floor under him, as where the ground lies a hand's breadth over the
+// level's own: the eye stands at its distance, seeing him from where he leaves the ground. It once looked for his
+// feet under the floor, found no place that saw them, and came in to stand right over him.
+TEST(FollowCamera, ALeaderSunkALittleIntoTheFloorIsSeenFromTheEyesDistance) {
+    for (const float sunk : {0.0f, 3.0f, 12.0f, 40.0f}) {
+        CPhysicalWorld world;
+        world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, box({-3000, -3000, -400}, {3000, 3000, sunk - 160}));
+        CBoundCamera camera = followCamera(800);
+        camera.SetTargetReach(160, 30);
+        camera.SetViewDirection_Immediate(vector3df(-1, 0, 0.3f).normalize());
+        for (int step = 0; step < 120; ++step) camera.Update(&world);
+        EXPECT_NEAR(camera.GetCurrentDistance(), 800, 1) << "sunk " << sunk;
+    }
+}
+
 // A wall of any height between the leader and the eye, as the level's walls, wells, rocks and altars stand: the eye
 // sees all of him, feet to head, over its top or from in front of it. His figure reaches 160 under the followed point
 // and 160 over it; the eye once saw his middle over a low wall with his legs behind it.
