@@ -354,10 +354,10 @@ TEST(FieldCameraInTheLevel, DraggedRoundInTheTownsNorthEastCornerTheEyeNeverStan
 }
 
 /// The leader walks towards the camera until a wall behind the eye stops it, then the player turns the view round him
-/// with a finger, an eighth of a turn at a time, in the places where a play by hand met screens of ground alone: by
-/// the smith, by the town's west house and its south wall, and in the cave's hall by its north doorway. On every
-/// frame the field draws him and every rule of the camera holds. The eye once came in along its line to stand right
-/// over him, where the field leaves him undrawn, and the window showed nothing but the ground.
+/// with a finger, by the smith, where a play by hand met screens of ground alone, and at places of the town and the
+/// cave's hall with a wall close behind. On every frame the field draws him and every rule of the camera holds. The eye
+/// once came in along its line to stand right over him, where the field leaves him undrawn, and the window showed
+/// nothing but the ground.
 TEST(FieldCameraInTheLevel, WalkedIntoTheCameraWithAWallBehindItAndTurnedTheLeaderStaysDrawn) {
     const struct {
         const char* level;
