@@ -815,7 +815,8 @@ std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSc
 /// it looks at him from each of eight ways and three pitches, settles, and then follows him as he walks a few steps
 /// towards it, where a wall behind the eye brings it in; from the first pitch it is also dragged round him where he
 /// stands, an eighth of a turn at a time, as a player turns it at a wall or in a corner. After every update nothing
-/// solid reaches across its near plane, as the rule of every play reads it, and the eye does not stand in his head.
+/// solid reaches across its near plane, as the rule of every play reads it, and the eye never stands so near him
+/// across the ground that the field leaves him undrawn, whether in his head or over it, seeing the ground alone.
 /// In town a wall once brought the eye in at once to just short of its far face, its top edge right before the lens,
 /// and no step off the face kept the leader in sight, so the wall was cut open before the player's eyes; in the
 /// town's corners a drag into the corner brought the eye in along its line into his head, where the field leaves him
