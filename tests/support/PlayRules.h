@@ -62,8 +62,8 @@ struct PlayRuleRow {
 std::span<const PlayRuleRow> playRuleRows();
 
 /// Texts that a test hands the screens itself in place of the tables' (a name of its own, a line long on purpose):
-/// the rule that every text drawn comes from the language's tables reads their words as the language's, until the
-/// next game is made.
+/// the rule that every text drawn comes from the language's tables reads their words as the language's, and the rule
+/// that a table's text shows every argument leaves a mark in them to the test, until the next game is made.
 void takeAsTableTexts(std::initializer_list<std::string_view> texts);
 
 /// The rules over one running game, checked after each of its frames. A broken rule is a failure of the test that

@@ -26,6 +26,12 @@ namespace {
 // The texts.
 
 /// The words that the running test handed the screens itself, in lower case.
+/// The whole texts that the tests hand the screens themselves: a mark in one is the test's own, not a table's.
+std::set<std::string>& testsTexts() {
+    static std::set<std::string> texts;
+    return texts;
+}
+
 std::set<std::string>& testsWords() {
     static std::set<std::string> words;
     return words;
@@ -402,11 +408,13 @@ public:
 /// ("%s", "%d") is a name or a number that never came.
 class ArgumentsFilled final : public PlayRule {
 public:
+    ArgumentsFilled() { testsTexts().clear(); }
     std::string check(const RuleSight&) override {
         std::vector<int> screens;
         for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
         for (const DrawnText& drawn : drawnTexts(screens)) {
             const std::string& text = drawn.text;
+            if (testsTexts().count(text)) continue;
             for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
                  at = text.find('%', at + 1))
                 if (std::string_view("sdiuf").find(text[at + 1]) != std::string_view::npos)
@@ -444,6 +452,7 @@ std::unique_ptr<PlayRule> argumentsFilled() {
 namespace support {
 
 void takeAsTableTexts(std::initializer_list<std::string_view> texts) {
+    for (const std::string_view text : texts) rules::testsTexts().emplace(text);
     for (const std::string_view text : texts)
         for (const std::string& word : rules::wordsOf(std::string(text)))
             rules::testsWords().insert(rules::lowered(word));

@@ -427,6 +427,8 @@ TEST_F(PartyScreens, TheTravelQuestionTakesTheMoviesTextAsTextAndIsCut) {
     world.init();
     world.OnFSCommand("2", "%s%n%d");
     EXPECT_EQ(world.getQuestion(), "Fly to %s%n%d?");
+    // The marks are the place's name as the movie gave it, shown as they stand.
+    support::takeAsTableTexts({world.getQuestion()});
     answer(false);
     const std::string longName(600, 'a');
     world.OnFSCommand("2", longName.c_str());
