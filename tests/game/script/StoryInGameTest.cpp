@@ -9,6 +9,8 @@
 #include "game/data/MenuEvent.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
@@ -59,7 +61,17 @@ bool arriveInTown(RunningGame& game) {
 
 /// A script sends the party on to another level, arriving at a spawn position there, and that level loads. (The
 /// sample's portals, whose markers have no size yet, are not touched by walking.)
+/// Reads the notices that the field shows by the back key, as a player answers them: a level's change waits for them.
+void readNotices(RunningGame& game) {
+    UI_GetItem* hud = MenuMgr::getInstance() ? MenuMgr::getInstance()->Get_GetItem() : nullptr;
+    for (int notice = 0; hud && notice < 8 && game.stepUntil([&] { return hud->popupShown(); }, 30); ++notice) {
+        game.back();
+        game.stepUntil([&] { return !hud->popupShown(); }, 30);
+    }
+}
+
 bool travel(RunningGame& game, const std::string& level, const std::string& arrival) {
+    readNotices(game);
     const std::string text = "VQ.SetNextMap('" + level + "', '" + arrival + "') VQ.JumpNextMap()";
     CScriptManager::GetInstance()->CallString(text.c_str(), "test", true);
     return finishLoading(game) && state().level().name == level;
