@@ -1,3 +1,4 @@
+#include "MusicHeard.h"
 #include "ScriptedPlay.h"
 
 #include "game/battle/CBattleManager.h"
@@ -24,31 +25,8 @@ using support::menus;
 using support::RunningGame;
 using support::state;
 
-std::string music() {
-    return KiruSoundManager::instance() ? KiruSoundManager::instance()->GetCurrentMusicName() : "";
-}
-
-/// The music that the sound manager started, in order, from the game's own lines between two points of a test.
-class MusicStarted {
-public:
-    MusicStarted() { testing::internal::CaptureStdout(); }
-    ~MusicStarted() {
-        if (!m_taken) testing::internal::GetCapturedStdout();
-    }
-    std::vector<std::string> take() {
-        m_taken = true;
-        std::istringstream lines(testing::internal::GetCapturedStdout());
-        std::vector<std::string> started;
-        const std::string mark = "Play Music : ";
-        for (std::string line; std::getline(lines, line);)
-            if (const std::size_t at = line.find(mark); at != std::string::npos)
-                started.push_back(line.substr(at + mark.size()));
-        return started;
-    }
-
-private:
-    bool m_taken = false;
-};
+using heard::music;
+using heard::MusicStarted;
 
 bool tapped(RunningGame& game, Hands& hands, int screen, const char* path) {
     if (!hands.tap(screen, path)) return false;

@@ -60,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -255,13 +256,15 @@ struct Stages {
                     return;
                 }
             }
-            if (!give(line, at + m_shift)) return;
+            const long long atFrame = at + m_shift;
+            if (!give(line, [&] { return game.frames() <= atFrame; })) return;
         }
         frame();
     }
 
-    /// Gives a line of the play; false at its quit.
-    bool give(const Line& line, long long atFrame) {
+    /// Gives a line of the play; false at its quit or at a line it cannot give. A picture is of the frame that
+    /// starts at its time, taken after it: the frames run while `beforePicture` holds.
+    bool give(const Line& line, const std::function<bool()>& beforePicture) {
         std::istringstream words(line.text);
         std::string what;
         words >> what;
@@ -277,8 +280,7 @@ struct Stages {
         } else if (what == "menu") {
             game.menu();
         } else if (what == "screenshot") {
-            // A picture is of the frame that starts at its time, taken after it.
-            while (game.frames() <= atFrame) frame();
+            while (beforePicture()) frame();
             std::string name;
             words >> name;
             look(name);
@@ -311,31 +313,7 @@ struct Stages {
             if (line.millis < from || line.millis <= cut) continue;
             const long long at = start + (line.millis - from);
             while (now() < at) frame();
-            std::istringstream words(line.text);
-            std::string what;
-            words >> what;
-            int x = 0, y = 0, pointer = 0;
-            if (what == "press" || what == "move" || what == "release") {
-                words >> x >> y;
-                if (!(words >> pointer)) pointer = 0;
-                if (what == "press") game.press(x, y, pointer);
-                if (what == "move") game.move(x, y, pointer);
-                if (what == "release") game.release(x, y, pointer);
-            } else if (what == "back") {
-                game.back();
-            } else if (what == "menu") {
-                game.menu();
-            } else if (what == "screenshot") {
-                // A picture is of the frame that starts at its time, taken after it.
-                while (now() <= at) frame();
-                std::string name;
-                words >> name;
-                look(name);
-            } else if (what == "quit") {
-                return;
-            } else {
-                FAIL() << "the tail gives no " << what;
-            }
+            if (!give(line, [&] { return now() <= at; })) return;
         }
         frame();
     }
