@@ -415,14 +415,39 @@ public:
         if (std::string seen = shownViewTurns(*follow); !seen.empty()) return seen;
         const vector3df now = follow->GetGoalDirection();
         const std::optional<vector3df> before = std::exchange(m_last, now);
+        const unsigned ownTurns = std::exchange(m_ownTurns, follow->GetOwnTurns());
         if (!before || (now - *before).getLength() < 1e-4f || m_fingers.anyOffControls()) return "";
         const float degrees = std::acos(std::clamp(now.dotProduct(*before), -1.0f, 1.0f)) * 57.29578f;
+        // The camera turns the view by itself only where its line leaves the eye right over the leader: something
+        // solid shuts that line close behind him, or hides him from its far end.
+        if (follow->GetOwnTurns() != ownTurns) {
+            const std::string shut = lineShut(*before, *fieldLeader());
+            if (!shut.empty()) return "";
+            return "in " + levelName() + " the camera turned by itself by " +
+                   std::to_string(int(std::lround(degrees))) + " degrees, from " + text(*before * 100) + " to " +
+                   text(now * 100) + ", though nothing shut the line behind the leader it left";
+        }
         return "in " + levelName() + " the camera turned by " + std::to_string(int(std::lround(degrees))) +
                " degrees, from " + text(*before * 100) + " to " + text(now * 100) + ", with " +
                (m_fingers.anyDown() ? "every finger on a control (" + m_fingers.controls() + ")" : "no finger down");
     }
 
 private:
+    /// Along the view's line within this much of the top of the leader's body, an eye clear of his body
+    /// (`CBoundCamera::BodyClearance`) stands short of the least that it keeps off him across the ground
+    /// (`CBoundCamera::LeastAcross`).
+    static constexpr float kShutWithin = CBoundCamera::BodyClearance + CBoundCamera::LeastAcross;
+
+    /// What shuts the line from the top of the leader's body along `back`: the solid met on it within
+    /// `kShutWithin`, or what hides him from its place there. Empty where nothing does.
+    static std::string lineShut(const vector3df& back, const CPlayer& leader) {
+        const auto things = solidThingsDrawn();
+        const vector3df top = centreOf(leader) + vector3df(0, 0, leader.m_radii.z);
+        const vector3df far = top + back * kShutWithin;
+        if (std::string met = solidBetween(top, far, things); !met.empty()) return met;
+        return hidingLeader(far, leader, things);
+    }
+
     /// The steepest that the view looks down, below the level: whatever a wall does, the view keeps a way across
     /// the ground for the stick to push along, and the player sees where he walks.
     static constexpr float kSteepestDegrees = 60;
@@ -466,6 +491,7 @@ private:
     Fingers m_fingers;
     std::optional<vector3df> m_last;
     std::optional<vector3df> m_lastAcross;
+    unsigned m_ownTurns = 0;
 };
 
 class BattleCameraClearOfCombatants final : public PlayRule {

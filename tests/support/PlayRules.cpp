@@ -18,7 +18,9 @@ const PlayRuleRow kRows[] = {
     {"the camera stands back as far as nothing keeps it in", rules::cameraStandsBack},
     {"no wall stands between the camera and the leader", rules::noWallBeforeLeader},
     {"nothing solid stands across the camera's near plane", rules::nothingAcrossTheNearPlane},
-    {"the view turns only when a finger off the controls drags it", rules::cameraTurnsByDragOnly},
+    {"the view turns only when a finger off the controls drags it, or by itself where its line leaves the eye right "
+     "over the leader",
+     rules::cameraTurnsByDragOnly},
     {"the battle's camera keeps clear of the combatants", rules::battleCameraClearOfCombatants},
     {"the battle's view shows its combatants above the party's panel", rules::battleViewShowsItsCombatants},
     {"a damage number is drawn on the screen", rules::damageNumbersOnTheScreen},

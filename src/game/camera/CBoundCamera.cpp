@@ -26,6 +26,7 @@ constexpr float kWallLift = 10;
 constexpr float kInsideFigure = 2;
 /// Below this distance between the target and the eye the sideways offset shrinks with its cube.
 constexpr float kOffsetFullDistance = 500;
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 /// The shares of the old value and of the goal that one update keeps, for each eased value: the offset, the
 /// direction, the distance going out and coming in, the eye across the ground and in height, and a wall's normal.
@@ -563,9 +564,7 @@ CCustomCamera::vector3df CBoundCamera::easedEye(CPhysicalWorld* world, bool bloc
     return eye;
 }
 
-void CBoundCamera::Update(CPhysicalWorld* world) {
-    gatherSolidThings(world);
-    findFeet(world);
+CCustomCamera::vector3df CBoundCamera::follow(CPhysicalWorld* world, vector3df& front) {
     const vector3df side = vector3df(-m_goalDirection.y, m_goalDirection.x, 0).normalize();
     easeOffset();
     placeFollowedPoint(world, side);
@@ -575,8 +574,67 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     easeWallNormal(wall);
     m_viewEye = easedEye(world, blocked);
     // Where the eye would stand in his body it rises over him; the view then frames him from there.
+    return aimed(world, clearOfBody(world, m_viewEye), front);
+}
+
+bool CBoundCamera::rightOver(const vector3df& eye) const {
+    return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < RightOverLeader;
+}
+
+CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(CPhysicalWorld* world, const vector3df& eye, vector3df& front) {
+    // Where the view's line leaves the eye right over him (a wall behind him that leans in over his head, eaves, a
+    // cave's sloping wall), the field would show the ground alone: the view turns at once, the least way round him,
+    // to where the eye frames him from far enough off that he is drawn. Where no way does, it stays as it is, and
+    // the search waits until he or the view moves.
+    vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
+    if (across.getLength() == 0) return eye;
+    if (m_turnSearched && m_searchedTarget == m_goalTarget && m_searchedDirection == m_goalDirection) return eye;
+    constexpr int kTurnSteps = static_cast<int>(180 / TurnStepDegrees);
+    constexpr int kTrialUpdates = 3;
+    for (int step = 0; step <= kTurnSteps; ++step) {
+        for (const float way : {1.0f, -1.0f}) {
+            if (way < 0 && (step == 0 || step == kTurnSteps)) continue;
+            const vector3df direction =
+                RotateAbout(m_goalDirection, way * static_cast<float>(step) * TurnStepDegrees * kRadiansPerDegree,
+                            vector3df(0, 0, 1))
+                    .normalize();
+            CBoundCamera trial = *this;
+            trial.m_goalDirection = trial.m_direction = direction;
+            trial.m_distance = m_goalDistance;
+            trial.m_recovering = true;
+            trial.m_wallNormal = {};
+            trial.SetPos(m_target + direction * m_goalDistance);
+            // The view from there, over the few updates in which it settles: each frames him drawn, clear of the
+            // walls; the view settles there at once.
+            vector3df at, view;
+            bool frames = true;
+            for (int update = 0; frames && update < kTrialUpdates; ++update) {
+                at = trial.follow(world, view);
+                trial.CCustomCamera::SetPos(at);
+                frames = std::hypot(at.x - m_goalTarget.x, at.y - m_goalTarget.y) >= LeastDrawnAcross &&
+                         trial.lensClear(world, at, view) && trial.seesLeader(world, at);
+            }
+            if (!frames) continue;
+            const unsigned turns = m_ownTurns + (step > 0 ? 1 : 0);
+            *this = std::move(trial);
+            m_ownTurns = turns;
+            m_turnSearched = false;
+            front = view;
+            return at;
+        }
+    }
+    m_turnSearched = true;
+    m_searchedTarget = m_goalTarget;
+    m_searchedDirection = m_goalDirection;
+    return eye;
+}
+
+void CBoundCamera::Update(CPhysicalWorld* world) {
+    gatherSolidThings(world);
+    findFeet(world);
     vector3df front;
-    const vector3df eye = aimed(world, clearOfBody(world, m_viewEye), front);
+    vector3df eye = follow(world, front);
+    if (rightOver(eye)) eye = turnedToFrameHim(world, eye, front);
     SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();

@@ -31,6 +31,10 @@ public:
     static constexpr float LeastDrawnAcross = 60;
     /// The steepest that the view looks down, below the level, when the eye has risen over him: 60 degrees.
     static constexpr float SteepestTilt = 1.0471976f;
+    /// Where the view's line leaves the eye right over the leader, the view turns round him by itself, the least way
+    /// in steps of this many degrees, up to half a turn, to the first way from which the eye stands `LeastDrawnAcross`
+    /// off him, sees him and keeps its near plane clear.
+    static constexpr float TurnStepDegrees = 5;
 
     CBoundCamera() : CCustomCamera(Follow) {}
 
@@ -74,9 +78,19 @@ public:
     const vector3df& GetCurrentTarget() const { return m_target; }
     float GetCurrentDistance() const { return m_distance; }
     bool IsRecovering() const { return m_recovering; }
+    /// How many times the view has turned by itself since the camera was made, each time to keep the leader drawn.
+    unsigned GetOwnTurns() const { return m_ownTurns; }
     bool IsChanged() const { return m_changed; }
 
 private:
+    /// The steps of an update up to the eye's place and its view (in `front`), from the goal direction.
+    vector3df follow(CPhysicalWorld* world, vector3df& front);
+    /// The eye stands so near the leader across the ground that the field leaves him undrawn.
+    bool rightOver(const vector3df& eye) const;
+    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn
+    /// (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
+    vector3df turnedToFrameHim(CPhysicalWorld* world, const vector3df& eye, vector3df& front);
+
     // The steps of an update, in order.
     /// Eases the followed point's offset towards the follow offset, shrunk as the eye comes near, while anything
     /// has changed.
@@ -157,4 +171,9 @@ private:
     float m_near = 0;
     float m_halfHeight = 0;
     float m_aspect = 1;
+    unsigned m_ownTurns = 0;
+    /// Where a search for a way round the leader found none: it is not made again for the same place and view.
+    bool m_turnSearched = false;
+    vector3df m_searchedTarget;
+    vector3df m_searchedDirection;
 };

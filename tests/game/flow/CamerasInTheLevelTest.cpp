@@ -404,6 +404,63 @@ TEST(FieldCameraInTheLevel, WalkedIntoTheCameraWithAWallBehindItAndTurnedTheLead
     }
 }
 
+/// By the town's west houses, where the eaves lean in over the leader's head, he walks towards the camera from three
+/// pitches of the view and is turned round by the player's finger: no place on the view's line stands far enough out,
+/// so the view turns round him by itself, the least way, and on every frame the field draws him and every rule of
+/// the camera holds. The eye once stood right over him there, and the window showed the ground alone.
+TEST(FieldCameraInTheLevel, WhereTheEavesLeanInOverTheLeaderTheViewTurnsByItselfAndHeStaysDrawn) {
+    RunningGame game(playByHandsWindow());
+    Hands hands(game);
+    ASSERT_TRUE(intoLevelUnseen(game, hands, "city1")) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    const vector3df backs[] = {{-0.68f, 0.68f, 0.29f}, {-0.55f, 0.55f, 0.62f}, {-0.70f, 0.70f, -0.10f}};
+    constexpr int kWalkFrames = 60, kRestFrames = 30, kDragPixels = 60;
+    int undrawn = 0;
+    bool kept = false;
+    const auto watch = [&] {
+        const kelvor::scene::ISceneNode* body = leader.GetMeshNode();
+        if (!body || body->isVisible()) return;
+        if (!kept) support::keepPicture("camera-under-the-eaves-ground-alone", game.picture());
+        kept = true;
+        ++undrawn;
+    };
+    const unsigned turnsBefore = follow.GetOwnTurns();
+    for (const vector3df& back : backs) {
+        // Put there from across the square, the view set with him, as a level's arrival sets it.
+        leader.SetPos({0, 0, leader.CMovement::m_position.z});
+        game.frame();
+        leader.SetPos({-1013, 1253, leader.CMovement::m_position.z});
+        follow.SetViewDirection_Immediate(vector3df(back).normalize());
+        game.runFrames(50);
+        const vector3df towards = vector3df(back.x, back.y, 0).normalize();
+        hands.steer([&] { return leader.CMovement::GetPos() + towards * 3000; },
+                    [&] {
+                        watch();
+                        return false;
+                    },
+                    kWalkFrames);
+        for (int frame = 0; frame < kRestFrames; ++frame) {
+            game.frame();
+            watch();
+        }
+        // Then into the eaves by the player's finger, both ways.
+        for (const int drag : {kDragPixels, -2 * kDragPixels}) {
+            dragView(game, 300, 250, drag, watch);
+            for (int frame = 0; frame < kRestFrames; ++frame) {
+                game.frame();
+                watch();
+            }
+        }
+    }
+    support::keepPicture("camera-under-the-eaves", game.picture());
+    std::printf("under the eaves: the view turned by itself %u times; %d frames with the leader undrawn\n",
+                follow.GetOwnTurns() - turnsBefore, undrawn);
+    EXPECT_GT(follow.GetOwnTurns(), turnsBefore) << "the eaves turned the view";
+    EXPECT_EQ(undrawn, 0) << "frames with the leader undrawn";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
 /// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
 /// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
@@ -795,36 +852,46 @@ std::optional<vector3df> stepOver(const groundwalk::Grid& grid, const vector3df&
     return vector3df(ahead.x, ahead.y, ground->second);
 }
 
-/// What is wrong with the follow camera's view of a leader standing at `feet`, his body `raise` high over them to its
-/// middle: something solid across its near plane, as the rule of every play reads it, or an eye so near him across
-/// the ground that the field leaves him undrawn, yet below the top of his body, so that it stands in his head and
-/// sees past where he should be. Empty when nothing is.
-std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node, const vector3df& feet,
-                      float raise) {
+/// What is wrong with the follow camera's view of a leader standing at `feet`: something solid across its near
+/// plane, as the rule of every play reads it, or an eye so near him across the ground that the field leaves him
+/// undrawn, so that the view holds the ground alone. Empty when nothing is.
+std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node, const vector3df& feet) {
     const vector3df eye = camera.GetPos();
-    if (std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader && eye.z < feet.z + 2 * raise)
-        return "the eye at " + groundwalk::text(eye) + " stands in the leader's undrawn body, his feet at " +
-               groundwalk::text(feet);
+    if (std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader)
+        return "the eye at " + groundwalk::text(eye) + " stands right over the leader, his feet at " +
+               groundwalk::text(feet) + ", who is not drawn: the view shows the ground alone";
     return support::rules::acrossTheNearPlane(eye, camera.GetFrontVec(), camera.GetUpVec(), node.getNearValue(),
                                               node.getFOV(), node.getAspectRatio());
 }
 
-/// Whether the eye stands right over the leader, so near him across the ground that the field leaves him undrawn and
-/// the view holds the ground alone. Where a wall behind the eye leans in over him (eaves, the cave's sloping walls)
-/// no place along the view's line stands far enough out, and only a turn of the view would keep him drawn, which the
-/// follow camera leaves to the player: such views are counted and printed, not yet judged.
-bool groundAlone(const CBoundCamera& camera, const vector3df& feet) {
-    const vector3df eye = camera.GetPos();
-    return std::hypot(eye.x - feet.x, eye.y - feet.y) < CBoundCamera::RightOverLeader;
+/// How the field sets the follow camera on the leader, on foot or riding: the followed point this far over his feet,
+/// and his figure as drawn reaching so far under and over it.
+struct Figure {
+    std::string name;
+    float raise = 0;
+    float below = 0;
+    float above = 0;
+};
+
+/// The leader's figure as the field frames it now, the followed point where the field puts it.
+Figure figureOf(const std::string& name, const CPlayer& leader) {
+    constexpr float kRidingDrop = 300;
+    const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+    const vector3df feet = leader.CMovement::m_position;
+    const float raise = leader.m_radii.z - (leader.IsMounted() ? kRidingDrop : 0);
+    const float target = feet.z + raise;
+    return {name, raise, std::max(target - drawn.minEdge.z, 0.0f), std::max(drawn.maxEdge.z - target, 0.0f)};
 }
 
 /// The follow camera over the whole walkable ground of every level (the walker's ground, as the ground's walks find
 /// it), a place every few steps: set up as the field sets it (its lens, its distance and offset, the leader's figure),
 /// it looks at him from each of eight ways and three pitches, settles, and then follows him as he walks a few steps
 /// towards it, where a wall behind the eye brings it in; from the first pitch it is also dragged round him where he
-/// stands, an eighth of a turn at a time, as a player turns it at a wall or in a corner. After every update nothing
-/// solid reaches across its near plane, as the rule of every play reads it, and the eye does not stand in his head;
-/// the views right over him, which see the ground alone, are counted.
+/// stands, an eighth of a turn at a time, as a player turns it at a wall or in a corner; on foot and riding. After
+/// every update nothing solid reaches across its near plane, as the rule of every play reads it, and the eye does not
+/// stand right over him, where the field leaves him undrawn and the view shows the ground alone.
+/// Where a wall behind him leans in at the eye's height (the town's eaves, the cave's sloping walls), no place on the
+/// view's line stood far enough out, and the eye stood right over him in 2,779 views of the town and 2,219 of the cave.
 /// In town a wall once brought the eye in at once to just short of its far face, its top edge right before the lens,
 /// and no step off the face kept the leader in sight, so the wall was cut open before the player's eyes; in the
 /// town's corners a drag into the corner brought the eye in along its line into his head, where the field leaves him
@@ -854,76 +921,91 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
         const CBoundCamera& field = *state().cameraSet().follow;
         const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
         ASSERT_NE(node, nullptr);
-        const kelvor::core::aabbox3df figure = DrawnFigure(leader);
-        const float raise = leader.m_radii.z, below = raise - (figure.minEdge.z - leader.CMovement::m_position.z);
-        const float above = figure.maxEdge.z - leader.CMovement::m_position.z - raise;
         CPhysicalWorld& world = *state().physics();
         const groundwalk::Grid grid = groundwalk::flood(world, leader.CMovement::GetPos());
         const int apart = std::max(1, static_cast<int>(std::lround(std::sqrt(grid.ground.size() / kPlaces))));
-        int views = 0, faults = 0, overHim = 0;
-        std::string found;
-        const auto look = [&](const CBoundCamera& camera, const vector3df& feet, const std::string& how) {
-            ++views;
-            if (groundAlone(camera, feet)) ++overHim;
-            const std::string wrong = wrongView(camera, *node, feet, raise);
-            if (wrong.empty()) return true;
-            if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
-            return false;
-        };
-        for (const auto& [cell, height] : grid.ground) {
-            if (cell.first % apart != 0 || cell.second % apart != 0) continue;
-            const vector3df feet = grid.at(cell);
-            for (int way = 0; way < kWays; ++way) {
-                for (const float pitch : {0.3f, 0.8f, -0.1f}) {
-                    const float yaw = 2 * std::numbers::pi_v<float> * static_cast<float>(way) / kWays;
-                    const vector3df back = vector3df(std::cos(yaw), std::sin(yaw), pitch).normalize();
-                    const std::string from = "from " + groundwalk::text(feet) + ", looking back along (" +
-                                             std::to_string(back.x) + ", " + std::to_string(back.y) + ", " +
-                                             std::to_string(back.z) + ")";
-                    CBoundCamera camera;
-                    camera.SetFollowTargetOffset(field.GetFollowTargetOffset());
-                    camera.SetViewDistance(field.GetGoalDistance());
-                    camera.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
-                    camera.SetTargetReach(std::max(below, 0.0f), std::max(above, 0.0f));
-                    camera.SetTargetPos_Immediate(feet + vector3df(0, 0, raise));
-                    camera.SetViewDirection_Immediate(back);
-                    camera.SetPos(feet + vector3df(0, 0, raise) + back * field.GetGoalDistance());
-                    for (int update = 0; update < kSettle; ++update) {
-                        camera.OnChanged();
-                        camera.Update(&world);
-                    }
-                    if (!look(camera, feet, "settled " + from)) continue;
-                    // Dragged round him where he stands, an eighth of a turn a drag.
-                    if (pitch == 0.3f) {
-                        CBoundCamera turned = camera;
-                        bool right = true;
-                        for (int drag = 1; right && drag <= kDrags; ++drag) {
-                            turned.AddDirectionValue(2 * std::numbers::pi_v<float> / kDrags, 0);
-                            for (int update = 0; right && update < kDragUpdates; ++update) {
-                                turned.Update(&world);
-                                right = look(turned, feet, "dragged by " + std::to_string(drag) + " eighths " + from);
+        // On foot, and riding, as the field frames the mount and him on it.
+        std::vector<Figure> figures{figureOf("on foot", leader)};
+        runScript("VQ.VuvodudRide('char')");
+        ASSERT_TRUE(hands.settle()) << level << ": " << Hands::where();
+        ASSERT_TRUE(leader.IsMounted()) << level;
+        figures.push_back(figureOf("riding", leader));
+        for (const Figure& figure : figures) {
+            const float raise = figure.raise, below = figure.below, above = figure.above;
+            unsigned turns = 0;
+            int views = 0, faults = 0;
+            std::string found;
+            const auto look = [&](const CBoundCamera& camera, const vector3df& feet, const std::string& how) {
+                ++views;
+                const std::string wrong = wrongView(camera, *node, feet);
+                if (wrong.empty()) return true;
+                if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
+                return false;
+            };
+            for (const auto& [cell, height] : grid.ground) {
+                if (cell.first % apart != 0 || cell.second % apart != 0) continue;
+                const vector3df feet = grid.at(cell);
+                for (int way = 0; way < kWays; ++way) {
+                    for (const float pitch : {0.3f, 0.8f, -0.1f}) {
+                        const float yaw = 2 * std::numbers::pi_v<float> * static_cast<float>(way) / kWays;
+                        const vector3df back = vector3df(std::cos(yaw), std::sin(yaw), pitch).normalize();
+                        const std::string from = "from " + groundwalk::text(feet) + ", looking back along (" +
+                                                 std::to_string(back.x) + ", " + std::to_string(back.y) + ", " +
+                                                 std::to_string(back.z) + ")";
+                        CBoundCamera camera;
+                        camera.SetFollowTargetOffset(field.GetFollowTargetOffset());
+                        camera.SetViewDistance(field.GetGoalDistance());
+                        camera.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
+                        camera.SetTargetReach(std::max(below, 0.0f), std::max(above, 0.0f));
+                        camera.SetTargetPos_Immediate(feet + vector3df(0, 0, raise));
+                        camera.SetViewDirection_Immediate(back);
+                        camera.SetPos(feet + vector3df(0, 0, raise) + back * field.GetGoalDistance());
+                        for (int update = 0; update < kSettle; ++update) {
+                            camera.OnChanged();
+                            camera.Update(&world);
+                        }
+                        const bool settled = look(camera, feet, "settled " + from);
+                        turns += camera.GetOwnTurns();
+                        if (!settled) continue;
+                        // Dragged round him where he stands, an eighth of a turn a drag.
+                        if (pitch == 0.3f) {
+                            CBoundCamera turned = camera;
+                            bool right = true;
+                            for (int drag = 1; right && drag <= kDrags; ++drag) {
+                                turned.AddDirectionValue(2 * std::numbers::pi_v<float> / kDrags, 0);
+                                for (int update = 0; right && update < kDragUpdates; ++update) {
+                                    turned.Update(&world);
+                                    right =
+                                        look(turned, feet, "dragged by " + std::to_string(drag) + " eighths " + from);
+                                }
                             }
+                            turns += turned.GetOwnTurns() - camera.GetOwnTurns();
                         }
-                    }
-                    // Then he walks towards it while walkable ground lies ahead and no wall stands within his reach.
-                    const vector3df towards = vector3df(back.x, back.y, 0).normalize();
-                    vector3df walked = feet;
-                    for (int step = 0; step < kSteps; ++step) {
-                        if (const std::optional<vector3df> next = stepOver(grid, walked, towards * kStep); next) {
-                            walked = *next;
-                            camera.SetTargetPos(walked + vector3df(0, 0, raise));
+                        // Then he walks towards it while walkable ground lies ahead and no wall stands within his
+                        // reach.
+                        const vector3df towards = vector3df(back.x, back.y, 0).normalize();
+                        vector3df walked = feet;
+                        const unsigned walkedFrom = camera.GetOwnTurns();
+                        for (int step = 0; step < kSteps; ++step) {
+                            if (const std::optional<vector3df> next = stepOver(grid, walked, towards * kStep); next) {
+                                walked = *next;
+                                camera.SetTargetPos(walked + vector3df(0, 0, raise));
+                            }
+                            camera.OnChanged();
+                            camera.Update(&world);
+                            if (!look(camera, walked, "following him " + from)) break;
                         }
-                        camera.OnChanged();
-                        camera.Update(&world);
-                        if (!look(camera, walked, "following him " + from)) break;
+                        turns += camera.GetOwnTurns() - walkedFrom;
                     }
                 }
             }
+            std::printf(
+                "%s, %s: %d views of the follow camera, from places %d steps apart; the view turned by itself "
+                "%u times\n",
+                level, figure.name.c_str(), views, apart, turns);
+            EXPECT_GT(views, kPlaces * 2.5f) << level << ", " << figure.name;
+            EXPECT_EQ(faults, 0) << level << ", " << figure.name << found;
         }
-        std::printf("%s: %d views of the follow camera, from places %d steps apart; %d of them right over the leader\n",
-                    level, views, apart, overHim);
-        EXPECT_GT(views, kPlaces * 2.5f) << level;
-        EXPECT_EQ(faults, 0) << level << found;
     }
 }
 
