@@ -177,6 +177,43 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
     }
 }
 
+// A wall so close behind the leader that no place on the view's line stands far enough off him to draw him, as
+// under the town's eaves: the view turns by itself, once, to where the eye stands clear of him across the ground,
+// still in the room and in front of the wall; a wall that leaves the eye room to step back, or no wall at all, turns
+// nothing. The eye once stood right over him there, and the field showed the ground alone.
+TEST(FollowCamera, AWallRightBehindTheLeaderTurnsTheViewByItselfToWhereHeIsDrawn) {
+    constexpr float kDegree = std::numbers::pi_v<float> / 180;
+    const struct Case {
+        float wall, pitch;
+        bool turns;
+    } cases[] = {{-45, 0, true}, {-45, 20, true}, {-30, 40, true}, {-150, 0, false}, {-300, 20, false}, {0, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wall " << c.wall << ", pitch " << c.pitch);
+        CPhysicalWorld world;
+        if (c.wall != 0) world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(c.wall));
+        CBoundCamera camera = followCamera(800);
+        camera.SetTargetReach(160, 30);
+        camera.SetLens(10, 20 * kDegree, 16.0f / 9);
+        const vector3df line{-std::cos(c.pitch * kDegree), 0, std::sin(c.pitch * kDegree)};
+        camera.SetViewDirection_Immediate(line);
+        for (int step = 0; step < 200; ++step) camera.Update(c.wall != 0 ? &world : nullptr);
+        const vector3df eye = camera.GetPos(), goal = camera.GetGoalDirection();
+        EXPECT_GE(std::hypot(eye.x, eye.y), CBoundCamera::RightOverLeader) << "the eye stands right over him";
+        EXPECT_EQ(camera.GetOwnTurns(), c.turns ? 1u : 0u);
+        EXPECT_NEAR(goal.z, line.z, 1e-4f) << "the view turns round him across the ground alone";
+        if (!c.turns) {
+            EXPECT_NEAR(goal.x, line.x, 1e-4f);
+            continue;
+        }
+        // Turned, the eye stands in the room in front of the wall, and the view faces the turned way.
+        EXPECT_GT(eye.x, c.wall);
+        EXPECT_LT(std::acos(std::clamp(goal.dotProduct(line), -1.0f, 1.0f)), 90 * kDegree) << "at most a quarter turn";
+        const vector3df front = camera.GetFrontVec();
+        const vector3df across = vector3df(front.x, front.y, 0).normalize();
+        EXPECT_GT(across.dotProduct(vector3df(-goal.x, -goal.y, 0).normalize()), 0.999f);
+    }
+}
+
 // The leader's figure sunk a little into the floor under him, as where the ground lies a hand's breadth over the
 // level's own: the eye stands at its distance, seeing him from where he leaves the ground. It once looked for his
 // feet under the floor, found no place that saw them, and came in to stand right over him.
