@@ -1,19 +1,20 @@
 #pragma once
 
 #include "game/camera/CCustomCamera.h"
-#include "kelvor/core/math/aabbox3d.h"
-
-#include <vector>
+#include "game/camera/LeaderSight.h"
 
 class CPhysicalWorld;
 
 /// The field camera behind the leader, kept in front of walls by rays into the physical world. It eases towards a
 /// goal target, direction (from the target towards the eye) and distance. The view faces the goal direction, which
-/// only the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
+/// the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
 /// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: there the eye
-/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. A solid thing lower than
-/// his head (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it.
+/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn; where a wall behind him
+/// leans in over his head and no place on the line lets it, the view turns round him by itself, the least way, to
+/// where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head (a lever, a
+/// chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of him is
+/// `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -57,9 +58,7 @@ public:
     /// and its width over its height. Nothing solid comes across that plane; with no lens set, the eye minds only
     /// its line.
     void SetLens(float nearDistance, float halfHeightRadians, float aspect) {
-        m_near = nearDistance;
-        m_halfHeight = halfHeightRadians;
-        m_aspect = aspect;
+        m_lens = {nearDistance, halfHeightRadians, aspect};
     }
     void SetFollowTargetOffset(const vector3df& o) { m_offset = o; }
     const vector3df& GetFollowTargetOffset() const { return m_offset; }
@@ -83,15 +82,16 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
-    /// The steps of an update up to the eye's place and its view (in `front`), from the goal direction.
-    vector3df follow(CPhysicalWorld* world, vector3df& front);
+    /// The steps of an update up to the eye's place and its view (in `front`), from the goal direction, once the sight
+    /// of the leader has looked at the world.
+    vector3df follow(vector3df& front);
     /// The eye stands so near the leader across the ground that the field leaves him undrawn.
     bool rightOver(const vector3df& eye) const;
     /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn
     /// (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
-    vector3df turnedToFrameHim(CPhysicalWorld* world, const vector3df& eye, vector3df& front);
+    vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
 
-    // The steps of an update, in order.
+    // The easing: the steps of `follow`, in order.
     /// Eases the followed point's offset towards the follow offset, shrunk as the eye comes near, while anything
     /// has changed.
     void easeOffset();
@@ -102,51 +102,37 @@ private:
     void easeDirectionAndDistance();
     /// Brings the eye in front of a wall that the view's line or the sight of the leader meets; true where one
     /// holds it in. `wall` is left holding the normal of the face that the view's line met, zero where it met none.
-    bool bringInFrontOfWalls(CPhysicalWorld* world, const vector3df& side, vector3df& wall);
+    bool bringInFrontOfWalls(const vector3df& side, vector3df& wall);
     /// Eases the normal of the wall behind the eye, which lifts it off the wall a little, towards `wall`'s.
     void easeWallNormal(const vector3df& wall);
     /// Where the view's easing takes the eye: at once to its goal where a wall holds it in or would hide the leader.
-    vector3df easedEye(CPhysicalWorld* world, bool blocked);
+    vector3df easedEye(bool blocked);
 
-    /// What the solid things of the world draw, each as a box: the eye meets them as it meets walls. Those that rise
-    /// to the leader's head come first.
-    void gatherSolidThings(CPhysicalWorld* world);
-    /// How far under the followed point the eye looks for the leader's feet: just inside his figure, and over the
-    /// ground under him where his figure sinks into it.
-    void findFeet(CPhysicalWorld* world);
-    /// How far over the followed point the eye looks for the leader's head.
-    float headHeight() const;
+    // The placing of the followed point and of the eye.
     /// The followed point: the leader's, shifted by the eased offset, pulled in by a wall beside him.
-    void placeFollowedPoint(CPhysicalWorld* world, const vector3df& side);
+    void placeFollowedPoint(const vector3df& side);
     /// Where a wall has brought the eye in at once, the followed point's shift shrunk to what the eye's distance
     /// allows, and the eye kept in front of the wall from there.
-    void bringFollowedPointIn(CPhysicalWorld* world, const vector3df& side);
-    /// Nothing solid stands between `eye` and any of the leader, feet to head; a thing lower than his head counts for
-    /// his head alone.
-    bool seesLeader(CPhysicalWorld* world, const vector3df& eye) const;
-    /// The same, for an eye that keeps `gap` off the wall behind it along its line to him.
-    bool seesLeader(CPhysicalWorld* world, const vector3df& eye, float gap) const;
-    /// Nothing solid reaches across the near plane of a view from `eye` along `front`. Where something does, and
-    /// `push` is given, it is left holding the longest way out of a face that the plane reaches behind.
-    bool lensClear(CPhysicalWorld* world, const vector3df& eye, const vector3df& front,
-                   vector3df* push = nullptr) const;
-    /// The eye moved off the faces that reach across its near plane, looking along `front`, where that clears the
-    /// plane and keeps the leader in sight (`clear`); else `eye` itself.
-    vector3df offTheFaces(CPhysicalWorld* world, const vector3df& eye, const vector3df& front, bool& clear) const;
+    void bringFollowedPointIn(const vector3df& side);
     /// The farthest distance along the view's line, up to `distance`, from which no wall stands between the eye and
     /// the leader; the nearest distance when none is clear.
-    float clearSight(CPhysicalWorld* world, float distance) const;
-    /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
-    /// would cross something solid from there, else risen higher or stepped off the faces that it would cross.
-    vector3df aimed(CPhysicalWorld* world, const vector3df& risen, vector3df& front) const;
-    /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
-    /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
-    vector3df inAlongTheLine(CPhysicalWorld* world, const vector3df& eye, vector3df& front) const;
-    /// The steepest view, `SteepestTilt` down, still holds the leader's middle inside its edges from `eye`.
-    bool framesFrom(const vector3df& eye) const;
+    float clearSight(float distance) const;
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; right over him, also
     /// stepped back along its line until he is drawn, where the walls let it.
-    vector3df clearOfBody(CPhysicalWorld* world, const vector3df& eye) const;
+    vector3df clearOfBody(const vector3df& eye) const;
+
+    // The framing, from where the eye stands.
+    /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
+    /// would cross something solid from there, else risen higher or stepped off the faces that it would cross.
+    vector3df aimed(const vector3df& risen, vector3df& front) const;
+    /// The eye moved off the faces that reach across its near plane, looking along `front`, where that clears the
+    /// plane and keeps the leader in sight (`clear`); else `eye` itself.
+    vector3df offTheFaces(const vector3df& eye, const vector3df& front, bool& clear) const;
+    /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
+    /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
+    vector3df inAlongTheLine(const vector3df& eye, vector3df& front) const;
+    /// The steepest view, `SteepestTilt` down, still holds the leader's middle inside its edges from `eye`.
+    bool framesFrom(const vector3df& eye) const;
 
     vector3df m_goalTarget;
     vector3df m_goalDirection;
@@ -160,17 +146,11 @@ private:
     vector3df m_easedOffset;
     vector3df m_wallNormal;
     vector3df m_viewEye;
-    std::vector<kelvor::core::aabbox3df> m_solidThings;
-    /// How many of the solid things, from the first, rise to the leader's head.
-    std::size_t m_thingsToHisHead = 0;
-    /// The things lower than his head, gathered apart before they join the rest.
-    std::vector<kelvor::core::aabbox3df> m_lowThings;
+    /// What the eye sees of the leader in the world, gathered at each update.
+    LeaderSight m_sight;
     float m_below = 0;
-    float m_feetDepth = 0;
     float m_above = 0;
-    float m_near = 0;
-    float m_halfHeight = 0;
-    float m_aspect = 1;
+    LeaderSight::Lens m_lens;
     unsigned m_ownTurns = 0;
     /// Where a search for a way round the leader found none: it is not made again for the same place and view.
     bool m_turnSearched = false;
