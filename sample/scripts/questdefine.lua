@@ -74,7 +74,8 @@ VQ.QuestDic_Add(140)
 VQ.QuestDic_AddTarget(140, LEVEL_ENTER, Story.town, 1)
 VQ.QuestDic_RegEvent(140, QUEST_ADDED, 140, "data/script/story/homeward.lua")
 VQ.QuestDic_RegEvent(140, LEVEL_ENTER, Story.town, "data/script/story/ending.lua")
-VQ.QuestDic_SetNaviTarget(140, Story.cave, "to_plain1", 0, 0, 0)
+-- The way home leads to the elder in town: out of the cave, and across the plain to the town, never back into the cave.
+VQ.QuestDic_SetNaviTarget(140, Story.town, Story.elder, 0, 0, 0)
 
 VQ.QuestDic_Link(100, 110)
 VQ.QuestDic_Link(110, 120)

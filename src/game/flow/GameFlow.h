@@ -336,6 +336,10 @@ public:
     void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes);
     void AddLevelProperty(kelvor::scene::ISceneNode* root);
     void UpdateNaviArrow(std::uint32_t dt);
+    /// What the way to the quest being guided to leads to in this level: the quest's own target when it lies here,
+    /// else the portal that leads on towards its level. Null when no quest is guided to or no way leads on. The arrow
+    /// points along the way to it and the map marks it.
+    IGameBase* guidedTarget() const;
     /// Puts a level's object into the navigation group of the ground below it.
     void RegisterForGroupManagement(CPhysicsObject* body);
     /// The leader mounts or dismounts as the bag's mount item asks.

@@ -106,19 +106,7 @@ void aimArrow(CNaviArrow& arrow, const std::vector<std::string>& path, const vec
 }
 
 void chooseTarget(const GameFlow& game, flow::Navigation& navigation, CNaviArrow& arrow, const CPlayer* leader) {
-    const CQuestDictoinary::_QuestNaviTarget* record = chooseRecord(flow::screens::selectedQuest());
-    if (!record) {
-        arrow.SetVisible(false);
-        return;
-    }
-    const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
-    IGameBase* target = nullptr;
-    if (record->levelName != game.level().name) {
-        if (const char* portal = CLevelLinkStruct::GetInstance()->FindNextPotal(game.level().name, record->levelName))
-            target = registry.FindByName(portal);
-    } else if (record->nodeName.size() >= 2) {
-        target = registry.FindByName(record->nodeName);
-    }
+    IGameBase* target = game.guidedTarget();
     std::vector<std::string>& path = navigation.path;
     path.clear();
     if (target && leader)
@@ -162,6 +150,17 @@ void clearMarks(flow::Navigation& navigation) {
 }
 
 }  // namespace
+
+IGameBase* GameFlow::guidedTarget() const {
+    const CQuestDictoinary::_QuestNaviTarget* record = chooseRecord(flow::screens::selectedQuest());
+    if (!record) return nullptr;
+    const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
+    if (record->levelName != level().name) {
+        const char* portal = CLevelLinkStruct::GetInstance()->FindNextPotal(level().name, record->levelName);
+        return portal ? registry.FindByName(portal) : nullptr;
+    }
+    return record->nodeName.size() >= 2 ? registry.FindByName(record->nodeName) : nullptr;
+}
 
 void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
     CPlayer* leader = getLeader();

@@ -122,6 +122,9 @@ void fillMiniMap(GameFlow& game) {
                  flow::miniMapAngle(leader->CMovement::GetDir()));
 
     const char* questMark = CTextManager::GetInstance()->GetStr(kQuestMarkText);
+    const auto markQuest = [&](const kelvor::core::vector3df& place) {
+        map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y), questMark, 1, 0);
+    };
     const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
     const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
     for (const auto& [id, current] : CQuestProc::GetInstance()->currentQuests) {
@@ -129,15 +132,20 @@ void fillMiniMap(GameFlow& game) {
         if (!quest) continue;
         for (const TargetCondition& step : quest->targets) {
             IGameBase* object = registry.FindByName(step.name);
-            kelvor::core::vector3df place;
             if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object && object->IsCharacter())
-                place = static_cast<const CCharacter*>(object)->CMovement::GetPos();
+                markQuest(static_cast<const CCharacter*>(object)->CMovement::GetPos());
             else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object && object->IsMapObject())
-                place = static_cast<const CMapObject*>(object)->m_position;
-            else
-                continue;
-            map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y), questMark, 1, 0);
+                markQuest(static_cast<const CMapObject*>(object)->m_position);
         }
+    }
+    // A quest whose steps name nothing of this level (a level to reach, a battle to win) is marked where its way
+    // leads here, as the arrow points: its target, or the portal on towards it. Without it the map would show no
+    // quest while one is under way.
+    if (const IGameBase* way = game.guidedTarget()) {
+        if (way->IsCharacter())
+            markQuest(static_cast<const CCharacter*>(way)->CMovement::GetPos());
+        else if (way->IsMapObject())
+            markQuest(static_cast<const CMapObject*>(way)->m_position);
     }
     if (!game.worldMap()) return;
     // The screen draws no mark of this kind, but is told of every save point all the same.

@@ -11,7 +11,8 @@ void fillLeaderChange(GameFlow& game);
 /// stood. The in-game menu's list is filled again afterwards (event 16).
 void applyPartyOrder(GameFlow& game);
 /// Event 13: the mini map of the level's collision extent, with the leader facing its way, the characters and map
-/// objects that the steps of the current quests name, and the save points.
+/// objects that the steps of the current quests name, where the way to the quest guided to leads in this level, and
+/// the save points.
 void fillMiniMap(GameFlow& game);
 /// Event 14: the quest screen's buttons and its log of the five newest entries.
 void fillQuestScreen(GameFlow& game);

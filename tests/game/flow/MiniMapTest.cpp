@@ -1,6 +1,8 @@
 #include "GroundWalk.h"
 #include "ScriptedPlay.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
@@ -8,8 +10,10 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_MiniMap.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
+#include "support/PlayRules.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
 
@@ -23,6 +27,7 @@
 namespace {
 
 using kelvor::core::vector3df;
+using support::FieldHands;
 using support::Hands;
 using support::menus;
 using support::RunningGame;
@@ -168,6 +173,125 @@ TEST(MiniMap, EveryPlaceOfEachLevelsGroundLiesOnItsPicture) {
         }
     }
     EXPECT_EQ(off, "") << places << " places";
+}
+
+}  // namespace
+
+namespace {
+
+/// Where the map draws its quest mark, in screen pixels, and whether it draws one; empty when its quest line is blank.
+struct QuestShown {
+    std::string line;
+    bool marked = false;
+    float x = 0, y = 0;
+};
+
+QuestShown questOnTheMap() {
+    QuestShown shown;
+    for (const support::ShownElement& element : support::shownElements({MENU_MINI_MAP})) {
+        if (element.path == "quest") shown.line = element.text;
+        if (element.path != "target") continue;
+        shown.marked = true;
+        shown.x = (element.left + element.right) / 2.0f;
+        shown.y = (element.top + element.bottom) / 2.0f;
+    }
+    return shown;
+}
+
+/// Where a place of the level lies on the map's picture as the screen shows it.
+std::pair<float, float> onThePicture(const vector3df& at) {
+    const UI_MiniMap& map = *menus().getMiniMap();
+    const float scale = kPictureSide / static_cast<float>(std::max(map.getImageWidth(), map.getImageHeight()));
+    const UI_MiniMap::Rectangle square = map.getRectangle();
+    const kelvor::core::vector2df on =
+        UI_MiniMap::GetImagePos(static_cast<float>(map.getImageHeight()), static_cast<float>(map.getImageWidth()),
+                                static_cast<float>(square.minX), static_cast<float>(square.minY),
+                                static_cast<float>(square.maxX), static_cast<float>(square.maxY), at.x, at.y);
+    return {kPictureLeft + on.x * scale, kPictureTop + on.y * scale};
+}
+
+/// The arrival in a level as the story has it, the hall's ambush fought and its result left.
+bool arriveIn(RunningGame& game, Hands& hands, const char* level) {
+    state().setUp().levelName(level);
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel(level)) return false;
+    hands.settle();
+    if (game.stepUntilState(GAME_BATTLE, 200)) {
+        if (!hands.fightUntil([] { return state().battle()->GetGameState() == GS_RESULT; })) return false;
+        game.runFrames(30);
+        while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30)) {
+        }
+        if (!hands.tap(MENU_BATTLE_RESULT, "done", 300) || !game.stepUntilState(GAME_FIELD_SCENE, 400)) return false;
+    }
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    return hands.settle();
+}
+
+// A quest under way is on the map of every level of the story: its line says so and its mark stands where the way to
+// it leads there, as the level's data place it: the one to talk to, the portal on towards the level to reach, the
+// foe to beat. On the way home the mark leads home, not back into the cave.
+TEST(MiniMap, AQuestUnderWayIsMarkedWhereItsWayLeadsInEveryLevel) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    CTutorialManager::GetInstance()->SetAllDone();
+    struct Stage {
+        const char* level;
+        const char* story;  ///< What the story has done before the map is opened, as its scripts do it.
+        std::uint32_t quest;
+        const char* where;
+        vector3df at;  ///< From the levels' texts, or the body's place for one who stands where his script put him.
+    };
+    const Stage stages[] = {
+        {"city1", "", 110, "the elder", FieldHands::positionOf("elder")},
+        {"city1", "VQ.DoQuestComplete(110)", 120, "the town's way to the plain", {3450, 0, 15}},
+        {"plain1", "", 120, "the plain's way into the cave", {0, 6150, 15}},
+        {"cave1", "", 130, "the cave's keeper", {0, 6800, 0}},
+        {"cave1", "VQ.DoQuestComplete(130)", 140, "the cave's way out", {0, -2950, 15}},
+        {"plain1", "", 140, "the plain's way to the town", {0, -6150, 15}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.where);
+        if (state().level().name != stage.level) ASSERT_TRUE(arriveIn(game, hands, stage.level)) << Hands::where();
+        if (*stage.story) {
+            runScript(stage.story);
+            game.runFrames(30);
+            // Its words, what the quest paid and the skills that its levels bring, each read in its turn.
+            for (int turn = 0; turn < 40 && !(state().getState() == GAME_FIELD_SCENE && !state().dialog().shown &&
+                                              !FieldHands::noticeShown() && !Hands::questionShown());
+                 ++turn) {
+                if (!hands.tap(MENU_GET_ITEM, "single.btn_ok", 5) && !hands.tap(MENU_GET_ITEM, "info.btn_ok", 5))
+                    hands.talkThrough([] { return !state().dialog().shown; }, 60);
+            }
+            ASSERT_TRUE(hands.settle()) << Hands::where();
+        }
+        ASSERT_TRUE(CQuestProc::GetInstance()->IsCurrent(stage.quest)) << Hands::where();
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause")) << Hands::where();
+        ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
+        game.runFrames(10);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_map"));
+        ASSERT_TRUE(game.stepUntil([] { return menus().getMiniMap()->isOpen(); }, 60));
+        game.runFrames(10);
+        support::keepPicture(std::string("minimap-quest-") + stage.level + "-" + std::to_string(stage.quest),
+                             game.picture());
+
+        const QuestShown shown = questOnTheMap();
+        EXPECT_EQ(shown.line, CTextManager::GetInstance()->GetStr(1021)) << "the quest's line";
+        EXPECT_TRUE(shown.marked) << "the quest's mark";
+        const auto [x, y] = onThePicture(stage.at);
+        EXPECT_NEAR(shown.x, x, 4) << "the mark's place across";
+        EXPECT_NEAR(shown.y, y, 4) << "the mark's place down";
+
+        game.back();
+        ASSERT_TRUE(game.stepUntil([] { return !menus().getMiniMap()->isOpen(); }, 60));
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+        ASSERT_TRUE(hands.settle());
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 }  // namespace
