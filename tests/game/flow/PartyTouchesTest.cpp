@@ -1,3 +1,4 @@
+#include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
@@ -35,6 +36,7 @@
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -496,8 +498,12 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_EQ(player.tutorialStarted(), 8) << "the shards' tutorial";
     ASSERT_TRUE(player.readTutorial());
     EXPECT_EQ(tutorials().GetRunCount(8), 1u);
+    // The first tab lists the blade, which the tutorial cannot tell from a first tab that lists nothing: its hand
+    // chooses no piece, and the player chooses the blade.
     const std::uint32_t blade = hero.GetEquipmentSerial_UI(item::WeaponTab);
-    EXPECT_EQ(shards.getSelectedSerial(), blade) << "the tutorial's hand chose the blade";
+    EXPECT_NE(shards.getSelectedSerial(), blade) << "the tutorial's hand chose a piece it could not know was there";
+    ASSERT_TRUE(player.tap(MENU_SHARD, "pick0"));
+    EXPECT_EQ(shards.getSelectedSerial(), blade) << "the first piece is the blade";
     EXPECT_EQ(Player::line(MENU_SHARD, "shard0"), "Spring Shard");
     const float regeneration = hero.GetAbility().hpRegen;
     ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
@@ -616,7 +622,7 @@ TEST(TutorialTouches, AFieldTutorialSpeaksOfAListOnlyWhenTheBagHasSomethingForIt
         std::int64_t page;  ///< the text that the second page shows with nothing for the list
         std::int64_t listPage;
     };
-    const Case cases[] = {{"btn_status", 7, 2665, 2658}, {"btn_shards", 8, 2666, 2664}};
+    const Case cases[] = {{"btn_status", 7, 2665, 2658}, {"btn_shards", 8, 2667, 2664}};
     UI_GetItem& hud = *menus().Get_GetItem();
     ASSERT_TRUE(player.openMenu());
     for (const Case& c : cases) {
@@ -645,6 +651,94 @@ TEST(TutorialTouches, AFieldTutorialSpeaksOfAListOnlyWhenTheBagHasSomethingForIt
         EXPECT_FALSE(hud.popupShown());
         player.back();
         ASSERT_TRUE(menus().Get_InGameMenu()->isOpen());
+    }
+}
+
+/// The shards' tutorial as a new player meets it: its marker frames only buttons that the shards' screen draws, its
+/// hand chooses a piece only where one is listed, and its last page says what fits the screen as it stands, in the
+/// game's language. With nothing worn that takes shards, and with the blade worn under the first tab, the marker
+/// shows the tabs and the page says where the pieces are listed and where they come from; with a cap worn under the
+/// third tab alone, the hand opens that tab and chooses the cap.
+TEST(TutorialTouches, TheShardsTutorialFramesOnlyWhatTheScreenDraws) {
+    struct Case {
+        const char* what;
+        int language;
+        const char* worn;      ///< the story's row that dresses the leader, if any
+        std::uint32_t chosen;  ///< the tab whose piece the hand chooses; NoTab for none
+        std::int64_t page;     ///< the text of the last page
+        const char* words;     ///< how the last page begins, from the sample's texts in that language
+    };
+    const Case cases[] = {
+        {"nothing worn takes shards", 0, "", item::NoTab, 2667, "Worn pieces that take shards"},
+        {"nothing worn takes shards, in French", 1, "", item::NoTab, 2667, "Les pièces portées à emplacements"},
+        {"the blade under the first tab", 0, "VQ.InitEquipment('vuvodud', 'Harbour Blade')", item::NoTab, 2667,
+         "Worn pieces that take shards"},
+        {"a cap under the third tab alone", 0, "VQ.InitEquipment('vuvodud', 'Reed Cap')", item::HelmetTab, 2666,
+         "Once the bag holds a shard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningGame::Settings settings;
+        if (c.language != 0) settings.language = c.language;
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        std::vector<CItem> shards;
+        for (const CItem& held : bag().GetSlots())
+            if (held.m_id != 0 && item::categoryOf(held.m_id) == item::Shard) shards.push_back(held);
+        for (const CItem& shard : shards) ASSERT_TRUE(bag().RemoveItem(shard));
+        if (*c.worn) {
+            scripted::runScript(c.worn);
+            // A piece of one's own is a trophy, told first.
+            player.frames(180);
+            player.closeNotices();
+        }
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
+        ASSERT_EQ(player.tutorialStarted(), 8);
+
+        // Every frame of the tutorial: a marker that shows stands on a button that the shards' screen draws.
+        IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+        const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
+        std::string page;
+        int pages = 0;
+        std::vector<std::string> framed;
+        for (int frame = 0; frame < 3000 && tutorials().IsActive(); ++frame) {
+            const std::vector<support::ShownElement> marker = support::shownElements({MENU_TUTORIAL});
+            for (const support::ShownElement& flash : marker) {
+                if (flash.path != "flash") continue;
+                const int x = (flash.left + flash.right) / 2, y = (flash.top + flash.bottom) / 2;
+                std::string under;
+                for (const support::ShownElement& button : support::shownElements({MENU_SHARD}))
+                    if (button.button && button.holds(x, y)) under = button.path;
+                if (framed.empty() || framed.back() != under) framed.push_back(under);
+            }
+            if (popupShown()) {
+                qbswf::as_value words;
+                overlay.Find("popup")->get_member(qbswf::qb_string("text"), &words);
+                page = words.to_string();
+                ++pages;
+                player.shoot((std::string("touches-tutorial-shards-") + std::to_string(pages) + "-" +
+                              std::to_string(c.language) + "-" + std::to_string(c.chosen))
+                                 .c_str());
+                ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+                continue;
+            }
+            game.frame();
+        }
+        ASSERT_FALSE(tutorials().IsActive());
+        EXPECT_TRUE(tutorials().IsDone(8));
+        EXPECT_EQ(page, gameText(c.page)) << "the last page";
+        EXPECT_EQ(page.rfind(c.words, 0), 0u) << page;
+        for (const std::string& button : framed) EXPECT_NE(button, "") << "a marker over no button of the screen";
+        const std::uint32_t selected = menus().Get_Shard()->getSelectedSerial();
+        if (c.chosen == item::NoTab) {
+            EXPECT_EQ(framed, std::vector<std::string>{"tab0"}) << "the marker shows the tabs alone";
+            EXPECT_EQ(selected, 0u) << "the hand chose no piece";
+        } else {
+            EXPECT_EQ(framed, (std::vector<std::string>{"tab" + std::to_string(c.chosen), "pick0"}));
+            EXPECT_EQ(selected, state().getLeader()->GetEquipmentSerial_UI(c.chosen)) << "the hand chose the piece";
+        }
     }
 }
 
@@ -763,9 +857,9 @@ TEST_P(TutorialTouchesAt, EveryMarkerOfTheTutorialsFramesItsButton) {
         int screen;
         std::vector<const char*> buttons;  ///< in the order of the script's markers at fixed points
     };
-    const Row rows[] = {{1, MENU_BATTLE, {"cmd0"}}, {2, MENU_BATTLE, {"cmd2"}},  {3, MENU_BATTLE, {"cmd1"}},
-                        {4, MENU_BATTLE, {"cmd4"}}, {5, MENU_LEADER_CHANGE, {}}, {6, MENU_VENDER, {}},
-                        {7, MENU_INVEN, {}},        {8, MENU_SHARD, {"pick0"}},  {9, MENU_RACE, {"btn_boost"}}};
+    const Row rows[] = {{1, MENU_BATTLE, {"cmd0"}}, {2, MENU_BATTLE, {"cmd2"}},         {3, MENU_BATTLE, {"cmd1"}},
+                        {4, MENU_BATTLE, {"cmd4"}}, {5, MENU_LEADER_CHANGE, {}},        {6, MENU_VENDER, {}},
+                        {7, MENU_INVEN, {}},        {8, MENU_SHARD, {"tab0", "pick0"}}, {9, MENU_RACE, {"btn_boost"}}};
     RunningGame::Settings settings;
     settings.width = GetParam().width;
     settings.height = GetParam().height;
