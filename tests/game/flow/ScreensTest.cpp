@@ -1,5 +1,10 @@
+#include "ScriptedPlay.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -12,6 +17,8 @@
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
+#include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/Png.h"
@@ -238,6 +245,96 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
     expectKey("the title", Key::Back, "the title's question");
     press(Key::Back);
     EXPECT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60)) << "BACK twice quits, as on a phone";
+}
+
+}  // namespace
+
+namespace {
+
+/// The words of a piece of a screen as it shows them; empty when the piece shows nothing.
+std::string shownText(int screen, const std::string& path) {
+    for (const support::ShownElement& element : support::shownElements({screen}))
+        if (element.path == path) return element.text.empty() ? "(drawn)" : element.text;
+    return "";
+}
+
+/// A panel of a page, with what it must show: the words of the game's data that it holds.
+struct Panel {
+    std::vector<const char*> taps;  ///< the buttons of the page tapped before, in order, as a player reaches it
+    const char* path;
+    std::string words;  ///< a part of what it shows; "(drawn)" for a mark that shows no words
+};
+
+// Every panel and list of every page of the in-game menu shows what the game holds once it holds something: a game
+// with the road's quest under way and the errand's done, a piece of each kind in the bag, the blade worn, a shard,
+// a potion and the blade's trophy. Each panel is read as the page draws it, after the taps that a player makes to
+// reach it, and must show the data's own words.
+TEST_F(ScreensTest, EveryPanelOfEveryPageShowsWhatTheGameHolds) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    tutorials().SetAllDone();
+    scripted::runScript("VQ.DoQuestComplete(110)");
+    game.runFrames(30);
+    ASSERT_TRUE(hands.settle());
+    constexpr std::uint32_t kBlade = 12002, kMail = 11001, kCap = 10001, kRing = 13101, kPotion = 21001, kShard = 33001;
+    for (const std::uint32_t item : {kBlade, kMail, kCap, kRing, kPotion, kShard})
+        scripted::runScript("VQ.AddItem(" + std::to_string(item) + ", 1)");
+    scripted::runScript("VQ.InitEquipment('vuvodud', 'Harbour Blade')");
+    // What the quest paid and the blade's trophy, each told in its notice.
+    for (int frame = 0; frame < 400; ++frame) {
+        if (!hands.tap(MENU_GET_ITEM, "info.btn_ok", 1) && !hands.tap(MENU_GET_ITEM, "single.btn_ok", 1)) game.frame();
+    }
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(CQuestProc::GetInstance()->IsCurrent(120));
+    ASSERT_TRUE(CTrophyProc::UpdateTrophy(*CTrophyProc::GetInstance()->GetTrophy(0))) << "the blade's trophy";
+
+    const auto name = [](std::uint32_t item) { return CItemManager::GetInstance()->GetItemUIName(item); };
+    const CPlayer& leader = *state().getLeader();
+    const std::string gold = std::to_string(CInventory::GetInstance()->GetGold());
+    const std::string road = gameText(5022), about = gameText(5032), errandLog = gameText(5041);
+    struct Row {
+        Page page;
+        std::vector<Panel> panels;
+    };
+    const Row rows[] = {
+        {{"btn_status", "the inventory", {MENU_INVEN}, "Status"},
+         {{{}, "member", leader.DisplayName()}, {{}, "gold", gold}, {{}, "wear0", name(kBlade)}}},
+        {{"btn_items", "the inventory", {MENU_INVEN}, "Equipment"},
+         {{{}, "equip0", name(kBlade)},
+          {{"tab1"}, "equip0", name(kMail)},
+          {{"tab2"}, "equip0", name(kCap)},
+          {{"tab3"}, "equip0", name(kRing)}}},
+        {{"btn_shards", "the shards", {MENU_SHARD}, "Shards"},
+         {{{}, "piece0", name(kBlade)},
+          {{"pick0"}, "shard0", name(kShard)},
+          {{}, "info", name(kBlade)},
+          {{}, "slot0", ""}}},
+        {{"btn_use", "the item use", {MENU_VENDER}, "Use Item"},
+         {{{}, "item0", name(kPotion)}, {{}, "member0", leader.DisplayName()}}},
+        {{"btn_leader", "the leader", {MENU_LEADER_CHANGE}, "Leader"}, {{{}, "member0", leader.DisplayName()}}},
+        {{"btn_map", "the map", {MENU_MINI_MAP}, "Map"},
+         {{{}, "quest", gameText(1021)}, {{}, "hero", "(drawn)"}, {{}, "target", "(drawn)"}}},
+        {{"btn_quests", "the quests", {MENU_SUB_QUEST}, "Quests"},
+         {{{}, "quest0", road}, {{}, "about0", about}, {{}, "log", errandLog}, {{"follow0"}, "chosen", road}}},
+    };
+    expectKey("the field", Key::Menu, "the in-game menu");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page.button);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, row.page.button));
+        ASSERT_TRUE(game.stepUntil([&] { return where() == row.page.name; }, 60)) << where();
+        game.runFrames(10);
+        for (const Panel& panel : row.panels) {
+            for (const char* button : panel.taps) {
+                ASSERT_TRUE(hands.tap(row.page.screens[0], button)) << button;
+                game.runFrames(10);
+            }
+            const std::string shown = shownText(row.page.screens[0], panel.path);
+            EXPECT_NE(shown, "") << panel.path << " is left blank";
+            EXPECT_NE(shown.find(panel.words), std::string::npos) << panel.path << " shows \"" << shown << "\"";
+        }
+        support::keepPicture(std::string("screens-held-") + std::string(row.page.button).substr(4), game.picture());
+        expectKey(row.page.name, Key::Back, "the in-game menu");
+    }
 }
 
 }  // namespace
