@@ -166,3 +166,107 @@ TEST_F(MenusAsPlayed, TheShopTellsOfABagWithNoRoomOnEverySide) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace menus_played;
+
+bool noticeUp() {
+    return clipShown(MENU_GET_ITEM, "single") || clipShown(MENU_GET_ITEM, "info");
+}
+
+// The trophy that the first blade bought wins waits while the shop is open and is told once the shop is left, however
+// the shop is left and the notice answered; its answer opens nothing: the shop does not come back, the menu does not
+// open, and the notice is not told again. A press on the talk button that began before the notice and ends under it
+// opens nothing either.
+TEST(ShopAsPlayed, TheTrophyOfABuyIsToldOnceTheShopIsLeftAndItsAnswerOpensNothing) {
+    enum class Way { Button, Key, TalkHeld };
+    struct Case {
+        const char* what;
+        Way leave;   ///< how the shop is left
+        Way answer;  ///< how the trophy's notice is answered
+    };
+    const Case cases[] = {
+        {"left by its Back, read by OK", Way::Button, Way::Button},
+        {"left by the back key, answered by the back key", Way::Key, Way::Key},
+        {"left by its Back, the talk button held as the notice comes, then OK", Way::Button, Way::TalkHeld},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(
+            hands.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+        ASSERT_TRUE(hands.settle());
+        ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
+        ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "tab0"));
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_buy"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        if (c.leave == Way::Key) {
+            ASSERT_TRUE(game.stepUntil(noticeUp, 60));
+            game.back();
+            game.runFrames(10);
+            EXPECT_TRUE(menus().Get_Vender()->isShopOpen()) << "the back key answered the notice alone";
+        } else {
+            EXPECT_EQ(readNotice(game, hands), "You bought the Harbour Blade.");
+        }
+        // The trophy waits while the shop is open.
+        game.runFrames(300);
+        EXPECT_FALSE(noticeUp()) << "a notice over the shop";
+
+        if (c.leave == Way::Key)
+            game.back();
+        else
+            ASSERT_TRUE(hands.tap(MENU_VENDER, "back"));
+        int x = 0, y = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_action", x, y));
+        bool pressed = false;
+        int waited = 0;
+        for (; waited < 300 && !noticeUp(); ++waited) {
+            // A finger on the talk button a few frames before the notice comes, as it comes 2 s after the shop.
+            if (c.answer == Way::TalkHeld && !pressed && waited == 110) {
+                game.press(x, y);
+                pressed = true;
+            }
+            game.frame();
+        }
+        ASSERT_TRUE(noticeUp()) << "the trophy is told once the shop is left";
+        EXPECT_FALSE(menus().Get_Vender()->isShopOpen());
+        if (pressed) {
+            game.runFrames(5);
+            game.release(x, y);
+            game.runFrames(10);
+            EXPECT_TRUE(noticeUp()) << "the release under the notice answered it";
+            EXPECT_FALSE(menus().Get_Vender()->isShopOpen()) << "the release under the notice opened the shop";
+        }
+        if (c.answer == Way::Key) {
+            game.back();
+            game.runFrames(10);
+        } else {
+            EXPECT_EQ(readNotice(game, hands), "Trophy: A Blade of Your Own");
+        }
+        // Nothing comes of the answer but the field.
+        int shown = 0;
+        bool shop = false, menu = false;
+        for (int frame = 0; frame < 600; ++frame) {
+            game.frame();
+            shown += noticeUp() ? 1 : 0;
+            shop = shop || menus().Get_Vender()->isShopOpen();
+            menu = menu || inGameMenuShown();
+        }
+        EXPECT_EQ(shown, 0) << "a notice after the trophy's";
+        EXPECT_FALSE(shop) << "the shop came back";
+        EXPECT_FALSE(menu) << "the menu opened";
+        EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
