@@ -19,15 +19,19 @@ struct Arrival {
     const char* level;
     std::uint32_t quest;  ///< made current before the level loads, so that its arrival's story runs; 0 for none
     const char* title;
+    int language = Host::kNoLanguage;  ///< the phone's: 1 French
 };
 
 class Arriving : public ::testing::TestWithParam<Arrival> {};
 
 /// Each level's first arrival in a new game: the banner names the place in the field, whatever time the
-/// player took on the loading screen, for about three seconds, and then nothing of it stays on the field.
+/// player took on the loading screen, for about three seconds, and then nothing of it stays on the field. In French
+/// the cave is named in French.
 TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds) {
     const Arrival& arrival = GetParam();
-    RunningGame game;
+    RunningGame::Settings settings;
+    settings.language = arrival.language;
+    RunningGame game(settings);
     ASSERT_TRUE(game.toTitle());
     MenuMgr& menus = *Application::running()->getMenuMgr();
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
@@ -59,7 +63,9 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
 
 INSTANTIATE_TEST_SUITE_P(Sample, Arriving,
                          ::testing::Values(Arrival{"city1", 0, "Harbour of Sollerand"}, Arrival{"plain1", 120, "Plain"},
-                                           Arrival{"cave1", 130, "Cave"}),
-                         [](const auto& info) { return std::string(info.param.level); });
+                                           Arrival{"cave1", 130, "Cave"}, Arrival{"cave1", 130, "Grotte", 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.level) + (info.param.language == 1 ? "_french" : "");
+                         });
 
 }  // namespace

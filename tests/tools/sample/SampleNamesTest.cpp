@@ -342,3 +342,90 @@ TEST(SampleNames, EveryLanguagesTableHoldsEachRowOfTheEnglishOne) {
     }
     EXPECT_EQ(languages, 3) << "the French texts, item texts and skill names are read";
 }
+
+namespace {
+
+/// The texts of a table that a player reads (its columns of type text but the row's key), by row id and column.
+std::map<std::pair<std::string, std::string>, std::string> readTexts(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> header;
+    std::vector<bool> read;
+    std::map<std::pair<std::string, std::string>, std::string> texts;
+    for (std::string line; std::getline(in, line);) {
+        if (trimmed(line).empty() || line[0] == '#') continue;
+        const std::vector<std::string> values = fields(line);
+        if (header.empty()) {
+            for (const std::string& column : values) {
+                header.push_back(column.substr(0, column.find(':')));
+                read.push_back(column.ends_with(":text"));
+            }
+            continue;
+        }
+        for (std::size_t i = 1; i < header.size() && i < values.size(); ++i)
+            if (read[i] && header[i] != "key" && !values[i].empty()) texts[{values[0], header[i]}] = values[i];
+    }
+    return texts;
+}
+
+}  // namespace
+
+// A text that another language's table gives word for word as the English one reaches its player in English (the
+// French cave's name on its arrival was "Cave"): it is one only where both languages write it so, a name, a
+// language's own name, a word or a mark that French shares.
+TEST(SampleNames, EveryLanguagesTextsAreItsOwnButTheWordsBothLanguagesShare) {
+    const std::set<std::string> shared{
+        // The heroes', people's and monsters' names, and each language's name in itself.
+        "Vuvodud", "Dudod", "Zirid", "Dazev", "Zavada", "Cyborg", "Rir Adaroz", "Roredodo", "Ogre", "Agir", "English",
+        "Français", "Italiano", "Deutsch", "Español", "Português",
+        // Words that French writes as English does.
+        "OK", "Options", "Description", "EXP", "Menu", "Pause", "Page", "Prologue", "Potion", "Prison",
+        // A count after a name.
+        "%s x%d"};
+    int languages = 0;
+    for (const char* folder : {"tables", "texts"}) {
+        for (const auto& entry : fs::directory_iterator(kSample / folder)) {
+            const std::string stem = entry.path().stem().string();
+            const std::size_t cut = stem.rfind('_');
+            if (entry.path().extension() != ".csv" || cut == std::string::npos || stem.size() - cut != 3) continue;
+            const fs::path english = entry.path().parent_path() / (stem.substr(0, cut) + ".csv");
+            if (!fs::exists(english)) continue;
+            ++languages;
+            const auto theirs = readTexts(entry.path());
+            for (const auto& [where, text] : readTexts(english)) {
+                const auto own = theirs.find(where);
+                if (own == theirs.end() || own->second != text || shared.contains(text)) continue;
+                ADD_FAILURE() << entry.path().filename() << " row " << where.first << " (" << where.second
+                              << ") is the English \"" << text << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(languages, 3) << "the French texts, item texts and skill names are read";
+}
+
+// A question that a button asks names what the button named, in each language: the French airship's button said
+// "Dirigeable" and its question "aéronef", two things to a player who reads them one after the other.
+TEST(SampleNames, AButtonsQuestionNamesWhatTheButtonNamedInEachLanguage) {
+    struct Asked {
+        int button;
+        int question;
+    };
+    // Load in the in-game menu and on the title, Buy, Sell, the title's Quit, giving up a race, the airship.
+    const Asked asked[] = {{1026, 376},  {1026, 2686}, {1054, 2203}, {2273, 2206},
+                           {2226, 2584}, {2217, 2205}, {2678, 2512}};
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    for (const char* file : {"TEXT_VALUE.csv", "TEXT_VALUE_FR.csv"}) {
+        const auto texts = readTexts(kSample / "texts" / file);
+        for (const Asked& pair : asked) {
+            const auto button = texts.find({std::to_string(pair.button), "text"});
+            const auto question = texts.find({std::to_string(pair.question), "text"});
+            ASSERT_TRUE(button != texts.end() && question != texts.end()) << file << " " << pair.button;
+            // The button's first word, as the question may bend the rest ("Give Up Race", "Give up the race?").
+            const std::string word = lower(button->second.substr(0, button->second.find(' ')));
+            EXPECT_NE(lower(question->second).find(word), std::string::npos)
+                << file << ": \"" << question->second << "\" does not name the button's \"" << button->second << "\"";
+        }
+    }
+}
