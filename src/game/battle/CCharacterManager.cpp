@@ -221,6 +221,15 @@ void CCharacterManager::SetLocalization(int language) {
             m_mapCharacterInfo[name].m_strDisplayName = display;
             m_mapDisplayName[row] = display;
         });
+        // The combatants of a battle that runs keep their own copy of their kind's row: they are named anew, so
+        // that the target buttons, the cards and the victory name them in the language chosen over the pause.
+        for (int slot = 0; slot < GetTotalNum(); ++slot) {
+            CCharacterLogic* combatant = GetCharacterLogic(static_cast<short>(slot));
+            if (!combatant) continue;
+            const auto kind = m_mapCharacterInfo.find(combatant->Info().m_strName);
+            if (kind != m_mapCharacterInfo.end())
+                combatant->MutableInfo().m_strDisplayName = kind->second.m_strDisplayName;
+        }
     }
     if (skillNames) {
         ForEachNamedRow(skills.get(), [&](const XMLData_&, int row, const char*) {

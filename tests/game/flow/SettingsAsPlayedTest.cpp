@@ -2,11 +2,14 @@
 #include "ScriptedPlay.h"
 
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 
 #include <cmath>
@@ -200,5 +203,34 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, SettingsAsPlayed,
                              }
                              return "";
                          });
+
+// The language changed over a paused battle names its foes in the new language to its end: the victory listed
+// "Vaincus: Goblin" where the target buttons had been saying "Gobelin" since the page was left.
+TEST(SettingsInBattle, AVictoryAfterTheLanguageWasChangedInTheBattleNamesTheDefeatedInIt) {
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_TRUE(toThePlace(game, hands, From::Battle));
+    const CCharacterLogic* goblin = scripted::combatant(2);
+    ASSERT_NE(goblin, nullptr);
+    const std::string english = goblin->Info().m_strDisplayName;
+    ASSERT_TRUE(openSettings(game, hands, From::Battle));
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_language"));
+    game.runFrames(2);
+    ASSERT_TRUE(leaveSettings(game, hands, From::Battle));
+    ASSERT_EQ(GameOption::GetInstance()->getLanguage(), 1) << "French";
+    const std::string french = CCharacterManager::GetInstance()->DisplayNames().at(goblin->Info().m_nCharID);
+    ASSERT_NE(french, english);
+
+    CBattleManager& battle = *state().battle();
+    ASSERT_TRUE(
+        hands.attackUntil([&] { return battle.GetGameState() == GS_RESULT || battle.GetGameState() == GS_END; }));
+    ASSERT_EQ(battle.GetBattleResult(), 0) << "won";
+    game.runFrames(20);
+    const std::string defeated = variable(*menus().getScreen(MENU_BATTLE_RESULT), "line6.text");
+    EXPECT_NE(defeated.find(french), std::string::npos) << defeated;
+    EXPECT_EQ(defeated.find(english), std::string::npos) << defeated;
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
 
 }  // namespace
