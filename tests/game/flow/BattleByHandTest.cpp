@@ -8,6 +8,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -20,6 +21,7 @@
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
 #include "support/PlayRuleSight.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -657,6 +659,31 @@ TEST(BattleByHand, TheListsOfAHeroStruckDownCloseAsHisOrdersPass) {
 
 /// Orders given while the hero's turn has not come wait in line, three at most, his gauge full meanwhile: each waiting
 /// order is marked beside the gauge, the marks going as the orders start, and a fourth is refused with a word.
+// Item with nothing in the bag to use in battle opened no list and said nothing: a button that seemed not to work.
+// It says so on the action line, as a refused order does, and the hero still takes his next order.
+TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    CInventory::GetInstance()->Clear_All();
+    ASSERT_TRUE(CInventory::GetInstance()->GetUseBattleItemList().empty());
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    ASSERT_TRUE(hands.heroIdle(*combatant(fighters.ControlIndex())));
+    ASSERT_TRUE(hands.tapShown("cmd2"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(2687));
+    EXPECT_FALSE(shownClip(hud, "pick0")) << "no list";
+    support::keepPicture("battle-by-hand-no-items", game.picture());
+    ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
     RunningGame::Settings wide;
     wide.width = 854;

@@ -76,6 +76,8 @@ enum ListType : int {
 constexpr int kQueueShown = 3;
 constexpr std::size_t kTargetButtons = 3;
 constexpr int kTeamTexts[] = {2211, 2212, 2213};  // all allies, all opponents, everyone
+constexpr int kNoBattleItems = 2687;
+constexpr int kNoBattleItemsMs = 3000;
 
 // The movie's playfield: numbers keep out of the title band and off the hero panels.
 constexpr int kMovieWidth = 480, kMovieHeight = 320;
@@ -166,6 +168,10 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
         break;
     case OpenItems:
         m_buttonsReset = false;
+        // A bag with nothing to use in battle opens no list: the player is told so, as a refused order is.
+        if (CInventory::GetInstance()->GetUseBattleItemList().empty())
+            if (CBattleManager* battle = runningBattle())
+                battle->AddActionMessage(text(kNoBattleItems), kNoBattleItemsMs);
         setItemTotButton();
         call(*this, "completeSetItemButton");
         break;
