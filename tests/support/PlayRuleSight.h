@@ -142,6 +142,7 @@ std::unique_ptr<PlayRule> gainsAreTold();
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
 std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup();
 std::unique_ptr<PlayRule> waitingPopupLeavesOnlyByItsAnswer();
+std::unique_ptr<PlayRule> popupHoldsTheField();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();

@@ -40,6 +40,8 @@ const PlayRuleRow kRows[] = {
     {"no battle begins under a popup that waits for its answer", rules::noBattleUnderAWaitingPopup},
     {"a popup that waits for its answer leaves the screen by its answer alone",
      rules::waitingPopupLeavesOnlyByItsAnswer},
+    {"while a popup of the field waits for its answer, the leader does not walk and the view does not turn",
+     rules::popupHoldsTheField},
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},

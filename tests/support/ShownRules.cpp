@@ -3,6 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/HostWords.h"
@@ -750,6 +751,85 @@ private:
     int m_sinceAnswer = kAnswerFrames + 1;
 };
 
+/// While a popup of the field HUD waits for its answer (a question, a notice, the information popup), the field waits
+/// with it: the leader takes no step and the view is turned no way, whatever the player held as it came (the stick, a
+/// drag of the view, a key). The frame in which it comes is the field's, and so is the one in which it is answered.
+/// Walking as it came, he comes to rest as he does when the stick is let go: each step shorter than the one before,
+/// and standing within a few frames.
+class PopupHoldsTheField final : public PlayRule {
+public:
+    /// What the ground's settling and a frame's rounding may move him across it in a frame.
+    static constexpr float kStill = 0.5f;
+    /// Coming to rest, each step is at most this share of the one before; a walk's steps stay about as long.
+    static constexpr float kSlowing = 0.95f;
+    /// The frames in which a leader who was walking comes to rest.
+    static constexpr int kRestFrames = 10;
+    /// A turn of the view below this is a rounding.
+    static constexpr float kRounding = 1e-4f;
+
+    std::string check(const RuleSight&) override {
+        CPlayer* leader = fieldLeader();
+        const std::optional<vector3df> feet =
+            leader ? std::optional<vector3df>(leader->CMovement::m_position) : std::nullopt;
+        vector3df step;
+        if (feet && m_feet) step = *feet - *m_feet;
+        step.z = 0;
+        const float length = step.getLength();
+        const std::optional<float> lastStep =
+            std::exchange(m_step, feet && m_feet ? std::optional(length) : std::nullopt);
+        m_feet = feet;
+
+        std::optional<Held> now = heldNow();
+        const std::optional<Held> before = std::exchange(m_last, now);
+        m_underIt = now && before ? m_underIt + 1 : 0;
+        if (!now || !before || now->words != before->words) return "";
+        // A step longer than a walk's is the leader put elsewhere (by a script), which is no walk of his.
+        const bool comingToRest = lastStep && length <= *lastStep * kSlowing && m_underIt <= kRestFrames;
+        if (length > kStill && length <= Steady::kJump && !comingToRest)
+            return "in " + levelName() + " the leader walked " + std::to_string(length) + " from " +
+                   text(*feet - step) + " to " + text(*feet) + " while the " + now->kind + " \"" + now->words +
+                   "\" waited for its answer, " + std::to_string(m_underIt) + " frames after it came";
+        if ((now->view - before->view).getLength() > kRounding)
+            return "in " + levelName() + " the view was turned from " + text(before->view * 100) + " to " +
+                   text(now->view * 100) + " while the " + now->kind + " \"" + now->words + "\" waited for its answer";
+        return "";
+    }
+
+private:
+    struct Held {
+        const char* kind;
+        std::string words;
+        /// Where the player has turned the view: the follow camera's goal.
+        vector3df view;
+    };
+
+    /// The field with a popup waiting over it, after this frame.
+    static std::optional<Held> heldNow() {
+        MenuMgr* menus = menusOf();
+        UI_GetItem* popups = menus ? menus->Get_GetItem() : nullptr;
+        if (!fieldLeader() || !popups || !popups->popupShown()) return std::nullopt;
+        const vector3df view = flowOf()->cameraSet().follow->GetGoalDirection();
+        IMenuBase* hud = menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+        for (const char* clip : {"yesNo", "single", "info"}) {
+            const qbswf::character* popup = hud ? hud->Find(clip) : nullptr;
+            if (!popup || !popup->get_visible()) continue;
+            const char* kind = std::string_view(clip) == "yesNo"    ? "question"
+                               : std::string_view(clip) == "single" ? "notice"
+                                                                    : "information popup";
+            return Held{kind, memberText(*hud, clip, "text"), view};
+        }
+        // Asked for and not drawn yet: it waits all the same.
+        return Held{"popup", "", view};
+    }
+
+    std::optional<Held> m_last;
+    std::optional<vector3df> m_feet;
+    /// His last step across the ground.
+    std::optional<float> m_step;
+    /// The frames that the popup has waited over the field.
+    int m_underIt = 0;
+};
+
 /// The name of a skill or an item being used shows on the battle's view while its numbers come: a number across it
 /// reads as one word with it ("Blast25").
 class BattleWordsStandApart final : public PlayRule {
@@ -793,6 +873,10 @@ std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup() {
 
 std::unique_ptr<PlayRule> waitingPopupLeavesOnlyByItsAnswer() {
     return std::make_unique<WaitingPopupLeavesOnlyByItsAnswer>();
+}
+
+std::unique_ptr<PlayRule> popupHoldsTheField() {
+    return std::make_unique<PopupHoldsTheField>();
 }
 
 std::unique_ptr<PlayRule> cardsHoldPartyMembers() {

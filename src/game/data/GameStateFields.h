@@ -164,6 +164,8 @@ struct CameraDrag {
     bool dragging = false;
     int deltaX = 0;
     int deltaY = 0;
+    /// Its finger went on under a popup that took it: its next move starts from where the finger is then.
+    bool resumes = false;
 };
 
 struct DirectionKeys {

@@ -99,9 +99,7 @@ bool isRoamingMonster(const CCharacter& character) {
 /// Whether the field HUD shows a notice or a question that waits for the player's answer. A monster that comes up
 /// meanwhile waits for it too: a battle begun over a notice would take it away unread.
 bool answerAwaited() {
-    MenuMgr* menus = MenuMgr::getInstance();
-    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
-    return hud && hud->popupShown();
+    return flow::screens::popupAwaitsAnswer();
 }
 
 void raise(std::uint8_t kind, std::string_view name) {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The player's fingers in the field: the drag that turns the camera, the tap on a person to talk, the joystick that
 // walks the leader, and the two pause switches.
@@ -150,6 +151,10 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
         drag.touchId = flow::CameraDrag::kNoTouch;
         drag.dragging = false;
     }
+    if (std::exchange(drag.resumes, false)) {
+        m_input.nCursorX = touch.x;
+        m_input.nCursorY = touch.y;
+    }
     drag.deltaX = touch.x - m_input.nCursorX;
     drag.deltaY = touch.y - m_input.nCursorY;
     m_input.nCursorX = touch.x;
@@ -158,6 +163,9 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
 
 void GameFlow::Update_CharControl() {
     if (m_machine.current != GAME_FIELD_SCENE || !ports::get<IApplicationMenus>().getMenuMgr()) return;
+    // The field waits for a popup's answer, whatever the stick was held at as it came: the leader comes to rest
+    // under it, and a thumb still on the stick once it is answered walks him on.
+    if (flow::screens::popupAwaitsAnswer()) return;
     const float jx = flow::screens::joystickX();
     const float jy = flow::screens::joystickY();
     if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
@@ -175,6 +183,15 @@ void GameFlow::Update_CameraControl() {
     flow::CameraDrag& drag = m_input.drag;
     if (!flow::screens::joystickShown()) {
         drag = {};
+        return;
+    }
+    // Under a popup that waits for its answer the view stays where it was: the finger that drags it is the popup's
+    // (its moves never come here), and once the popup is answered it turns the view on from where it is then, not
+    // by all the way it went meanwhile.
+    if (flow::screens::popupAwaitsAnswer()) {
+        drag.resumes = drag.dragging;
+        drag.deltaX = 0;
+        drag.deltaY = 0;
         return;
     }
     if (m_machine.current == GAME_FIELD_SCENE && drag.dragging && (drag.deltaX != 0 || drag.deltaY != 0) &&
@@ -240,6 +257,8 @@ void flow::moveLeaderByKeys() {
     const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
 
     if (game->getState() == GAME_FIELD_SCENE) {
+        // Keys held as a popup comes walk no more than the stick does under it.
+        if (flow::screens::popupAwaitsAnswer()) return;
         const flow::DirectionKeys& keys = game->input().keys;
         kelvor::core::vector3df push;
         if (keys.forward)

@@ -52,6 +52,11 @@ float joystickY() {
     return menus ? menus->GetMovedJoysticY() : 0;
 }
 
+bool popupAwaitsAnswer() {
+    UI_GetItem* screen = hud();
+    return screen && screen->popupShown();
+}
+
 int handButton() {
     const UI_GetItem* screen = hud();
     return screen ? screen->getState() : -1;

@@ -17,6 +17,10 @@ void showJoystick(bool show);
 float joystickX();
 float joystickY();
 
+/// A popup of the field HUD (a question, a notice, the information popup) shows, or waits for the one that shows,
+/// and waits for its answer: the field waits with it.
+bool popupAwaitsAnswer();
+
 /// The hand button's state, -1 before one is shown.
 int handButton();
 void setHandButton(int state);

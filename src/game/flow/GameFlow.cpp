@@ -201,9 +201,7 @@ bool heldForAnAnswer(const flow::Machine& machine) {
     case GAME_RACE_LOADING: break;
     default: return false;
     }
-    MenuMgr* menus = MenuMgr::getInstance();
-    UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
-    return hud && hud->popupShown();
+    return flow::screens::popupAwaitsAnswer();
 }
 
 }  // namespace

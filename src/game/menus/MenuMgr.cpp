@@ -592,6 +592,13 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     }
 
     Slot& joystick = m_slots[MENU_JOYSTICK];
+    // Under a popup of the field HUD that waits for its answer the stick's finger is the popup's as every other is,
+    // and its moves do nothing there: the stick stays as it was held until the answer, and follows the finger again
+    // after it. Nor does the popup take them as a finger down on it, so that another finger's tap answers it. Its
+    // lift still ends the stick's press, which would otherwise outlast the finger.
+    if (mouse.touchId == m_joystickPointer && mouse.mouseEventKind == kelvor::EMEK_MOVED && Get_GetItem() &&
+        Get_GetItem()->popupShown())
+        return;
     if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
     // A question or a notice of the field HUD takes every touch until one of its buttons answers it, whatever screen
     // lies over it (a battle's result, a tab of the characters): no touch goes past it, to a screen under it, the
