@@ -49,8 +49,7 @@ struct Popup {
 
 const Popup kPopups[] = {
     {"information", [] { scripted::runScript("VQ.ShowGetItemText('A key lies in the grass.')"); }, "info.btn_ok"},
-    {"notice", [] { menus().Get_GetItem()->setsinglePopup(&told, "A key lies in the grass.", "OK"); },
-     "single.btn_ok"},
+    {"notice", [] { menus().Get_GetItem()->setsinglePopup(&told, "A key lies in the grass.", "OK"); }, "single.btn_ok"},
     {"question", [] { menus().Get_GetItem()->setPopup(&answered, "A key lies in the grass.", "Yes", "No"); },
      "yesNo.btn_no"},
 };

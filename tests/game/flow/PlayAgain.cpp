@@ -64,6 +64,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -73,6 +74,7 @@ using support::Hands;
 using support::RunningGame;
 using support::state;
 
+/// What the command line asks for.
 struct Request {
     std::filesystem::path play;
     std::filesystem::path out;
@@ -84,11 +86,15 @@ Request g_request;
 constexpr int kMeetFrames = 600;
 constexpr int kLosingFrames = 60 * 60 * 10;
 
+// ---------------------------------------------------------------------------------------------------------------
+// A play's lines.
+
 struct Line {
     long long millis;
     std::string text;
 };
 
+/// The comment lines at the play's head.
 std::vector<std::string> headOf(const std::filesystem::path& play) {
     std::vector<std::string> head;
     std::ifstream in(play);
@@ -107,6 +113,32 @@ std::vector<Line> linesOf(const std::filesystem::path& play) {
     return lines;
 }
 
+bool startsWith(const std::string& text, std::string_view start) {
+    return text.rfind(start, 0) == 0;
+}
+
+/// A line as the host reads it: a touch without a pointer is the first finger's.
+std::string readAs(const Line& line) {
+    std::istringstream words(line.text);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    const bool touch = !parts.empty() && (parts[0] == "press" || parts[0] == "move" || parts[0] == "release");
+    if (touch && parts.size() == 3) parts.push_back("0");
+    std::string read = std::to_string(line.millis);
+    for (const std::string& part : parts) read += " " + part;
+    return read;
+}
+
+/// The frame before which a line of the play was given: the first that starts once its time has passed.
+long long frameOf(long long millis) {
+    long long frame = millis * 1000 / RunningGame::kFrame.count();
+    while (frame * RunningGame::kFrame.count() / 1000 < millis) ++frame;
+    return frame;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// What the field shows and holds back.
+
 /// Whether the field holds back a battle for a popup that waits: a roaming monster touches the leader.
 bool battleWaitsForAnAnswer() {
     GameFlow& game = state();
@@ -122,31 +154,100 @@ bool battleWaitsForAnAnswer() {
     return false;
 }
 
-struct Stages {
-    RunningGame& game;
-    Hands& hands;
-    const std::vector<Line>& play;
-    int picture;
-    /// The play's lines up to here were its own.
-    long long cut;
-    std::string toRead;
-    long long m_readAt = 0;
-    /// The frame after which the field held back a battle for a popup, until the battle comes.
-    std::optional<long long> m_heldSince;
-    /// The frames by which the play's lines now come later than their own.
-    long long m_shift = 0;
+/// Whether the field holds back another way out of it (a script's battle or level, a way on walked into) for a popup.
+bool wayOutWaitsForAnAnswer() {
+    return state().getState() == GAME_FIELD_SCENE && state().isStateChangePending() &&
+           MenuMgr::getInstance()->Get_GetItem()->popupShown();
+}
+
+bool popupShown(const char* clip) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
+    const qbswf::character* popup = hud ? hud->Find(clip) : nullptr;
+    return popup && popup->get_visible();
+}
+
+std::string popupWords(const char* clip) {
+    qbswf::as_value text;
+    qbswf::character* popup = MenuMgr::getInstance()->getScreen(MENU_GET_ITEM)->Find(clip);
+    if (!popup || !popup->get_member(qbswf::qb_string("text"), &text)) return "";
+    return text.to_string();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The stages, played one after another from the cut.
+
+class Stages {
+public:
+    Stages(RunningGame& game, Hands& hands, const std::vector<Line>& play, int picture, long long cut)
+        : game(game), hands(hands), play(play), picture(picture), cut(cut) {}
+
+    /// Plays the stage that the name asks for.
+    void run(const std::string& name);
 
     long long now() const { return game.frames() * RunningGame::kFrame.count() / 1000; }
 
-    void look() {
-        char name[32];
-        std::snprintf(name, sizeof name, "hand-%03d", picture++);
-        look(name);
+private:
+    /// A stage of the list: its name, or the start of its name where an argument follows it (`frames:`), and what
+    /// it plays.
+    struct Row {
+        std::string_view name;
+        void (Stages::*play)(const std::string& argument);
+    };
+    static const Row kRows[];
+
+    // --- The stages -------------------------------------------------------------------------------------------
+
+    void notice(const std::string&) {
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", kMeetFrames) ||
+                    hands.tap(MENU_GET_ITEM, "single.btn_ok", 1))
+            << Hands::where();
     }
-    void look(const std::string& name) {
-        support::keepPicture(name, game.picture());
-        std::printf("play_again: picture %s at %lld ms\n", name.c_str(), now());
+    void yes(const std::string&) { ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes", kMeetFrames)); }
+    void no(const std::string&) { ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_no", kMeetFrames)); }
+    void wonStage(const std::string&) { ASSERT_NO_FATAL_FAILURE(won()); }
+    void lostStage(const std::string&) { ASSERT_NO_FATAL_FAILURE(lost()); }
+    void settle(const std::string&) { ASSERT_TRUE(hands.settle()) << Hands::where(); }
+    void lever(const std::string&) {
+        ASSERT_TRUE(hands.use("gate_switch", {-170, 0, 0}, 1)) << Hands::where();
+        ASSERT_TRUE(hands.settle());
     }
+    void chamber(const std::string&) {
+        ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
+        ASSERT_TRUE(hands.walkTo({0, 4000, 0}, 80)) << Hands::where();
+        look();
+        ASSERT_TRUE(hands.use("box_cave1_2", {0, -170, 0}, 1)) << Hands::where();
+        EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 120));
+        ASSERT_TRUE(hands.settle());
+    }
+    void boss(const std::string&) {
+        ASSERT_NO_FATAL_FAILURE(bossTalk());
+        ASSERT_NO_FATAL_FAILURE(won());
+        ASSERT_TRUE(hands.settle());
+        look();
+    }
+    void bossTalkStage(const std::string&) { ASSERT_NO_FATAL_FAILURE(bossTalk()); }
+    void lookStage(const std::string&) { look(); }
+    void bossLost(const std::string&) {
+        ASSERT_NO_FATAL_FAILURE(bossTalk());
+        ASSERT_NO_FATAL_FAILURE(lost());
+    }
+    void home(const std::string&);
+    void quit(const std::string&) {
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_quit", 300));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        ASSERT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60));
+    }
+    void frames(const std::string& count) { game.runFrames(std::atoi(count.c_str())); }
+    void read(const std::string& words) { toRead = words; }
+    void tailStage(const std::string& from) { ASSERT_NO_FATAL_FAILURE(tail(std::atoll(from.c_str()), now())); }
+    void ownStage(const std::string& from) {
+        const long long millis = std::atoll(from.c_str());
+        ASSERT_LE(now(), millis) << "the stages before have gone past the play's own time";
+        ASSERT_NO_FATAL_FAILURE(own(millis));
+    }
+
+    // --- The tests' hands ---------------------------------------------------------------------------------------
 
     void readNotices() {
         while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30) || hands.tap(MENU_GET_ITEM, "info.btn_ok", 30)) {
@@ -157,6 +258,7 @@ struct Stages {
         ASSERT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE; }, kMeetFrames)) << Hands::where();
     }
 
+    /// The battle that begins fought and won, its notices read and its result left.
     void won() {
         ASSERT_NO_FATAL_FAILURE(meetBattle());
         hands.orders.clear();
@@ -171,9 +273,10 @@ struct Stages {
         ASSERT_TRUE(hands.settle()) << Hands::where();
     }
 
+    /// The battle that begins left without orders: the foes strike until no hero stands, reading on through the
+    /// tutorials that come, up to the game over's question.
     void lost() {
         ASSERT_NO_FATAL_FAILURE(meetBattle());
-        // No orders: the foes strike until no hero stands, reading on through the tutorials that come.
         ASSERT_TRUE(game.stepUntil(
             [&] {
                 hands.readTutorial();
@@ -184,6 +287,7 @@ struct Stages {
         look();
     }
 
+    /// Walks to a point, winning the battles that the monsters met on the way begin.
     void walkThrough(const vector3df& point) {
         for (int meeting = 0; meeting <= 3; ++meeting) {
             if (hands.walkTo(point, 80)) return;
@@ -200,46 +304,46 @@ struct Stages {
         ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; })) << Hands::where();
     }
 
+    // --- The play's own lines -----------------------------------------------------------------------------------
+
     /// A frame of the play's own lines: the notices to read are read as they show, and what the field holds back
     /// for a popup is told, and counted until the battle comes.
     void frame() {
         game.frame();
-        if (m_heldSince && state().getState() == GAME_BATTLE_LOADING) {
-            // In the play the battle's loading began in the frame after the touch.
-            const long long later = game.frames() - (*m_heldSince + 1);
-            m_shift += later;
-            std::printf(
-                "play_again: the battle came %lld frames later; the play's lines from here come %lld frames "
-                "later than its own\n",
-                later, m_shift);
-            m_heldSince.reset();
-        }
-        // One key for each notice: it closes before the next frame's end.
-        if (!toRead.empty() && state().getState() == GAME_FIELD_SCENE && game.frames() > m_readAt + 2) {
-            for (const char* clip : {"info", "single"}) {
-                if (!popupShown(clip)) continue;
-                const std::string words = popupWords(clip);
-                if (words.rfind(toRead, 0) != 0) continue;
-                std::printf("play_again: read \"%s\" at %lld ms\n", toRead.c_str(), now());
-                game.back();
-                m_readAt = game.frames();
-                break;
-            }
-        }
+        countTheBattleHeldBack();
+        readTheNoticeAsked();
         if (battleWaitsForAnAnswer() && !m_heldSince) {
             std::printf("play_again: the field holds back a battle for a popup at %lld ms\n", now());
             m_heldSince = game.frames();
         }
-        if (state().getState() == GAME_FIELD_SCENE && state().isStateChangePending() &&
-            MenuMgr::getInstance()->Get_GetItem()->popupShown())
+        if (wayOutWaitsForAnAnswer())
             std::printf("play_again: the field holds back a way out for a popup at %lld ms\n", now());
     }
 
-    /// The frame before which a line of the play was given: the first that starts once its time has passed.
-    static long long frameOf(long long millis) {
-        long long frame = millis * 1000 / RunningGame::kFrame.count();
-        while (frame * RunningGame::kFrame.count() / 1000 < millis) ++frame;
-        return frame;
+    /// The battle held back for a popup has come: the play's lines from here come as many frames later.
+    void countTheBattleHeldBack() {
+        if (!m_heldSince || state().getState() != GAME_BATTLE_LOADING) return;
+        // In the play the battle's loading began in the frame after the touch.
+        const long long later = game.frames() - (*m_heldSince + 1);
+        m_shift += later;
+        std::printf(
+            "play_again: the battle came %lld frames later; the play's lines from here come %lld frames "
+            "later than its own\n",
+            later, m_shift);
+        m_heldSince.reset();
+    }
+
+    /// The popup that shows with the words to read, answered by the back key; one key for each, which closes it
+    /// before the next frame's end.
+    void readTheNoticeAsked() {
+        if (toRead.empty() || state().getState() != GAME_FIELD_SCENE || game.frames() <= m_readAt + 2) return;
+        for (const char* clip : {"info", "single"}) {
+            if (!popupShown(clip) || !startsWith(popupWords(clip), toRead)) continue;
+            std::printf("play_again: read \"%s\" at %lld ms\n", toRead.c_str(), now());
+            game.back();
+            m_readAt = game.frames();
+            return;
+        }
     }
 
     /// The play's own lines from `from` on, each at its own frame and as many later as the battles held back
@@ -258,6 +362,17 @@ struct Stages {
             }
             const long long atFrame = at + m_shift;
             if (!give(line, [&] { return game.frames() <= atFrame; })) return;
+        }
+        frame();
+    }
+
+    /// The play's own lines from `from` on, given at the same distances from `start`.
+    void tail(long long from, long long start) {
+        for (const Line& line : play) {
+            if (line.millis < from || line.millis <= cut) continue;
+            const long long at = start + (line.millis - from);
+            while (now() < at) frame();
+            if (!give(line, [&] { return now() <= at; })) return;
         }
         frame();
     }
@@ -293,168 +408,130 @@ struct Stages {
         return true;
     }
 
-    static bool popupShown(const char* clip) {
-        MenuMgr* menus = MenuMgr::getInstance();
-        IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
-        const qbswf::character* popup = hud ? hud->Find(clip) : nullptr;
-        return popup && popup->get_visible();
+    // --- Pictures -----------------------------------------------------------------------------------------------
+
+    /// A picture named on from the play's own.
+    void look() {
+        char name[32];
+        std::snprintf(name, sizeof name, "hand-%03d", picture++);
+        look(name);
+    }
+    void look(const std::string& name) {
+        support::keepPicture(name, game.picture());
+        std::printf("play_again: picture %s at %lld ms\n", name.c_str(), now());
     }
 
-    static std::string popupWords(const char* clip) {
-        qbswf::as_value text;
-        qbswf::character* popup = MenuMgr::getInstance()->getScreen(MENU_GET_ITEM)->Find(clip);
-        if (!popup || !popup->get_member(qbswf::qb_string("text"), &text)) return "";
-        return text.to_string();
-    }
-
-    /// The play's own lines from `from` on, given at the same distances from `start`.
-    void tail(long long from, long long start) {
-        for (const Line& line : play) {
-            if (line.millis < from || line.millis <= cut) continue;
-            const long long at = start + (line.millis - from);
-            while (now() < at) frame();
-            if (!give(line, [&] { return now() <= at; })) return;
-        }
-        frame();
-    }
-
-    void stage(const std::string& name) {
-        std::printf("play_again: stage %s at %lld ms, %s\n", name.c_str(), now(), Hands::where().c_str());
-        if (name == "notice") {
-            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", kMeetFrames) ||
-                        hands.tap(MENU_GET_ITEM, "single.btn_ok", 1))
-                << Hands::where();
-        } else if (name == "yes" || name == "no") {
-            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, name == "yes" ? "yesNo.btn_yes" : "yesNo.btn_no", kMeetFrames));
-        } else if (name == "won") {
-            ASSERT_NO_FATAL_FAILURE(won());
-        } else if (name == "lost") {
-            ASSERT_NO_FATAL_FAILURE(lost());
-        } else if (name == "settle") {
-            ASSERT_TRUE(hands.settle()) << Hands::where();
-        } else if (name == "lever") {
-            ASSERT_TRUE(hands.use("gate_switch", {-170, 0, 0}, 1)) << Hands::where();
-            ASSERT_TRUE(hands.settle());
-        } else if (name == "chamber") {
-            ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
-            ASSERT_TRUE(hands.walkTo({0, 4000, 0}, 80)) << Hands::where();
-            look();
-            ASSERT_TRUE(hands.use("box_cave1_2", {0, -170, 0}, 1)) << Hands::where();
-            EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 120));
-            ASSERT_TRUE(hands.settle());
-        } else if (name == "boss") {
-            ASSERT_NO_FATAL_FAILURE(bossTalk());
-            ASSERT_NO_FATAL_FAILURE(won());
-            ASSERT_TRUE(hands.settle());
-            look();
-        } else if (name == "boss-talk") {
-            ASSERT_NO_FATAL_FAILURE(bossTalk());
-        } else if (name == "look") {
-            look();
-        } else if (name == "boss-lost") {
-            ASSERT_NO_FATAL_FAILURE(bossTalk());
-            ASSERT_NO_FATAL_FAILURE(lost());
-        } else if (name == "home") {
-            ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
-            ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
-            ASSERT_TRUE(hands.settle());
-            ASSERT_NO_FATAL_FAILURE(walkThrough({0, -5000, 0}));
-            ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
-            ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
-            bool ended = false;
-            ASSERT_TRUE(hands.talkThrough(
-                [&] {
-                    if (!ended && state().getState() == GAME_ENDING) {
-                        ended = true;
-                        look();
-                    }
-                    return ended && state().getState() == GAME_MAIN_MENU;
-                },
-                3000))
-                << Hands::where();
-            game.runFrames(60);
-            look();
-        } else if (name == "quit") {
-            ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_quit", 300));
-            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-            ASSERT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60));
-        } else if (name.rfind("frames:", 0) == 0) {
-            game.runFrames(std::atoi(name.c_str() + 7));
-        } else if (name.rfind("read:", 0) == 0) {
-            toRead = name.substr(5);
-        } else if (name.rfind("tail:", 0) == 0) {
-            ASSERT_NO_FATAL_FAILURE(tail(std::atoll(name.c_str() + 5), now()));
-        } else if (name.rfind("own:", 0) == 0) {
-            const long long from = std::atoll(name.c_str() + 4);
-            ASSERT_LE(now(), from) << "the stages before have gone past the play's own time";
-            ASSERT_NO_FATAL_FAILURE(own(from));
-        } else {
-            FAIL() << "no stage " << name;
-        }
-    }
+    RunningGame& game;
+    Hands& hands;
+    const std::vector<Line>& play;
+    int picture;
+    /// The play's lines up to here were its own.
+    long long cut;
+    /// The words of the popup that the play's own lines answer by the back key as it shows (`read:`).
+    std::string toRead;
+    long long m_readAt = 0;
+    /// The frame after which the field held back a battle for a popup, until the battle comes.
+    std::optional<long long> m_heldSince;
+    /// The frames by which the play's lines now come later than their own.
+    long long m_shift = 0;
 };
 
-/// A line as the host reads it: a touch without a pointer is the first finger's.
-std::string readAs(const Line& line) {
-    std::istringstream words(line.text);
-    std::vector<std::string> parts;
-    for (std::string word; words >> word;) parts.push_back(word);
-    const bool touch = !parts.empty() && (parts[0] == "press" || parts[0] == "move" || parts[0] == "release");
-    if (touch && parts.size() == 3) parts.push_back("0");
-    std::string read = std::to_string(line.millis);
-    for (const std::string& part : parts) read += " " + part;
-    return read;
+const Stages::Row Stages::kRows[] = {
+    {"notice", &Stages::notice},   {"yes", &Stages::yes},
+    {"no", &Stages::no},           {"won", &Stages::wonStage},
+    {"lost", &Stages::lostStage},  {"settle", &Stages::settle},
+    {"lever", &Stages::lever},     {"chamber", &Stages::chamber},
+    {"boss", &Stages::boss},       {"boss-talk", &Stages::bossTalkStage},
+    {"look", &Stages::lookStage},  {"boss-lost", &Stages::bossLost},
+    {"home", &Stages::home},       {"quit", &Stages::quit},
+    {"frames:", &Stages::frames},  {"read:", &Stages::read},
+    {"tail:", &Stages::tailStage}, {"own:", &Stages::ownStage},
+};
+
+void Stages::run(const std::string& name) {
+    std::printf("play_again: stage %s at %lld ms, %s\n", name.c_str(), now(), Hands::where().c_str());
+    for (const Row& row : kRows) {
+        const bool takesArgument = row.name.back() == ':';
+        if (takesArgument ? !startsWith(name, row.name) : name != row.name) continue;
+        ASSERT_NO_FATAL_FAILURE((this->*row.play)(takesArgument ? name.substr(row.name.size()) : ""));
+        return;
+    }
+    FAIL() << "no stage " << name;
+}
+
+/// Back to the plain and over it to the town, any battle on the way won, to the ending and the title.
+void Stages::home(const std::string&) {
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    ASSERT_NO_FATAL_FAILURE(walkThrough({0, -5000, 0}));
+    ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+    bool ended = false;
+    ASSERT_TRUE(hands.talkThrough(
+        [&] {
+            if (!ended && state().getState() == GAME_ENDING) {
+                ended = true;
+                look();
+            }
+            return ended && state().getState() == GAME_MAIN_MENU;
+        },
+        3000))
+        << Hands::where();
+    game.runFrames(60);
+    look();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The play made again: up to the cut as it was, the stages from there, and the play written.
+
+/// The game of the play: at its size, in its language.
+RunningGame::Settings settingsOf(const std::filesystem::path& play) {
+    RunningGame::Settings settings;
+    EXPECT_EQ(std::sscanf(play.stem().c_str(), "%dx%d", &settings.width, &settings.height), 2);
+    settings.language = support::replayHead(play).language;
+    return settings;
+}
+
+/// Plays the play's own lines up to the cut: a time, or the first frame on which the field holds back a battle
+/// for a popup. Returns the time up to which its lines were given.
+long long playUpToTheCut(RunningGame& game, const Request& request) {
+    const bool atWait = request.cut == "wait";
+    const long long cutMillis = atWait ? -1 : std::atoll(request.cut.c_str());
+    long long cut = 0;
+    EXPECT_EQ(support::playReplay(
+                  game, request.play,
+                  [&] {
+                      const long long frameMillis = game.frames() * RunningGame::kFrame.count() / 1000;
+                      return atWait ? battleWaitsForAnAnswer() : frameMillis >= cutMillis;
+                  },
+                  cut),
+              "");
+    return cut;
+}
+
+/// The pictures that the play took up to the cut, which keep their names.
+int picturesUpTo(const std::vector<Line>& play, long long cut) {
+    int kept = 0;
+    for (const Line& line : play)
+        if (line.millis <= cut && startsWith(line.text, "screenshot")) ++kept;
+    return kept;
 }
 
 /// The recorded lines up to the cut must be the play's own, screenshots apart (a replay in process takes none).
 void expectSamePrefix(const std::vector<Line>& play, const std::vector<Line>& recorded, long long cut) {
     std::vector<std::string> mine, theirs;
     for (const Line& line : play)
-        if (line.millis <= cut && line.text.rfind("screenshot", 0) != 0 && line.text.rfind("language", 0) != 0)
+        if (line.millis <= cut && !startsWith(line.text, "screenshot") && !startsWith(line.text, "language"))
             mine.push_back(readAs(line));
     for (const Line& line : recorded)
-        if (line.millis <= cut && line.text.rfind("language", 0) != 0) theirs.push_back(readAs(line));
+        if (line.millis <= cut && !startsWith(line.text, "language")) theirs.push_back(readAs(line));
     EXPECT_EQ(theirs, mine) << "the recording up to the cut is the play's own";
 }
 
-TEST(PlayAgain, FromTheCut) {
-    const Request& request = g_request;
-    const std::vector<Line> play = linesOf(request.play);
-    const std::filesystem::path folder = request.out.parent_path() / (request.out.stem().string() + ".tour");
-    RunningGame::Settings settings;
-    ASSERT_EQ(std::sscanf(request.play.stem().c_str(), "%dx%d", &settings.width, &settings.height), 2);
-    settings.language = support::replayHead(request.play).language;
-    long long cut = 0;
-    int kept = 0;
-    {
-        support::ReplayRecording recording(folder);
-        recording.width = settings.width;
-        recording.height = settings.height;
-        RunningGame game(settings);
-        Hands hands(game);
-        const bool atWait = request.cut == "wait";
-        const long long cutMillis = atWait ? -1 : std::atoll(request.cut.c_str());
-        long long frameMillis = 0;
-        EXPECT_EQ(support::playReplay(
-                      game, request.play,
-                      [&] {
-                          frameMillis = game.frames() * RunningGame::kFrame.count() / 1000;
-                          return atWait ? battleWaitsForAnAnswer() : frameMillis >= cutMillis;
-                      },
-                      cut),
-                  "");
-        for (const Line& line : play)
-            if (line.millis <= cut && line.text.rfind("screenshot", 0) == 0) ++kept;
-        std::printf("play_again: cut at %lld ms (frame %lld), %d pictures kept; %s\n", cut, game.frames(), kept,
-                    Hands::where().c_str());
-        Stages stages{game, hands, play, kept + 1, cut, {}, {}};
-        std::istringstream names(request.stages);
-        for (std::string name; std::getline(names, name, ',');) ASSERT_NO_FATAL_FAILURE(stages.stage(name));
-        std::printf("play_again: end at %lld ms, state %d, exits %d\n", stages.now(), static_cast<int>(game.state()),
-                    game.host.exits);
-    }
-    const std::vector<Line> recorded = linesOf(folder / "1.replay");
-    expectSamePrefix(play, recorded, cut);
+/// The play written again: its head, its own lines up to the cut, and the recorded ones after it.
+void writeThePlay(const Request& request, const std::vector<Line>& play, const std::vector<Line>& recorded,
+                  long long cut) {
     std::ofstream out(request.out);
     for (const std::string& line : headOf(request.play)) out << line << '\n';
     for (const Line& line : play)
@@ -463,6 +540,33 @@ TEST(PlayAgain, FromTheCut) {
         if (line.millis > cut) out << line.millis << ' ' << line.text << '\n';
     out.close();
     EXPECT_TRUE(out) << "cannot write " << request.out;
+}
+
+TEST(PlayAgain, FromTheCut) {
+    const Request& request = g_request;
+    const std::vector<Line> play = linesOf(request.play);
+    const std::filesystem::path folder = request.out.parent_path() / (request.out.stem().string() + ".tour");
+    const RunningGame::Settings settings = settingsOf(request.play);
+    long long cut = 0;
+    {
+        support::ReplayRecording recording(folder);
+        recording.width = settings.width;
+        recording.height = settings.height;
+        RunningGame game(settings);
+        Hands hands(game);
+        cut = playUpToTheCut(game, request);
+        const int kept = picturesUpTo(play, cut);
+        std::printf("play_again: cut at %lld ms (frame %lld), %d pictures kept; %s\n", cut, game.frames(), kept,
+                    Hands::where().c_str());
+        Stages stages(game, hands, play, kept + 1, cut);
+        std::istringstream names(request.stages);
+        for (std::string name; std::getline(names, name, ',');) ASSERT_NO_FATAL_FAILURE(stages.run(name));
+        std::printf("play_again: end at %lld ms, state %d, exits %d\n", stages.now(), static_cast<int>(game.state()),
+                    game.host.exits);
+    }
+    const std::vector<Line> recorded = linesOf(folder / "1.replay");
+    expectSamePrefix(play, recorded, cut);
+    writeThePlay(request, play, recorded, cut);
     std::printf("play_again: wrote %s; the recording's pictures are in %s\n", request.out.c_str(),
                 (folder / "1.pictures").c_str());
 }
