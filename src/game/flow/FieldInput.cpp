@@ -163,12 +163,12 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
 
 void GameFlow::Update_CharControl() {
     if (m_machine.current != GAME_FIELD_SCENE || !ports::get<IApplicationMenus>().getMenuMgr()) return;
-    // The field waits for a popup's answer, whatever the stick was held at as it came: the leader comes to rest
-    // under it, and a thumb still on the stick once it is answered walks him on.
-    if (flow::screens::popupAwaitsAnswer()) return;
     const float jx = flow::screens::joystickX();
     const float jy = flow::screens::joystickY();
     if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
+    // The field waits for a popup's answer, whatever the stick was held at as it came: the leader comes to rest
+    // under it, and a thumb still on the stick once it is answered walks him on.
+    if (flow::screens::popupAwaitsAnswer()) return;
     CPlayer* leader = getLeader();
     if (!leader || !m_cameras.current) return;
     const vector3df front = flow::walking::flattened(m_cameras.current->GetFrontVec());
@@ -188,8 +188,8 @@ void GameFlow::Update_CameraControl() {
     // Under a popup that waits for its answer the view stays where it was: the finger that drags it is the popup's
     // (its moves never come here), and once the popup is answered it turns the view on from where it is then, not
     // by all the way it went meanwhile.
-    if (flow::screens::popupAwaitsAnswer()) {
-        drag.resumes = drag.dragging;
+    if (drag.dragging && flow::screens::popupAwaitsAnswer()) {
+        drag.resumes = true;
         drag.deltaX = 0;
         drag.deltaY = 0;
         return;
@@ -257,8 +257,6 @@ void flow::moveLeaderByKeys() {
     const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
 
     if (game->getState() == GAME_FIELD_SCENE) {
-        // Keys held as a popup comes walk no more than the stick does under it.
-        if (flow::screens::popupAwaitsAnswer()) return;
         const flow::DirectionKeys& keys = game->input().keys;
         kelvor::core::vector3df push;
         if (keys.forward)
@@ -270,6 +268,8 @@ void flow::moveLeaderByKeys() {
         else if (keys.right)
             push += right;
         if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
+        // Keys held as a popup comes walk no more than the stick does under it.
+        if (flow::screens::popupAwaitsAnswer()) return;
         push.normalize();
         leader->SetPosAdd(push * flow::walking::step(leader->m_contactNormal));
         return;

@@ -7,8 +7,9 @@
 //
 // PLAY is the kept replay (WxH[-ROUTE].replay, played at WxH in the language of its first line); OUT the replay
 // written. CUT is a game time in milliseconds, or `wait`: the first frame on which a roaming monster touches the
-// leader while a popup of the field waits for its answer, where the battle that began at once now waits. STAGES is a
-// comma-separated list, each played in turn:
+// leader while a popup of the field waits for its answer, where the battle that began at once now waits; or `held`:
+// the first frame on which a popup of the field shows while the play's finger holds the stick, where the leader now
+// comes to rest under it. STAGES is a comma-separated list, each played in turn:
 //   notice         the notice or question's OK that shows within ten seconds (info, single)
 //   yes, no        the field HUD's question answered
 //   won            the battle that begins within ten seconds fought and won, its notices read and its result left
@@ -25,6 +26,7 @@
 //   look           a picture of the last frame
 //   tail:MS        the play's own lines from MS on, moved in time so that the first of them is given now; its
 //                  pictures keep their names
+//   own            the play's own lines from the cut on, each at its own time, as `own:MS` gives them
 //   own:MS         the play's own lines from MS on, each at its own time (the stages before must have ended by
 //                  MS): where the game stands as it stood in the play, it goes on as it went, since its clock and
 //                  every draw of chance that it seeds read the same times
@@ -35,6 +37,12 @@
 //                  so a battle that began in that frame in the play begins there still, and the play's own lines
 //                  meet what they met. Should the field still hold back a battle for it, the play's lines wait too:
 //                  those after it come as many frames later as the battle came later.
+//   read-held      from now on, in `tail` and `own`, the information popup or notice that shows while the play's
+//                  finger holds the stick is answered at once, as it shows, by the back key, as `read` answers
+//                  it. The field now waits under a popup with the leader at rest, where the play's stick walked
+//                  him on under it until the player let go and tapped its OK: answered before the field moves him
+//                  again, it leaves him walking on as he walked, and the play's own lines meet what they met. Its
+//                  OK tapped later falls on the field.
 // Wherever a later stage plays the play's own lines, a frame on which the field holds back a battle or another way
 // out for a popup is told.
 // A picture is taken where a stage shows something new (a victory, the game over's question, the chamber, the boss
@@ -174,6 +182,12 @@ std::string popupWords(const char* clip) {
     return text.to_string();
 }
 
+/// Whether the information popup or a notice shows in the field while the play's finger holds the stick.
+bool popupUnderTheStick() {
+    return state().getState() == GAME_FIELD_SCENE && MenuMgr::getInstance()->getJoystickEventID() != -1 &&
+           (popupShown("info") || popupShown("single"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The stages, played one after another from the cut.
 
@@ -240,7 +254,13 @@ private:
     }
     void frames(const std::string& count) { game.runFrames(std::atoi(count.c_str())); }
     void read(const std::string& words) { toRead = words; }
+    /// From now on; one that shows at the cut is answered before the next frame.
+    void readHeld(const std::string&) {
+        m_readHeld = true;
+        readTheNoticeAsked();
+    }
     void tailStage(const std::string& from) { ASSERT_NO_FATAL_FAILURE(tail(std::atoll(from.c_str()), now())); }
+    void ownFromTheCut(const std::string&) { ASSERT_NO_FATAL_FAILURE(own(0)); }
     void ownStage(const std::string& from) {
         const long long millis = std::atoll(from.c_str());
         ASSERT_LE(now(), millis) << "the stages before have gone past the play's own time";
@@ -333,13 +353,18 @@ private:
         m_heldSince.reset();
     }
 
-    /// The popup that shows with the words to read, answered by the back key; one key for each, which closes it
-    /// before the next frame's end.
+    /// The popup that shows with the words to read, or while the stick is held where that is asked, answered by
+    /// the back key; one key for each, which closes it before the next frame's end.
     void readTheNoticeAsked() {
-        if (toRead.empty() || state().getState() != GAME_FIELD_SCENE || game.frames() <= m_readAt + 2) return;
+        const bool held = m_readHeld && popupUnderTheStick();
+        if ((toRead.empty() && !held) || state().getState() != GAME_FIELD_SCENE || game.frames() <= m_readAt + 2)
+            return;
         for (const char* clip : {"info", "single"}) {
-            if (!popupShown(clip) || !startsWith(popupWords(clip), toRead)) continue;
-            std::printf("play_again: read \"%s\" at %lld ms\n", toRead.c_str(), now());
+            if (!popupShown(clip)) continue;
+            const std::string words = popupWords(clip);
+            if (!held && !startsWith(words, toRead)) continue;
+            std::printf("play_again: read \"%s\" at %lld ms%s\n", held ? words.c_str() : toRead.c_str(), now(),
+                        held ? ", shown under the stick held" : "");
             game.back();
             m_readAt = game.frames();
             return;
@@ -430,6 +455,8 @@ private:
     /// The words of the popup that the play's own lines answer by the back key as it shows (`read:`).
     std::string toRead;
     long long m_readAt = 0;
+    /// Whether a popup that shows under the stick held is answered as it shows (`read-held`).
+    bool m_readHeld = false;
     /// The frame after which the field held back a battle for a popup, until the battle comes.
     std::optional<long long> m_heldSince;
     /// The frames by which the play's lines now come later than their own.
@@ -437,15 +464,26 @@ private:
 };
 
 const Stages::Row Stages::kRows[] = {
-    {"notice", &Stages::notice},   {"yes", &Stages::yes},
-    {"no", &Stages::no},           {"won", &Stages::wonStage},
-    {"lost", &Stages::lostStage},  {"settle", &Stages::settle},
-    {"lever", &Stages::lever},     {"chamber", &Stages::chamber},
-    {"boss", &Stages::boss},       {"boss-talk", &Stages::bossTalkStage},
-    {"look", &Stages::lookStage},  {"boss-lost", &Stages::bossLost},
-    {"home", &Stages::home},       {"quit", &Stages::quit},
-    {"frames:", &Stages::frames},  {"read:", &Stages::read},
-    {"tail:", &Stages::tailStage}, {"own:", &Stages::ownStage},
+    {"notice", &Stages::notice},
+    {"yes", &Stages::yes},
+    {"no", &Stages::no},
+    {"won", &Stages::wonStage},
+    {"lost", &Stages::lostStage},
+    {"settle", &Stages::settle},
+    {"lever", &Stages::lever},
+    {"chamber", &Stages::chamber},
+    {"boss", &Stages::boss},
+    {"boss-talk", &Stages::bossTalkStage},
+    {"look", &Stages::lookStage},
+    {"boss-lost", &Stages::bossLost},
+    {"home", &Stages::home},
+    {"quit", &Stages::quit},
+    {"frames:", &Stages::frames},
+    {"read:", &Stages::read},
+    {"read-held", &Stages::readHeld},
+    {"tail:", &Stages::tailStage},
+    {"own", &Stages::ownFromTheCut},
+    {"own:", &Stages::ownStage},
 };
 
 void Stages::run(const std::string& name) {
@@ -493,20 +531,17 @@ RunningGame::Settings settingsOf(const std::filesystem::path& play) {
     return settings;
 }
 
-/// Plays the play's own lines up to the cut: a time, or the first frame on which the field holds back a battle
-/// for a popup. Returns the time up to which its lines were given.
+/// Plays the play's own lines up to the cut: a time, the first frame on which the field holds back a battle for a
+/// popup, or the first on which a popup shows under the stick held. Returns the time up to which its lines were
+/// given.
 long long playUpToTheCut(RunningGame& game, const Request& request) {
-    const bool atWait = request.cut == "wait";
-    const long long cutMillis = atWait ? -1 : std::atoll(request.cut.c_str());
+    const long long cutMillis = std::atoll(request.cut.c_str());
+    const std::function<bool()> atTheCut =
+        request.cut == "wait"   ? std::function<bool()>(battleWaitsForAnAnswer)
+        : request.cut == "held" ? std::function<bool()>(popupUnderTheStick)
+                                : [&] { return game.frames() * RunningGame::kFrame.count() / 1000 >= cutMillis; };
     long long cut = 0;
-    EXPECT_EQ(support::playReplay(
-                  game, request.play,
-                  [&] {
-                      const long long frameMillis = game.frames() * RunningGame::kFrame.count() / 1000;
-                      return atWait ? battleWaitsForAnAnswer() : frameMillis >= cutMillis;
-                  },
-                  cut),
-              "");
+    EXPECT_EQ(support::playReplay(game, request.play, atTheCut, cut), "");
     return cut;
 }
 
