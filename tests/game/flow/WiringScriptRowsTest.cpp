@@ -433,8 +433,15 @@ TEST(ScriptRows, AMonsterThatDisregardsTheMountLetsTheRiderBe) {
         "local g = VQ.GetObject('goblin_b') VQ.SetNPCTendency(g, 1) VQ.SetNPCSightRange(g, 3000) "
         "VQ.SetPlayerDisregard(1) VQ.VuvodudRide('char') VQ.SetZedireDisregard('goblin_b', 1)");
     ASSERT_TRUE(state().getLeader()->IsMounted());
-    // Within the goblin's sight and territory, out of its reach.
-    ASSERT_TRUE(hands.walkTo(goblin->m_home + vector3df(900, 0, 0), 100, 1200));
+    // Within the goblin's sight and territory, out of its reach; what the ride wins is told on the way, and the
+    // field waits for it to be read.
+    const vector3df watch = goblin->m_home + vector3df(900, 0, 0);
+    bool there = false;
+    for (int walk = 0; walk < 3 && !there; ++walk) {
+        there = hands.walkTo(watch, 100, 1200);
+        if (!there) ASSERT_TRUE(hands.settle()) << Hands::where();
+    }
+    ASSERT_TRUE(there) << Hands::where();
     const auto gap = [&] {
         return (goblin->CMovement::GetPos() - state().getLeader()->CMovement::GetPos()).getLength();
     };
