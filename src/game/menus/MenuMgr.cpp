@@ -597,8 +597,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     // after it. Nor does the popup take them as a finger down on it, so that another finger's tap answers it. Its
     // lift still ends the stick's press, which would otherwise outlast the finger.
     if (mouse.touchId == m_joystickPointer && mouse.mouseEventKind == kelvor::EMEK_MOVED && Get_GetItem() &&
-        Get_GetItem()->popupShown())
+        Get_GetItem()->popupShown()) {
+        m_touchCovered = true;
         return;
+    }
     if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
     // A question or a notice of the field HUD takes every touch until one of its buttons answers it, whatever screen
     // lies over it (a battle's result, a tab of the characters): no touch goes past it, to a screen under it, the
