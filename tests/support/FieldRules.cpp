@@ -563,6 +563,66 @@ private:
     int m_off = 0;
 };
 
+/// The point of a triangle nearest a point, inside it or on its edges.
+vector3df nearestOnTriangle(const vector3df& p, const vector3df& a, const vector3df& b, const vector3df& c) {
+    const vector3df ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = ab.dotProduct(ap), d2 = ac.dotProduct(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const vector3df bp = p - b;
+    const float d3 = ab.dotProduct(bp), d4 = ac.dotProduct(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const vector3df cp = p - c;
+    const float d5 = ab.dotProduct(cp), d6 = ac.dotProduct(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float whole = va + vb + vc;
+    return a + ab * (vb / whole) + ac * (vc / whole);
+}
+
+/// Where the level's walls stand in a body (its ellipsoid about `centre`, `radii` its half sizes): empty where they
+/// stand outside it. The level's sweep holds a walking body at its radius from every surface, so that what reaches
+/// into the inner three quarters of it, in the body's own proportions, was put there; the ground under him and the
+/// edges of the steps he climbs touch it below his knee and are the ground's. A middle inside the level's solid
+/// (a wall thicker than the body, a house) has the back of a surface over it: a ray straight up meets a top from
+/// below before any ceiling.
+std::string wallsInBody(const vector3df& centre, const vector3df& radii) {
+    constexpr float kCore = 0.75f;
+    constexpr float kKnee = 50;
+    constexpr std::size_t kTriangles = 1024;
+    GameFlow* game = flowOf();
+    CPhysicalWorld* world = game ? game->physics() : nullptr;
+    if (!world || !(radii.x > 0 && radii.y > 0 && radii.z > 0)) return "";
+    static std::vector<COctree::_Triangle> near(kTriangles);
+    const int count = world->GetTrianglesNear(centre - radii, centre + radii, near);
+    const vector3df core = radii * kCore;
+    const auto scaled = [&](const vector3df& v) { return vector3df(v.x / core.x, v.y / core.y, v.z / core.z); };
+    const vector3df middle = scaled(centre);
+    const float feet = centre.z - radii.z;
+    for (int index = 0; index < count; ++index) {
+        const COctree::_Triangle& triangle = near[index];
+        const vector3df nearest =
+            nearestOnTriangle(middle, scaled(triangle.v0), scaled(triangle.v1), scaled(triangle.v2));
+        if ((nearest - middle).getLength() >= 1) continue;
+        const vector3df at(nearest.x * core.x, nearest.y * core.y, nearest.z * core.z);
+        if (at.z < feet + kKnee) continue;
+        return "the level's surface at " + text(at) + " stands " +
+               std::to_string(int(std::lround(std::hypot(at.x - centre.x, at.y - centre.y)))) +
+               " from the middle across the ground, " + std::to_string(int(std::lround(at.z - feet))) +
+               " over the feet, inside the body";
+    }
+    vector3df min, max;
+    if (!world->GetLevelExtent(min, max) || centre.z >= max.z) return "";
+    vector3df hit, normal;
+    if (world->GetRayCollisionResult(centre, {0, 0, 1}, hit, max.z - centre.z + 1, &normal) && normal.z > 0)
+        return "the middle stands inside the level's solid, under its surface at " + text(hit);
+    return "";
+}
+
 class LeaderInsideNothingSolid final : public PlayRule {
 public:
     /// Nearer than this share of their two bodies, middle to middle across the ground, the leader and a person of
@@ -588,6 +648,8 @@ public:
         }
         const vector3df centre = centreOf(*leader);
         const float feet = leader->CMovement::m_position.z;
+        if (const std::string walls = wallsInBody(centre, leader->m_radii); !walls.empty())
+            return "in " + levelName() + " the leader, his middle at " + text(centre) + ": " + walls;
         std::string inFoe;
         for (const auto& body : flowOf()->physics()->GetBodies()) {
             if (!body || body.get() == leader) continue;
@@ -658,6 +720,50 @@ private:
     }
 };
 
+class PeopleOutsideTheWalls final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        // The level's people as the field shows them: wherever they were put (a marker, a script) or walked.
+        if (!fieldLeader()) return "";
+        for (const auto& body : flowOf()->physics()->GetBodies()) {
+            const auto* person = dynamic_cast<const CCharacter*>(body.get());
+            if (!person || person->GetObjectType() != GOBJ_NPC || person->IsBattle() || person->m_flags == 0) continue;
+            const kelvor::scene::ISceneNode* mesh = person->GetMeshNode();
+            if (!mesh || !mesh->isVisible()) continue;
+            if (const std::string walls = wallsInBody(person->CPhysicsObject::m_position, person->m_radii);
+                !walls.empty())
+                return "in " + levelName() + " " + person->GetBaseName() + ", the middle at " +
+                       text(person->CPhysicsObject::m_position) + ": " + walls;
+        }
+        return "";
+    }
+};
+
+class LeaderDrawnWhereHisBodyIs final : public PlayRule {
+public:
+    /// Farther than this across the ground from his body, his figure stands where he is not.
+    static constexpr float kApart = 10;
+
+    std::string check(const RuleSight&) override {
+        // Wherever the game put him (an arrival, a loaded game, the way back from a battle or a race, a script), the
+        // frame draws him where his body stands; his figure follows an animation of its own only where one drives
+        // it.
+        // The way back from a race is drawn in a frame of its own before the field's.
+        const GameFlow* game = flowOf();
+        const bool drawsField = game && game->level().ready &&
+                                (game->getState() == GAME_FIELD_SCENE || game->getState() == GAME_RACE_END);
+        const CPlayer* leader = drawsField ? game->getLeader() : nullptr;
+        const kelvor::scene::ISceneNode* mesh = leader ? leader->GetMeshNode() : nullptr;
+        if (!mesh || !mesh->isVisible() || leader->IsBattle() || leader->m_externallyDriven) return "";
+        const vector3df drawn = mesh->getAbsolutePosition();
+        const vector3df body = centreOf(*leader);
+        const float apart = std::hypot(drawn.x - body.x, drawn.y - body.y);
+        if (apart <= kApart) return "";
+        return "in " + levelName() + " the leader is drawn at " + text(drawn) + ", " +
+               std::to_string(int(std::lround(apart))) + " across the ground from his body at " + text(body);
+    }
+};
+
 class MarkerOnTheMap final : public PlayRule {
 public:
     std::string check(const RuleSight& sight) override {
@@ -714,6 +820,14 @@ std::unique_ptr<PlayRule> leaderOnGround() {
 
 std::unique_ptr<PlayRule> leaderInsideNothingSolid() {
     return std::make_unique<LeaderInsideNothingSolid>();
+}
+
+std::unique_ptr<PlayRule> peopleOutsideTheWalls() {
+    return std::make_unique<PeopleOutsideTheWalls>();
+}
+
+std::unique_ptr<PlayRule> leaderDrawnWhereHisBodyIs() {
+    return std::make_unique<LeaderDrawnWhereHisBodyIs>();
 }
 
 std::unique_ptr<PlayRule> markerOnTheMap() {

@@ -129,6 +129,8 @@ std::unique_ptr<PlayRule> battleViewShowsItsCombatants();
 std::unique_ptr<PlayRule> damageNumbersOnTheScreen();
 std::unique_ptr<PlayRule> leaderOnGround();
 std::unique_ptr<PlayRule> leaderInsideNothingSolid();
+std::unique_ptr<PlayRule> peopleOutsideTheWalls();
+std::unique_ptr<PlayRule> leaderDrawnWhereHisBodyIs();
 std::unique_ptr<PlayRule> markerOnTheMap();
 std::unique_ptr<PlayRule> cardsHoldPartyMembers();
 std::unique_ptr<PlayRule> damageNumberByItsCombatant();

@@ -26,6 +26,8 @@ const PlayRuleRow kRows[] = {
     {"a damage number is drawn on the screen", rules::damageNumbersOnTheScreen},
     {"the leader's feet stand on walkable ground", rules::leaderOnGround},
     {"the leader stands inside nothing solid", rules::leaderInsideNothingSolid},
+    {"the level's people stand outside its walls", rules::peopleOutsideTheWalls},
+    {"the leader is drawn where his body stands", rules::leaderDrawnWhereHisBodyIs},
     {"the map's marker lies on the map", rules::markerOnTheMap},
     {"the party's cards hold party members", rules::cardsHoldPartyMembers},
     {"a damage number stands by the combatant whose hit points changed", rules::damageNumberByItsCombatant},

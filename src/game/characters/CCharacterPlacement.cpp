@@ -10,6 +10,7 @@
 #include "game/data/Ports.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/physics/Collision.h"
 #include "game/physics/LevelPlace.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CWorldMapManager.h"
@@ -18,6 +19,7 @@
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -63,47 +65,44 @@ vector3df wayOut(const vector3df& apart, float distance, const vector3df& facing
     return way.normalize();
 }
 
-/// The ways across the ground along which the level's walls are looked for round a place.
+/// The ways across the ground along which places out of the level's walls are looked for round a place.
 constexpr int kWallWays = 16;
 /// The rings of places looked at round one in a wall, each this share of the body's radius farther out.
 constexpr float kWallRingShare = 0.25f;
 constexpr int kWallRings = 24;
-/// Nearer than this share of his body's radius to the level's walls, a body stands in one: the sweep holds him at
-/// the radius as he walks.
+/// Nearer than this share of his body's half sizes to the level's walls, a body stands in one: the sweep holds him at
+/// them as he walks.
 constexpr float kInWallShare = 0.9f;
-/// How far past his body's radius a place put out of a wall lies, so that the level's sweep takes it as it stands.
+/// How far past his body a place put out of a wall lies, so that the level's sweep takes it as it stands.
 constexpr float kWallClearance = 1;
+/// The level's triangles looked at round one body: more than its sweep takes, so that none is passed over.
+constexpr std::size_t kWallTriangles = 512;
 
 vector3df wallWay(int way) {
     const float angle = angles::FullTurn * static_cast<float>(way) / kWallWays;
     return {std::cos(angle), std::sin(angle), 0};
 }
 
-/// How near the level's walls come to a body's middle across the ground: the nearest met along the ways round it,
-/// within `reach`; `reach` where none is.
-float nearestWall(CPhysicalWorld& world, const vector3df& middle, float reach) {
-    float nearest = reach;
-    for (int way = 0; way < kWallWays; ++way) {
-        vector3df hit;
-        if (world.GetRayCollisionResult(middle, wallWay(way), hit, reach))
-            nearest = std::min(nearest, vector3df(hit.x - middle.x, hit.y - middle.y, 0).getLength());
+/// Whether the level's walls reach into a body about `middle` (the ellipsoid of its half sizes `radii`, each taken
+/// `share` times and then grown by `grown`), anywhere higher than his knee over its feet: what stands lower is the
+/// ground he stands on and the edges of the steps he climbs. A middle inside the level's solid, however thick, has the
+/// back of a surface over it: straight up, the first that it meets is a top, met from below.
+bool inTheWalls(CPhysicalWorld& world, const vector3df& middle, const vector3df& radii, float share, float grown) {
+    static std::array<COctree::_Triangle, kWallTriangles> near;
+    const vector3df reach = radii * share + vector3df(grown, grown, grown);
+    const int count = world.GetTrianglesNear(middle - reach, middle + reach, near);
+    const vector3df scale(1 / reach.x, 1 / reach.y, 1 / reach.z);
+    const vector3df inside = middle * scale;
+    const float knee = middle.z - radii.z + kKnee;
+    for (int index = 0; index < count; ++index) {
+        const COctree::_Triangle& wall = near[index];
+        const vector3df nearest =
+            collision::NearestPointOfTriangle(wall.v0 * scale, wall.v1 * scale, wall.v2 * scale, inside);
+        if ((nearest - inside).getLength() < 1 && nearest.z * reach.z > knee) return true;
     }
-    return nearest;
-}
-
-/// Whether a middle stands inside the level's solid geometry, however thick: along some way, and the way opposite,
-/// the first of the level that is met is the back of its surface.
-bool withinAWall(CPhysicalWorld& world, const vector3df& middle, float reach) {
-    bool back[kWallWays] = {};
-    for (int way = 0; way < kWallWays; ++way) {
-        vector3df hit, normal;
-        const vector3df direction = wallWay(way);
-        back[way] =
-            world.GetRayCollisionResult(middle, direction, hit, reach, &normal) && normal.dotProduct(direction) > 0;
-    }
-    for (int way = 0; way < kWallWays / 2; ++way)
-        if (back[way] && back[way + kWallWays / 2]) return true;
-    return false;
+    vector3df min, max, top, normal;
+    if (!world.GetLevelExtent(min, max) || middle.z >= max.z) return false;
+    return world.GetRayCollisionResult(middle, {0, 0, 1}, top, max.z - middle.z + 1, &normal) && normal.z > 0;
 }
 
 /// Whether the level stands anywhere on the straight way between two middles.
@@ -115,27 +114,22 @@ bool wallBetween(CPhysicalWorld& world, const vector3df& from, const vector3df& 
     return world.GetRayCollisionResult(from, way / length, hit, length) != 0;
 }
 
-/// A place for the feet at `feet` whose body (middle `lift` over them, `radius` across) stands in the level's walls
-/// (what is drawn of him reaches into one) is moved the nearest way out, to where the level's sweep would hold him:
-/// on the side of `from`, where he stood, when the level leaves a way open from there, else on the other; one with
-/// nowhere to go is left as it is. Anywhere else the place is left as it is.
-vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df& from, float lift, float radius) {
-    const vector3df middle(feet.x, feet.y, feet.z + lift);
-    const float inWall = radius * kInWallShare;
-    const float farthest = radius * kWallRingShare * kWallRings;
-    if (radius <= 0 || (nearestWall(world, middle, inWall) >= inWall && !withinAWall(world, middle, farthest)))
-        return feet;
-    const vector3df before(from.x, from.y, from.z + lift);
+/// A place for the feet at `feet` whose body (middle `radii.z` over them) stands in the level's walls is moved the
+/// nearest way out, to where the level's sweep would hold him: on the side of `from`, where he stood, when the level
+/// leaves a way open from there, else on the other; one with nowhere to go is left as it is. Anywhere else the place
+/// is left as it is.
+vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df& from, const vector3df& radii) {
+    const vector3df middle(feet.x, feet.y, feet.z + radii.z);
+    if (!(radii.x > 0 && radii.y > 0 && radii.z > 0) || !inTheWalls(world, middle, radii, kInWallShare, 0)) return feet;
+    const vector3df before(from.x, from.y, from.z + radii.z);
     std::optional<vector3df> farSide;
     for (int ring = 1; ring <= kWallRings; ++ring) {
-        const float distance = radius * kWallRingShare * static_cast<float>(ring);
+        const float distance = radii.x * kWallRingShare * static_cast<float>(ring);
         for (int way = 0; way < kWallWays; ++way) {
             const vector3df there = middle + wallWay(way) * distance;
             vector3df ground;
-            if (nearestWall(world, there, radius + kWallClearance) < radius + kWallClearance ||
-                withinAWall(world, there, farthest))
-                continue;
-            if (!world.GetRayCollisionResult(there, {0, 0, -1}, ground, lift + kKnee)) continue;
+            if (inTheWalls(world, there, radii, 1, kWallClearance)) continue;
+            if (!world.GetRayCollisionResult(there, {0, 0, -1}, ground, radii.z + kKnee)) continue;
             if (!wallBetween(world, before, there)) return {there.x, there.y, feet.z};
             if (!farSide) farSide = vector3df(there.x, there.y, feet.z);
         }
@@ -189,7 +183,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             // Nor is he put in the level's walls (a script's place on a wall's line, a marker beside one, or the
             // way out of a thing or a person): the sweep that holds him out of them as he walks cannot bring out a
             // body that stands in one, which then comes up on its top or out on its far side.
-            out = outsideTheWalls(*world, out, CMovement::m_position, m_radii.z, m_radii.x);
+            out = outsideTheWalls(*world, out, CMovement::m_position, m_radii);
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;
         }

@@ -155,8 +155,8 @@ void GameFlow::Update_ZedireScene_End() {
         m_levelObjects.SetCharEnable(leader, true);
     }
     if (leader) {
+        // His figure goes where his body does, which may stand a step from that place: whatever stands there now.
         leader->SetPos(races.returnPosition);
-        if (kelvor::scene::ISceneNode* node = leader->GetMeshNode()) node->setPosition(races.returnPosition);
         leader->SetSpeed(kWalkSpeed, kWalkBaseSpeed);
     }
     if (UI_Race* hud = raceHud()) hud->setExit();

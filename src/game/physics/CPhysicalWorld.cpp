@@ -212,6 +212,15 @@ int CPhysicalWorld::GetCollisionResultPosition(const vector3df& position, const 
     return std::max(packet.collisionCount, packet.embeddedCount);
 }
 
+int CPhysicalWorld::GetTrianglesNear(const vector3df& min, const vector3df& max, std::span<COctree::_Triangle> out) {
+    COctree::_AABBbox box;
+    box.min = min;
+    box.max = max;
+    int count = 0;
+    for (auto& [id, octree] : m_octrees) octree.GetTriangles(box, out, count);
+    return count;
+}
+
 vector3df CPhysicalWorld::SafeZPos(const vector3df& position) {
     // The ray starts this far above the point, so that a point sunk a little into the ground finds it, and reaches
     // this far down; what it finds is lifted a little, so that a body set there stands on it.

@@ -61,6 +61,10 @@ public:
                                    vector3df* outPosition = nullptr, vector3df* outNormal = nullptr,
                                    uint8_t* outTag = nullptr);
 
+    /// Writes into `out` the level's triangles (every layer, in ascending id) of the octree leaves that meet the box
+    /// from `min` to `max`, as far as they fit, and returns how many it wrote.
+    int GetTrianglesNear(const vector3df& min, const vector3df& max, std::span<COctree::_Triangle> out);
+
     /// Casts a ray along a unit direction: 1 for a hit, else 0 with the ray's end in `outPoint` and a tag of 0.
     /// Collision triangles have no texture coordinates, so `outTexcoord` is never written.
     int GetRayCollisionResult(const vector3df& start, const vector3df& direction, vector3df& outPoint, float length,

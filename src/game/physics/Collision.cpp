@@ -125,6 +125,18 @@ vector3df ClosestPointOnTriangle(const vector3df& a, const vector3df& b, const v
     return onCA;
 }
 
+vector3df NearestPointOfTriangle(const vector3df& a, const vector3df& b, const vector3df& c, const vector3df& point) {
+    // The foot of the point on the triangle's plane where it falls inside; else the nearest point of its edges.
+    const vector3df normal = (c - a).crossProduct(b - a);
+    const float area = Length(normal);
+    if (area > 0) {
+        const vector3df unit = normal / area;
+        const vector3df foot = point - unit * Dot(point - a, unit);
+        if (checkPointInTriangle(foot, a, b, c)) return foot;
+    }
+    return ClosestPointOnTriangle(a, b, c, point);
+}
+
 vector3df TangentPlaneNormalOfEllipsoid(const vector3df& point, const vector3df& centre, const vector3df& radii) {
     return normalized((point - centre) / (radii * radii));
 }

@@ -59,6 +59,8 @@ bool CheckPointInSphere(const vector3df& point, const vector3df& centre, float r
 vector3df ClosestPointOnLine(const vector3df& a, const vector3df& b, const vector3df& point);
 /// The nearest point of the three edges.
 vector3df ClosestPointOnTriangle(const vector3df& a, const vector3df& b, const vector3df& c, const vector3df& point);
+/// The nearest point of the whole triangle, inside it or on its edges.
+vector3df NearestPointOfTriangle(const vector3df& a, const vector3df& b, const vector3df& c, const vector3df& point);
 vector3df TangentPlaneNormalOfEllipsoid(const vector3df& point, const vector3df& centre, const vector3df& radii);
 
 /// Whether the segment that reaches `halfLength` to both sides of its centre meets the box.

@@ -12,6 +12,7 @@
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
+#include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -505,7 +506,9 @@ TEST(ThingsInTheLevel, APersonPutByAScriptStandsOutsideTheLeaderAndEveryThing) {
 
 /// A script that puts the leader or one of the level's people on the line of the town's south wall (which is 100
 /// thick, from y -2400 to -2500, and 300 high) puts him on the town's floor, outside the wall, on the side where he
-/// stood: a body put in a wall was left in it, and the level then raised it onto the wall's top.
+/// stood: a body put in a wall was left in it, and the level then raised it onto the wall's top; one put 80 into it
+/// was put with his middle on its face, and the level's sweep lifted him up its side. The rules that every play
+/// keeps, that the leader and the level's people stand inside no wall, hold on every frame.
 TEST(ThingsInTheLevel, APlaceInAWallPutsTheLeaderAndThePeopleOutsideItOnTheirSide) {
     RunningGame game;
     Hands hands(game);
@@ -520,15 +523,61 @@ TEST(ThingsInTheLevel, APlaceInAWallPutsTheLeaderAndThePeopleOutsideItOnTheirSid
             runScript("VQ.SetPosition('" + std::string(name) + "', 1929, -2250, 3)");
             game.runFrames(10);
             runScript("VQ.SetPosition('" + std::string(name) + "', 1929, " + std::to_string(y) + ", 3)");
-            game.runFrames(20);
             const auto* body = dynamic_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName(
                 std::string(name) == "char" ? state().getLeader()->GetBaseName() : std::string(name)));
             ASSERT_NE(body, nullptr);
+            // Outside at once, where he was put, not pushed out over the next frames: from a place on the wall's
+            // face the level's sweep lifted him up its side.
+            EXPECT_GE(body->CMovement::GetPos().y - kWallInside, body->m_radii.x) << "as he is put";
+            float highest = body->CMovement::GetPos().z;
+            game.afterFrame = [&] { highest = std::max(highest, body->CMovement::GetPos().z); };
+            game.runFrames(20);
+            game.afterFrame = nullptr;
             const vector3df feet = body->CMovement::GetPos();
-            EXPECT_LT(feet.z, 50) << "on the town's floor, not the wall's top";
+            EXPECT_LT(highest, 50) << "on the town's floor on every frame, not the wall's side or top";
             EXPECT_GE(feet.y - kWallInside, body->m_radii.x - 1) << "his body outside the wall, at " << feet.y;
         }
     }
+    // The well in the square's middle (from -150 to 150 both ways, 120 high) stands lower than the leader's middle,
+    // and was looked for at that height alone: put 60 into it from the south, he stood in it.
+    constexpr float kWellSouth = -150;
+    state().getLeader()->SetPos(vector3df(0, -400, 3));
+    game.runFrames(10);
+    runScript("VQ.SetPosition('char', 0, -170, 3)");
+    const CCharacter& leader = *state().getLeader();
+    EXPECT_LE(leader.CMovement::GetPos().y, kWellSouth - leader.m_radii.x) << "put beside the well, south of it";
+    float highest = leader.CMovement::GetPos().z;
+    game.afterFrame = [&] { highest = std::max(highest, leader.CMovement::GetPos().z); };
+    game.runFrames(20);
+    game.afterFrame = nullptr;
+    EXPECT_LT(highest, 50) << "on the square's floor on every frame";
+}
+
+/// The rule that every play keeps, that the leader is drawn where his body stands, judges the figure as the frame
+/// drew it: moved away from his body, it breaks, and the way back from the race and every other place the game puts
+/// him are held to it on every frame of every play.
+TEST(ThingsInTheLevel, AFigureDrawnAwayFromTheLeadersBodyBreaksTheRuleThatHeIsDrawnWhereHeStands) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    game.runFrames(5);
+    const auto row = std::find_if(support::playRuleRows().begin(), support::playRuleRows().end(), [](const auto& row) {
+        return std::string_view(row.name) == "the leader is drawn where his body stands";
+    });
+    ASSERT_NE(row, support::playRuleRows().end());
+    const std::unique_ptr<support::PlayRule> rule = row->make();
+    const support::RuleSight sight{game, 0, {}};
+    EXPECT_EQ(rule->check(sight), "") << "drawn where he stands";
+    kelvor::scene::ISceneNode& figure = *state().getLeader()->GetMeshNode();
+    const vector3df drawn = figure.getPosition();
+    for (const vector3df& off : {vector3df(100, 0, 0), vector3df(0, -15, 0)}) {
+        figure.setPosition(drawn + off);
+        figure.updateAbsolutePosition();
+        EXPECT_NE(rule->check(sight), "") << "drawn " << off.getLength() << " from his body";
+    }
+    figure.setPosition(drawn);
+    figure.updateAbsolutePosition();
+    EXPECT_EQ(rule->check(sight), "");
 }
 
 /// A place that is no number, handed to a row that places a character or worked out from one, puts nobody: the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <set>
@@ -80,6 +81,30 @@ TEST(Collision, ALineThroughAnEdgeHitsAtLeastOneOfItsTriangles) {
         for (const auto& triangle : wall)
             EXPECT_FALSE(
                 collision::triangle_line_intersection(triangle, outside + vector3df(50, 0, 0), {-1, 0, 0}, hit));
+    }
+}
+
+TEST(Collision, TheNearestPointOfATriangleIsNoFartherThanAnyPointOfIt) {
+    // Against a fine sampling of the whole triangle: the answer lies on it and comes within the sampling's grain of
+    // the nearest sample, for points over its middle, beside its edges, off its corners and in its plane.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-100, 100);
+    constexpr int kSteps = 200;
+    for (int round = 0; round < 200; ++round) {
+        const vector3df a(coordinate(random), coordinate(random), coordinate(random));
+        const vector3df b(coordinate(random), coordinate(random), coordinate(random));
+        const vector3df c(coordinate(random), coordinate(random), coordinate(random));
+        const vector3df point(coordinate(random) * 2, coordinate(random) * 2, coordinate(random) * 2);
+        float nearest = std::numeric_limits<float>::max();
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; i + j <= kSteps; ++j) {
+                const vector3df sample = a + (b - a) * (float(i) / kSteps) + (c - a) * (float(j) / kSteps);
+                nearest = std::min(nearest, (sample - point).getLength());
+            }
+        const vector3df found = collision::NearestPointOfTriangle(a, b, c, point);
+        const float grain = std::max({(b - a).getLength(), (c - a).getLength(), (c - b).getLength()}) / kSteps;
+        EXPECT_LE((found - point).getLength(), nearest + 1e-3f) << round;
+        EXPECT_GE((found - point).getLength(), nearest - grain) << round;
     }
 }
 
