@@ -124,10 +124,20 @@ bool CCharNPC::TimeCehck(std::uint32_t dt) {
 
 void CCharNPC::UpdateAI(std::uint32_t dt) {
     if (m_npcBusy == Chasing) {
+        // Come up to the leader where the field holds the battle back (while a notice waits for its answer, while
+        // his first words are read), the foe is held off beside him by his body and stands there, drawn standing
+        // rather than dashing on the spot with its stride across him, until it may touch him or he walks away. It
+        // keeps after him all the while, so that it stands where the chase has brought it and touches him at once.
+        if (const bool heldOff = HeldOffByLeader(); heldOff != m_heldOff) {
+            m_heldOff = heldOff;
+            const std::string& shown = heldOff ? BaseAnimation() : m_setAnimation;
+            SetAnimation(shown, CharacterDefine::AutoSetLoop(shown.c_str()), 1.0f, kBlend);
+        }
         MoveTo(GetTargetPos());
         if (!NpcPerimeterCheck()) {
             // Gives up: back to where the chase began, at the pace it had before.
             m_npcBusy = Idle;
+            m_heldOff = false;
             SetSpeed(m_speed * 0.5f, m_baseSpeed * 0.5f);
             MoveTo(m_activityGoal);
         }

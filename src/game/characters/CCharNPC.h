@@ -67,6 +67,9 @@ public:
     std::vector<vector3df> m_points;
     std::int32_t m_currentPoint = 0;
     bool m_gazing = false;
+    /// A chase that the leader holds off: its foe stands beside him, drawn standing, until a touch may start its
+    /// battle.
+    bool m_heldOff = false;
     bool m_ignoresMountedLeader = false;
 
 private:

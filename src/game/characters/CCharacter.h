@@ -110,6 +110,9 @@ public:
     /// and of the foes that roam it stay outside each other: for the leader, outside every foe; for a foe, outside
     /// the leader; anyone else's `p` as it is. A step (`stepping`) is measured against where the other's step ends.
     vector3df OutsideLeaderOrFoes(vector3df p, bool stepping = false) const;
+    /// Whether this foe that roams the field stands where the leader holds it off (as far as what is drawn of them
+    /// reaches, or a little farther): a touch there starts a battle unless the field holds the battle back.
+    bool HeldOffByLeader() const;
     void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
     void OnLoop() override;
     virtual void Ani_PlaySound(const unsigned& id);

@@ -283,6 +283,18 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
     return p;
 }
 
+bool CCharacter::HeldOffByLeader() const {
+    // A little farther than the reach at which they are put apart, so that a foe held there by the leader's step
+    // counts as held.
+    constexpr float kHeldMargin = 8;
+    const CCharacter* leader = fieldLeader();
+    if (!leader || leader == this || !roamingFoe(*this)) return false;
+    const vector3df off = CMovement::m_position - leader->CMovement::m_position;
+    if (std::abs(off.z) > m_radii.z + leader->m_radii.z) return false;
+    const float reach = (m_radii.x + leader->m_radii.x) * kDrawnShare + kApartClearance + kHeldMargin;
+    return std::hypot(off.x, off.y) <= reach;
+}
+
 void putCharactersOutOf(CMapObject& thing) {
     const CPhysicalWorld* world = ports::get<ILevelPhysics>().Physics();
     if (!world || !thing.HasFlags(CPhysicsObject::Solid)) return;

@@ -713,14 +713,33 @@ void readTheCavesWordsSlowly(RunningGame& game, const char* picture) {
 
 /// The hall's skeletons roam the cave, and their touch starts a battle, so that their bodies stop nobody: but they
 /// are drawn as bodies. A player who lost the boss's battle took the game up again from the cave's automatic save, and
-/// while he read the leader's first words a skeleton stood drawn inside the leader. Played so, the words read slowly
-/// at the arrival and again after the battle lost: the rule "the leader stands inside nothing solid", which counts
-/// the foes but in the frame whose touch starts their battle, holds on every frame, and the hall's ambush still comes
-/// once the words are read.
+/// while he read the leader's first words a skeleton stood drawn inside the leader; kept apart from him, it ran on
+/// the spot beside him, its stride drawn across him, while the road's notice waited for its answer. Played so, the
+/// words read slowly at the arrival and again after the battle lost: the rule "the leader stands inside nothing solid",
+/// which counts the foes but in the frame whose touch starts their battle, holds on every frame, and the hall's ambush
+/// still comes once the words are read.
 TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfterABattleLost) {
     const support::TempFolder saves;
     RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
     Hands hands{game};
+    // A foe held off beside him, where the field holds its battle back, does not run on the spot: its dash is drawn
+    // as a stride across him.
+    std::vector<std::string> dashing;
+    game.afterFrame = [&] {
+        const CPlayer* leader = state().getLeader();
+        if (!leader || state().getState() != GAME_FIELD_SCENE || !state().level().ready) return;
+        for (const auto& body : state().physics()->GetBodies()) {
+            const auto* foe = dynamic_cast<const CCharacter*>(body.get());
+            if (!foe || foe == leader || !foe->m_battleInfo || foe->IsBattle() || foe->m_flags == 0) continue;
+            if (foe->GetPlayAniName() != "dash" || !foe->HeldOffByLeader()) continue;
+            if (dashing.size() < 3)
+                dashing.push_back(
+                    foe->GetBaseName() + " dashes " +
+                    std::to_string(int(std::hypot(foe->CMovement::GetPos().x - leader->CMovement::GetPos().x,
+                                                  foe->CMovement::GetPos().y - leader->CMovement::GetPos().y))) +
+                    " from the leader, " + (leader->m_disregarded ? "who is disregarded" : "held off"));
+        }
+    };
     ASSERT_EQ(hands.startNewGame(), "");
     ASSERT_TRUE(hands.settle());
     flow::screens::finishAllTutorials();
@@ -753,6 +772,8 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the road's pay; " << Hands::where();
     EXPECT_TRUE(game.stepUntil([] { return state().getState() == GAME_BATTLE_LOADING; }, 900))
         << "the hall's skeletons come once the words and the notice are read; " << Hands::where();
+    game.afterFrame = nullptr;
+    EXPECT_EQ(dashing, std::vector<std::string>{});
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
