@@ -746,12 +746,12 @@ public:
 
     std::string check(const RuleSight&) override {
         // Wherever the game put him (an arrival, a loaded game, the way back from a battle or a race, a script), the
-        // frame draws him where his body stands; his figure follows an animation of its own only where one drives
+        // frame draws him where his body stands, from the first frame that draws him there: the way back from a race
+        // draws one of its own before the field's. His figure follows an animation of its own only where one drives
         // it.
-        // The way back from a race is drawn in a frame of its own before the field's.
         const GameFlow* game = flowOf();
-        const bool drawsField = game && game->level().ready &&
-                                (game->getState() == GAME_FIELD_SCENE || game->getState() == GAME_RACE_END);
+        const bool drawsField =
+            game && game->level().ready && (game->getState() == GAME_FIELD_SCENE || game->getState() == GAME_RACE_END);
         const CPlayer* leader = drawsField ? game->getLeader() : nullptr;
         const kelvor::scene::ISceneNode* mesh = leader ? leader->GetMeshNode() : nullptr;
         if (!mesh || !mesh->isVisible() || leader->IsBattle() || leader->m_externallyDriven) return "";
