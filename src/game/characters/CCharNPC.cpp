@@ -128,9 +128,11 @@ void CCharNPC::UpdateAI(std::uint32_t dt) {
         // his first words are read), the foe is held off beside him by his body and stands there, drawn standing
         // rather than dashing on the spot with its stride across him, until it may touch him or he walks away. It
         // keeps after him all the while, so that it stands where the chase has brought it and touches him at once.
-        if (const bool heldOff = HeldOffByLeader(); heldOff != m_heldOff) {
+        // The end of a clip plays the chase's own again: held off, it is put back to standing.
+        const bool heldOff = HeldOffByLeader();
+        const std::string& shown = heldOff ? BaseAnimation() : m_setAnimation;
+        if (heldOff != m_heldOff || (heldOff && GetPlayAniName() != shown)) {
             m_heldOff = heldOff;
-            const std::string& shown = heldOff ? BaseAnimation() : m_setAnimation;
             SetAnimation(shown, CharacterDefine::AutoSetLoop(shown.c_str()), 1.0f, kBlend);
         }
         MoveTo(GetTargetPos());

@@ -1,6 +1,7 @@
 #include "GroundWalk.h"
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/app/HostBridge.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
@@ -578,6 +579,22 @@ TEST(ThingsInTheLevel, AFigureDrawnAwayFromTheLeadersBodyBreaksTheRuleThatHeIsDr
     figure.setPosition(drawn);
     figure.updateAbsolutePosition();
     EXPECT_EQ(rule->check(sight), "");
+}
+
+/// Put elsewhere while the in-game menu pauses the field (as a leader chosen there takes the old one's place), the
+/// leader is drawn where he now stands in the paused frames: the paused field works out no figure's place, and a new
+/// leader's figure stood drawn where it had last been drawn, the level's origin.
+TEST(ThingsInTheLevel, TheLeaderPutElsewhereUnderThePauseIsDrawnWhereHeNowStands) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    appKeyReleased(static_cast<int>(HostKey::Menu));
+    ASSERT_TRUE(game.stepUntil([] { return state().pause().byUser; }, 60)) << "the in-game menu pauses the field";
+    CPlayer& leader = *state().getLeader();
+    leader.SetPos(leader.CMovement::GetPos() + vector3df(300, 0, 0));
+    game.runFrames(5);
+    EXPECT_TRUE(state().pause().byUser);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 /// A place that is no number, handed to a row that places a character or worked out from one, puts nobody: the
