@@ -116,9 +116,11 @@ bool wallBetween(CPhysicalWorld& world, const vector3df& from, const vector3df& 
 
 /// A place for the feet at `feet` whose body (middle `radii.z` over them) stands in the level's walls is moved the
 /// nearest way out, to where the level's sweep would hold him: on the side of `from`, where he stood, when the level
-/// leaves a way open from there, else on the other; one with nowhere to go is left as it is. Anywhere else the place
-/// is left as it is.
-vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df& from, const vector3df& radii) {
+/// leaves a way open from there, else on the other, and never into the bodies it was put out of (`clearOfBodies`);
+/// one with nowhere to go is left as it is. Anywhere else the place is left as it is.
+template <class ClearOfBodies>
+vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df& from, const vector3df& radii,
+                          const ClearOfBodies& clearOfBodies) {
     const vector3df middle(feet.x, feet.y, feet.z + radii.z);
     if (!(radii.x > 0 && radii.y > 0 && radii.z > 0) || !inTheWalls(world, middle, radii, kInWallShare, 0)) return feet;
     const vector3df before(from.x, from.y, from.z + radii.z);
@@ -128,7 +130,7 @@ vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df
         for (int way = 0; way < kWallWays; ++way) {
             const vector3df there = middle + wallWay(way) * distance;
             vector3df ground;
-            if (inTheWalls(world, there, radii, 1, kWallClearance)) continue;
+            if (!clearOfBodies(there) || inTheWalls(world, there, radii, 1, kWallClearance)) continue;
             if (!world.GetRayCollisionResult(there, {0, 0, -1}, ground, radii.z + kKnee)) continue;
             if (!wallBetween(world, before, there)) return {there.x, there.y, feet.z};
             if (!farSide) farSide = vector3df(there.x, there.y, feet.z);
@@ -159,15 +161,24 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
     const bool leader = GetObjectType() == GOBJ_PLAYER;
     const bool person = GetObjectType() == GOBJ_NPC && !IsBattle();
     if (!HasFlags(Pushable | Yields) && !person) return p;
+    const auto keptApart = [&](const CPhysicsObject& body) {
+        if (&body == this || !body.HasFlags(Solid)) return false;
+        const auto* other = dynamic_cast<const CCharacter*>(&body);
+        return !other || (leader && other->GetObjectType() == GOBJ_NPC) ||
+               (person && HasFlags(Solid) && other->GetObjectType() == GOBJ_PLAYER);
+    };
+    const auto clearOfBodies = [&](const vector3df& at) {
+        for (const auto& body : world->GetBodies()) {
+            if (!body || !keptApart(*body)) continue;
+            const vector3df apart(at.x - body->m_boxCentre.x, at.y - body->m_boxCentre.y, 0);
+            if (apart.getLength() < body->GetRadius() + GetRadius()) return false;
+        }
+        return true;
+    };
     for (int pass = 0; pass < kClearingPasses; ++pass) {
         bool moved = false;
         for (const auto& body : world->GetBodies()) {
-            if (!body || body.get() == this || !body->HasFlags(Solid)) continue;
-            if (const auto* other = dynamic_cast<const CCharacter*>(body.get())) {
-                const bool apart = (leader && other->GetObjectType() == GOBJ_NPC) ||
-                                   (person && HasFlags(Solid) && other->GetObjectType() == GOBJ_PLAYER);
-                if (!apart) continue;
-            }
+            if (!body || !keptApart(*body)) continue;
             vector3df apart = p - body->m_boxCentre;
             apart.z = 0;
             const float reach = body->GetRadius() + GetRadius();
@@ -183,7 +194,7 @@ vector3df CCharacter::ClearOfSolidThings(vector3df p) const {
             // Nor is he put in the level's walls (a script's place on a wall's line, a marker beside one, or the
             // way out of a thing or a person): the sweep that holds him out of them as he walks cannot bring out a
             // body that stands in one, which then comes up on its top or out on its far side.
-            out = outsideTheWalls(*world, out, CMovement::m_position, m_radii);
+            out = outsideTheWalls(*world, out, CMovement::m_position, m_radii, clearOfBodies);
             moved = moved || out.x != p.x || out.y != p.y;
             p = out;
         }
