@@ -115,6 +115,12 @@ bool CCharNPC::GetZedireDisregard() const {
     return m_ignoresMountedLeader && target && target->IsMounted();
 }
 
+void CCharNPC::ShowHeldOff(bool heldOff) {
+    m_heldOff = heldOff;
+    const std::string& shown = heldOff ? BaseAnimation() : m_setAnimation;
+    SetAnimation(shown, CharacterDefine::AutoSetLoop(shown.c_str()), 1.0f, kBlend);
+}
+
 bool CCharNPC::TimeCehck(std::uint32_t dt) {
     m_activityClock += dt;
     if (m_activityClock - m_lastActivityTime < m_activityInterval) return false;
@@ -128,13 +134,7 @@ void CCharNPC::UpdateAI(std::uint32_t dt) {
         // his first words are read), the foe is held off beside him by his body and stands there, drawn standing
         // rather than dashing on the spot with its stride across him, until it may touch him or he walks away. It
         // keeps after him all the while, so that it stands where the chase has brought it and touches him at once.
-        // The end of a clip plays the chase's own again: held off, it is put back to standing.
-        const bool heldOff = HeldOffByLeader();
-        const std::string& shown = heldOff ? BaseAnimation() : m_setAnimation;
-        if (heldOff != m_heldOff || (heldOff && GetPlayAniName() != shown)) {
-            m_heldOff = heldOff;
-            SetAnimation(shown, CharacterDefine::AutoSetLoop(shown.c_str()), 1.0f, kBlend);
-        }
+        if (const bool heldOff = HeldOffByLeader(); heldOff != m_heldOff) ShowHeldOff(heldOff);
         MoveTo(GetTargetPos());
         if (!NpcPerimeterCheck()) {
             // Gives up: back to where the chase began, at the pace it had before.
@@ -202,6 +202,8 @@ void CCharNPC::SearchPerimeter() {
         if (GetZedireDisregard()) return;
         m_activityGoal = CMovement::m_position;
         PlayAnimationSet(t, "dash", true, 1.0f);
+        // A chase taken up again beside him, where he held it off, goes on standing.
+        if (HeldOffByLeader()) ShowHeldOff(true);
         m_npcBusy = Chasing;
         SetSpeed(m_speed * 2, m_baseSpeed * 2);
         return;

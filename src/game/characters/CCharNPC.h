@@ -43,6 +43,8 @@ public:
     float GetTargetDistance() const;
     bool NpcPerimeterCheck() const;
     bool GetZedireDisregard() const;
+    /// Shows the foe standing beside the leader who holds it off, or dashing after him again.
+    void ShowHeldOff(bool heldOff);
     bool TimeCehck(std::uint32_t dt);
 
     void UpdateAI(std::uint32_t dt);

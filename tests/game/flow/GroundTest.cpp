@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -740,15 +741,20 @@ TEST(ThingsInTheLevel, TheCavesFoesStandOutsideTheLeaderWhileHisWordsAreReadAfte
     RunningGame game{RunningGame::Settings{.width = 854, .saveFolder = saves.path()}};
     Hands hands{game};
     // A foe held off beside him, where the field holds its battle back, does not run on the spot: its dash is drawn
-    // as a stride across him.
+    // as a stride across him. The frame that brings it there ends with the step that the world takes after it has
+    // looked about itself, and it stands from the next.
     std::vector<std::string> dashing;
+    std::set<const CCharacter*> heldBefore;
     game.afterFrame = [&] {
+        const std::set<const CCharacter*> before = std::exchange(heldBefore, {});
         const CPlayer* leader = state().getLeader();
         if (!leader || state().getState() != GAME_FIELD_SCENE || !state().level().ready) return;
         for (const auto& body : state().physics()->GetBodies()) {
             const auto* foe = dynamic_cast<const CCharacter*>(body.get());
             if (!foe || foe == leader || !foe->m_battleInfo || foe->IsBattle() || foe->m_flags == 0) continue;
-            if (foe->GetPlayAniName() != "dash" || !foe->HeldOffByLeader()) continue;
+            if (!foe->HeldOffByLeader()) continue;
+            heldBefore.insert(foe);
+            if (foe->GetPlayAniName() != "dash" || !before.count(foe)) continue;
             if (dashing.size() < 3)
                 dashing.push_back(
                     foe->GetBaseName() + " dashes " +
