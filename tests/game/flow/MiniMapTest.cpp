@@ -255,7 +255,9 @@ TEST(MiniMap, AQuestUnderWayIsMarkedWhereItsWayLeadsInEveryLevel) {
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.where);
-        if (state().level().name != stage.level) ASSERT_TRUE(arriveIn(game, hands, stage.level)) << Hands::where();
+        if (state().level().name != stage.level) {
+            ASSERT_TRUE(arriveIn(game, hands, stage.level)) << Hands::where();
+        }
         if (*stage.story) {
             runScript(stage.story);
             game.runFrames(30);

@@ -439,7 +439,9 @@ TEST(ScriptRows, AMonsterThatDisregardsTheMountLetsTheRiderBe) {
     bool there = false;
     for (int walk = 0; walk < 3 && !there; ++walk) {
         there = hands.walkTo(watch, 100, 1200);
-        if (!there) ASSERT_TRUE(hands.settle()) << Hands::where();
+        if (!there) {
+            ASSERT_TRUE(hands.settle()) << Hands::where();
+        }
     }
     ASSERT_TRUE(there) << Hands::where();
     const auto gap = [&] {
