@@ -12,16 +12,17 @@ namespace {
 
 constexpr std::size_t kRecentActs = 24;
 
-const char* nameOf(StateCode state) {
-    static const char* const names[] = {
+}  // namespace
+
+const char* stateName(StateCode state) {
+    static constexpr const char* kNames[] = {
         "none-request",  "logo",          "none",     "global-loading", "splash",         "main-menu", "mqp",
         "level-loading", "level-leaving", "field",    "cinematic",      "battle-loading", "battle",    "battle-end",
         "race-loading",  "race",          "race-end", "game-over",      "ending",         "close"};
+    static_assert(std::size(kNames) == GAME_CLOSE + 2, "one name for every state, and for no request");
     const int index = static_cast<int>(state) + 1;
-    return index >= 0 && index < static_cast<int>(std::size(names)) ? names[index] : "unknown";
+    return index >= 0 && index < static_cast<int>(std::size(kNames)) ? kNames[index] : "unknown";
 }
-
-}  // namespace
 
 Monkey::Monkey(RunningGame& game, std::uint32_t seed, Kind kind)
     : m_game(game), m_kind(kind), m_random(seed), m_width(game.host.widthAnswer), m_height(game.host.heightAnswer) {}
@@ -228,7 +229,7 @@ void Monkey::touch() {
 
 void Monkey::note(std::string what) {
     std::ostringstream line;
-    line << "frame " << m_frames << " (" << nameOf(m_game.state()) << "): " << what;
+    line << "frame " << m_frames << " (" << stateName(m_game.state()) << "): " << what;
     m_recent.push_back(line.str());
     if (m_recent.size() > kRecentActs) m_recent.pop_front();
 }

@@ -11,6 +11,9 @@
 
 namespace support {
 
+/// A state's name in the monkey's notes and places, as "battle-end".
+const char* stateName(StateCode state);
+
 /// A careless player and a careless phone at once: touches anywhere with one or two fingers, taps aimed at the
 /// buttons that the screens draw, long presses and long drags, BACK and MENU (given through the running game, whose
 /// rules see them as they see a player's), the application sent away and brought back, the GL context lost, the

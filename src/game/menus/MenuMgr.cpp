@@ -314,6 +314,10 @@ void MenuMgr::registerScreen(int id, ScreenMaker maker) {
         .byId[static_cast<std::size_t>(id)] = maker;
 }
 
+const char* MenuMgr::screenName(int id) {
+    return validId(id) ? kScreens[static_cast<std::size_t>(id)].name : "";
+}
+
 std::string MenuMgr::moviePath(int id) {
     if (!validId(id)) return {};
     const ScreenRow& entry = kScreens[static_cast<std::size_t>(id)];

@@ -107,6 +107,8 @@ public:
     /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays, as
     /// `GameCommon::getFileName` gives it for the data's mode.
     static std::string moviePath(int id);
+    /// The screen's movie name, without folder, size or extension ("battle"); empty for an id that is none.
+    static const char* screenName(int id);
 
     void LoadSwf(int id);
     void setUIProcessEnable(int id, bool on);

@@ -12,13 +12,16 @@
 #include "game/menus/field/UI_Loading.h"
 #include "game/menus/party/UI_Vender.h"
 #include "game/quest/QuestSystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/save/SaveGame.h"
+#include "game/script/CScriptManager.h"
 #include "kelvor/os/Randomizer.h"
 #include "support/Hands.h"
 #include "support/Monkey.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest-spi.h>
@@ -28,11 +31,14 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,8 @@ bool toInGameMenu(RunningGame& game) {
     return support::menus().isEnabled(MENU_IN_GAME_MENU);
 }
 
+/// The places that the kept rounds below were found from, each reached by its own way; each is also a way in for the
+/// places of the registries.
 const Place kPlaces[] = {
     {"start-up", [](RunningGame&) { return true; }},
     {"splash", [](RunningGame& game) { return game.stepUntilState(GAME_SPLASH); }},
@@ -127,79 +135,346 @@ const Place kFormerPlaces[] = {
      }},
 };
 
+/// Makes a game afresh and brings it to a place; null when the place is not reached.
+using Start = std::function<std::unique_ptr<RunningGame>()>;
+
+/// What a round does when the game quits at once: the places of the kept rounds play the next round from their place,
+/// as they did when those rounds were found; a place of the registries has nothing more to play.
+enum class OnQuit { NextRound, PlaceDone };
+
 /// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
 /// frame must come back with a known state and no GL error.
-void playFrom(const Place& place, long long frames, std::uint32_t seed, Monkey::Kind kind = Monkey::Kind::Aiming) {
+void playRounds(const std::string& name, const Start& start, long long frames, std::uint32_t seed, Monkey::Kind kind,
+                OnQuit onQuit) {
     constexpr int kRound = 1500;
     long long played = 0;
     std::set<int> screens;
     std::set<std::string> buttons;
     for (std::uint32_t round = 0; played < frames; ++round) {
-        RunningGame game;
-        // A place that the game does not reach yet is reported as skipped, not passed; one that an earlier game of
-        // this process reached and this one cannot is a game that the one before spoilt.
-        if (!place.reach(game)) {
-            if (round == 0)
-                GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
-            FAIL() << place.name << " was reached in round 1 and is not in round " << round + 1
-                   << "; the game stays in state " << int(game.state());
+        const std::unique_ptr<RunningGame> made = start();
+        if (!made) {
+            // A place of the kept rounds that the game does not reach yet is reported as skipped, not passed; one
+            // that an earlier game of this process reached and this one cannot is a game that the one before spoilt.
+            if (round == 0 && onQuit == OnQuit::NextRound) GTEST_SKIP() << name << " is not reached";
+            FAIL() << name << " is not reached in round " << round + 1;
         }
+        RunningGame& game = *made;
         while (glGetError() != GL_NO_ERROR) {
         }
         Monkey monkey(game, seed + round, kind);
         // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
-        SCOPED_TRACE(std::string(place.name) + ", seed " + std::to_string(seed + round));
+        SCOPED_TRACE(name + ", seed " + std::to_string(seed + round));
         const long long length = std::min<long long>(kRound, frames - played);
         std::size_t told = game.rules().breaks().size();
         while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
-            const auto start = std::chrono::steady_clock::now();
+            const auto began = std::chrono::steady_clock::now();
             monkey.step();
-            const auto took = std::chrono::steady_clock::now() - start;
+            const auto took = std::chrono::steady_clock::now() - began;
             const auto where = [&] {
-                return std::string(place.name) + ", seed " + std::to_string(seed + round) + ", frame " +
-                       std::to_string(monkey.frames()) + "\n" + monkey.recent();
+                return name + ", seed " + std::to_string(seed + round) + ", frame " + std::to_string(monkey.frames()) +
+                       "\n" + monkey.recent();
             };
             // A rule that broke is read from the acts that led to it.
             if (game.rules().breaks().size() > told) {
                 told = game.rules().breaks().size();
                 std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
                 // With SOLLERAND_PICTURES set, the frame as the player saw it.
-                keepPicture("monkey-" + std::string(place.name) + "-" + std::to_string(seed + round) + "-" +
-                                std::to_string(monkey.frames()),
-                            game.picture());
+                keepPicture(
+                    "monkey-" + name + "-" + std::to_string(seed + round) + "-" + std::to_string(monkey.frames()),
+                    game.picture());
             }
             ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
             ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
             ASSERT_LE(game.state(), GAME_CLOSE) << where();
             ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
         }
-        played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
+        // A place where the game is over before the monkey's first act (the game's close) has nothing to play.
+        const bool quitAtOnce = onQuit == OnQuit::PlaceDone && monkey.quit() && monkey.frames() <= 1;
+        played += quitAtOnce ? length : std::max<long long>(static_cast<long long>(monkey.frames()), 1);
         screens.insert(monkey.screensSeen().begin(), monkey.screensSeen().end());
         buttons.insert(monkey.buttonsAimedAt().begin(), monkey.buttonsAimedAt().end());
     }
     // What it reached, for the long run's account: the screens of the menus' rows that were on, and those never.
     std::string on, never;
     for (int id = 0; id < MENU_COUNT; ++id) (screens.count(id) ? on : never) += " " + std::to_string(id);
-    std::cout << "the monkey from " << place.name << ", " << played << " frames: screens on" << on << "; never" << never
+    std::cout << "the monkey from " << name << ", " << played << " frames: screens on" << on << "; never" << never
               << "; " << buttons.size() << " buttons aimed at" << std::endl;
 }
 
-class MonkeyIn : public ::testing::TestWithParam<Place> {};
+/// Rounds from one of the places of the kept rounds, reached by its own way.
+void playFrom(const Place& place, long long frames, std::uint32_t seed, Monkey::Kind kind = Monkey::Kind::Aiming) {
+    const Start start = [&]() -> std::unique_ptr<RunningGame> {
+        auto game = std::make_unique<RunningGame>();
+        if (!place.reach(*game)) return nullptr;
+        return game;
+    };
+    playRounds(place.name, start, frames, seed, kind, OnQuit::NextRound);
+}
+
+/// A place as the game's registries list it: each of the game's states, each screen of the menus' table, each level
+/// of the sample. A new state, screen or level is a new place; one that no way in reaches fails.
+struct RegisteredPlace {
+    std::string name;
+    /// Whether the game stands there now; it may be asked before the game's first frame.
+    std::function<bool()> holds;
+    /// For a state's place, its state; GAME_NO_REQUEST for the others.
+    StateCode state = GAME_NO_REQUEST;
+    friend void PrintTo(const RegisteredPlace& place, std::ostream* out) { *out << place.name; }
+};
+
+/// The screens that the game never opens, with why; every other screen of the menus' table is a place.
+struct NeverOpened {
+    int screen;
+    const char* why;
+};
+constexpr NeverOpened kNeverOpened[] = {
+    {MENU_CHAR_TAB, "the party's small cards: no way of the game switches them on"},
+};
+
+MenuMgr* runningMenus() {
+    return Application::running() ? Application::running()->getMenuMgr() : nullptr;
+}
+
+/// A screen stands where the player sees it: one that may cover what lies under it while it covers, another while
+/// it is switched on.
+bool screenShown(int id) {
+    const MenuMgr* screens = runningMenus();
+    if (!screens) return false;
+    return MenuMgr::mayCover(id) ? screens->covers(id) : screens->isEnabled(id) && screens->getScreen(id);
+}
+
+/// The sample's levels, by the names that the game loads them by, in the order of their names.
+std::vector<std::string> sampleLevels() {
+    std::vector<std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(RunningGame::sampleSources() / "levels"))
+        if (entry.path().extension() == ".level") levels.push_back(entry.path().stem().string());
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+std::vector<RegisteredPlace> registeredPlaces() {
+    std::vector<RegisteredPlace> places;
+    for (int code = GAME_LOGO; isStateCode(code); ++code) {
+        const auto wanted = static_cast<StateCode>(code);
+        places.push_back({std::string("state ") + support::stateName(wanted),
+                          [wanted] { return GameFlow::running() && GameFlow::running()->getState() == wanted; },
+                          wanted});
+    }
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        if (std::any_of(std::begin(kNeverOpened), std::end(kNeverOpened),
+                        [&](const NeverOpened& never) { return never.screen == id; }))
+            continue;
+        places.push_back({std::string("screen ") + MenuMgr::screenName(id), [id] { return screenShown(id); }});
+    }
+    for (const std::string& level : sampleLevels()) {
+        places.push_back({"level " + level, [level] {
+                              const GameFlow* game = GameFlow::running();
+                              return game && game->getState() == GAME_FIELD_SCENE && game->level().ready &&
+                                     game->level().name == level;
+                          }});
+    }
+    return places;
+}
+
+/// A way into places, played as a player plays it (or, for the last ways, as a script asks) from a game started
+/// afresh; `target` is the place looked for. False where it stopped short.
+struct Way {
+    const char* name;
+    std::function<bool(RunningGame&, const RegisteredPlace& target)> take;
+};
+
+/// Each button that a screen draws, in the order drawn, but those named.
+std::vector<std::string> buttonsOf(int screen, std::initializer_list<const char*> but) {
+    std::vector<std::string> paths;
+    for (const support::ShownElement& shown : support::shownElements({screen})) {
+        if (!shown.button) continue;
+        if (std::none_of(but.begin(), but.end(), [&](const char* path) { return shown.path == path; }))
+            paths.push_back(shown.path);
+    }
+    return paths;
+}
+
+/// Plays the script's words in the running game, as the story's scripts ask.
+bool askAsAScript(const std::string& words) {
+    return CScriptManager::GetInstance()->CallString(words.c_str(), "monkey", true);
+}
+
+/// Into the next level by a script's jump, and in by the loading screen's button.
+bool jumpTo(RunningGame& game, const std::string& level) {
+    askAsAScript("VQ.SetNextMap('" + level + "', '') VQ.JumpNextMap()");
+    if (!game.stepUntil([] { return state().getState() == GAME_LEVEL_LOADING && state().loading().step == 10; }, 600))
+        return false;
+    for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
+        game.tapCharacter(MENU_LOADING, "btn_go");
+        game.frame();
+    }
+    return game.stepUntil([&] { return state().level().ready && state().level().name == level; }, 60);
+}
+
+/// The victory's place of the kept rounds: a battle fought to its win.
+const Place& victoryPlace() {
+    return *std::find_if(std::begin(kPlaces), std::end(kPlaces),
+                         [](const Place& place) { return place.name == std::string("victory"); });
+}
+
+/// The ways in, the quick ones first: a place is reached by the first that leads there.
+const std::vector<Way>& waysIn() {
+    static const std::vector<Way> ways = [] {
+        std::vector<Way> made;
+        // The title's buttons, each left by BACK, and then its Quit said yes to.
+        made.push_back({"the title's buttons", [](RunningGame& game, const RegisteredPlace&) {
+                            if (!toTitle(game)) return false;
+                            for (const std::string& button : buttonsOf(MENU_MAIN_MENU, {"btn_new", "btn_quit"})) {
+                                game.tapCharacter(MENU_MAIN_MENU, button.c_str());
+                                game.runFrames(40);
+                                game.back();
+                                game.runFrames(20);
+                            }
+                            return game.tapCharacter(MENU_MAIN_MENU, "btn_quit") &&
+                                   game.stepUntil(support::Hands::questionShown, 60) &&
+                                   game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes") &&
+                                   game.stepUntilState(GAME_CLOSE, 60);
+                        }});
+        // The places of the kept rounds, each by its own way; the victory, which takes a whole battle, comes later.
+        for (const Place& place : kPlaces)
+            if (&place != &victoryPlace())
+                made.push_back(
+                    {place.name, [&place](RunningGame& game, const RegisteredPlace&) { return place.reach(game); }});
+        // A new game's opening, its cut scene paged through to the town.
+        made.push_back({"a new game's opening", [](RunningGame& game, const RegisteredPlace&) {
+                            return support::Hands(game).startNewGame().empty();
+                        }});
+        // Every button of the in-game menu, each left by BACK; the map's world map on the way.
+        made.push_back({"the in-game menu's pages", [](RunningGame& game, const RegisteredPlace&) {
+                            if (!toInGameMenu(game)) return false;
+                            for (const std::string& button : buttonsOf(MENU_IN_GAME_MENU, {"btn_quit", "btn_back"})) {
+                                game.tapCharacter(MENU_IN_GAME_MENU, button.c_str());
+                                game.runFrames(40);
+                                if (screenShown(MENU_MINI_MAP)) {
+                                    game.tapCharacter(MENU_MINI_MAP, "btn_world");
+                                    game.runFrames(40);
+                                }
+                                for (int backs = 0; backs < 4 && !support::menus().covers(MENU_IN_GAME_MENU); ++backs) {
+                                    game.back();
+                                    game.runFrames(MenuMgr::kCloseFrames + 10);
+                                }
+                            }
+                            return true;
+                        }});
+        // The developer's hidden taps in the field: six in the top left corner open the level select, and the
+        // order of the four areas shows the debug overlay.
+        made.push_back(
+            {"the developer's hidden taps", [](RunningGame& game, const RegisteredPlace&) {
+                 if (!toField(game, "city1")) return false;
+                 for (int tap = 0; tap < 6; ++tap) game.tap(20, 20);
+                 game.runFrames(40);
+                 game.back();
+                 game.runFrames(40);
+                 const int areas[][2] = {{400, 430}, {50, 430}, {400, 50}, {400, 50}, {750, 430}, {750, 430}};
+                 for (const auto& [x, y] : areas) game.tap(x, y);
+                 game.runFrames(40);
+                 return true;
+             }});
+        // The chapter's page, as the story shows it between chapters.
+        made.push_back({"the chapter's page, shown by a script", [](RunningGame& game, const RegisteredPlace&) {
+                            return toField(game, "city1") && askAsAScript("VQ.ShowChapterMove(2)") &&
+                                   (game.runFrames(120), true);
+                        }});
+        // Every level of the sample in turn, each after the one before by a script's jump.
+        made.push_back({"every level in turn", [](RunningGame& game, const RegisteredPlace&) {
+                            const std::vector<std::string> levels = sampleLevels();
+                            if (levels.empty() || !toField(game, levels.front().c_str())) return false;
+                            for (std::size_t next = 1; next < levels.size(); ++next)
+                                if (!jumpTo(game, levels[next])) return false;
+                            return true;
+                        }});
+        // A battle won and its victory's page left, and a race ridden to its end and left: the long ways.
+        made.push_back({"a battle won and left", [](RunningGame& game, const RegisteredPlace&) {
+                            return victoryPlace().reach(game) && game.tapCharacter(MENU_BATTLE_RESULT, "done") &&
+                                   game.stepUntilState(GAME_FIELD_SCENE, 600);
+                        }});
+        made.push_back({"a race ridden to its end and left", [](RunningGame& game, const RegisteredPlace&) {
+                            support::Hands hands(game);
+                            CTutorialManager::GetInstance()->SetAllDone();
+                            return toRace(game) &&
+                                   game.stepUntil(
+                                       [] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; },
+                                       900) &&
+                                   hands.rideToTheGoal() && hands.leaveTheRace();
+                        }});
+        // Last, the state looked for, asked for from the town as a script asks for a state by its number.
+        made.push_back({"the state, asked for by a script", [](RunningGame& game, const RegisteredPlace& target) {
+                            if (target.state == GAME_NO_REQUEST || !toField(game, "city1")) return false;
+                            askAsAScript("VQ.SetGameState(" + std::to_string(int(target.state)) + ")");
+                            return game.stepUntilState(target.state, 300);
+                        }});
+        return made;
+    }();
+    return ways;
+}
+
+/// Thrown out of a frame of a way in, once the place looked for holds: the way stops there.
+struct Arrived {};
+
+/// Takes a way in a game started afresh and stops it at the first frame at which the place holds; null where it
+/// never held.
+std::unique_ptr<RunningGame> byWay(const Way& way, const RegisteredPlace& place) {
+    auto game = std::make_unique<RunningGame>();
+    bool there = place.holds();
+    if (!there) {
+        game->afterFrame = [&place] {
+            if (place.holds()) throw Arrived{};
+        };
+        try {
+            way.take(*game, place);
+            there = place.holds();
+        } catch (const Arrived&) {
+            there = true;
+        }
+        game->afterFrame = nullptr;
+    }
+    return there ? std::move(game) : nullptr;
+}
+
+/// Rounds from a place of the registries, each reached by the first way in that leads there.
+void playFromRegistered(const RegisteredPlace& place, long long frames, std::uint32_t seed, Monkey::Kind kind) {
+    const std::vector<Way>& ways = waysIn();
+    std::size_t found = ways.size();
+    const Start start = [&]() -> std::unique_ptr<RunningGame> {
+        if (found < ways.size()) return byWay(ways[found], place);
+        const auto began = std::chrono::steady_clock::now();
+        for (std::size_t way = 0; way < ways.size(); ++way) {
+            if (std::unique_ptr<RunningGame> game = byWay(ways[way], place)) {
+                found = way;
+                const auto took =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+                std::cout << place.name << " is reached by " << ways[way].name << ", the way in " << way + 1 << " of "
+                          << ways.size() << ", in " << took.count() << " ms" << std::endl;
+                return game;
+            }
+        }
+        return nullptr;
+    };
+    playRounds(place.name, start, frames, seed, kind, OnQuit::PlaceDone);
+}
+
+class MonkeyIn : public ::testing::TestWithParam<RegisteredPlace> {};
 
 // A short run in every place for each build; SOLLERAND_MONKEY_FRAMES (frames in all, shared among the places),
 // SOLLERAND_MONKEY_SEED and SOLLERAND_MONKEY_BLIND (the monkey that taps nothing on purpose) make the long run by hand.
 TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
+    static const std::size_t places = registeredPlaces().size();
     const long long frames = setting("SOLLERAND_MONKEY_FRAMES", 0);
-    const long long each = frames > 0 ? frames / static_cast<long long>(std::size(kPlaces)) : 300;
+    const long long each = frames > 0 ? frames / static_cast<long long>(places) : 300;
     const auto seed = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 25));
     const auto kind = setting("SOLLERAND_MONKEY_BLIND", 0) ? Monkey::Kind::Blind : Monkey::Kind::Aiming;
-    playFrom(GetParam(), each, seed, kind);
+    playFromRegistered(GetParam(), each, seed, kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(kPlaces), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(registeredPlaces()), [](const auto& info) {
     std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    for (const char c : info.param.name)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
     return name;
 });
 
