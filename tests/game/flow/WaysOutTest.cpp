@@ -13,16 +13,25 @@
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/save/SaveGame.h"
+#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/PlayRules.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +39,9 @@
 // Every way out of a battle, and out of a pause of the field or of a race, each taken as a player takes it: won, run
 // from, lost and continued from the last save, lost and left for the title, left for the title from its pause. Each
 // gives back what the battle took, once and only on its own way: the music of where the player goes, the stick in the
-// field alone, the field's camera, no list of the battle left open and no deflection held from before.
+// field alone, the field's camera, no list of the battle left open and no deflection held from before. And every
+// other way that ends in the field: a talk, a cut scene, a level changed, a game loaded, a race ended; each leaves
+// the field as an arrival from the title leaves it.
 
 namespace {
 
@@ -129,10 +140,101 @@ std::string whatIsLeft(To to, const std::string& fieldMusic) {
     return left.str();
 }
 
+/// The music that a level's own script starts on arrival, read from the sample's script itself.
+std::string levelMusic(const std::string& level) {
+    std::ifstream file(RunningGame::sampleSources() / "scripts" / "levelscript" / (level + ".lua"));
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch found;
+    static const std::regex start(R"re(VQ\.PlayStartBGM\(\s*"([^"]+)"\s*\))re");
+    return std::regex_search(script, found, start) ? found[1].str() : "";
+}
+
+/// Which of the flow's cameras is the current one, by its role.
+std::string currentCamera() {
+    const void* current = state().cameras().current;
+    const GameFlow::CameraSet& set = state().cameraSet();
+    if (!current) return "none";
+    if (current == static_cast<const void*>(set.follow.get())) return "the follow camera";
+    if (current == static_cast<const void*>(set.plain.get())) return "the plain camera";
+    if (current == static_cast<const void*>(set.cinematic.get())) return "the cut scenes' camera";
+    if (current == static_cast<const void*>(set.battle.get())) return "the battle's camera";
+    return "a camera of no role";
+}
+
+std::set<int> screensOn() {
+    std::set<int> on;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (menus().isEnabled(id)) on.insert(id);
+    return on;
+}
+
+/// The field as a plain arrival leaves it: the level entered from the title by its loading screen, and played until
+/// nothing of the arrival is left.
+struct Arrival {
+    std::set<int> screens;
+    std::string camera;
+};
+
+Arrival arrivalIn(const std::string& level) {
+    RunningGame game;
+    Hands hands(game);
+    EXPECT_TRUE(scripted::intoLevel(game, hands, level.c_str())) << level;
+    CTutorialManager::GetInstance()->SetAllDone();
+    EXPECT_TRUE(hands.settle());
+    game.runFrames(240);
+    return {screensOn(), currentCamera()};
+}
+
+/// The words of the field HUD's popups, as drawn.
+std::string noticeWords() {
+    std::string words;
+    for (const support::ShownElement& shown : support::shownElements({MENU_GET_ITEM}))
+        if (!shown.text.empty() && !shown.path.starts_with("btn_"))
+            words += " " + shown.path + " \"" + shown.text + "\"";
+    return words;
+}
+
+/// What stands wrong in the field that a way led to, one line each; empty when it stands as an arrival leaves it.
+std::string whatIsLeftInTheField(const std::string& level, const Arrival& arrival) {
+    std::ostringstream left;
+    const auto expect = [&](bool holds, const std::string& what) {
+        if (!holds) left << what << "\n";
+    };
+    expect(state().getState() == GAME_FIELD_SCENE, "the game stands in state " + std::to_string(state().getState()));
+    expect(state().level().name == level && state().level().ready, "the level is " + state().level().name);
+    expect(music() == levelMusic(level), "the music is \"" + music() + "\", not \"" + levelMusic(level) + "\"");
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        const std::string screen = "screen " + std::string(MenuMgr::screenName(id));
+        // A screen that the arrival has on is the field's; another may stay on, so long as it draws nothing.
+        if (arrival.screens.count(id) > 0) {
+            expect(menus().isEnabled(id), screen + " is off");
+        } else if (menus().isEnabled(id)) {
+            std::string drawn;
+            for (const support::ShownElement& shown : support::shownElements({id})) drawn += " " + shown.path;
+            expect(drawn.empty(), screen + " is left drawn:" + drawn);
+        }
+        expect(!menus().covers(id), screen + " is left open over the field");
+    }
+    expect(!state().dialog().shown, "a conversation is left up");
+    expect(!Hands::questionShown() && !support::FieldHands::noticeShown(), "a popup is left up:" + noticeWords());
+    const UI_Joystick& stick = *menus().Get_Joystic();
+    expect(stick.isShown(), "the stick is not given back");
+    expect(stick.GetMovedJoysticX() == 0 && stick.GetMovedJoysticY() == 0, "the stick holds a deflection");
+    const flow::FieldInput& input = state().input();
+    expect(input.drag.touchId == flow::CameraDrag::kNoTouch && !input.drag.dragging && input.drag.deltaX == 0 &&
+               input.drag.deltaY == 0,
+           "the view's drag holds a finger");
+    expect(!input.keys.forward && !input.keys.back && !input.keys.left && !input.keys.right, "a direction key is held");
+    expect(!state().pause().byUser, "the field stays paused");
+    expect(currentCamera() == arrival.camera, currentCamera() + " is current, not " + arrival.camera);
+    return left.str();
+}
+
 class BattleWaysOut : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(BattleWaysOut, GiveBackWhatTheBattleTookOnceAndOnlyOnTheirOwnWay) {
     const WayOut& way = GetParam();
+    const Arrival arrival = way.to == To::Field ? arrivalIn("plain1") : Arrival{};
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
@@ -168,6 +270,8 @@ TEST_P(BattleWaysOut, GiveBackWhatTheBattleTookOnceAndOnlyOnTheirOwnWay) {
     // And it stays given back: nothing of the battle comes back a while later.
     game.runFrames(300);
     EXPECT_EQ(whatIsLeft(way.to, fieldMusic), "") << way.name << ", five seconds on";
+    // The field it leads back to stands as an arrival leaves it.
+    if (way.to == To::Field) EXPECT_EQ(whatIsLeftInTheField("plain1", arrival), "") << way.name;
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
@@ -240,6 +344,201 @@ TEST_P(PauseWaysOut, GiveBackTheMusicOfWhatTheyPausedOnlyOnTheWayBackToIt) {
 INSTANTIATE_TEST_SUITE_P(EveryWay, PauseWaysOut, ::testing::ValuesIn(kPauseWaysOut),
                          [](const ::testing::TestParamInfo<PauseWayOut>& info) {
                              return std::string(info.param.name);
+                         });
+
+/// A way that ends in a level's field: brought about as a player brings it about, and taken.
+struct FieldWayOut {
+    const char* name;
+    /// Where it leads.
+    const char* level;
+    /// To just before the way out; false when the game never got there.
+    std::function<bool(RunningGame&, Hands&)> prepare;
+    /// The way out, up to the level's field; false when it could not be taken.
+    std::function<bool(RunningGame&, Hands&)> take;
+};
+
+bool tapped(RunningGame& game, Hands& hands, int screen, const char* path) {
+    return hands.tap(screen, path) && (game.runFrames(8), true);
+}
+
+bool inTown(RunningGame&, Hands& hands) {
+    return hands.startNewGame().empty() && hands.settle();
+}
+
+/// The level's field entered from the title, every tutorial done.
+bool inLevel(RunningGame& game, Hands& hands, const char* level) {
+    if (!scripted::intoLevel(game, hands, level)) return false;
+    CTutorialManager::GetInstance()->SetAllDone();
+    return hands.settle();
+}
+
+bool inTheMenu(RunningGame& game, Hands& hands) {
+    return tapped(game, hands, MENU_GET_ITEM, "btn_pause") &&
+           game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60) && (game.runFrames(10), true);
+}
+
+/// The opening's cut scene of a new game, its first words up.
+bool inTheOpening(RunningGame& game, Hands& hands) {
+    return game.stepUntilState(GAME_SPLASH) && game.toTitle() && hands.tap(MENU_MAIN_MENU, "btn_new") &&
+           hands.enterLevel("city1") &&
+           game.stepUntil([] { return state().getState() == GAME_CINEMATIC && state().dialog().shown; }, 900) &&
+           (game.runFrames(30), true);
+}
+
+bool askAsAScript(const std::string& words) {
+    return CScriptManager::GetInstance()->CallString(words.c_str(), "test", true);
+}
+
+/// Into another level by a script's jump, read into its field.
+bool jumpAsAScript(Hands& hands, const std::string& level, const std::string& entry) {
+    return askAsAScript("VQ.SetNextMap('" + level + "', '" + entry + "') VQ.JumpNextMap()") &&
+           hands.enterLevel(level) && hands.settle();
+}
+
+bool inTheRace(RunningGame& game, Hands& hands) {
+    return inLevel(game, hands, "plain1") && hands.askForARace() && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") &&
+           game.stepUntilState(GAME_RACE, 60) &&
+           game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; }, 900) &&
+           (game.runFrames(30), true);
+}
+
+const FieldWayOut kFieldWaysOut[] = {
+    {"a talk read to its end by Next", "city1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && hands.use("elder", {0, -150, 0}, 2) &&
+                game.stepUntil([] { return state().dialog().shown; }, 60);
+     },
+     [](RunningGame&, Hands& hands) { return hands.settle(); }},
+    {"a cut scene read to its end by Next", "city1", inTheOpening,
+     [](RunningGame& game, Hands& hands) {
+         return hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE; }) && hands.settle() &&
+                (game.runFrames(1), true);
+     }},
+    {"a cut scene skipped", "city1", inTheOpening,
+     [](RunningGame& game, Hands& hands) {
+         return hands.tap(MENU_DIALOG, "btn_skip") && game.stepUntilState(GAME_FIELD_SCENE, 600) && hands.settle();
+     }},
+    {"a level changed by walking", "plain1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && hands.walkTo({2000, 0, 0}, 80);
+     },
+     [](RunningGame&, Hands& hands) {
+         return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
+     }},
+    {"a level changed by a script", "plain1", [](RunningGame& game, Hands& hands) { return inTown(game, hands); },
+     [](RunningGame&, Hands& hands) {
+         return askAsAScript("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()") && hands.enterLevel("plain1") &&
+                hands.settle();
+     }},
+    {"a level changed by the airship", "city1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && jumpAsAScript(hands, "plain1", "from_city1") && inTheMenu(game, hands) &&
+                tapped(game, hands, MENU_IN_GAME_MENU, "btn_map") && tapped(game, hands, MENU_MINI_MAP, "btn_world");
+     },
+     [](RunningGame& game, Hands& hands) {
+         return tapped(game, hands, MENU_WORLD_MAP, "place0") && tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") &&
+                hands.enterLevel("city1") && hands.settle();
+     }},
+    {"a game loaded from the title", "city1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && save::VQ_DoSave(1, nullptr) && inTheMenu(game, hands) &&
+                tapped(game, hands, MENU_IN_GAME_MENU, "btn_quit") &&
+                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && game.stepUntilState(GAME_MAIN_MENU, 120) &&
+                (game.runFrames(30), true);
+     },
+     [](RunningGame& game, Hands& hands) {
+         return tapped(game, hands, MENU_MAIN_MENU, "btn_continue") &&
+                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
+                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("city1") && hands.settle();
+     }},
+    {"a game loaded from the in-game menu", "city1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && save::VQ_DoSave(1, nullptr) && inTheMenu(game, hands);
+     },
+     [](RunningGame& game, Hands& hands) {
+         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") &&
+                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
+                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("city1") && hands.settle();
+     }},
+    {"a game loaded from the in-game menu into another level", "plain1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && jumpAsAScript(hands, "plain1", "from_city1") && save::VQ_DoSave(1, nullptr) &&
+                jumpAsAScript(hands, "city1", "") && inTheMenu(game, hands);
+     },
+     [](RunningGame& game, Hands& hands) {
+         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") &&
+                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
+                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("plain1") && hands.settle();
+     }},
+    {"the game over's Yes", "plain1",
+     [](RunningGame& game, Hands& hands) {
+         return inLevel(game, hands, "plain1") && scripted::intoBattle(game, hands) && heroesDown(game, hands);
+     },
+     [](RunningGame& game, Hands& hands) {
+         return tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("plain1") && hands.settle();
+     }},
+    {"a race won", "plain1", inTheRace,
+     [](RunningGame&, Hands& hands) { return hands.rideToTheGoal() && hands.leaveTheRace() && hands.settle(); }},
+    {"a race lost on time", "plain1", inTheRace,
+     [](RunningGame& game, Hands& hands) {
+         return game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RESULT; },
+                               60 * 120) &&
+                hands.leaveTheRace() && hands.settle();
+     }},
+    {"a race left from its pause", "plain1", inTheRace,
+     [](RunningGame& game, Hands& hands) {
+         game.back();
+         return game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60) && (game.runFrames(10), true) &&
+                tapped(game, hands, MENU_IN_GAME_MENU, "btn_quit") &&
+                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && game.stepUntilState(GAME_FIELD_SCENE, 300) &&
+                hands.settle();
+     }},
+};
+
+class FieldWaysOut : public ::testing::TestWithParam<FieldWayOut> {};
+
+// The music of the level where the way leads starts once, or not at all when it played on through the way; no
+// screen of the place left is on or open; the stick and the view's drag are the field's again, the field's camera is
+// current and nothing holds a finger or a key.
+TEST_P(FieldWaysOut, LeaveTheFieldAsAnArrivalLeavesIt) {
+    const FieldWayOut& way = GetParam();
+    const Arrival arrival = arrivalIn(way.level);
+    const std::string wanted = levelMusic(way.level);
+    ASSERT_FALSE(wanted.empty()) << way.level << "'s script starts its music";
+    ASSERT_EQ(arrival.camera, "the follow camera");
+
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(way.prepare(game, hands)) << Hands::where();
+    const std::string before = music();
+    MusicStarted started;
+    const bool taken = way.take(game, hands);
+    // What the way brought is told in the field once it stands (the race's trophy, say), and read as a player reads
+    // it; a popup of the place left stays up for the checks below.
+    for (int frame = 0; frame < 120; ++frame) {
+        if (support::FieldHands::noticeShown()) std::fprintf(stderr, "read in the field:%s\n", noticeWords().c_str());
+        if (!hands.closeTrophyNotice()) game.frame();
+    }
+    const std::vector<std::string> played = started.take();
+    ASSERT_TRUE(taken) << Hands::where();
+    // Where another music came between, the level's own starts again once, and last; else it plays on.
+    const bool another = before != wanted || std::any_of(played.begin(), played.end(),
+                                                         [&](const std::string& name) { return name != wanted; });
+    EXPECT_EQ(std::count(played.begin(), played.end(), wanted), another ? 1 : 0)
+        << "started: " << ::testing::PrintToString(played);
+    if (another && !played.empty()) EXPECT_EQ(played.back(), wanted) << ::testing::PrintToString(played);
+    EXPECT_EQ(whatIsLeftInTheField(way.level, arrival), "");
+    game.runFrames(300);
+    EXPECT_EQ(whatIsLeftInTheField(way.level, arrival), "") << "five seconds on";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, FieldWaysOut, ::testing::ValuesIn(kFieldWaysOut),
+                         [](const ::testing::TestParamInfo<FieldWayOut>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
                          });
 
 }  // namespace
