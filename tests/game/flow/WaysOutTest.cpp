@@ -357,6 +357,43 @@ struct FieldWayOut {
     std::function<bool(RunningGame&, Hands&)> take;
 };
 
+/// A second finger put down on the open field as the way begins, which drags the view a little each frame until
+/// `letGo` holds, and is lifted there; lifted at the end of the way at the latest.
+class DragOfTheView {
+public:
+    DragOfTheView(RunningGame& game, std::function<bool()> letGo) : m_game(game), m_letGo(std::move(letGo)) {
+        m_game.press(m_x, kY, kFinger);
+        m_game.afterFrame = [this] {
+            if (!m_down) return;
+            if (m_letGo()) return lift();
+            m_x += kStep;
+            m_game.move(m_x, kY, kFinger);
+        };
+    }
+    ~DragOfTheView() {
+        m_game.afterFrame = nullptr;
+        if (m_down) {
+            m_game.release(m_x, kY, kFinger);
+            m_game.frame();
+        }
+    }
+    DragOfTheView(const DragOfTheView&) = delete;
+    DragOfTheView& operator=(const DragOfTheView&) = delete;
+
+private:
+    static constexpr int kFinger = 1;
+    static constexpr int kY = 150;
+    static constexpr int kStep = 2;
+    void lift() {
+        m_game.release(m_x, kY, kFinger);
+        m_down = false;
+    }
+    RunningGame& m_game;
+    std::function<bool()> m_letGo;
+    int m_x = 520;
+    bool m_down = true;
+};
+
 bool tapped(RunningGame& game, Hands& hands, int screen, const char* path) {
     return hands.tap(screen, path) && (game.runFrames(8), true);
 }
@@ -424,6 +461,21 @@ const FieldWayOut kFieldWaysOut[] = {
      },
      [](RunningGame&, Hands& hands) {
          return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
+     }},
+    {"a level changed by walking under a drag of the view, let go in the loading", "plain1",
+     [](RunningGame& game, Hands& hands) {
+         return inTown(game, hands) && hands.walkTo({2000, 0, 0}, 80);
+     },
+     [](RunningGame& game, Hands& hands) {
+         DragOfTheView drag(game, [] { return state().getState() == GAME_LEVEL_LOADING; });
+         return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
+     }},
+    {"a talk begun under a drag of the view, let go in the talk", "city1",
+     [](RunningGame& game, Hands& hands) { return inTown(game, hands); },
+     [](RunningGame& game, Hands& hands) {
+         DragOfTheView drag(game, [] { return state().dialog().shown; });
+         return hands.use("elder", {0, -150, 0}, 2) && game.stepUntil([] { return state().dialog().shown; }, 60) &&
+                hands.settle();
      }},
     {"a level changed by a script", "plain1", [](RunningGame& game, Hands& hands) { return inTown(game, hands); },
      [](RunningGame&, Hands& hands) {
