@@ -61,23 +61,30 @@ public:
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         const int state = game ? game->getState() : -1;
-        if (state == GAME_OVER) {
-            // The question is answered as the game reads the player: a button pressed and released on it, or the
-            // back key, which says no. A finger put on yes and lifted elsewhere, or beaten by the key, answers
-            // nothing or no. The first answer to the question shown is the one the game goes on with.
-            for (const PlayInput& input : sight.inputs) {
-                if (!m_asked || !m_answer.empty()) break;
-                if (input.kind == PlayInput::Back) {
-                    m_answer = "back";
-                } else if (input.kind == PlayInput::Press && input.pointer == 0) {
+        // The question is answered as the game reads the player: a button pressed and released on it, or the back
+        // key, which says no. A finger put on yes and lifted elsewhere, or beaten by the key, answers nothing or
+        // no. The first answer to the question shown is the one the game goes on with. The menus read every finger
+        // through one cursor, in every state: a press or a move of any finger puts it down where that finger is, if
+        // it was up, and a lift of any finger lifts it there; so a second finger's lift takes a press of yes away,
+        // and the first finger's lift on yes then answers nothing.
+        for (const PlayInput& input : sight.inputs) {
+            const bool answering = state == GAME_OVER && m_asked && m_answer.empty();
+            if (input.kind == PlayInput::Back) {
+                if (answering) m_answer = "back";
+            } else if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
+                if (!m_cursorDown) {
                     const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
                     m_pressed = button ? button->path : "";
-                } else if (input.kind == PlayInput::Release && input.pointer == 0) {
-                    const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
-                    if (button && button->path == m_pressed) m_answer = m_pressed;
-                    m_pressed.clear();
                 }
+                m_cursorDown = true;
+            } else if (input.kind == PlayInput::Release) {
+                const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                if (answering && m_cursorDown && button && button->path == m_pressed) m_answer = m_pressed;
+                m_pressed.clear();
+                m_cursorDown = false;
             }
+        }
+        if (state == GAME_OVER) {
             if (m_lastState != GAME_OVER) {
                 std::array<bool, save::kSlotCount> used{};
                 save::VQ_GetSaveFileLen(used);
@@ -131,6 +138,7 @@ private:
     bool m_asked = false;
     std::string m_answer;
     std::string m_pressed;
+    bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
     std::vector<ShownElement> m_lastShown;
 };
 

@@ -543,6 +543,10 @@ constexpr FoundRound kFoundRounds[] = {
     // Another: a finger put down on the hand button, drawn idle with nothing before the leader, dragged the view, as
     // the field lets it; the rule took the idle button for a control.
     {"field", 93086, 80, "a drag of the view begun on the idle hand button"},
+    // Another, found from the places of the registries: a finger put on the game over's yes while a second finger was
+    // down, the second lifted, and then the first lifted on yes. The menus read every finger through one cursor, so
+    // that the second lift had taken the press away, and yes was never pressed; the back key's no came after.
+    {"game over", 80002, 330, "yes lifted after a second finger's lift had taken its press away", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
