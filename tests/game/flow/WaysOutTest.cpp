@@ -271,7 +271,9 @@ TEST_P(BattleWaysOut, GiveBackWhatTheBattleTookOnceAndOnlyOnTheirOwnWay) {
     game.runFrames(300);
     EXPECT_EQ(whatIsLeft(way.to, fieldMusic), "") << way.name << ", five seconds on";
     // The field it leads back to stands as an arrival leaves it.
-    if (way.to == To::Field) EXPECT_EQ(whatIsLeftInTheField("plain1", arrival), "") << way.name;
+    if (way.to == To::Field) {
+        EXPECT_EQ(whatIsLeftInTheField("plain1", arrival), "") << way.name;
+    }
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
@@ -578,7 +580,9 @@ TEST_P(FieldWaysOut, LeaveTheFieldAsAnArrivalLeavesIt) {
                                                          [&](const std::string& name) { return name != wanted; });
     EXPECT_EQ(std::count(played.begin(), played.end(), wanted), another ? 1 : 0)
         << "started: " << ::testing::PrintToString(played);
-    if (another && !played.empty()) EXPECT_EQ(played.back(), wanted) << ::testing::PrintToString(played);
+    if (another && !played.empty()) {
+        EXPECT_EQ(played.back(), wanted) << ::testing::PrintToString(played);
+    }
     EXPECT_EQ(whatIsLeftInTheField(way.level, arrival), "");
     game.runFrames(300);
     EXPECT_EQ(whatIsLeftInTheField(way.level, arrival), "") << "five seconds on";
