@@ -40,7 +40,9 @@ for replay in "${replays[@]}"; do
     if [[ $update == --update ]]; then
         rm -rf "$kept"
         mkdir -p "$kept"
-        cp "$work/$play/pictures"/*.png "$kept/"
+        # A play may take no pictures at all: it is kept for its rules, which the flow tests check on every frame.
+        pictures=("$work/$play/pictures"/*.png)
+        [[ -e ${pictures[0]} ]] && cp "${pictures[@]}" "$kept/"
         echo "kept $(ls "$kept" | wc -l) pictures in $kept"
         continue
     fi
