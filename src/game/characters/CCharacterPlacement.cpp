@@ -335,12 +335,7 @@ void CCharacter::SetPos(const vector3df& wanted) {
     if (!place) return;
     const vector3df p = ClearOfSolidThings(*place);
     CMovement::SetPos(p);
-    // His figure is drawn there from the next frame on, even one that draws the field paused (a leader chosen in the
-    // in-game menu), whose scene works out no figure's place: it stood drawn where it had last been drawn.
-    if (ISceneNode* mesh = GetMeshNode()) {
-        mesh->setPosition(p);
-        mesh->updateAbsolutePosition(true);
-    }
+    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
     CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
     // The world moves a body's box at its next step; the next placement in this frame (a script's next row) is
     // measured against the box, so it stands where the body now stands.

@@ -385,8 +385,13 @@ void GameFlow::Render() {
     if (post) post->PreDraw();
     driver->clearBuffers(kelvor::video::ClearBuffer::All);
     kelvor::scene::CSceneManager* scene = ports::get<IEngine>().getSceneMgr();
-    if (scene && !pause().any() && m_display.scene3D)
+    if (scene && !pause().any() && m_display.scene3D) {
         scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
+    } else if (scene) {
+        // A paused field moves no clip and no clock, but what was put elsewhere under the pause (a leader chosen in
+        // the in-game menu) stands placed where it now is for the frame that draws it, not where it was last drawn.
+        scene->getRootSceneNode()->updateAbsolutePosition(true);
+    }
     const bool titleState = m_machine.current == GAME_MAIN_MENU || m_machine.current == GAME_LEVEL_LOADING ||
                             m_machine.current == GAME_ENDING;
     if (scene && m_display.scene3D && !titleState) scene->drawAll(nullptr);
