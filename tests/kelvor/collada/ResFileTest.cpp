@@ -2,6 +2,7 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/check/CheckRecords.h"
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/io/IFileSystem.h"
@@ -287,6 +288,26 @@ TEST_F(ResFiles, AResidentImageIsRelocatedFromTheTableInsideIt) {
     EXPECT_EQ(manager->get(bad.get(), true, true), nullptr);
 }
 
+TEST_F(ResFiles, ARootLaidOverTheHeaderIsRefused) {
+    // A resident image whose root lies inside the header, so that one of its runtime words is the header's own root
+    // field; the relocation table follows the record. Cleared before the walk (its "processed" word) or after it (its
+    // stream path), that word would leave the root leading nowhere.
+    for (const std::uint32_t root : {16u, 28u}) {
+        constexpr std::uint32_t Table = 216, Size = Table + 8;
+        Bytes image(Size);
+        collada_test::HandBuiltParent::header(image, Size, 2, 0, 0, 0, 0, 0);
+        image.word(24, Table);
+        image.word(Table + 4, 32);
+        image.word(32, root);
+        kelvor::res::File file;
+        ASSERT_FALSE(file.Init(image.data.data(), Size)) << root;
+        const char* error = nullptr;
+        EXPECT_EQ(checkRecords(file, error), nullptr) << root;
+        EXPECT_NE(error, nullptr) << root;
+        EXPECT_NE(file.getRoot(), nullptr) << root;
+    }
+}
+
 TEST_F(ResFiles, ALoadHoldsOneHandleForEachFieldThatItRewrote) {
     // A resident image whose table lists thousands of fields, more than a load takes handles for at once; in the
     // damaged one an entry past the first few thousand names a field again.
@@ -349,6 +370,21 @@ TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
     }
     EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "loop.zozi"));
     EXPECT_TRUE(device.log.contains("a controller deforms itself"));
+}
+
+TEST_F(ResFiles, AnAnimationWithoutItsSamplersFailsTheLoad) {
+    // Every channel reads the sampler beside it: an animation that drives a node from no sampler is damaged.
+    using scenefile::ImageWriter;
+    ImageWriter image;
+    SCollada& root = image.createRoot<SCollada>();
+    SAnimation& animation = image.createArray(root.animations, 1)[0];
+    image.setString(animation.id, "moves");
+    SChannel& channel = image.createArray(animation.channels, 1)[0];
+    channel.type = SChannel::Type::Position;
+    image.setString(channel.target, "node");
+    write("unsampled.zozi", Bytes{image.finish()});
+    EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "unsampled.zozi"));
+    EXPECT_TRUE(device.log.contains("an animation without its samplers"));
 }
 
 TEST_F(ResFiles, ANodeArrayThatAnotherParentCountsFurtherIsCheckedToItsEnd) {

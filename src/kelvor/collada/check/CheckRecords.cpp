@@ -44,6 +44,7 @@ public:
         const res::HandleTable::Entry entry = listed(field.handle);
         if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!removable<T>(entry, bytes)) return false;
+        m_pointers.push_back(&field);
         if constexpr (std::is_class_v<T>) {
             static const char tag = 0;
             const auto* start = static_cast<const std::byte*>(entry.address);
@@ -73,7 +74,9 @@ public:
 
     template <class T>
     bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
-        return removable<T>(listed(field.handle), bytes);
+        if (!removable<T>(listed(field.handle), bytes)) return false;
+        m_pointers.push_back(&field);
+        return true;
     }
     /// The same, for a field whose entry is known already.
     template <class T>
@@ -91,6 +94,7 @@ public:
         if (!entry.address) return fault("a text that the file does not list");
         if (m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!std::memchr(entry.address, 0, entry.reach)) return fault("a text that does not end");
+        m_pointers.push_back(&word);
         return true;
     }
 
@@ -113,10 +117,25 @@ public:
         m_turned.push_back({&field, &library, &turnIndex<T>});
     }
 
-    /// Writes what the walk left for later; called once, when the records are known to be sound.
-    void write() {
+    /// The root's own runtime word, cleared with the others.
+    void processed(SCollada& root) { m_processed = &root.processed; }
+
+    /// Writes what the walk left for later; called once, when the records are known to be sound. False, and
+    /// nothing written, when a word to be written is one that the walk took for a sound pointer: a record laid over
+    /// the header's root or over another record's pointer would turn that pointer into one that leads nowhere.
+    bool write() {
+        std::sort(m_pointers.begin(), m_pointers.end());
+        const auto checked = [&](const void* word) {
+            return std::binary_search(m_pointers.begin(), m_pointers.end(), word);
+        };
+        if ((m_processed && checked(m_processed)) || std::any_of(m_cleared.begin(), m_cleared.end(), checked) ||
+            std::any_of(m_turned.begin(), m_turned.end(), [&](const Turn& turn) { return checked(turn.field); })) {
+            return fault("a field that the load fills in lies over a pointer");
+        }
+        if (m_processed) *m_processed = 0;
         for (res::Handle* handle : m_cleared) *handle = 0;
         for (const Turn& turn : m_turned) turn.apply(*this, turn.field, turn.library);
+        return true;
     }
 
     /// The handles that index() took, which a failed load gives back.
@@ -159,7 +178,10 @@ private:
     }
 
     std::vector<res::Handle*> m_cleared;
+    std::int32_t* m_processed = nullptr;
     std::vector<Turn> m_turned;
+    /// Every field that the walk proved to lead to a record, an array or a text.
+    std::vector<const void*> m_pointers;
     struct Extent {
         const std::byte* start;
         const std::byte* end;
@@ -278,20 +300,22 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
         return nullptr;
     }
     walk::RecordWalk<CheckVisitor> walker(visitor);
-    bool sound = visitor.array(root, 1, sizeof(SCollada)) && (root->processed = 0, walker.walk(*root));
+    // Resolved once: the root is read through this pointer alone, whatever the load writes afterwards.
+    SCollada* const record = visitor.array(root, 1, sizeof(SCollada)) ? root.get() : nullptr;
+    bool sound = record && walker.walk(*record);
     if (sound && !visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
     if (sound && !visitor.error) {
-        visitor.write();
-        sound = controllersEnd(*root, visitor.error);
+        visitor.processed(*record);
+        sound = visitor.write() && controllersEnd(*record, visitor.error);
     }
     if (sound) {
         for (const SSkin* skin : visitor.skins) {
-            if (const char* fault = checkInfluences(*root, *skin, visitor)) {
+            if (const char* fault = checkInfluences(*record, *skin, visitor)) {
                 visitor.error = fault;
                 break;
             }
         }
-        if (!visitor.error) visitor.error = findAnimationFault(*root);
+        if (!visitor.error) visitor.error = findAnimationFault(*record);
     }
     if (!sound || visitor.error) {
         // What the walk has already set up must not outlive the failed load.
@@ -299,7 +323,7 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
         error = visitor.error ? visitor.error : "unsound records";
         return nullptr;
     }
-    return root.get();
+    return record;
 }
 
 void releaseRecords(SCollada& root) {

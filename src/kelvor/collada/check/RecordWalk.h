@@ -121,7 +121,10 @@ private:
     }
     bool animation_(SAnimation& animation) {
         if (!text(animation.id) || animation.channels.empty()) return v.fault("an animation drives nothing");
-        if (!vector(animation.channels) || !pointer(animation.samplers, animation.channels.size())) return false;
+        if (!vector(animation.channels)) return false;
+        // Each channel reads the sampler beside it.
+        if (Visitor::Checking && !animation.samplers.handle) return v.fault("an animation without its samplers");
+        if (!pointer(animation.samplers, animation.channels.size())) return false;
         for (SChannel& channel : animation.channels) {
             if (!text(channel.target)) return false;
             if (channel.namesParameter() && !v.text(channel.subTarget)) return false;
