@@ -181,7 +181,10 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
 
     auto table = std::make_unique<XMLData_>();
     table->path = path;
-    table->rowCount = static_cast<int>(std::max(stringRows, numberRows));
+    // A row of no cell reads as nothing, and no byte of the file backs it: a section counts its rows only where it has
+    // columns, so that a header cannot promise thousands of rows that every reader of the table would walk.
+    table->rowCount =
+        static_cast<int>(std::max(stringColumns != 0 ? stringRows : 0, numberColumns != 0 ? numberRows : 0));
     table->numberColumnCount = static_cast<int>(numberColumns);
     table->stringColumnCount = static_cast<int>(stringColumns);
     // Every cell takes at least one byte of the file, so counts that the file cannot hold are refused before anything

@@ -62,16 +62,27 @@ TEST(BinaryTable, LogsTheFirstCellOutsideTheTableOnly) {
     EXPECT_STREQ(KResource::readStr(*table, 0, 2), "");
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("T.she"));
+}
 
-    // Ten bytes that promise 65,535 rows without a column: a reader of every row is told once, not for each cell.
-    const auto empty = load(folder, std::string("\0\0\xFF\xFF\0\0\xFF\xFFHH", 10));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->rowCount, 65535);
-    for (int row = 0; row < empty->rowCount; ++row) {
-        EXPECT_EQ(KResource::readInt(*empty, row, 0), 0);
-        EXPECT_STREQ(KResource::readStr(*empty, row, 1), "");
+TEST(BinaryTable, RowsWithoutColumnsAreNoRows) {
+    // Ten bytes may promise thousands of rows of no cell, which no byte of the file backs: a reader of every row
+    // would make an entry for each. Such a section adds no row; the other section keeps its own.
+    const support::TempDataFolder folder;
+    const gametest::LogLines log;
+    const std::pair<std::string, int> cases[] = {
+        {std::string("\0\0\xFF\xFF\0\0\xFF\xFFHH", 10), 0},
+        {std::string("\0\0\x4D\xC8\0\x48\0\0HH", 10), 0},   // number columns without number rows
+        {std::string("\1\0\1\0\0\0\5\0\x08H\1aH", 13), 1},  // one string row, five number rows of no cell
+    };
+    for (const auto& [bytes, rows] : cases) {
+        const auto table = load(folder, bytes);
+        ASSERT_TRUE(table) << rows;
+        EXPECT_EQ(table->rowCount, rows);
+        EXPECT_TRUE(table->numbers.empty());
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(KResource::readInt(*table, row, 0), 0) << row;
     }
-    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_STREQ(KResource::readStr(*load(folder, cases[2].first), 0, 0), "a");
+    EXPECT_EQ(log.lines().size(), 3u) << "the first cell asked for outside each table";
 }
 
 TEST(BinaryTable, RefusesEveryTruncatedCopyAndDamagedSection) {
