@@ -266,15 +266,17 @@ bool buildShard(const Context& context) {
         "for (var n = 0; n < 4; n++) show(_root[\"pick\" + n], false);\n"
         "for (var n = 0; n < 3; n++) show(_root[\"hole\" + n], false);\n"
         "for (var n = 0; n < 6; n++) show(_root[\"take\" + n], false);\n"
-        "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards\", shard: "
-        "\"shard\", empty: \"(empty)\", of: \"of\"};\n" +
+        "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards in the "
+        "bag\", "
+        "shard: \"shard in the bag\", empty: \"(empty)\", of: \"of\"};\n" +
         kWord +
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
         "    words = {choose: word(arguments[7], \"Choose\"), take: word(arguments[9], \"Take\"), page: "
         "word(arguments[10], "
-        "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards\"), empty: "
-        "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\"), shard: word(arguments[15], \"shard\")};\n"
+        "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards in the bag\"), empty: "
+        "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\"), shard: word(arguments[15], \"shard in the "
+        "bag\")};\n"
         "    btn_mount.caption = arguments[5]; btn_remove.caption = word(arguments[8], \"Remove\"); btn_prev.caption = "
         "\"<\"; "
         "btn_next.caption "
@@ -294,7 +296,8 @@ bool buildShard(const Context& context) {
         "    _root.listed = _root.slot;\n"
         "    owners[i] = owner;\n"
         "}\n"
-        // The line under the title says whose piece the slots belong to, and how many shards the bag holds.
+        // The line under the title says whose piece the slots belong to, and how many shards the bag holds, in words
+        // that say it is the bag's count and not the piece's.
         "var owners = [];\n_root.pieceName = \"\"; _root.shardCount = 0;\n"
         "function showInfo() {\n"
         "    var whose = _root.piece >= 0 && owners[_root.piece] != undefined && owners[_root.piece] != \"\" ?"

@@ -250,6 +250,49 @@ TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
     EXPECT_FALSE(shards.isOpen());
 }
 
+/// The line beside the piece counts the shards of the bag, never those set in the piece, and its words say so in both
+/// of the sample's languages: a piece with a shard set and none left in the bag reads 0, whatever it holds.
+class ShardsLine : public PartyScreens, public testing::WithParamInterface<int> {};
+
+TEST_P(ShardsLine, CountsTheBagsShardsInWordsThatSaySo) {
+    const int language = GetParam();
+    menus->SetLocalization(language, true);
+    leader().AddItemToEquipment(kBlade);
+    ASSERT_TRUE(bag().AddItemID(kSpringShard, CInventory::AnySlot, 1));
+    UI_Shard& shards = *menus->Get_Shard();
+    menus->setUIProcessEnable(MENU_SHARD, true);
+    shards.initShard();
+    settle();
+    tap(MENU_SHARD, "pick0");
+    tap(MENU_SHARD, "hole0");
+    tap(MENU_SHARD, "take0");
+    tap(MENU_SHARD, "btn_mount");
+    closeNotice();
+    const std::uint32_t serial = leader().GetEquipmentSerial_UI(item::WeaponTab);
+    ASSERT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 0), kSpringShard) << "one set in the blade";
+    const char* const english[] = {"Harbour Blade of Vuvodud  -  0 shards in the bag",
+                                   "Harbour Blade of Vuvodud  -  1 shard in the bag",
+                                   "Harbour Blade of Vuvodud  -  2 shards in the bag"};
+    const char* const french[] = {"Lame du port de Vuvodud  -  0 éclats dans le sac",
+                                  "Lame du port de Vuvodud  -  1 éclat dans le sac",
+                                  "Lame du port de Vuvodud  -  2 éclats dans le sac"};
+    for (std::uint32_t inTheBag = 0; inTheBag < 3; ++inTheBag) {
+        while (bag().GetItemIDCount(kSpringShard) > 0) ASSERT_TRUE(bag().RemoveItemID(kSpringShard, 1));
+        if (inTheBag) {
+            ASSERT_TRUE(bag().AddItemID(kSpringShard, CInventory::AnySlot, inTheBag));
+        }
+        shards.initShard();
+        settle();
+        tap(MENU_SHARD, "pick0");
+        EXPECT_EQ(line(MENU_SHARD, "info"), (language == 0 ? english : french)[inTheBag]) << inTheBag << " in the bag";
+    }
+    menus->SetLocalization(0, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShardsLine, testing::Values(0, 1), [](const testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? "English" : "French";
+});
+
 TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
     bag().AddItemID(kPotion, CInventory::AnySlot, 3);
     second().SetHP(10);

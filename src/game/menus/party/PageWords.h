@@ -20,7 +20,7 @@ inline constexpr int kGoldUnit = 2679;
 inline constexpr int kNothingHere = 2680;
 inline constexpr int kUse = 2681;
 inline constexpr int kMove = 2682;
-/// The unit of a count of one: "1 shard", where more read `kShardsCount`.
+/// The unit of a count of one: "1 shard in the bag", where more read `kShardsCount`.
 inline constexpr int kShardCount = 2683;
 /// The label of what a piece would change in the member's figures.
 inline constexpr int kChange = 2684;
