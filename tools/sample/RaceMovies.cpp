@@ -13,6 +13,8 @@ namespace {
 /// Frames of the countdown, ready and set: two seconds at the movies' thirty frames a second; and how long go stays.
 constexpr int kCountdownFrames = 60;
 constexpr int kGoFrames = 20;
+/// The banner's width, which holds the longest of its words on one line: the time-out's, in either language.
+constexpr int kBannerWidth = 560;
 
 /// The boost button's size and the point of the tutorials' layout of 480 by 320 at which its middle stands: the
 /// race's tutorial frames it there, and its marker is 180 by 70.
@@ -45,7 +47,7 @@ bool buildRace(const Context& context) {
                      rectangle(4, 200, 24, kGold),
                      rectangle(5, 360, 260, kPanel),
                      label(6, 360, 30, "line", kLight, 18),
-                     label(7, 300, 80, "text", kGold, 64),
+                     label(7, kBannerWidth, 80, "text", kGold, 64),
                      rectangle(8, 12, 30, kLight)};
         addButtonWidget(tags, 20, 21, 22, 23, 140, 80);
         addButtonWidget(tags, 24, 25, 26, 27, 110, 40);
@@ -84,7 +86,7 @@ bool buildRace(const Context& context) {
         place(4, 33, "handle", 16, size.height - 36);
         place(5, 43, "btn_boost", at.boostX(), at.boostY());
         place(6, 27, "btn_pause", size.width - 126, 12);
-        place(7, 35, "banner", size.width / 2 - 150, size.height / 2 - 60);
+        place(7, 35, "banner", size.width / 2 - kBannerWidth / 2, size.height / 2 - 60);
         place(8, 34, "result", size.width / 2 - 180, size.height / 2 - 130);
 
         const std::string script =
@@ -108,7 +110,9 @@ bool buildRace(const Context& context) {
             "; banner._visible = true; banner.text = texts[0]; }\n"
             "function displayTime(text) { time.text = text; }\n"
             "function displayFlag(passed, total) { flags.text = flagWord + \" \" + passed + \"/\" + total; }\n"
-            "function displayFinish() { banner._visible = true; banner.text = texts[3]; }\n"
+            // The race ends here at the goal or when its time runs out: the banner says which.
+            "function displayFinish(inTime) { banner._visible = true; banner.text = inTime == false ? texts[10] : "
+            "texts[3]; }\n"
             "function two(n) { return n < 10 ? \"0\" + n : \"\" + n; }\n"
             "function clock(m, s, h) { return (m > 0 ? m + \":\" : \"\") + two(s) + \".\" + two(h); }\n"
             "function setResult(reward, name, record, inTime, tm, ts, th, bm, bs, bh, lm, ls, lh) {\n"

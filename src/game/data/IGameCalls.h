@@ -35,7 +35,8 @@ public:
     virtual void SetRaceSpeedMultiply(float) {}
     /// The race HUD.
     virtual void ShowRaceStart() {}
-    virtual void ShowRaceFinish() {}
+    /// The finish banner, which says whether the goal was reached in time or the time ran out.
+    virtual void ShowRaceFinish(bool /*inTime*/) {}
     virtual void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) {}
     virtual void ShowRaceFlags(std::int32_t, std::int32_t) {}
     /// The result: time, best, limit, the reward shown (the last item paid, -1 for none) and every item paid.

@@ -86,8 +86,8 @@ public:
     void ShowRaceStart() override {
         if (UI_Race* hud = raceHud()) hud->setStart();
     }
-    void ShowRaceFinish() override {
-        if (UI_Race* hud = raceHud()) hud->displayFinish();
+    void ShowRaceFinish(bool inTime) override {
+        if (UI_Race* hud = raceHud()) hud->displayFinish(inTime);
     }
     void ShowRaceTime(std::int32_t minutes, std::int32_t seconds, std::int32_t hundredths) override {
         if (UI_Race* hud = raceHud()) hud->displayTime(minutes, seconds, hundredths);

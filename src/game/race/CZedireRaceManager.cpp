@@ -174,7 +174,8 @@ void CZedireRace::enter(ERaceState state) {
         break;
     case RACE_FINISH:
         playSound(kGoalSound);
-        hud().ShowRaceFinish();
+        // Racing ends with time left only at the goal; a race whose time ran out has none.
+        hud().ShowRaceFinish(timeLeft > 0);
         callLua("ZedireFinishInit");
         break;
     case RACE_CEREMONY: callLua("ZedireCeremonyInit"); break;
@@ -210,7 +211,9 @@ void CZedireRace::Update(int dt) {
             timeLeft -= dt;
             showTime(timeLeft);
         } else {
+            // The clock stops at nothing left, as the time ran out, not at the frame before.
             timeLeft = 0;
+            showTime(timeLeft);
             StateStart(RACE_FINISH);
         }
         return;

@@ -11,6 +11,7 @@
 #include "game/items/CInventory.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Race.h"
 #include "game/menus/field/UI_Tutorial.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -22,6 +23,7 @@
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
@@ -70,6 +72,8 @@ void leadTo(const vector3df& at) {
 /// the rider carried to the flags.
 class RaceShow : public testing::Test {
 protected:
+    RaceShow() = default;
+    explicit RaceShow(const RunningGame::Settings& settings) : game(settings) {}
     void SetUp() override {
         ASSERT_TRUE(enterPlain(game));
         serial = state().progress().gameSerial;
@@ -297,5 +301,105 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     game.runFrames(10);
     EXPECT_EQ(state().getLeader()->GetPos(), stopped) << "a paused race does not run";
 }
+
+}  // namespace
+
+namespace {
+
+/// The words that a race's end shows, in one of the sample's languages.
+struct EndWords {
+    int language;
+    const char* timeIsUp;
+    const char* finish;
+    const char* newRecord;
+};
+
+/// The game speaks the language from its start, as a player's saved choice has it.
+RunningGame::Settings speaking(int language) {
+    RunningGame::Settings settings;
+    settings.language = language;
+    return settings;
+}
+
+class RaceEnds : public RaceShow, public testing::WithParamInterface<EndWords> {
+protected:
+    RaceEnds() : RaceShow(speaking(GetParam().language)) {}
+    static IMenuBase& hud() { return *Application::running()->getMenuMgr()->getScreen(MENU_RACE); }
+    static std::string shown(const char* variable) { return hud().GetRoot()->get_variable(variable).c_str(); }
+    static bool bannerShown() {
+        const qbswf::character* banner = hud().Find("banner");
+        return banner && banner->get_visible();
+    }
+    /// The banner over the race's end, as the racing state gives way; empty when none shows.
+    std::string banner() {
+        if (!game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400)) return "(racing)";
+        return bannerShown() ? shown("banner.text") : "";
+    }
+    std::string heading() {
+        if (!game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400)) return "(no result)";
+        game.frame();
+        return shown("result.line0.line");
+    }
+};
+
+// Each way a race ends says how it ended: the time run out, over a clock at nothing left, then the table's heading; the
+// goal reached in time, a record or not; a race left from its pause menu, no banner and no table. The first three
+// are the same banner, which the goal and the time both end the racing in.
+TEST_P(RaceEnds, TheBannerAndTheResultSayHowTheRaceEnded) {
+    const EndWords& words = GetParam();
+    flow::screens::finishAllTutorials();
+    CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
+
+    startRace(kQuickDifficulty);
+    countDown();
+    EXPECT_EQ(banner(), words.timeIsUp) << "lost on time";
+    EXPECT_EQ(races().race.timeLeft, 0);
+    EXPECT_EQ(shown("time.text"), "00.00") << "the clock stops where the time ran out";
+    support::keepPicture(("race_time_up_" + std::to_string(words.language)).c_str(), game.picture());
+    EXPECT_EQ(heading(), words.timeIsUp);
+    leave();
+
+    startRace(kQuickDifficulty);
+    countDown();
+    ride();
+    EXPECT_EQ(banner(), words.finish) << "won";
+    support::keepPicture(("race_finish_" + std::to_string(words.language)).c_str(), game.picture());
+    EXPECT_EQ(heading(), words.newRecord) << "the first time within the limit";
+    leave();
+
+    // Won again, later than the best: the banner and the table's heading say it was finished.
+    startRace(kQuickDifficulty);
+    countDown();
+    game.runFrames(60);
+    ride();
+    EXPECT_EQ(banner(), words.finish) << "won, no record";
+    EXPECT_EQ(heading(), words.finish);
+    leave();
+
+    startRace(kQuickDifficulty);
+    countDown();
+    ASSERT_TRUE(game.tapCharacter(MENU_RACE, "btn_pause"));
+    ASSERT_TRUE(game.stepUntil([] { return Application::running()->getMenuMgr()->Get_InGameMenu()->isOpen(); }, 30));
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_quit"));
+    ASSERT_TRUE(
+        game.stepUntil([] { return Application::running()->getMenuMgr()->Get_GetItem()->hasYesNoCallback(); }, 30));
+    game.runFrames(3);
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 30)) << "left";
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    EXPECT_FALSE(bannerShown()) << "a race left shows no banner";
+    const qbswf::character* result = hud().Find("result");
+    EXPECT_FALSE(result && result->get_visible()) << "nor a result";
+    EXPECT_FALSE(Application::running()->getMenuMgr()->isEnabled(MENU_RACE));
+    Application::running()->getMenuMgr()->SetLocalization(0, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RaceEnds,
+                         testing::Values(EndWords{0, "Time is up", "Finish!", "New record!"},
+                                         EndWords{1, "Temps écoulé", "Arrivée\u00a0!", "Nouveau record\u00a0!"}),
+                         [](const testing::TestParamInfo<EndWords>& info) {
+                             return info.param.language == 0 ? "English" : "French";
+                         });
 
 }  // namespace

@@ -159,9 +159,12 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     frames(kLimit - kStep);
     EXPECT_EQ(races.race.curState, RACE_RACING);
     EXPECT_EQ(races.race.timeLeft, kStep);
+    takeLog(hud());
     frames(kStep);
     EXPECT_EQ(races.race.curState, RACE_FINISH) << "the time ran out";
     EXPECT_EQ(races.race.timeLeft, 0);
+    EXPECT_NE(takeLog(hud()).find("displayTime(00.00);displayFinish(false)"), std::string::npos)
+        << "the clock at nothing left, and the banner told that the time ran out";
     EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,false,0,10,0,0,0,-1,0,10,0);")
         << "used all the time, no best before, out of time, nothing paid";
     EXPECT_EQ(game.progress().raceBestTimes.at("plain1"), kLimit) << "a time-out is stored as the limit";
@@ -222,7 +225,7 @@ TEST_F(Race, FlagsAreTakenOnceInAnyOrderAndTheArrowPointsAtTheLowestLeft) {
     EXPECT_EQ(races.race.curState, RACE_FINISH);
     const std::string log = takeLog(hud());
     EXPECT_NE(log.find("displayFlag(3,3)"), std::string::npos);
-    EXPECT_NE(log.find("displayFinish()"), std::string::npos);
+    EXPECT_NE(log.find("displayFinish(true)"), std::string::npos) << "the goal reached in time";
 }
 
 TEST_F(Race, TheSpeedButtonStepsUpToAboutTheLimitAndRacingPullsItBack) {

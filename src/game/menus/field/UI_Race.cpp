@@ -115,8 +115,9 @@ void UI_Race::displayFlag(std::int32_t passed, std::int32_t total) {
     InvokeASCallback("_root", "displayFlag", values, 2);
 }
 
-void UI_Race::displayFinish() {
-    InvokeASCallback("_root", "displayFinish");
+void UI_Race::displayFinish(bool inTime) {
+    const qbswf::as_value values[] = {inTime};
+    InvokeASCallback("_root", "displayFinish", values, 1);
 }
 
 std::string UI_Race::prizeName(std::span<const std::int32_t> paid) {

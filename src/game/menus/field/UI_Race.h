@@ -32,7 +32,9 @@ public:
     /// Below a minute "ss.hh", else "m:ss.hh".
     void displayTime(std::int32_t minutes, std::int32_t seconds, std::int32_t hundredths);
     void displayFlag(std::int32_t passed, std::int32_t total);
-    void displayFinish();
+    /// The finish banner. A race whose time ran out ends in this state as one won does; the movie is told which, so
+    /// that its banner does not read as a win over a race lost on time.
+    void displayFinish(bool inTime = true);
     /// Times in milliseconds; best -1 when there was none, reward -1 when none was paid. The name shown beside the
     /// reward names every item of `paid` (what the race gave, in order), each once with its count; with none given,
     /// the reward's alone.

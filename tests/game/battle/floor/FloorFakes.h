@@ -62,7 +62,7 @@ public:
     void SetRaceHandlingSense(float) override {}
     void SetRaceSpeedMultiply(float) override {}
     void ShowRaceStart() override { lines.emplace_back("start"); }
-    void ShowRaceFinish() override { lines.emplace_back("finish"); }
+    void ShowRaceFinish(bool inTime) override { lines.emplace_back(inTime ? "finish" : "finish, time out"); }
     void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) override {}
     void ShowRaceFlags(std::int32_t passed, std::int32_t total) override {
         lines.push_back("flags " + std::to_string(passed) + "/" + std::to_string(total));
