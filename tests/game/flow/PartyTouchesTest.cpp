@@ -10,6 +10,8 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemKinds.h"
@@ -1089,6 +1091,85 @@ TEST_P(FlightTouches, AFlightHomeLeavesNoScreenOverTheTown) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, FlightTouches, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "NoThenYes" : "Yes"; });
+
+/// The places that the World page offers, by their captions, the one where the party stands marked; opened from the
+/// in-game menu's Map and left by BACK to the menu and its own Back to the field.
+std::string worldPlaces(Player& player) {
+    if (!player.openMenu() || !player.tap(MENU_IN_GAME_MENU, "btn_map") || !player.tap(MENU_MINI_MAP, "btn_world"))
+        return "(no world page)";
+    IMenuBase& page = *menus().getScreen(MENU_WORLD_MAP);
+    std::string offered;
+    for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place) {
+        const std::string button = "place" + std::to_string(place);
+        const qbswf::character* shown = page.Find(button.c_str());
+        if (!shown || !shown->get_visible()) continue;
+        offered += (offered.empty() ? "" : ", ") +
+                   std::string(page.GetRoot()->get_variable((button + ".caption").c_str()).c_str());
+    }
+    player.back();
+    player.back();
+    if (!player.tap(MENU_IN_GAME_MENU, "btn_back") || !player.settle()) return "(not back in the field)";
+    return offered;
+}
+
+/// The cave's ambush taken away on arrival, so that its hall stands quiet.
+void quietCave(const std::string& level) {
+    if (level == "cave1") scripted::runScript("VQ.DeleteNPC('cave_skeleton')");
+}
+
+/// A flight from the World page to the place on the button, Yes to its question; the level that it lands in.
+std::string flyTo(Player& player, const char* button) {
+    if (!player.openMenu() || !player.tap(MENU_IN_GAME_MENU, "btn_map") || !player.tap(MENU_MINI_MAP, "btn_world") ||
+        !player.tap(MENU_WORLD_MAP, button) || !player.answer(true))
+        return "(no flight)";
+    if (!player.game.stepUntilState(GAME_LEVEL_LOADING, 120)) return "(stayed in " + state().level().name + ")";
+    const std::string level = state().level().name;
+    if (!player.enterLevel(level)) return "(never arrived in " + level + ")";
+    quietCave(level);
+    if (!player.settle()) return "(not settled in " + level + ")";
+    player.closeNotices();
+    return level;
+}
+
+/// A level jump, as the story's scripts move the party.
+void jumpTo(Player& player, const char* level) {
+    state().setUp().levelName(level);
+    state().Set_Child_State(GAME_LEVEL_LEAVING);
+    player.frames(1);
+    ASSERT_TRUE(player.enterLevel(level));
+    quietCave(level);
+    ASSERT_TRUE(player.settle());
+    player.closeNotices();
+}
+
+/// The World page offers every place whose levels the party reached (each arrival marks its level seen, and the story
+/// opens the plain and the cave as it goes), shown as the world's places: "plain1" and "cave1" are parts of the plain
+/// and the cave. From every level of the sample, at each point of the story it reaches, the page marks the place
+/// where the party stands and offers the others; a flight lands in the level of the place that the party reached.
+TEST(WorldMapTouches, TheWorldPageOffersEveryPlaceReachedFromEveryLevelAndFliesToItsLevel) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    flow::screens::finishAllTutorials();
+    const auto name = [](int text) { return std::string(CTextManager::GetInstance()->GetStr(text)); };
+    const std::string town = name(2278);
+    const std::string plain = name(2282);
+    const std::string cave = name(2288);
+    EXPECT_EQ(worldPlaces(player), "* " + town) << "a new game has seen the town alone";
+
+    walkToThePlain(player);
+    EXPECT_EQ(worldPlaces(player), town + ", * " + plain) << "from the plain, after the town";
+
+    jumpTo(player, "cave1");
+    EXPECT_EQ(worldPlaces(player), town + ", " + plain + ", * " + cave) << "from the cave, the plain and the town";
+    player.shoot("world-page-from-the-cave");
+
+    EXPECT_EQ(flyTo(player, "place4"), "plain1") << "the plain's level";
+    EXPECT_EQ(worldPlaces(player), town + ", * " + plain + ", " + cave) << "from the plain, the cave too";
+    EXPECT_EQ(flyTo(player, "place10"), "cave1") << "the cave's level";
+    EXPECT_EQ(flyTo(player, "place0"), "city1");
+    EXPECT_EQ(worldPlaces(player), "* " + town + ", " + plain + ", " + cave) << "from the town, both";
+}
 
 /// The second, third and fourth battles of a game explain the item, the limit break and the heroes who act on their
 /// own, each pointing at its button; one is skipped, the others read to their end. A load of a save from before the

@@ -11,9 +11,12 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/party/UI_Vender.h"
+#include "game/quest/QuestSystem.h"
 #include "game/quest/WorldMapState.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace screen_calls;
@@ -39,7 +42,42 @@ bool isPlace(std::string_view name) {
            UI_WorldMap::m_pMapName.end();
 }
 
+/// The levels that the game knows by name: those whose state is stored (every level arrived in, and those a script or
+/// a loaded game named), those that a quest opens, and the one the party stands in.
+std::set<std::string, std::less<>> knownLevels(const GameState& game) {
+    std::set<std::string, std::less<>> levels;
+    for (const auto& [level, state] : game.progress().worldMapStates) levels.insert(level);
+    for (const auto& [level, quest] : CQuestDictoinary::GetInstance()->mapOpenQuests) levels.insert(level);
+    if (!game.level().name.empty()) levels.insert(game.level().name);
+    return levels;
+}
+
+/// A place's state: its own, or the furthest of its levels' when a level of it is known by another name.
+int placeState(const GameState& game, std::string_view place, const std::set<std::string, std::less<>>& levels) {
+    int state = worldMapState(game, place);
+    for (const std::string& level : levels)
+        if (level != place && UI_WorldMap::placeOf(level) == place) state = std::max(state, worldMapState(game, level));
+    return state;
+}
+
 }  // namespace
+
+std::string UI_WorldMap::placeOf(std::string_view levelName) {
+    if (isPlace(levelName)) return std::string(levelName);
+    std::string_view map = levelName;
+    while (!map.empty() && map.back() >= '0' && map.back() <= '9') map.remove_suffix(1);
+    return map.size() < levelName.size() && isPlace(map) ? std::string(map) : std::string();
+}
+
+std::string UI_WorldMap::levelOf(std::string_view place) {
+    const GameState& game = *GameState::GetInstance();
+    const auto levels = knownLevels(game);
+    if (levels.contains(place)) return std::string(place);
+    // The first of the place's levels that the party may fly to, in the order of their names.
+    for (const std::string& level : levels)
+        if (placeOf(level) == place && worldMapState(game, level) >= 1) return level;
+    return std::string(place);
+}
 
 const std::array<const char*, UI_WorldMap::kPlaceCount> UI_WorldMap::m_pMapName{"city1",
                                                                                 "arena_outside",
@@ -70,12 +108,15 @@ void UI_WorldMap::init(Origin from) {
     setStr();
     call(*this, "init");
     const GameState& game = *GameState::GetInstance();
+    // A level is shown as its place: "plain1", a part of the plain, as the plain.
+    const auto levels = knownLevels(game);
+    const std::string current = placeOf(game.level().name);
     int here = -1;
     for (int place = 0; place < kPlaceCount; ++place) {
         const char* name = m_pMapName[static_cast<std::size_t>(place)];
-        const int state = worldMapState(game, name);
+        const int state = placeState(game, name, levels);
         int shown = state;
-        if (game.level().name == name) {
+        if (current == name) {
             here = place;
             shown = kHereState;
         }
@@ -173,7 +214,7 @@ void UI_WorldMap::travel(const char* destination) {
     // The page closes as the airship leaves: nothing of it stays over the place it lands.
     enable(MENU_WORLD_MAP, false);
     m_open = false;
-    ports::get<ITravel>().OnMapMove(destination);
+    ports::get<ITravel>().OnMapMove(levelOf(destination));
 }
 
 void UI_WorldMap::OnFSCommand(const char* command, const char* arguments) {

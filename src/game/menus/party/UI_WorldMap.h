@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 /// The world's 21 places with their states, from which the airship takes the party to another map (screen 17); and
 /// the display names of the maps, which the save slots show.
@@ -21,6 +22,12 @@ public:
     enum Origin : std::int32_t { FromItemUse = 0, FromMiniMap = 1 };
     /// The state that marks where the party is.
     static constexpr int kHereState = 3;
+    /// The place that a level lies in: the level's own name when it is a place, else the name without the number of
+    /// its part ("plain1" of the plain); empty when neither is a place.
+    static std::string placeOf(std::string_view levelName);
+    /// The level that a flight to the place lands in: the place's own when the game knows a level of that name, else
+    /// the first level of the place that the party may fly to, else the place's name.
+    static std::string levelOf(std::string_view place);
 
     using IMenuBase::IMenuBase;
 
