@@ -67,9 +67,8 @@ std::string mapNameOf(const std::string& levelName) {
     const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
     if (!map) return {};
     if (const char* shown = map->getUiMapName(levelName)) return shown;
-    std::string region = levelName;
-    while (!region.empty() && region.back() >= '0' && region.back() <= '9') region.pop_back();
-    const char* shown = region.empty() ? nullptr : map->getUiMapName(region);
+    const std::string place = UI_WorldMap::placeOf(levelName);
+    const char* shown = place.empty() ? nullptr : map->getUiMapName(place);
     return shown ? shown : std::string();
 }
 
