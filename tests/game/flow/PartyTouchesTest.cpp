@@ -1094,7 +1094,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FlightTouches, testing::Bool(),
 
 /// The places that the World page offers, by their captions, the one where the party stands marked; opened from the
 /// in-game menu's Map and left by BACK to the menu and its own Back to the field.
-std::string worldPlaces(Player& player) {
+std::string worldPlaces(Player& player, const char* picture = nullptr) {
     if (!player.openMenu() || !player.tap(MENU_IN_GAME_MENU, "btn_map") || !player.tap(MENU_MINI_MAP, "btn_world"))
         return "(no world page)";
     IMenuBase& page = *menus().getScreen(MENU_WORLD_MAP);
@@ -1106,6 +1106,7 @@ std::string worldPlaces(Player& player) {
         offered += (offered.empty() ? "" : ", ") +
                    std::string(page.GetRoot()->get_variable((button + ".caption").c_str()).c_str());
     }
+    if (picture) player.shoot(picture);
     player.back();
     player.back();
     if (!player.tap(MENU_IN_GAME_MENU, "btn_back") || !player.settle()) return "(not back in the field)";
@@ -1161,8 +1162,8 @@ TEST(WorldMapTouches, TheWorldPageOffersEveryPlaceReachedFromEveryLevelAndFliesT
     EXPECT_EQ(worldPlaces(player), town + ", * " + plain) << "from the plain, after the town";
 
     jumpTo(player, "cave1");
-    EXPECT_EQ(worldPlaces(player), town + ", " + plain + ", * " + cave) << "from the cave, the plain and the town";
-    player.shoot("world-page-from-the-cave");
+    EXPECT_EQ(worldPlaces(player, "world-page-from-the-cave"), town + ", " + plain + ", * " + cave)
+        << "from the cave, the plain and the town";
 
     EXPECT_EQ(flyTo(player, "place4"), "plain1") << "the plain's level";
     EXPECT_EQ(worldPlaces(player), town + ", * " + plain + ", " + cave) << "from the plain, the cave too";
