@@ -46,6 +46,10 @@ struct Machine {
     StateCode pending = GAME_NO_REQUEST;
     /// A script's request made under the player's pause, which waits for the pause to end.
     StateCode heldForPause = GAME_NO_REQUEST;
+    /// Whether the current state has had its first update: a state entered under a pause keeps its clock at zero
+    /// until then, so that what it does on its first frame is done once the pause ends.
+    bool begun = false;
+    bool enteredUnderPause = false;
 };
 
 struct Display {

@@ -183,6 +183,8 @@ void GameFlow::setProcMode(StateCode mode) {
     ports::get<IFrameClock>().setStateTime(0);
     m_machine.pending = GAME_NO_REQUEST;
     m_machine.current = mode;
+    m_machine.begun = false;
+    m_machine.enteredUnderPause = false;
 }
 
 namespace {
@@ -235,7 +237,13 @@ void GameFlow::Update() {
         if (m_machine.current == GAME_CINEMATIC) m_levelObjects.SetFocusEffect(false);
     }
 
-    if (!pause().any() && (runsWithoutLevel(m_machine.current) || m_level.ready)) {
+    const bool runs = !pause().any() && (runsWithoutLevel(m_machine.current) || m_level.ready);
+    // A state entered under a pause (the title that the quit question's yes leads to while the phone has paused
+    // the game) has not begun: its clock stays at zero until its first update, which does its arrival's work.
+    if (!m_machine.begun && pause().any()) m_machine.enteredUnderPause = true;
+    if (!m_machine.begun && m_machine.enteredUnderPause) ports::get<IFrameClock>().setStateTime(0);
+    if (runs) {
+        m_machine.begun = true;
         switch (m_machine.current) {
         case GAME_LOGO: Update_Tidewell_Logo(); break;
         case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;

@@ -547,6 +547,13 @@ constexpr FoundRound kFoundRounds[] = {
     // down, the second lifted, and then the first lifted on yes. The menus read every finger through one cursor, so
     // that the second lift had taken the press away, and yes was never pressed; the back key's no came after.
     {"game over", 80002, 330, "yes lifted after a second finger's lift had taken its press away", Monkey::Kind::Aiming},
+    // The quit question's yes, given while the phone had paused the game, led to the title under the pause: the
+    // pause held back the title's first update, whose arrival's work never ran, and the title stayed as the new game
+    // before it had left it: without its words, and with New Game, Settings and the rest answering nothing.
+    {"start-up", 80089, 1060, "the title reached under the phone's pause", Monkey::Kind::Aiming},
+    {"start-up", 80242, 1150, "the title reached under the phone's pause, in another round", Monkey::Kind::Aiming},
+    {"splash", 80067, 870, "the title reached under the phone's pause, from the splash", Monkey::Kind::Aiming},
+    {"splash", 80097, 1410, "the title reached under the phone's pause, from the splash again", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
