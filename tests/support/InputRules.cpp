@@ -190,6 +190,24 @@ public:
         });
         const bool keyMayHaveActed = keyGiven || m_keyWaiting;
         m_keyWaiting = hostWords().backKey || hostWords().menuKey;
+        // A tap on one of the popup's buttons answers it, and what the answer does may show some frames later,
+        // after other touches: the popup waits for nothing more until it goes. The menus read every finger through
+        // one cursor, so that a tap is a press and a lift of the cursor on the same button. Touches handed over
+        // together after a pause may open the popup and answer it in one frame: its buttons are those drawn before
+        // the frame or after it.
+        const std::vector<ShownElement>& drawnNow = sight.shown();
+        for (const PlayInput& input : sight.inputs) {
+            if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
+                if (!m_cursorDown) m_pressedOn = popupButtonAt(input.x, input.y, drawnNow);
+                m_cursorDown = true;
+            } else if (input.kind == PlayInput::Release) {
+                if (m_cursorDown && !m_pressedOn.empty() && popupButtonAt(input.x, input.y, drawnNow) == m_pressedOn)
+                    m_answered = true;
+                m_pressedOn.clear();
+                m_cursorDown = false;
+            }
+        }
+        if (m_answered) m_watch.reset();
         if (m_watch && (!sight.inputs.empty() || keyMayHaveActed || sight.frame > m_watch->frame + kEffectFrames))
             m_watch.reset();
         if (m_watch) {
@@ -211,28 +229,39 @@ public:
                 m_watch.reset();
             }
         }
-        if (m_last.popup() && !keyMayHaveActed) {
+        if (m_last.popup() && !keyMayHaveActed && !m_answered) {
             for (const PlayInput& input : sight.inputs) {
                 if (input.kind != PlayInput::Press || onPopupButton(input.x, input.y)) continue;
                 m_watch = Watch{m_last, sight.frame - 1,
                                 "a touch at " + std::to_string(input.x) + ", " + std::to_string(input.y)};
             }
         }
+        if (!now.popup()) m_answered = false;
         m_last = now;
-        m_lastShown = sight.shown();
+        m_lastShown = drawnNow;
         return broken;
     }
 
 private:
+    /// The path of the popup's button at `x`, `y`, as drawn before the last inputs or after them; empty off them.
+    std::string popupButtonAt(int x, int y, const std::vector<ShownElement>& drawnNow) const {
+        for (const std::vector<ShownElement>* drawn : {&m_lastShown, &drawnNow}) {
+            const ShownElement* button = buttonAt(*drawn, x, y);
+            if (button && isPopupButton(*button)) return std::to_string(button->screen) + button->path;
+        }
+        return "";
+    }
     /// The popups' own buttons: the question's, the notices', and the conversation box's; not the pause button
     /// that shares the popups' screen.
     bool onPopupButton(int x, int y) const {
         const ShownElement* button = buttonAt(m_lastShown, x, y);
-        if (!button) return false;
-        if (button->screen == MENU_DIALOG) return true;
-        if (button->screen != MENU_GET_ITEM) return false;
+        return button && isPopupButton(*button);
+    }
+    static bool isPopupButton(const ShownElement& button) {
+        if (button.screen == MENU_DIALOG) return true;
+        if (button.screen != MENU_GET_ITEM) return false;
         for (const char* popup : {"yesNo", "single", "info", "popup"})
-            if (button->path.starts_with(popup)) return true;
+            if (button.path.starts_with(popup)) return true;
         return false;
     }
     struct Watch {
@@ -244,6 +273,9 @@ private:
     std::vector<ShownElement> m_lastShown;
     std::optional<Watch> m_watch;
     bool m_keyWaiting = false;
+    bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
+    std::string m_pressedOn;    ///< The popup's button that the cursor went down on.
+    bool m_answered = false;    ///< One of the popup's buttons was tapped while it is shown.
 };
 
 /// A key does one thing: it answers a popup, or goes back a screen, or opens the menu, never two of them at once.

@@ -554,6 +554,10 @@ constexpr FoundRound kFoundRounds[] = {
     {"start-up", 80242, 1150, "the title reached under the phone's pause, in another round", Monkey::Kind::Aiming},
     {"splash", 80067, 870, "the title reached under the phone's pause, from the splash", Monkey::Kind::Aiming},
     {"splash", 80097, 1410, "the title reached under the phone's pause, from the splash again", Monkey::Kind::Aiming},
+    // A round in which a rule misread the game: touches handed over together after a pause tapped the title's Quit
+    // and then the yes of the question it opened, in one frame; the game's closing, which came some frames later,
+    // was laid to a touch given in between on the question's panel.
+    {"options", 80308, 60, "the quit question opened and answered in one frame", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
