@@ -6,6 +6,7 @@
 #include "game/menus/IMenuBase.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Tutorial.h"
+#include "game/menus/party/UI_Inven.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 
@@ -81,6 +82,15 @@ bool buttonEnabled(const ShownElement& button) {
     return !(grey && grey->get_visible());
 }
 
+/// The equipment page's steps to the member before or after, with a party of one: they come back to the member shown,
+/// and there is nothing for them to change.
+bool stepsToTheSameMember(const ShownElement& button) {
+    if (button.screen != MENU_INVEN || (button.path != "btn_prev" && button.path != "btn_next")) return false;
+    MenuMgr* menus = menusOf();
+    const auto* page = menus ? dynamic_cast<const UI_Inven*>(menus->getScreen(MENU_INVEN)) : nullptr;
+    return page && page->memberCount() <= 1;
+}
+
 /// The tutorial's layer shows its words or its pointing hand: while the tutorial runs, it alone takes the touches.
 bool tutorialAsks(MenuMgr& menus) {
     UI_Tutorial* overlay = menus.getTutorial();
@@ -122,17 +132,25 @@ public:
 
     std::string check(const RuleSight& sight) override {
         std::string broken;
+        // The menus read every finger through one cursor: a press or a move of any finger puts it down where that
+        // finger is, if it was up, and a lift of any finger lifts it there. A tap is the cursor put down on a button
+        // and lifted on it; a finger put down while another holds the cursor down presses nothing.
         for (const PlayInput& input : sight.inputs) {
-            if (input.kind == PlayInput::Press && input.pointer == 0) {
-                const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+            if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
+                if (!m_cursorDown) {
+                    const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                    m_pressed.reset();
+                    if (button && buttonEnabled(*button) && !underAPopup(*button) &&
+                        !underACoveringScreen(*button, m_lastCovering) && !stepsToTheSameMember(*button))
+                        m_pressed = Pending{*button, m_last, sight.frame, 0};
+                }
+                m_cursorDown = true;
+            } else if (input.kind == PlayInput::Release) {
+                if (m_cursorDown && m_pressed && m_pressed->button.holds(input.x, input.y))
+                    m_tapped.push_back(*m_pressed);
                 m_pressed.reset();
-                if (button && buttonEnabled(*button) && !underAPopup(*button) &&
-                    !underACoveringScreen(*button, m_lastCovering))
-                    m_pressed = Pending{*button, m_last, sight.frame, 0};
-            } else if (input.kind == PlayInput::Release && input.pointer == 0 && m_pressed) {
-                if (m_pressed->button.holds(input.x, input.y)) m_tapped.push_back(*m_pressed);
-                m_pressed.reset();
-            } else if (input.kind != PlayInput::Move) {
+                m_cursorDown = false;
+            } else {
                 m_pressed.reset();
             }
         }
@@ -169,6 +187,7 @@ private:
     std::vector<int> m_lastCovering;
     std::optional<Pending> m_pressed;
     std::vector<Pending> m_tapped;
+    bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
 };
 
 /// A popup shown takes every touch that is not on one of its buttons: no screen opens and the state stays. A key may

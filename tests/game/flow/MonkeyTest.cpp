@@ -558,6 +558,9 @@ constexpr FoundRound kFoundRounds[] = {
     // and then the yes of the question it opened, in one frame; the game's closing, which came some frames later,
     // was laid to a touch given in between on the question's panel.
     {"options", 80308, 60, "the quit question opened and answered in one frame", Monkey::Kind::Aiming},
+    // Another: the equipment page's ">" tapped with a party of one came back to the one member shown, as it should;
+    // the rule took it for a button that did nothing.
+    {"field", 80079, 495, "the equipment page's next member with a party of one", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

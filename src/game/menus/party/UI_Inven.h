@@ -38,6 +38,8 @@ public:
     void leave() override { m_open = false; }
     bool checkVisible() const { return m_open; }
     int getCurrentMember() const { return m_current; }
+    /// The members that the page steps through.
+    int memberCount() const { return m_count; }
     int getPage() const { return m_page; }
 
 private:
