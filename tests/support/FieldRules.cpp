@@ -388,10 +388,11 @@ private:
         return "";
     }
     /// What is drawn over the field but answers no touch, so that the field leaves the drag of the view to a finger
-    /// put down on it: the level's title banner and a transition, which come and go by themselves, and the hand
-    /// button with nothing before the leader to act on.
+    /// put down on it: the level's title banner and a transition, which come and go by themselves, a screen that
+    /// fades out as it closes (a shop left), and the hand button with nothing before the leader to act on.
     static bool answersNoTouch(const ShownElement& element) {
         if (element.screen == MENU_MAP_TITLE || element.screen == MENU_TRANSITION) return true;
+        if (const MenuMgr* menus = menusOf(); menus && menus->isClosing(element.screen)) return true;
         const GameFlow* game = flowOf();
         return element.screen == MENU_GET_ITEM && element.path == "btn_action" && game && !game->focus().object;
     }

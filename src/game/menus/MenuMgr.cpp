@@ -435,6 +435,10 @@ bool MenuMgr::isEnabled(int id) const {
     return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled;
 }
 
+bool MenuMgr::isClosing(int id) const {
+    return validId(id) && closing(m_slots[static_cast<std::size_t>(id)]);
+}
+
 void MenuMgr::setEnabledFlag(int id, bool on) {
     if (validId(id)) m_slots[static_cast<std::size_t>(id)].enabled = on;
 }

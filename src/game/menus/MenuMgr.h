@@ -113,6 +113,8 @@ public:
     void LoadSwf(int id);
     void setUIProcessEnable(int id, bool on);
     bool isEnabled(int id) const;
+    /// Whether the screen was switched off and still draws its fade, answering no touch.
+    bool isClosing(int id) const;
     /// Sets the enabled flag alone, without loading, counting or closing: a screen so hidden shows again at once.
     void setEnabledFlag(int id, bool on);
     /// Null before LoadSwf, or when the screen's maker was registered as null.

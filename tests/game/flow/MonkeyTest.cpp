@@ -561,6 +561,9 @@ constexpr FoundRound kFoundRounds[] = {
     // Another: the equipment page's ">" tapped with a party of one came back to the one member shown, as it should;
     // the rule took it for a button that did nothing.
     {"field", 80079, 495, "the equipment page's next member with a party of one", Monkey::Kind::Aiming},
+    // Another: a finger put down on a tab of the smith's shop as it faded out, left by its Back, dragged the view, as
+    // the field lets it; the rule took the fading shop's tab for a control.
+    {"shop", 80004, 20, "a drag of the view begun on the fading shop's tab", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
