@@ -564,6 +564,14 @@ constexpr FoundRound kFoundRounds[] = {
     // Another: a finger put down on a tab of the smith's shop as it faded out, left by its Back, dragged the view, as
     // the field lets it; the rule took the fading shop's tab for a control.
     {"shop", 80004, 20, "a drag of the view begun on the fading shop's tab", Monkey::Kind::Aiming},
+    // More rounds of the game over's yes that the rule misread before it read the fingers through the menus' one
+    // cursor: a second finger, moving or lifting that cursor, had taken the press of yes away.
+    {"game over", 80063, 300, "yes pressed away by a second finger", Monkey::Kind::Aiming},
+    {"game over", 80066, 320, "yes pressed away by a second finger, in another round", Monkey::Kind::Aiming},
+    {"game over", 80107, 330, "yes pressed away by a second finger, in a third round", Monkey::Kind::Aiming},
+    {"game over", 80208, 410, "yes pressed away by a second finger, in a fourth round", Monkey::Kind::Aiming},
+    {"game over", 80226, 455, "yes pressed away by a second finger, in a fifth round", Monkey::Kind::Aiming},
+    {"game over", 80247, 240, "yes pressed away by a second finger, in a sixth round", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
