@@ -248,8 +248,10 @@ public:
 
     TextsOfTheLanguage() { testsWords().clear(); }
 
-    std::string check(const RuleSight&) override {
-        if (!GameOption::exists()) return "";
+    std::string check(const RuleSight& sight) override {
+        // While the OpenGL context is restored the restore screen alone is drawn: the screens' fields take the words
+        // they were given as their movies play on, once the game runs again.
+        if (!GameOption::exists() || !sight.gameRan) return "";
         const Tables& tables = Tables::sample();
         const int spoken = GameOption::GetInstance()->getLanguage();
         // The settings read in the language chosen on them, which the game speaks once they are confirmed.
