@@ -572,6 +572,14 @@ constexpr FoundRound kFoundRounds[] = {
     {"game over", 80208, 410, "yes pressed away by a second finger, in a fourth round", Monkey::Kind::Aiming},
     {"game over", 80226, 455, "yes pressed away by a second finger, in a fifth round", Monkey::Kind::Aiming},
     {"game over", 80247, 240, "yes pressed away by a second finger, in a sixth round", Monkey::Kind::Aiming},
+    // Rounds in which the rule of the language's texts misread the game: a language chosen on the settings, or one
+    // chosen and then stepped past, while the OpenGL context was lost; the page's title takes its new words as its
+    // movie plays on, once the restore is over, and the rule read the restore's frames, which draw no screen.
+    {"start-up", 80165, 760, "a language stepped past on the settings during a restore", Monkey::Kind::Aiming},
+    {"options", 80350, 70, "a language chosen on the settings during a restore", Monkey::Kind::Aiming},
+    // The town's banner, still showing behind the in-game menu when the language chosen on its settings was
+    // confirmed, named the town in the language left until its time was up.
+    {"start-up", 80196, 480, "the town's banner showing as the language changes", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

@@ -6,6 +6,8 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
+#include "game/menus/field/UI_Overlays.h"
+#include "game/menus/title/UI_MainMenu.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "qbswf/timeline/root.h"
@@ -203,6 +205,47 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, SettingsAsPlayed,
                              }
                              return "";
                          });
+
+// The language changed at every moment of a screen's time on the screen: the town's banner from its first frame to
+// its last, and the title from the first frame of its fade in. Whatever it is doing then, the screen says the new
+// language's words from then on, as the rule of the language's texts reads every frame; both ways, English to French
+// and back.
+TEST(SettingsAtEveryMoment, TheBannerShowingWhenTheLanguageChangesSpeaksTheNewOne) {
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    Hands hands{game};
+    ASSERT_TRUE(toThePlace(game, hands, From::Field));
+    auto& banner = dynamic_cast<UI_MapTitle&>(*menus().getScreen(MENU_MAP_TITLE));
+    constexpr std::int64_t kTownsName = 2278;
+    constexpr int kBannerFrames = 95;
+    for (int moment = 0; moment < kBannerFrames; moment += 2) {
+        SCOPED_TRACE("the banner's frame " + std::to_string(moment));
+        banner.showMapTitle(kTownsName);
+        game.runFrames(moment);
+        const int language = 1 - GameOption::GetInstance()->getLanguage();
+        menus().SetLocalization(language, false);
+        game.runFrames(2);
+        if (clipVisible(banner, "banner"))
+            EXPECT_EQ(variable(banner, "banner.title"), gameText(kTownsName)) << "in language " << language;
+        game.runFrames(kBannerFrames - moment);
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+TEST(SettingsAtEveryMoment, TheTitleFadingInWhenTheLanguageChangesSpeaksTheNewOne) {
+    RunningGame game{RunningGame::Settings{.width = 854}};
+    ASSERT_TRUE(game.toTitle());
+    UI_MainMenu& title = *menus().Get_MainMenu();
+    for (int moment = 0; moment < MenuMgr::kCloseFrames + 3; ++moment) {
+        SCOPED_TRACE("the title's frame " + std::to_string(moment));
+        menus().setUIProcessEnable(MENU_MAIN_MENU, false);
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        title.init();
+        game.runFrames(moment);
+        menus().SetLocalization(1 - GameOption::GetInstance()->getLanguage(), false);
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
 
 // The language changed over a paused battle names its foes in the new language to its end: the victory listed
 // "Vaincus: Goblin" where the target buttons had been saying "Gobelin" since the page was left.

@@ -5,6 +5,7 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
+#include "qbswf/timeline/character.h"
 
 #include <cstring>
 
@@ -65,6 +66,7 @@ bool UI_Transition::IsShow(int layer) const {
 
 void UI_MapTitle::showMapTitle(std::int64_t textId) {
     enable(MENU_MAP_TITLE, true);
+    m_titleText = textId;
     const qbswf::as_value title(CTextManager::GetInstance()->GetStr(textId));
     InvokeASCallback("_root", "setMaptitle", &title, 1);
 }
@@ -82,8 +84,19 @@ void UI_MapTitle::setOldEffect(bool on) {
 }
 
 void UI_MapTitle::setChapterTitle(const char* text) {
+    m_titleText.reset();
     const qbswf::as_value title(text ? text : "");
     InvokeASCallback("_root", "setChapterTitle", &title, 1);
+}
+
+void UI_MapTitle::languageChanged() {
+    const MenuMgr* menus = MenuMgr::getInstance();
+    if (!m_titleText || !menus || !menus->isEnabled(MENU_MAP_TITLE)) return;
+    // The banner hides itself when its time is up, under the old film too: a hidden banner is not shown again.
+    const qbswf::character* banner = Find("banner");
+    if (!banner || !banner->get_visible()) return;
+    const qbswf::as_value title(CTextManager::GetInstance()->GetStr(*m_titleText));
+    InvokeASCallback("_root", "setMaptitle", &title, 1);
 }
 
 void UI_MapTitle::OnFSCommand(const char* command, const char* arguments) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /// The title picture with its prompt to touch the screen (screen 23).
 class UI_Splash final : public IMenuBase {
@@ -47,7 +48,11 @@ public:
     void setChapterTitle(const char* text);
     bool hasOldEffect() const { return m_oldEffect != 0; }
     void OnFSCommand(const char* command, const char* arguments) override;
+    /// A banner still showing says its title again in the new language.
+    void languageChanged() override;
 
 private:
     std::uint8_t m_oldEffect = 0;
+    /// The title that the banner was last given, while one is given; the chapter's titles come as texts.
+    std::optional<std::int64_t> m_titleText;
 };

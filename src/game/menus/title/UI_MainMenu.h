@@ -32,6 +32,8 @@ public:
     void setStr();
     void setHelpStr();
     void setAboutStr();
+    /// The buttons, the help and the about page say their words again, on whatever page the title stands.
+    void languageChanged() override { setStr(); }
     /// The about page's text: texts 2404 to 2450, each on its line, with the version written as this build's.
     static std::string aboutText();
 
