@@ -25,9 +25,7 @@ public:
         const vector3df to = point - m_eye;
         return std::atan2(-to.z, std::max(to.x * m_across.x + to.y * m_across.y, 0.0f));
     }
-    vector3df view(float down) const {
-        return m_across * std::cos(down) - vector3df(0, 0, std::sin(down));
-    }
+    vector3df view(float down) const { return m_across * std::cos(down) - vector3df(0, 0, std::sin(down)); }
 
 private:
     vector3df m_eye;
@@ -38,10 +36,8 @@ private:
 
 }  // namespace
 
-vector3df facing(const vector3df& line, const vector3df& eye,
-                                const vector3df& target, bool risen,
-                                const vector3df& feet, const vector3df& head,
-                                float halfHeight, float steepest) {
+vector3df facing(const vector3df& line, const vector3df& eye, const vector3df& target, bool risen,
+                 const vector3df& feet, const vector3df& head, float halfHeight, float steepest) {
     const TiltedViews views(line, eye);
     if (!views.facesAWay()) return line;
     float down = views.lineDown();
@@ -62,10 +58,8 @@ vector3df facing(const vector3df& line, const vector3df& eye,
     return views.view(std::min(down, steepest));
 }
 
-std::vector<vector3df> towardsTheLine(const vector3df& line,
-                                                     const vector3df& eye,
-                                                     const vector3df& target,
-                                                     const vector3df& head, float halfHeight) {
+std::vector<vector3df> towardsTheLine(const vector3df& line, const vector3df& eye, const vector3df& target,
+                                      const vector3df& head, float halfHeight) {
     const TiltedViews views(line, eye);
     if (!views.facesAWay() || halfHeight <= 0) return {line};
     const float reach = halfHeight * InsideEdges;
