@@ -224,8 +224,9 @@ TEST(SettingsAtEveryMoment, TheBannerShowingWhenTheLanguageChangesSpeaksTheNewOn
         const int language = 1 - GameOption::GetInstance()->getLanguage();
         menus().SetLocalization(language, false);
         game.runFrames(2);
-        if (clipVisible(banner, "banner"))
+        if (clipVisible(banner, "banner")) {
             EXPECT_EQ(variable(banner, "banner.title"), gameText(kTownsName)) << "in language " << language;
+        }
         game.runFrames(kBannerFrames - moment);
     }
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
