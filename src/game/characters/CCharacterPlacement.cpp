@@ -75,6 +75,8 @@ constexpr int kWallRings = 24;
 constexpr float kInWallShare = 0.9f;
 /// How far past his body a place put out of a wall lies, so that the level's sweep takes it as it stands.
 constexpr float kWallClearance = 1;
+/// The tops over a body under the level's ground looked at, one over the other, for one that holds him.
+constexpr int kWallRises = 8;
 /// The level's triangles looked at round one body: more than its sweep takes, so that none is passed over.
 constexpr std::size_t kWallTriangles = 512;
 
@@ -136,6 +138,19 @@ vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df
             if (!farSide) farSide = vector3df(there.x, there.y, feet.z);
         }
         if (farSide) return *farSide;
+    }
+    // Nowhere across the ground: a body under the level's ground (a marker or a script's place below it) comes up
+    // on the top over it, the first one that holds him.
+    vector3df below = middle;
+    for (int rise = 0; rise < kWallRises; ++rise) {
+        vector3df min, max, top, normal;
+        if (!world.GetLevelExtent(min, max) || below.z >= max.z) break;
+        if (!world.GetRayCollisionResult(below, {0, 0, 1}, top, max.z - below.z + 1, &normal) || normal.z <= 0)
+            break;
+        const vector3df there(top.x, top.y, top.z + kWallClearance + radii.z);
+        if (clearOfBodies(there) && !inTheWalls(world, there, radii, 1, kWallClearance))
+            return {there.x, there.y, there.z - radii.z};
+        below = {top.x, top.y, top.z + kWallClearance};
     }
     return feet;
 }

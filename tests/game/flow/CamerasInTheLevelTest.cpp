@@ -581,7 +581,7 @@ TEST(FieldCameraInTheLevel, RightBesideTheLeaderTheViewHoldsHisHeadWhoeverLeads)
         runScript("VQ.SetPlayerDisregard(1)");
         for (const char* member : {"dudod", "zirid"})
             runScript(std::string("VQ.AddPartyMember(\"") + member + "\", \"" + member + "\", 1)");
-        state().party()->SetLeader(name, false);
+        runScript("VQ.ChangeLeader(\"" + who + "\")");
         ASSERT_TRUE(hands.settle()) << who << ": " << Hands::where();
         CPlayer& leader = *state().party()->GetLeader();
         ASSERT_EQ(leader.GetName(), name);

@@ -555,6 +555,31 @@ TEST(ThingsInTheLevel, APlaceInAWallPutsTheLeaderAndThePeopleOutsideItOnTheirSid
     EXPECT_LT(highest, 50) << "on the square's floor on every frame";
 }
 
+/// A script or a marker that puts the leader or one of the level's people under the town's floor (a marker held at
+/// the lowest place a level's file may give it, a script's place below the ground) puts him on the floor over it:
+/// nowhere across the ground was out of the floor's solid, and he was left in it, under the ground.
+TEST(ThingsInTheLevel, APlaceUnderTheFloorPutsTheLeaderAndThePeopleOnItsTop) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(walkableLevel(game, hands, "city1"));
+    const vector3df arrival = state().getLeader()->CMovement::GetPos();
+    for (const char* name : {"char", "guard"}) {
+        for (const float depth : {-300.0f, -1000.0f}) {
+            SCOPED_TRACE(std::string(name) + " put at z " + std::to_string(int(depth)));
+            state().getLeader()->SetPos(arrival);
+            game.runFrames(5);
+            runScript("VQ.SetPosition('" + std::string(name) + "', 1929, -2000, " + std::to_string(depth) + ")");
+            const auto* body = dynamic_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName(
+                std::string(name) == "char" ? state().getLeader()->GetBaseName() : std::string(name)));
+            ASSERT_NE(body, nullptr);
+            EXPECT_NEAR(body->CMovement::GetPos().z, 0, 10) << "on the town's floor as he is put";
+            game.runFrames(20);
+            EXPECT_NEAR(body->CMovement::GetPos().z, 0, 10) << "and there on the frames after";
+        }
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// The rule that every play keeps, that the leader is drawn where his body stands, judges the figure as the frame
 /// drew it: moved away from his body, it breaks, and the way back from the race and every other place the game puts
 /// him are held to it on every frame of every play.
