@@ -145,8 +145,7 @@ vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df
     for (int rise = 0; rise < kWallRises; ++rise) {
         vector3df min, max, top, normal;
         if (!world.GetLevelExtent(min, max) || below.z >= max.z) break;
-        if (!world.GetRayCollisionResult(below, {0, 0, 1}, top, max.z - below.z + 1, &normal) || normal.z <= 0)
-            break;
+        if (!world.GetRayCollisionResult(below, {0, 0, 1}, top, max.z - below.z + 1, &normal) || normal.z <= 0) break;
         const vector3df there(top.x, top.y, top.z + kWallClearance + radii.z);
         if (clearOfBodies(there) && !inTheWalls(world, there, radii, 1, kWallClearance))
             return {there.x, there.y, there.z - radii.z};
