@@ -1,6 +1,6 @@
 # Compiler and linker settings shared by every target.
 
-option(SOLLERAND_WERROR "Treat warnings as errors" OFF)
+option(SOLLERAND_WERROR "Treat warnings as errors" ON)
 option(SOLLERAND_FUZZ "Build the libFuzzer targets" OFF)
 set(SOLLERAND_SANITIZERS "" CACHE STRING "The value of -fsanitize=, or empty")
 

@@ -39,9 +39,10 @@ let_go_of_build_tree() {
     return 0
 }
 
-# build PRESET [TARGET...]: every target when none is named. Warnings are errors in CI.
+# build PRESET [TARGET...]: every target when none is named. Warnings are errors, as in CI, so that a build here
+# fails where CI's would; SOLLERAND_WERROR=OFF in the environment lets a build with warnings go on.
 build() {
-    local preset=$1 werror=OFF
+    local preset=$1 werror=${SOLLERAND_WERROR:-ON}
     shift
     [[ -n ${CI:-} ]] && werror=ON
     [[ -n ${tree_lock:-} ]] || hold_build_tree "$preset"
