@@ -641,8 +641,20 @@ bool finiteMarker(const ISceneNode& node) {
     return true;
 }
 
+/// The top over a place under all of the level's ground: nothing under it to stand on, and straight up a top, met from
+/// below. What a marker made there, the player could neither see nor reach.
+std::optional<vector3df> topOver(CPhysicalWorld* world, const vector3df& at) {
+    vector3df low, high, hit, normal;
+    if (!world || !world->GetLevelExtent(low, high) || at.z >= high.z) return std::nullopt;
+    if (at.z > low.z && world->GetRayCollisionResult(at, kDown, hit, at.z - low.z + 1)) return std::nullopt;
+    if (!world->GetRayCollisionResult(at, {0, 0, 1}, hit, high.z - at.z + 1, &normal) || normal.z <= 0)
+        return std::nullopt;
+    return hit;
+}
+
 /// Where a marker of the file stands: none where its place, turn or size is no number, for it has nowhere to be; else
-/// its place held within the level, at the level's edge where it lies beyond it. Either is logged, naming the file.
+/// its place held within the level, at the level's edge where it lies beyond it, and on the ground over it where it
+/// lies under all of the level's ground. Each is logged, naming the file.
 std::optional<vector3df> markerPlace(const LevelBuild& build, const ISceneNode& node, const std::string& name) {
     const std::optional<vector3df> place = levelPlace(node.getAbsolutePosition());
     if (!place || !finiteMarker(node)) {
@@ -651,11 +663,17 @@ std::optional<vector3df> markerPlace(const LevelBuild& build, const ISceneNode& 
                       build.file.c_str(), name.c_str());
         return std::nullopt;
     }
-    const vector3df held = build.bounds.held(*place);
+    vector3df held = build.bounds.held(*place);
     if (held != node.getAbsolutePosition())
         platform::log(platform::LogPriority::Warning, "Sollerand",
                       "%s: the marker \"%s\" stands beyond the level; it is put at the level's edge",
                       build.file.c_str(), name.c_str());
+    if (const std::optional<vector3df> top = topOver(build.world, held)) {
+        platform::log(platform::LogPriority::Warning, "Sollerand",
+                      "%s: the marker \"%s\" stands under the level's ground; it is put on the ground over it",
+                      build.file.c_str(), name.c_str());
+        held = *top;
+    }
     return held;
 }
 

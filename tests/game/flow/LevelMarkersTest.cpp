@@ -161,6 +161,25 @@ TEST(LevelMarkers, AMarkerAtNoNumberMakesNothingAndNothingStandsBeyondTheLevel) 
             EXPECT_FALSE(body && body->GetBaseName() == own) << name << " was made at " << text(body->m_position);
     }
 
+    // What a marker held at the lowest place makes stands on the plain's ground over it, not under it, where the
+    // player could neither see it nor reach it.
+    vector3df low, high;
+    ASSERT_TRUE(state().physics()->GetLevelExtent(low, high));
+    for (const std::string& name : level.names) {
+        if (!name.ends_with(" -3e38)")) continue;
+        const std::string own = name.substr(0, name.find(' '));
+        for (const auto& body : state().physics()->GetBodies()) {
+            if (!body || body->GetBaseName() != own) continue;
+            vector3df ground;
+            const vector3df at = body->m_position;
+            ASSERT_TRUE(state().physics()->GetRayCollisionResult({at.x, at.y, high.z + 1}, {0, 0, -1}, ground,
+                                                                 high.z - low.z + 2))
+                << name;
+            EXPECT_GE(at.z + body->m_cornerMax.z, ground.z)
+                << name << " stands under the ground at " << text(ground) << ", at " << text(at);
+        }
+    }
+
     // The level plays on, whatever the held markers start: the leader walks towards the plain's middle, and every
     // frame keeps the rules.
     const vector3df start = state().getLeader()->CMovement::GetPos();
