@@ -9,6 +9,8 @@
 #include "kelvor/video/texture/ITexture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <unordered_set>
@@ -22,7 +24,10 @@ class CheckVisitor {
 public:
     static constexpr bool Checking = true;
 
-    explicit CheckVisitor(const res::File& file) : m_file(file), m_owner(file.getSerial()) {}
+    explicit CheckVisitor(const res::File& file) : m_file(file), m_owner(file.getSerial()) {
+        // Room for the pointers of a file of some hundred records, so that the walk seldom grows the list.
+        m_pointers.reserve(kPointersAhead);
+    }
 
     const char* error = nullptr;
     std::vector<SSkin*> skins;
@@ -44,7 +49,7 @@ public:
         const res::HandleTable::Entry entry = listed(field.handle);
         if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!removable<T>(entry, bytes)) return false;
-        m_pointers.push_back(&field);
+        keepPointer(&field);
         if constexpr (std::is_class_v<T>) {
             static const char tag = 0;
             const auto* start = static_cast<const std::byte*>(entry.address);
@@ -75,7 +80,7 @@ public:
     template <class T>
     bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
         if (!removable<T>(listed(field.handle), bytes)) return false;
-        m_pointers.push_back(&field);
+        keepPointer(&field);
         return true;
     }
     /// The same, for a field whose entry is known already.
@@ -94,7 +99,7 @@ public:
         if (!entry.address) return fault("a text that the file does not list");
         if (m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!std::memchr(entry.address, 0, entry.reach)) return fault("a text that does not end");
-        m_pointers.push_back(&word);
+        keepPointer(&word);
         return true;
     }
 
@@ -121,17 +126,10 @@ public:
     void processed(SCollada& root) { m_processed = &root.processed; }
 
     /// Writes what the walk left for later; called once, when the records are known to be sound. False, and
-    /// nothing written, when a word to be written is one that the walk took for a sound pointer: a record laid over
+    /// nothing written, when a word to be written is one that the file lists as a pointer: a record laid over
     /// the header's root or over another record's pointer would turn that pointer into one that leads nowhere.
     bool write() {
-        std::sort(m_pointers.begin(), m_pointers.end());
-        const auto checked = [&](const void* word) {
-            return std::binary_search(m_pointers.begin(), m_pointers.end(), word);
-        };
-        if ((m_processed && checked(m_processed)) || std::any_of(m_cleared.begin(), m_cleared.end(), checked) ||
-            std::any_of(m_turned.begin(), m_turned.end(), [&](const Turn& turn) { return checked(turn.field); })) {
-            return fault("a field that the load fills in lies over a pointer");
-        }
+        if (writesOverAPointer()) return fault("a field that the load fills in lies over a pointer");
         if (m_processed) *m_processed = 0;
         for (res::Handle* handle : m_cleared) *handle = 0;
         for (const Turn& turn : m_turned) turn.apply(*this, turn.field, turn.library);
@@ -160,6 +158,33 @@ public:
     }
 
 private:
+    /// Whether a word to be written is one that the walk proved to be a sound pointer. The words to be written, far
+    /// fewer than the pointers, are kept in an open table of twice their number by a hash of their address, where
+    /// each pointer is looked for: no sort, and work that grows with the records as the walk's does.
+    bool writesOverAPointer() const {
+        const std::size_t size = std::bit_ceil((m_cleared.size() + m_turned.size() + 1) * 2);
+        const int shift = 64 - std::countr_zero(size);
+        std::vector<const void*> table(size, nullptr);
+        const auto first = [&](const void* word) {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(word) * 0x9E3779B97F4A7C15ull) >> shift);
+        };
+        const auto keep = [&](const void* word) {
+            std::size_t at = first(word);
+            while (table[at] && table[at] != word) at = (at + 1) & (size - 1);
+            table[at] = word;
+        };
+        for (const res::Handle* handle : m_cleared) keep(handle);
+        for (const Turn& turn : m_turned) keep(turn.field);
+        if (m_processed) keep(m_processed);
+        for (const void* pointer : m_pointers) {
+            for (std::size_t at = first(pointer); table[at]; at = (at + 1) & (size - 1))
+                if (table[at] == pointer) return true;
+        }
+        return false;
+    }
+
+    void keepPointer(const void* field) { m_pointers.push_back(field); }
+
     struct Turn {
         void* field;
         const void* library;
@@ -180,7 +205,8 @@ private:
     std::vector<res::Handle*> m_cleared;
     std::int32_t* m_processed = nullptr;
     std::vector<Turn> m_turned;
-    /// Every field that the walk proved to lead to a record, an array or a text.
+    /// The fields that the walk proved to lead to a record, an array or a text.
+    static constexpr std::size_t kPointersAhead = 1024;
     std::vector<const void*> m_pointers;
     struct Extent {
         const std::byte* start;
