@@ -184,6 +184,20 @@ void CBattleManager::AddActionMessage(const std::string& text, int ms) {
     }
 }
 
+void CBattleManager::AddActionMessage(int textNumber, int ms) {
+    AddActionMessage(Text(textNumber), ms);
+    actionMessages.back().textNumber = textNumber;
+}
+
+void CBattleManager::SayMessagesAgain() {
+    if (actionMessages.empty()) return;
+    const std::string showing = actionMessages.front().text;
+    for (SMessage& message : actionMessages)
+        if (message.textNumber >= 0) message.text = Text(message.textNumber);
+    if (actionMessages.front().text == showing) return;
+    if (IBattleHud* shown = Hud()) shown->Battle_DisplayAction(1, actionMessages.front().text);
+}
+
 void CBattleManager::UpdateActionMessages(uint32_t dt) {
     IBattleHud* shown = Hud();
     if (!shown || actionMessages.empty()) return;

@@ -192,7 +192,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
             if (!room) {
                 if (IBattleHud* shown = Hud(); shown && hero) {
                     shown->setQueue(4, *hero->GetActionListInUI(), -1);
-                    AddActionMessage(Text(QueueFullText), 3000);
+                    AddActionMessage(QueueFullText, 3000);
                 }
             } else {
                 // The cost is taken only from an action that will be queued: one the hero cannot pay for keeps

@@ -498,7 +498,7 @@ void CBattleManager::Update(uint32_t ms) {
 }
 
 void CBattleManager::GamePreparationInit() {
-    if (encountType == GameCommon::ENCOUNT_ENEMY_FIRST) AddActionMessage(Text(1847), 3000);
+    if (encountType == GameCommon::ENCOUNT_ENEMY_FIRST) AddActionMessage(1847, 3000);
 }
 
 void CBattleManager::GamePlayInit() {

@@ -186,6 +186,10 @@ public:
     // its rules name.
     void OnBattleCommand(int command, const std::list<int16_t>& arguments);
     void AddActionMessage(const std::string& text, int ms);
+    /// A message of the text table, by its number: a language chosen while it waits or shows says it in its words.
+    void AddActionMessage(int textNumber, int ms);
+    /// The language changed: the queued messages of the table read in its words, the one showing too.
+    void SayMessagesAgain();
     void OnChangeCharacter();
     /// The orders pass from a controlled hero struck to 0 hit points, at once, to the next who can take them.
     void PassOrdersFromTheStruck();
@@ -327,6 +331,8 @@ public:
     struct SMessage {
         int remainingMs = 0;
         std::string text;
+        /// The text table's number of a message taken from it; none for a message given as words.
+        int textNumber = -1;
     };
     /// The messages still to show, the front one showing; `AddActionMessage` queues them.
     const std::deque<SMessage>& ActionMessages() const { return actionMessages; }

@@ -5,6 +5,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/items/CInventory.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -275,6 +276,53 @@ TEST(SettingsInBattle, AVictoryAfterTheLanguageWasChangedInTheBattleNamesTheDefe
     EXPECT_NE(defeated.find(french), std::string::npos) << defeated;
     EXPECT_EQ(defeated.find(english), std::string::npos) << defeated;
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+// What the battle's action line says when the battle is paused stays there while it is, the pause holding its count:
+// a skill's name, which shows for a second and a half, and the battle's message of a refused order, for three. The
+// language changed over the paused battle left "Attack" standing over a French battle once it went on. The name
+// leaves with the old language and the next is said in the new; the message stays its time, in the new words.
+TEST(SettingsInBattle, TheNameOfASkillShownWhenTheBattleWasPausedLeavesWithTheOldLanguage) {
+    const struct {
+        const char* line;
+        bool emptyBag;         ///< Item tapped with nothing in the bag to use in battle, else Attack
+        std::int64_t message;  ///< the table's text that says it again in French; none for a name that leaves
+    } cases[] = {{"a skill's name", false, -1}, {"the message of a refused order", true, 2687}};
+    for (const auto& [line, emptyBag, message] : cases) {
+        SCOPED_TRACE(line);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_TRUE(toThePlace(game, hands, From::Battle));
+        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+        std::string said;
+        if (emptyBag) {
+            CInventory::GetInstance()->Clear_All();
+            CCharacterManager& fighters = *CCharacterManager::GetInstance();
+            ASSERT_TRUE(hands.heroIdle(*scripted::combatant(fighters.ControlIndex())));
+            ASSERT_TRUE(hands.tapShown("cmd2"));
+            game.runFrames(2);
+            said = variable(hud, "action.text");
+            ASSERT_EQ(said, gameText(message));
+        } else {
+            ASSERT_TRUE(hands.attackUntil([&] {
+                said = variable(hud, "action.text");
+                return !said.empty();
+            })) << "a skill's name shows";
+        }
+        ASSERT_EQ(GameOption::GetInstance()->getLanguage(), 0);
+        ASSERT_TRUE(openSettings(game, hands, From::Battle));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(hands.tap(MENU_OPTION, "btn_language"));
+        game.runFrames(2);
+        ASSERT_TRUE(leaveSettings(game, hands, From::Battle));
+        ASSERT_EQ(GameOption::GetInstance()->getLanguage(), 1) << "French";
+        const std::string now = variable(hud, "action.text");
+        EXPECT_NE(now, said) << "the English line still stands over the French battle";
+        if (message >= 0) {
+            EXPECT_EQ(now, gameText(message)) << "the message stays its time";
+        }
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -331,11 +331,11 @@ void CCharacterLogic::EventMorph(SClipEvent& event) {
         CCharacterLogic* target = manager.GetCharacterLogic(slot);
         if (!target) continue;
         if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
-            if (battle) battle->AddActionMessage(battle->Text(1849), 3000);
+            if (battle) battle->AddActionMessage(1849, 3000);
         } else if (RandDecision(static_cast<float>(battle ? battle->MorphChance() : 0))) {
             target->SetMorph();
         } else if (battle) {
-            battle->AddActionMessage(battle->Text(1848), 3000);
+            battle->AddActionMessage(1848, 3000);
         }
     }
 }
@@ -359,7 +359,7 @@ void CCharacterLogic::EventStealAttempt(SClipEvent& event) {
     if (RandDecision(static_cast<float>(event.skill->nAttack))) {
         EventSteal(event.action);
     } else if (m_pBattleManager) {
-        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1845), 3000);
+        m_pBattleManager->AddActionMessage(1845, 3000);
     }
 }
 
@@ -480,7 +480,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                 if (RandDecision(50)) {
                     EventSteal(action);
                 } else if (battle) {
-                    battle->AddActionMessage(battle->Text(1845), 3000);
+                    battle->AddActionMessage(1845, 3000);
                 }
             }
             if (melee) {
@@ -539,7 +539,7 @@ void CCharacterLogic::EventSteal(GameCommon::SSKILL_USE& action) {
     }
     if (!m_pBattleManager) return;
     if (stolen.empty()) {
-        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1845), 3000);
+        m_pBattleManager->AddActionMessage(1845, 3000);
     } else {
         m_pBattleManager->GetItem(stolen);
     }

@@ -139,7 +139,7 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
             hud->setRunAwayVisible(false);
             hud->setLeftButtonDisable(false);
         }
-        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1843), 3000);
+        m_pBattleManager->AddActionMessage(1843, 3000);
     }
 }
 

@@ -447,7 +447,7 @@ void CCharacterLogic::StateRunAwayEnd() {
                 hud->setRunAwayVisible(false);
                 hud->setLeftButtonDisable(false);
             }
-            battle->AddActionMessage(battle->Text(1843), 3000);
+            battle->AddActionMessage(1843, 3000);
         }
         return;
     }

@@ -170,8 +170,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
         m_buttonsReset = false;
         // A bag with nothing to use in battle opens no list: the player is told so, as a refused order is.
         if (CInventory::GetInstance()->GetUseBattleItemList().empty())
-            if (CBattleManager* battle = runningBattle())
-                battle->AddActionMessage(text(kNoBattleItems), kNoBattleItemsMs);
+            if (CBattleManager* battle = runningBattle()) battle->AddActionMessage(kNoBattleItems, kNoBattleItemsMs);
         setItemTotButton();
         call(*this, "completeSetItemButton");
         break;
@@ -440,11 +439,20 @@ void UI_Battle::languageChanged() {
     // A list left open under the pause names skills, items and foes in the words it was opened with: it closes, and
     // the next one opens in the new words.
     setLeftButtonDisable(false);
+    // So does the name of a skill or an item just used, which the pause kept on the action line: it goes, and the
+    // next is said in the new words. A script's line and the battle's message are the battle's to take away.
+    if (m_actionLine == ActionLine::Name) {
+        call(*this, "setSkillNamePopupCutScean", {"", false});
+        m_actionLine = ActionLine::None;
+    }
+    // The battle's own messages are the table's: they stay their time, in the new words.
+    if (CBattleManager* manager = battle()) manager->SayMessagesAgain();
 }
 
 void UI_Battle::SetEndScreen() {
     call(*this, "allhideCommond");
     m_initialised = false;
+    m_actionLine = ActionLine::None;
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (int i = 0; i < manager.PlayerNum(); ++i) call(*this, "visibleCharUI", {false, i, ""});
     freeNumbers();
@@ -585,14 +593,17 @@ void UI_Battle::setTotalDamage(int total) {
 
 void UI_Battle::setSkillNamePopup(const std::string& name) {
     call(*this, "setSkillNamePopup", {name.c_str()});
+    if (m_actionLine != ActionLine::Message) m_actionLine = name.empty() ? ActionLine::None : ActionLine::Name;
 }
 
 void UI_Battle::setSkillNamePopupCutScean(const std::string& name, bool flag) {
     call(*this, "setSkillNamePopupCutScean", {name.c_str(), flag});
+    if (m_actionLine != ActionLine::Message) m_actionLine = flag ? ActionLine::Scripted : ActionLine::None;
 }
 
 void UI_Battle::Battle_DisplayAction(int show, const std::string& message) {
     call(*this, show ? "ShowAction" : "HideAction", {message.c_str()});
+    m_actionLine = show ? ActionLine::Message : ActionLine::None;
 }
 
 void UI_Battle::SetClickedPointXY(int x, int y) {

@@ -119,4 +119,8 @@ private:
     bool m_buttonsReset = false;
     bool m_initialised = false;
     std::array<NumberSlot, kNumberSlots> m_numbers{};
+    /// What the action line was last given: a skill's or an item's name, which the movie takes away after a moment,
+    /// a script's line or the battle's message, which stay until the battle takes them away.
+    enum class ActionLine { None, Name, Scripted, Message };
+    ActionLine m_actionLine = ActionLine::None;
 };
