@@ -92,10 +92,13 @@ bool buildRace(const Context& context) {
         const std::string script =
             "var texts = [];\n"
             "var counting = -1;\nvar going = 0;\n"
+            // Past the finish nothing is raced: the boost stays away, whatever shows the race's HUD again (a pause
+            // left over the ceremony), until the next race.
+            "var finished = false;\n"
             "result._visible = false;\nbanner._visible = false;\n"
             "function showRacing(on) { time._visible = on; flags._visible = on; speed._visible = on;\n"
-            "    handle._visible = on; btn_boost._visible = on; btn_pause._visible = on; }\n"
-            "function init() { showRacing(true); result._visible = false; banner._visible = false;\n"
+            "    handle._visible = on; btn_boost._visible = on && !finished; btn_pause._visible = on; }\n"
+            "function init() { finished = false; showRacing(true); result._visible = false; banner._visible = false;\n"
             "    time.text = \"\"; flags.text = \"\"; speed.bar.fill._xscale = 0; handle.mark._x = 94; }\n"
             // Ready, set, go, finish, time, best, reward, the result's time and its button, the new record and the
             // time-out texts.
@@ -111,8 +114,8 @@ bool buildRace(const Context& context) {
             "function displayTime(text) { time.text = text; }\n"
             "function displayFlag(passed, total) { flags.text = flagWord + \" \" + passed + \"/\" + total; }\n"
             // The race ends here at the goal or when its time runs out: the banner says which.
-            "function displayFinish(inTime) { banner._visible = true; banner.text = inTime == false ? texts[10] : "
-            "texts[3]; }\n"
+            "function displayFinish(inTime) { finished = true; btn_boost._visible = false; banner._visible = true;\n"
+            "    banner.text = inTime == false ? texts[10] : texts[3]; }\n"
             "function two(n) { return n < 10 ? \"0\" + n : \"\" + n; }\n"
             "function clock(m, s, h) { return (m > 0 ? m + \":\" : \"\") + two(s) + \".\" + two(h); }\n"
             "function setResult(reward, name, record, inTime, tm, ts, th, bm, bs, bh, lm, ls, lh) {\n"

@@ -24,6 +24,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
@@ -218,6 +219,37 @@ TEST_F(RaceShow, TheResultTableNamesItsLinesAndHoldsItsButton) {
     EXPECT_TRUE(picture.at(button->left - 4, button->bottom - 2).isNear(panel, 8))
         << picture.at(button->left - 4, button->bottom - 2) << " beside the button, " << panel << " on the table";
     leave();
+}
+
+// The ">>" raises the speed while the race runs; at its end, by the goal or by the time, nothing is raced any more and
+// the button goes with the clock's race, to come back with the next one. It stood drawn over the finish and its
+// ceremony, taking taps that raised a speed nothing showed.
+TEST_F(RaceShow, TheBoostButtonGoesAtTheFinishAndComesBackWithTheNextRace) {
+    flow::screens::finishAllTutorials();
+    CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
+    const auto boostShown = [] {
+        for (const support::ShownElement& element : support::shownElements({MENU_RACE}))
+            if (element.path == "btn_boost") return true;
+        return false;
+    };
+    for (const bool toTheGoal : {true, false, true}) {
+        SCOPED_TRACE(toTheGoal ? "to the goal" : "lost on time");
+        startRace(kQuickDifficulty);
+        countDown();
+        game.frame();
+        EXPECT_TRUE(boostShown()) << "while the race runs";
+        const float before = state().race().speed;
+        ASSERT_TRUE(game.tapCharacter(MENU_RACE, "btn_boost"));
+        EXPECT_GT(state().race().speed, before) << "the boost raises the speed";
+        if (toTheGoal) ride();
+        ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
+        game.frame();
+        EXPECT_FALSE(boostShown()) << "at the finish, state " << races().race.curState;
+        ASSERT_TRUE(game.stepUntil([&] { return races().race.curState == RACE_RESULT || boostShown(); }, 400));
+        EXPECT_FALSE(boostShown()) << "through the ceremony, state " << races().race.curState;
+        leave();
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
