@@ -1,12 +1,14 @@
 #include "support/PlayRuleSight.h"
 
 #include "game/app/HostBridge.h"
+#include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Tutorial.h"
 #include "game/menus/party/UI_Inven.h"
+#include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 
@@ -190,6 +192,95 @@ private:
     bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
 };
 
+/// The closing moments of the game, where what was being done is over: a race past its finish, a battle past its last
+/// blow, the game over, the chapter's end and the ending. Each offers the few buttons that answer it, and a button
+/// left from the moment before (the race's ">>", a battle's command) would take taps that change nothing the player
+/// sees, or change it while the moment hides it: one drawn enabled then breaks the rule whether it is tapped or not.
+/// A moment's buttons are named by screen and path; a popup over it (a question, a notice, the tutorial) answers for
+/// its own buttons.
+struct ClosingMoment {
+    const char* name;
+    /// Whether the game stands in the moment now.
+    bool (*holds)();
+    /// The buttons that answer it: a path, or the start of the paths of a panel's buttons ending in '.'.
+    std::vector<std::pair<int, std::string>> answers;
+};
+
+bool racePastItsFinish() {
+    GameFlow* game = flowOf();
+    if (!game || game->getState() != GAME_RACE) return false;
+    const int race = CZedireRaceManager::GetInstance()->race.curState;
+    return race == RACE_FINISH || race == RACE_CEREMONY || race == RACE_RESULT;
+}
+
+bool battlePastItsLastBlow() {
+    GameFlow* game = flowOf();
+    if (!game || game->getState() != GAME_BATTLE || !game->battle()) return false;
+    const int phase = game->battle()->GetGameState();
+    return phase == GS_CEREMONY || phase == GS_RESULT || phase == GS_GAMEOVER || phase == GS_END;
+}
+
+bool inState(int state) {
+    GameFlow* game = flowOf();
+    return game && game->getState() == state;
+}
+
+bool chapterPageShown() {
+    MenuMgr* menus = menusOf();
+    return menus && menus->isEnabled(MENU_CHAPTER_RESULT);
+}
+
+const std::vector<ClosingMoment>& closingMoments() {
+    static const std::vector<ClosingMoment> moments = {
+        // The pause stays, for the menu over the ceremony; the table's button leaves the race.
+        {"the race past its finish", racePastItsFinish, {{MENU_RACE, "btn_pause"}, {MENU_RACE, "result.btn_leave"}}},
+        // The victory's page closes the battle.
+        {"the battle past its last blow", battlePastItsLastBlow, {{MENU_BATTLE_RESULT, "done"}}},
+        // The question whether to go on from the last save.
+        {"the game over", [] { return inState(GAME_OVER); }, {{MENU_GET_ITEM, "yesNo."}}},
+        {"the chapter's end", chapterPageShown, {{MENU_CHAPTER_RESULT, ""}}},
+        {"the ending", [] { return inState(GAME_ENDING); }, {}},
+    };
+    return moments;
+}
+
+class ClosingMomentsOfferTheirAnswersAlone final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        for (const ClosingMoment& moment : closingMoments()) {
+            if (!moment.holds()) continue;
+            const std::vector<int> covering = coveringScreens();
+            for (const ShownElement& button : sight.shown()) {
+                // A screen fading out (the loading screen's Continue as the level comes in) is leaving.
+                if (!button.button || !buttonEnabled(button) || underAPopup(button) ||
+                    underACoveringScreen(button, covering) || popupButtonOf(button) ||
+                    menusOf()->isClosing(button.screen))
+                    continue;
+                const bool answers = std::any_of(moment.answers.begin(), moment.answers.end(), [&](const auto& row) {
+                    return row.first == button.screen &&
+                           (row.second.empty() || row.second.back() == '.' ? button.path.starts_with(row.second)
+                                                                           : button.path == row.second);
+                });
+                if (!answers)
+                    return "the button " + button.path + " (\"" + button.text + "\") of screen " +
+                           std::to_string(button.screen) + " is drawn enabled at " + moment.name +
+                           ", which it does not answer";
+            }
+        }
+        return "";
+    }
+
+private:
+    /// A popup's own buttons over the moment (a question, a notice, the tutorial's) answer the popup.
+    static bool popupButtonOf(const ShownElement& button) {
+        if (button.screen == MENU_TUTORIAL) return true;
+        if (button.screen != MENU_GET_ITEM) return false;
+        for (const char* popup : {"yesNo.", "single.", "info."})
+            if (button.path.starts_with(popup)) return true;
+        return false;
+    }
+};
+
 /// A popup shown takes every touch that is not on one of its buttons: no screen opens and the state stays. A key may
 /// answer it, as the back key answers a question; what a key does besides is the next rule's.
 class PopupTakesEverything final : public PlayRule {
@@ -369,6 +460,10 @@ public:
 
 std::unique_ptr<PlayRule> buttonsAct() {
     return std::make_unique<ButtonsAct>();
+}
+
+std::unique_ptr<PlayRule> closingMomentsOfferTheirAnswersAlone() {
+    return std::make_unique<ClosingMomentsOfferTheirAnswersAlone>();
 }
 
 std::unique_ptr<PlayRule> popupTakesEverything() {

@@ -146,6 +146,7 @@ std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup();
 std::unique_ptr<PlayRule> waitingPopupLeavesOnlyByItsAnswer();
 std::unique_ptr<PlayRule> popupHoldsTheField();
 std::unique_ptr<PlayRule> buttonsAct();
+std::unique_ptr<PlayRule> closingMomentsOfferTheirAnswersAlone();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
 std::unique_ptr<PlayRule> textsOfTheLanguage();
 std::unique_ptr<PlayRule> marksKeepTheirWord();

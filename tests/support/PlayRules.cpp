@@ -45,6 +45,7 @@ const PlayRuleRow kRows[] = {
     {"while a popup of the field waits for its answer, the leader does not walk and the view does not turn",
      rules::popupHoldsTheField},
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
+    {"a closing moment draws enabled only the buttons that answer it", rules::closingMomentsOfferTheirAnswersAlone},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},
     {"a line of a text starts with no mark that ends the word before it", rules::marksKeepTheirWord},

@@ -66,6 +66,12 @@ std::span<const PlayRuleRow> playRuleRows();
 /// that a table's text shows every argument leaves a mark in them to the test, until the next game is made.
 void takeAsTableTexts(std::initializer_list<std::string_view> texts);
 
+namespace rules {
+/// What the rule that every text drawn comes from the current language's tables says of a text drawn while the game
+/// speaks `language`: why it is none of the language's texts, or nothing when it passes.
+std::string whyNotOfTheLanguage(const std::string& text, int language);
+}  // namespace rules
+
 /// The rules over one running game, checked after each of its frames. A broken rule is a failure of the test that
 /// names the frame, the rule and what it saw; each rule is told once a game, with the count of the frames on which
 /// it broke again.

@@ -241,18 +241,53 @@ private:
     }
 };
 
+/// What the rule of the language's texts says of a text drawn while the game speaks `language`: why it is not one of
+/// the language's, or nothing. `typed` for a line still being typed, whose last word is not whole yet.
+std::string judged(const std::string& shown, int language, bool typed) {
+    const Tables& tables = Tables::sample();
+    const auto own = tables.languages.find(language);
+    if (tables.keys.count(shown) || tables.internalNames.count(shown)) return "is a name inside the data, not a text";
+    // The notice of a missing file names it, so that the player knows what to restore: its path is no name shown
+    // by mistake.
+    const std::string cut = tables.withoutTheFileItNames(shown, language);
+    for (const std::string& word : wordsOf(cut)) {
+        const bool coined = word.find('_') != std::string::npos || std::any_of(word.begin(), word.end(), [](char c) {
+                                return std::isdigit(static_cast<unsigned char>(c));
+                            });
+        if (coined && tables.internalNames.count(word)) return "holds \"" + word + "\", a name inside the data";
+    }
+    // A whole text of another language that none of the language's own texts is, however short: the French
+    // "Or" is an English word too, and only the whole text tells that the gold's label was left in French.
+    if (!(own != tables.languages.end() && own->second.count(shown))) {
+        for (const auto& [other, texts] : tables.languages) {
+            if (other == language || !texts.count(shown)) continue;
+            return "is a text of language " + std::to_string(other) + ", while the game speaks language " +
+                   std::to_string(language);
+        }
+        // A text put together from pieces, or written into a movie or the code: none of its words may be another
+        // language's alone.
+        int other = 0;
+        const std::string foreign = tables.foreignWord(shown, language, typed, other);
+        if (!foreign.empty())
+            return "holds \"" + foreign + "\", a word of language " + std::to_string(other) +
+                   " that no text of language " + std::to_string(language) + " has";
+    }
+    // A label of any length, in any language, comes from the language's tables: a word that none of its texts holds
+    // was written into a movie or the code, and reads the same whatever the player chose.
+    if (const std::string unwritten = tables.unwrittenWord(cut, language, typed); !unwritten.empty())
+        return "holds \"" + unwritten + "\", which no text of language " + std::to_string(language) +
+               " has: a word written into the screen, not taken from its tables";
+    return "";
+}
+
 class TextsOfTheLanguage final : public PlayRule {
 public:
-    /// Shorter texts (a number, "OK", a mark) are shared by the languages.
-    static constexpr std::size_t kShortest = 4;
-
     TextsOfTheLanguage() { testsWords().clear(); }
 
     std::string check(const RuleSight& sight) override {
         // While the OpenGL context is restored the restore screen alone is drawn: the screens' fields take the words
         // they were given as their movies play on, once the game runs again.
         if (!GameOption::exists() || !sight.gameRan) return "";
-        const Tables& tables = Tables::sample();
         const int spoken = GameOption::GetInstance()->getLanguage();
         // The settings read in the language chosen on them, which the game speaks once they are confirmed.
         int chosen = spoken;
@@ -266,42 +301,9 @@ public:
             // the developer's text overlay speaks to the developer; neither shows in a player's game.
             if (drawn.screen == MENU_CHEAT || drawn.screen == MENU_DIALOG_DEBUG) continue;
             const int language = drawn.screen == MENU_OPTION ? chosen : spoken;
-            const auto own = tables.languages.find(language);
-            const std::string& shown = drawn.text;
-            const std::string where = " on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ")";
-            if (tables.keys.count(shown) || tables.internalNames.count(shown))
-                return "\"" + shown + "\"" + where + " is a name inside the data, not a text";
-            // The notice of a missing file names it, so that the player knows what to restore: its path is no
-            // name shown by mistake.
-            for (const std::string& word : wordsOf(tables.withoutTheFileItNames(shown, language))) {
-                const bool coined = word.find('_') != std::string::npos ||
-                                    std::any_of(word.begin(), word.end(),
-                                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-                if (coined && tables.internalNames.count(word))
-                    return "\"" + shown + "\"" + where + " holds \"" + word + "\", a name inside the data";
-            }
-            const std::string cut = tables.withoutTheFileItNames(shown, language);
-            if (shown.size() >= kShortest && !(own != tables.languages.end() && own->second.count(shown))) {
-                for (const auto& [other, texts] : tables.languages) {
-                    if (other == language || !texts.count(shown)) continue;
-                    return "\"" + shown + "\"" + where + " is a text of language " + std::to_string(other) +
-                           ", while the game speaks language " + std::to_string(language);
-                }
-                // A text put together from pieces, or written into a movie or the code: none of its words may be
-                // another language's alone.
-                int other = 0;
-                const std::string foreign = tables.foreignWord(shown, language, drawn.screen == MENU_DIALOG, other);
-                if (!foreign.empty())
-                    return "\"" + shown + "\"" + where + " holds \"" + foreign + "\", a word of language " +
-                           std::to_string(other) + " that no text of language " + std::to_string(language) + " has";
-            }
-            // A label of any length, in any language, comes from the language's tables: a word that none of its
-            // texts holds was written into a movie or the code, and reads the same whatever the player chose.
-            if (const std::string unwritten = tables.unwrittenWord(cut, language, drawn.screen == MENU_DIALOG);
-                !unwritten.empty()) {
-                return "\"" + shown + "\"" + where + " holds \"" + unwritten + "\", which no text of language " +
-                       std::to_string(language) + " has: a word written into the screen, not taken from its tables";
-            }
+            if (const std::string why = judged(drawn.text, language, drawn.screen == MENU_DIALOG); !why.empty())
+                return "\"" + drawn.text + "\" on screen " + std::to_string(drawn.screen) + " (" + drawn.path + ") " +
+                       why;
         }
         return "";
     }
@@ -435,6 +437,10 @@ std::unique_ptr<PlayRule> slotsShowTheirFiles() {
 
 std::unique_ptr<PlayRule> textsOfTheLanguage() {
     return std::make_unique<TextsOfTheLanguage>();
+}
+
+std::string whyNotOfTheLanguage(const std::string& text, int language) {
+    return judged(text, language, false);
 }
 
 std::unique_ptr<PlayRule> marksKeepTheirWord() {

@@ -102,20 +102,25 @@ bool buildRace(const Context& context) {
             "    time.text = \"\"; flags.text = \"\"; speed.bar.fill._xscale = 0; handle.mark._x = 94; }\n"
             // Ready, set, go, finish, time, best, reward, the result's time and its button, the new record and the
             // time-out texts.
+            // The banner says one of them, by its place among them, so that a language chosen while it shows (over
+            // the pause that BACK gives) says it in its words.
+            "var said = 0;\n"
+            "function say(text) { said = text; banner.text = texts[text]; }\n"
             "function setStr(a, b, c, d, e, f, g, h, i, j, k) { texts = [a, b, c, d, e, f, g, h, i, j, k];\n"
-            "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"||\"; }\n"
+            "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"||\";\n"
+            "    if (banner._visible) banner.text = texts[said]; }\n"
             // The word for the flags is the movie's own, as no text of the table names them; 1 is French.
             "var flagWord = \"Flags\";\n"
             "function setLanguage(language) { flagWord = language == 1 ? \"Drapeaux\" : \"Flags\"; }\n"
             "function setExit() { showRacing(false); result._visible = false; banner._visible = false; }\n"
             "function startCountdown() { counting = " +
             number(kCountdownFrames) +
-            "; banner._visible = true; banner.text = texts[0]; }\n"
+            "; banner._visible = true; say(0); }\n"
             "function displayTime(text) { time.text = text; }\n"
             "function displayFlag(passed, total) { flags.text = flagWord + \" \" + passed + \"/\" + total; }\n"
             // The race ends here at the goal or when its time runs out: the banner says which.
             "function displayFinish(inTime) { finished = true; btn_boost._visible = false; banner._visible = true;\n"
-            "    banner.text = inTime == false ? texts[10] : texts[3]; }\n"
+            "    say(inTime == false ? 10 : 3); }\n"
             "function two(n) { return n < 10 ? \"0\" + n : \"\" + n; }\n"
             "function clock(m, s, h) { return (m > 0 ? m + \":\" : \"\") + two(s) + \".\" + two(h); }\n"
             "function setResult(reward, name, record, inTime, tm, ts, th, bm, bs, bh, lm, ls, lh) {\n"
@@ -144,9 +149,9 @@ bool buildRace(const Context& context) {
             "    counting--;\n"
             "    if (counting > " +
             number(kCountdownFrames / 2) +
-            ") banner.text = texts[0];\n"
-            "    else if (counting > 0) banner.text = texts[1];\n"
-            "    else { counting = -1; banner.text = texts[2]; going = " +
+            ") say(0);\n"
+            "    else if (counting > 0) say(1);\n"
+            "    else { counting = -1; say(2); going = " +
             number(kGoFrames) +
             "; fscommand(\"3\", \"\"); }\n"
             "};\n";

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
 
 // The texts of the menus as a new player reads them: every text in the language that the settings chose, and every
 // line of the people as the story stands.
@@ -219,6 +221,72 @@ TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTak
         }
         EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
     }
+}
+
+/// Each text of a table of the sample by the row it stands in: the text table's by number, the items' and skills'
+/// names and descriptions by the item or skill and the column, in the language whose file ends in `suffix`.
+std::map<std::string, std::string> tableTexts(const std::string& suffix) {
+    std::map<std::string, std::string> texts;
+    const struct {
+        const char* file;
+        int key;    ///< the column that names the row
+        int first;  ///< the first column of words
+    } tables[] = {{"texts/TEXT_VALUE", 0, 3}, {"tables/ITEM_TEXT", 1, 2}, {"tables/SKILL_NAME", 0, 1}};
+    for (const auto& [file, key, first] : tables) {
+        std::ifstream in(std::string(SOLLERAND_SAMPLE_TEXTS) + "/" + file + suffix + ".csv");
+        bool heading = true;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#' || std::exchange(heading, false)) continue;
+            std::vector<std::string> cells{""};
+            bool quoted = false;
+            for (const char c : line) {
+                if (c == '"') {
+                    quoted = !quoted;
+                } else if (c == ',' && !quoted) {
+                    cells.emplace_back();
+                } else if (!(c == ' ' && cells.back().empty())) {
+                    cells.back() += c;
+                }
+            }
+            for (std::string& cell : cells)
+                while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+            for (int column = first; column < static_cast<int>(cells.size()); ++column)
+                texts[std::string(file) + ":" + cells[static_cast<std::size_t>(key)] + ":" + std::to_string(column)] =
+                    cells[static_cast<std::size_t>(column)];
+        }
+    }
+    return texts;
+}
+
+// A text that the game made in one language and still draws after the player chose the other is seen by the rule of
+// the language's texts, whatever text of the tables it is: every text of English and of French that the other
+// language words otherwise, and that is none of the other language's own texts, breaks the rule in the other.
+TEST(MenusInLanguages, TheTextRuleSeesEveryTextOfTheTablesLeftInTheLanguageBefore) {
+    const std::map<std::string, std::string> english = tableTexts(""), french = tableTexts("_FR");
+    ASSERT_GT(english.size(), 400u);
+    std::set<std::string> englishTexts, frenchTexts;
+    for (const auto& [row, text] : english) englishTexts.insert(text);
+    for (const auto& [row, text] : french) frenchTexts.insert(text);
+    int judged = 0;
+    std::vector<std::string> unseen;
+    for (const auto& [row, text] : english) {
+        const auto other = french.find(row);
+        if (other == french.end() || other->second == text) continue;
+        const struct {
+            const std::string& left;
+            int spoken;
+            const std::set<std::string>& spokenTexts;
+        } ways[] = {{text, 1, frenchTexts}, {other->second, 0, englishTexts}};
+        for (const auto& [left, spoken, spokenTexts] : ways) {
+            // A text that both languages have (a name, a number) reads as the new language's too.
+            if (spokenTexts.count(left)) continue;
+            ++judged;
+            if (support::rules::whyNotOfTheLanguage(left, spoken).empty())
+                unseen.push_back(row + " \"" + left + "\" in language " + std::to_string(spoken));
+        }
+    }
+    EXPECT_GT(judged, 400);
+    EXPECT_EQ(unseen, std::vector<std::string>{}) << unseen.size() << " of " << judged;
 }
 
 // The villager's words follow the story: the elder's call before his errand, the road once it is given, whether the

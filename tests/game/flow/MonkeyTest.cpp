@@ -8,6 +8,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
 #include "game/menus/party/UI_Vender.h"
@@ -619,5 +620,119 @@ TEST(MonkeyFound, AScreenLeftOverALoadingIsSeenThroughARestore) {
     EXPECT_NONFATAL_FAILURE(game.stepUntil(toldOrLoaded, 200), "screen 16 stands over a level's loading");
     EXPECT_EQ(hostWords().contextLost, 0) << "the rule spoke before the restore was over";
 }
+
+// The language changed while every screen of the registries stands with its texts showing: a name, a line, a caption
+// or a list's row that the screen made from the tables says the new language's words once the settings are left, and
+// the rule of the language's texts reads every frame. The player changes the language on the settings page alone
+// (the phone's language is read once, as the game starts): over the title by its Settings, and over the field, a
+// battle or a race by the in-game menu that MENU, BACK or the battle's pause button opens. The language changes both
+// ways, English to French and back; a screen over which no way leads to the settings keeps its words by design, and
+// is told as skipped.
+class LanguageChangedOn : public ::testing::TestWithParam<RegisteredPlace> {};
+
+/// Opens the settings over the place as the player does; false, the place left as it stood, where no way leads there.
+bool openTheSettings(RunningGame& game) {
+    MenuMgr& menus = support::menus();
+    const auto settled = [&](int screen) {
+        if (!game.stepUntil([&] { return menus.covers(screen); }, 60)) return false;
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        return true;
+    };
+    if (menus.covers(MENU_OPTION)) return true;
+    // A battle or a race takes the pause once it runs, past its tutorial.
+    support::Hands hands(game);
+    if (state().getState() == GAME_BATTLE)
+        game.stepUntil([&] {
+            hands.readTutorial();
+            return state().battle() && state().battle()->GetGameState() == GS_PLAY && !menus.isModal();
+        });
+    if (state().getState() == GAME_RACE)
+        game.stepUntil([&] {
+            hands.readTutorialToItsEnd();
+            return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING && !menus.isModal();
+        });
+    if (menus.covers(MENU_MAIN_MENU) && state().getState() == GAME_MAIN_MENU) {
+        // The title takes its buttons once it has faded in.
+        for (int tries = 0; tries < 20 && !menus.covers(MENU_OPTION); ++tries) {
+            game.tapCharacter(MENU_MAIN_MENU, "btn_options");
+            game.runFrames(5);
+        }
+        return settled(MENU_OPTION);
+    }
+    // MENU is pressed again while the field still refuses it, as it does while the loading screen fades out.
+    bool opened = menus.covers(MENU_IN_GAME_MENU);
+    for (int tries = 0; tries < 20 && !opened && !menus.covers(MENU_GET_ITEM); ++tries) {
+        game.menu();
+        game.runFrames(5);
+        opened = menus.covers(MENU_IN_GAME_MENU);
+    }
+    const auto menuOpened = [&] { return game.stepUntil([&] { return menus.covers(MENU_IN_GAME_MENU); }, 60); };
+    if (!opened && state().getState() == GAME_BATTLE && hands.tapShown("cmd4")) opened = menuOpened();
+    if (!opened && state().getState() == GAME_RACE) {
+        game.back();
+        opened = menuOpened();
+    }
+    if (!opened) return false;
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    return game.tapCharacter(MENU_IN_GAME_MENU, "btn_settings") && settled(MENU_OPTION);
+}
+
+/// The next language chosen on the settings and the page left by its Back, and the in-game menu by its own.
+bool chooseTheNextLanguage(RunningGame& game) {
+    MenuMgr& menus = support::menus();
+    if (!game.tapCharacter(MENU_OPTION, "btn_language")) return false;
+    game.runFrames(2);
+    if (!game.tapCharacter(MENU_OPTION, "btn_back") || !game.stepUntil([&] { return !menus.covers(MENU_OPTION); }, 60))
+        return false;
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    if (menus.covers(MENU_IN_GAME_MENU)) {
+        if (!game.tapCharacter(MENU_IN_GAME_MENU, "btn_back")) return false;
+        game.stepUntil([&] { return !menus.covers(MENU_IN_GAME_MENU); }, 60);
+    }
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    return true;
+}
+
+TEST_P(LanguageChangedOn, EveryTextTheScreenDrawsSpeaksTheNewLanguage) {
+    const RegisteredPlace& place = GetParam();
+    std::unique_ptr<RunningGame> game;
+    for (const Way& way : waysIn())
+        if ((game = byWay(way, place))) break;
+    ASSERT_NE(game, nullptr) << place.name << " is not reached";
+    game->runFrames(MenuMgr::kCloseFrames + 3);
+    bool changed = false, shownAfter = false;
+    for (const int language : {1, 0}) {
+        SCOPED_TRACE("to language " + std::to_string(language));
+        if (!place.holds() || !openTheSettings(*game)) break;
+        ASSERT_TRUE(chooseTheNextLanguage(*game)) << support::Hands::where();
+        ASSERT_EQ(GameOption::GetInstance()->getLanguage(), language);
+        changed = true;
+        game->runFrames(60);
+        shownAfter = shownAfter || place.holds();
+    }
+    EXPECT_EQ(game->rules().breaks(), std::vector<std::string>{});
+    if (!changed) {
+        std::string covering;
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (support::menus().covers(id)) covering += " " + std::to_string(id);
+        GTEST_SKIP() << "no way leads to the settings while " << place.name << " stands (state " << state().getState()
+                     << ", screens covering:" << covering << ")";
+    }
+    std::cout << place.name << (shownAfter ? " stands again" : " is left") << " once the settings are left"
+              << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LanguageChangedOn, ::testing::ValuesIn([] {
+                             std::vector<RegisteredPlace> screens;
+                             for (const RegisteredPlace& place : registeredPlaces())
+                                 if (place.name.starts_with("screen ")) screens.push_back(place);
+                             return screens;
+                         }()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : info.param.name)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 }  // namespace
