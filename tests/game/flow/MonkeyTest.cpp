@@ -55,7 +55,7 @@ long long setting(const char* name, long long fallback) {
 struct Place {
     const char* name;
     std::function<bool(RunningGame&)> reach;
-    friend void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+    [[maybe_unused]] friend void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 };
 
 /// The in-game menu over the town, opened by MENU as a player opens it: pressed again while the field still refuses it
