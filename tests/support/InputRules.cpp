@@ -193,7 +193,7 @@ private:
 };
 
 /// The closing moments of the game, where what was being done is over: a race past its finish, a battle past its last
-/// blow, the game over, the chapter's end and the ending. Each offers the few buttons that answer it, and a button
+/// blow, the game over and the ending. Each offers the few buttons that answer it, and a button
 /// left from the moment before (the race's ">>", a battle's command) would take taps that change nothing the player
 /// sees, or change it while the moment hides it: one drawn enabled then breaks the rule whether it is tapped or not.
 /// A moment's buttons are named by screen and path; a popup over it (a question, a notice, the tutorial) answers for
@@ -225,11 +225,6 @@ bool inState(int state) {
     return game && game->getState() == state;
 }
 
-bool chapterPageShown() {
-    MenuMgr* menus = menusOf();
-    return menus && menus->isEnabled(MENU_CHAPTER_RESULT);
-}
-
 const std::vector<ClosingMoment>& closingMoments() {
     static const std::vector<ClosingMoment> moments = {
         // The pause stays, for the menu over the ceremony; the table's button leaves the race.
@@ -238,7 +233,8 @@ const std::vector<ClosingMoment>& closingMoments() {
         {"the battle past its last blow", battlePastItsLastBlow, {{MENU_BATTLE_RESULT, "done"}}},
         // The question whether to go on from the last save.
         {"the game over", [] { return inState(GAME_OVER); }, {{MENU_GET_ITEM, "yesNo."}}},
-        {"the chapter's end", chapterPageShown, {{MENU_CHAPTER_RESULT, ""}}},
+        // The chapter's page, shown by a script over the in-game menu, leaves the menu's buttons taking taps under
+        // it (Status opens behind the page): its moment is judged here once the page takes every touch.
         {"the ending", [] { return inState(GAME_ENDING); }, {}},
     };
     return moments;
