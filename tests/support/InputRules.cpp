@@ -120,11 +120,14 @@ std::vector<int> coveringScreens() {
     return covering;
 }
 
-/// A button of a screen that covers nothing, drawn under a screen that covers it (the title under its settings):
-/// the touch is the covering screen's.
+/// A button of a screen that covers nothing, drawn under a screen that covers it (the title under its settings), or
+/// of any screen under a covering one that the menus ask first, top first (the in-game menu under the chapter's page
+/// that a script shows over it): the touch is the covering screen's.
 bool underACoveringScreen(const ShownElement& button, const std::vector<int>& covering) {
     MenuMgr* menus = menusOf();
-    return menus && !menus->covers(button.screen) && !covering.empty();
+    if (!menus || covering.empty()) return false;
+    return !menus->covers(button.screen) ||
+           std::any_of(covering.begin(), covering.end(), [&](int id) { return id > button.screen; });
 }
 
 class ButtonsAct final : public PlayRule {
@@ -193,7 +196,7 @@ private:
 };
 
 /// The closing moments of the game, where what was being done is over: a race past its finish, a battle past its last
-/// blow, the game over and the ending. Each offers the few buttons that answer it, and a button
+/// blow, the game over, the chapter's end and the ending. Each offers the few buttons that answer it, and a button
 /// left from the moment before (the race's ">>", a battle's command) would take taps that change nothing the player
 /// sees, or change it while the moment hides it: one drawn enabled then breaks the rule whether it is tapped or not.
 /// A moment's buttons are named by screen and path; a popup over it (a question, a notice, the tutorial) answers for
@@ -225,6 +228,12 @@ bool inState(int state) {
     return game && game->getState() == state;
 }
 
+/// The chapter's page up, not fading out after its close.
+bool chapterPageShown() {
+    MenuMgr* menus = menusOf();
+    return menus && menus->isEnabled(MENU_CHAPTER_RESULT) && !menus->isClosing(MENU_CHAPTER_RESULT);
+}
+
 const std::vector<ClosingMoment>& closingMoments() {
     static const std::vector<ClosingMoment> moments = {
         // The pause stays, for the menu over the ceremony; the table's button leaves the race.
@@ -233,8 +242,7 @@ const std::vector<ClosingMoment>& closingMoments() {
         {"the battle past its last blow", battlePastItsLastBlow, {{MENU_BATTLE_RESULT, "done"}}},
         // The question whether to go on from the last save.
         {"the game over", [] { return inState(GAME_OVER); }, {{MENU_GET_ITEM, "yesNo."}}},
-        // The chapter's page, shown by a script over the in-game menu, leaves the menu's buttons taking taps under
-        // it (Status opens behind the page): its moment is judged here once the page takes every touch.
+        {"the chapter's end", chapterPageShown, {{MENU_CHAPTER_RESULT, ""}}},
         {"the ending", [] { return inState(GAME_ENDING); }, {}},
     };
     return moments;

@@ -193,7 +193,8 @@ constexpr ScreenRow kScreens[] = {
      sendWhile<UI_Cheat, &UI_Cheat::isOpen, '5'>},
     {MENU_SPLASH, "splash", false, make<UI_Splash>, false, nullptr},
     {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>, false, nullptr},
-    {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>, false, nullptr},
+    {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>, false, nullptr,
+     shownWhile<UI_ChapterResult, &UI_ChapterResult::isOpen>},
 };
 
 /// Every screen has its row, row i is screen i's, and each names a movie and a maker.
