@@ -63,90 +63,79 @@ struct WayOut {
     std::function<bool(RunningGame&, Hands&)> take;
 };
 
-bool foesDown(RunningGame&, Hands&) {
-    for (int slot = 0; slot < CCharacterManager::GetInstance()->GetTotalNum(); ++slot)
-        if (CCharacterLogic* fighter = scripted::combatant(slot); fighter && fighter->Team() == TEAM_ENEMY)
-            fighter->SetHP(1);
-    return true;
+/// The battle screen's buttons: Attack, which opens the list of targets, Run, and Pause.
+constexpr const char* kAttack = "cmd0";
+constexpr const char* kRun = "cmd3";
+constexpr const char* kPause = "cmd4";
+
+/// A button tapped once it shows, and a few frames of its answer.
+bool tapped(RunningGame& game, Hands& hands, int screen, const char* path) {
+    return hands.tap(screen, path) && (game.runFrames(8), true);
 }
 
-bool heroesDown(RunningGame& game, Hands& hands) {
+/// The level's field entered from the title, every tutorial done.
+bool inLevel(RunningGame& game, Hands& hands, const char* level) {
+    if (!scripted::intoLevel(game, hands, level)) return false;
+    CTutorialManager::GetInstance()->SetAllDone();
+    return hands.settle();
+}
+
+/// Waits for the in-game menu that a button or a key asked for, and lets it open.
+bool inGameMenuOpens(RunningGame& game) {
+    return game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60) && (game.runFrames(10), true);
+}
+
+/// The in-game menu's Quit, and its question answered yes.
+bool quitAnsweredYes(RunningGame& game, Hands& hands) {
+    return tapped(game, hands, MENU_IN_GAME_MENU, "btn_quit") && tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes");
+}
+
+/// Every fighter of a team of the running battle left with 1 HP, so that the next blow fells it.
+void leftAtOneHP(TEAM_TYPE team) {
     for (int slot = 0; slot < CCharacterManager::GetInstance()->GetTotalNum(); ++slot)
-        if (CCharacterLogic* fighter = scripted::combatant(slot); fighter && fighter->Team() == TEAM_PLAYER)
-            fighter->SetHP(1);
+        if (CCharacterLogic* fighter = scripted::combatant(slot); fighter && fighter->Team() == team) fighter->SetHP(1);
+}
+
+/// The heroes felled by the foes, up to the game over's question, its tutorial read.
+bool untilTheGameOverAsks(RunningGame& game, Hands& hands) {
+    leftAtOneHP(TEAM_PLAYER);
     return game.stepUntil([] { return state().getState() == GAME_OVER; }, 60 * 60 * 2) &&
            game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 300) &&
            (game.runFrames(5), true) && (hands.readTutorial(), true);
 }
 
-bool pauseAndQuit(RunningGame& game, Hands& hands) {
-    if (!hands.tapShown("cmd4") || !game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60)) return false;
-    game.runFrames(10);
-    return hands.tap(MENU_IN_GAME_MENU, "btn_quit") && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes");
+/// The plain's hostler asked for a race and answered yes, up to the race under way.
+bool intoTheRace(RunningGame& game, Hands& hands) {
+    return hands.askForARace() && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") && game.stepUntilState(GAME_RACE, 60) &&
+           game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; }, 900) &&
+           (game.runFrames(30), true);
 }
 
-const WayOut kWaysOut[] = {
-    {"won", To::Field,
-     [](RunningGame& game, Hands& hands) {
-         return foesDown(game, hands) &&
-                hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }) &&
-                (game.runFrames(30), true) && hands.tap(MENU_BATTLE_RESULT, "done", 300);
-     }},
-    {"run from", To::Field,
-     [](RunningGame& game, Hands& hands) {
-         // A run may fail: the player asks again until the party gets away.
-         for (int tries = 0; tries < 20 && state().getState() == GAME_BATTLE; ++tries) {
-             if (hands.tapShown("cmd3")) game.stepUntil([] { return state().getState() != GAME_BATTLE; }, 600);
-         }
-         return state().getState() != GAME_BATTLE;
-     }},
-    {"lost and continued", To::Field,
-     [](RunningGame& game, Hands& hands) {
-         return heroesDown(game, hands) && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("plain1");
-     }},
-    {"lost and left", To::Title,
-     [](RunningGame& game, Hands& hands) {
-         return heroesDown(game, hands) && hands.tap(MENU_GET_ITEM, "yesNo.btn_no");
-     }},
-    {"left for the title from its pause", To::Title, pauseAndQuit},
+/// A test's name from a case's words: what is neither letter nor digit becomes an underscore.
+std::string caseName(const char* words) {
+    std::string name;
+    for (const char* c = words; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+/// The lines of what stands wrong, one for each expectation that fails.
+class Wrongs {
+public:
+    void expect(bool holds, const std::string& what) {
+        if (!holds) m_lines << what << "\n";
+    }
+    std::string str() const { return m_lines.str(); }
+
+private:
+    std::ostringstream m_lines;
 };
 
-/// What stands wrong once the way out has led where it leads, one line each; empty when all is given back.
-std::string whatIsLeft(To to, const std::string& fieldMusic) {
-    std::ostringstream left;
-    const auto expect = [&](bool holds, const std::string& what) {
-        if (!holds) left << what << "\n";
-    };
-    const bool field = to == To::Field;
-    expect(state().getState() == (field ? GAME_FIELD_SCENE : GAME_MAIN_MENU),
-           "the game stands in state " + std::to_string(state().getState()));
-    const std::string wanted = field ? fieldMusic : std::string(KiruSoundManager::TitleMusic);
-    expect(music() == wanted, "the music is \"" + music() + "\", not \"" + wanted + "\"");
-    expect(!menus().isEnabled(MENU_BATTLE), "the battle's screen is still on");
-    if (IMenuBase* hud = menus().getScreen(MENU_BATTLE)) {
-        for (const char* list : {"pick0", "target0", "target1", "target2"}) {
-            const qbswf::character* clip = hud->Find(list);
-            expect(!(clip && clip->get_visible() && menus().isEnabled(MENU_BATTLE)),
-                   std::string("the battle's ") + list + " is left open");
-        }
-    }
+/// The stick shown in the field alone, and holding no deflection.
+void expectTheStickAtRest(Wrongs& wrongs, bool inTheField) {
     const UI_Joystick& stick = *menus().Get_Joystic();
-    expect(stick.isShown() == field, field ? "the stick is not given back" : "the stick shows over the title");
-    expect(stick.GetMovedJoysticX() == 0 && stick.GetMovedJoysticY() == 0, "the stick holds a deflection");
-    if (field) {
-        const CCustomCamera* current = state().cameras().current;
-        expect(current && current != state().cameraSet().battle.get(), "the battle's camera is still the current one");
-    }
-    return left.str();
-}
-
-/// The music that a level's own script starts on arrival, read from the sample's script itself.
-std::string levelMusic(const std::string& level) {
-    std::ifstream file(RunningGame::sampleSources() / "scripts" / "levelscript" / (level + ".lua"));
-    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::smatch found;
-    static const std::regex start(R"re(VQ\.PlayStartBGM\(\s*"([^"]+)"\s*\))re");
-    return std::regex_search(script, found, start) ? found[1].str() : "";
+    wrongs.expect(stick.isShown() == inTheField,
+                  inTheField ? "the stick is not given back" : "the stick shows over the title");
+    wrongs.expect(stick.GetMovedJoysticX() == 0 && stick.GetMovedJoysticY() == 0, "the stick holds a deflection");
 }
 
 /// Which of the flow's cameras is the current one, by its role.
@@ -161,6 +150,70 @@ std::string currentCamera() {
     return "a camera of no role";
 }
 
+const WayOut kWaysOut[] = {
+    {"won", To::Field,
+     [](RunningGame& game, Hands& hands) {
+         leftAtOneHP(TEAM_ENEMY);
+         return hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }) &&
+                (game.runFrames(30), true) && hands.tap(MENU_BATTLE_RESULT, "done", 300);
+     }},
+    {"run from", To::Field,
+     [](RunningGame& game, Hands& hands) {
+         // A run may fail: the player asks again until the party gets away.
+         for (int tries = 0; tries < 20 && state().getState() == GAME_BATTLE; ++tries) {
+             if (hands.tapShown(kRun)) game.stepUntil([] { return state().getState() != GAME_BATTLE; }, 600);
+         }
+         return state().getState() != GAME_BATTLE;
+     }},
+    {"lost and continued", To::Field,
+     [](RunningGame& game, Hands& hands) {
+         return untilTheGameOverAsks(game, hands) && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") &&
+                hands.enterLevel("plain1");
+     }},
+    {"lost and left", To::Title,
+     [](RunningGame& game, Hands& hands) {
+         return untilTheGameOverAsks(game, hands) && hands.tap(MENU_GET_ITEM, "yesNo.btn_no");
+     }},
+    {"left for the title from its pause", To::Title,
+     [](RunningGame& game, Hands& hands) {
+         return hands.tapShown(kPause) && inGameMenuOpens(game) && quitAnsweredYes(game, hands);
+     }},
+};
+
+/// What stands wrong once the way out has led where it leads, one line each; empty when all is given back.
+std::string whatIsLeft(To to, const std::string& fieldMusic) {
+    Wrongs left;
+    const bool field = to == To::Field;
+    left.expect(state().getState() == (field ? GAME_FIELD_SCENE : GAME_MAIN_MENU),
+                "the game stands in state " + std::to_string(state().getState()));
+    const std::string wanted = field ? fieldMusic : std::string(KiruSoundManager::TitleMusic);
+    left.expect(music() == wanted, "the music is \"" + music() + "\", not \"" + wanted + "\"");
+    left.expect(!menus().isEnabled(MENU_BATTLE), "the battle's screen is still on");
+    if (IMenuBase* hud = menus().getScreen(MENU_BATTLE)) {
+        for (const char* list : {"pick0", "target0", "target1", "target2"}) {
+            const qbswf::character* clip = hud->Find(list);
+            left.expect(!(clip && clip->get_visible() && menus().isEnabled(MENU_BATTLE)),
+                        std::string("the battle's ") + list + " is left open");
+        }
+    }
+    expectTheStickAtRest(left, field);
+    if (field) {
+        const std::string camera = currentCamera();
+        left.expect(camera != "none" && camera != "the battle's camera", camera + " is the current one");
+    }
+    return left.str();
+}
+
+/// The music that a level's own script starts on arrival, read from the sample's script itself.
+std::string levelMusic(const std::string& level) {
+    std::ifstream file(RunningGame::sampleSources() / "scripts" / "levelscript" / (level + ".lua"));
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch found;
+    static const std::regex start(R"re(VQ\.PlayStartBGM\(\s*"([^"]+)"\s*\))re");
+    return std::regex_search(script, found, start) ? found[1].str() : "";
+}
+
+/// The screens that are on.
 std::set<int> screensOn() {
     std::set<int> on;
     for (int id = 0; id < MENU_COUNT; ++id)
@@ -178,9 +231,7 @@ struct Arrival {
 Arrival arrivalIn(const std::string& level) {
     RunningGame game;
     Hands hands(game);
-    EXPECT_TRUE(scripted::intoLevel(game, hands, level.c_str())) << level;
-    CTutorialManager::GetInstance()->SetAllDone();
-    EXPECT_TRUE(hands.settle());
+    EXPECT_TRUE(inLevel(game, hands, level.c_str())) << level;
     game.runFrames(240);
     return {screensOn(), currentCamera()};
 }
@@ -196,37 +247,34 @@ std::string noticeWords() {
 
 /// What stands wrong in the field that a way led to, one line each; empty when it stands as an arrival leaves it.
 std::string whatIsLeftInTheField(const std::string& level, const Arrival& arrival) {
-    std::ostringstream left;
-    const auto expect = [&](bool holds, const std::string& what) {
-        if (!holds) left << what << "\n";
-    };
-    expect(state().getState() == GAME_FIELD_SCENE, "the game stands in state " + std::to_string(state().getState()));
-    expect(state().level().name == level && state().level().ready, "the level is " + state().level().name);
-    expect(music() == levelMusic(level), "the music is \"" + music() + "\", not \"" + levelMusic(level) + "\"");
+    Wrongs left;
+    left.expect(state().getState() == GAME_FIELD_SCENE,
+                "the game stands in state " + std::to_string(state().getState()));
+    left.expect(state().level().name == level && state().level().ready, "the level is " + state().level().name);
+    left.expect(music() == levelMusic(level), "the music is \"" + music() + "\", not \"" + levelMusic(level) + "\"");
     for (int id = 0; id < MENU_COUNT; ++id) {
         const std::string screen = "screen " + std::string(MenuMgr::screenName(id));
         // A screen that the arrival has on is the field's; another may stay on, so long as it draws nothing.
         if (arrival.screens.count(id) > 0) {
-            expect(menus().isEnabled(id), screen + " is off");
+            left.expect(menus().isEnabled(id), screen + " is off");
         } else if (menus().isEnabled(id)) {
             std::string drawn;
             for (const support::ShownElement& shown : support::shownElements({id})) drawn += " " + shown.path;
-            expect(drawn.empty(), screen + " is left drawn:" + drawn);
+            left.expect(drawn.empty(), screen + " is left drawn:" + drawn);
         }
-        expect(!menus().covers(id), screen + " is left open over the field");
+        left.expect(!menus().covers(id), screen + " is left open over the field");
     }
-    expect(!state().dialog().shown, "a conversation is left up");
-    expect(!Hands::questionShown() && !support::FieldHands::noticeShown(), "a popup is left up:" + noticeWords());
-    const UI_Joystick& stick = *menus().Get_Joystic();
-    expect(stick.isShown(), "the stick is not given back");
-    expect(stick.GetMovedJoysticX() == 0 && stick.GetMovedJoysticY() == 0, "the stick holds a deflection");
+    left.expect(!state().dialog().shown, "a conversation is left up");
+    left.expect(!Hands::questionShown() && !support::FieldHands::noticeShown(), "a popup is left up:" + noticeWords());
+    expectTheStickAtRest(left, true);
     const flow::FieldInput& input = state().input();
-    expect(input.drag.touchId == flow::CameraDrag::kNoTouch && !input.drag.dragging && input.drag.deltaX == 0 &&
-               input.drag.deltaY == 0,
-           "the view's drag holds a finger");
-    expect(!input.keys.forward && !input.keys.back && !input.keys.left && !input.keys.right, "a direction key is held");
-    expect(!state().pause().byUser, "the field stays paused");
-    expect(currentCamera() == arrival.camera, currentCamera() + " is current, not " + arrival.camera);
+    left.expect(input.drag.touchId == flow::CameraDrag::kNoTouch && !input.drag.dragging && input.drag.deltaX == 0 &&
+                    input.drag.deltaY == 0,
+                "the view's drag holds a finger");
+    left.expect(!input.keys.forward && !input.keys.back && !input.keys.left && !input.keys.right,
+                "a direction key is held");
+    left.expect(!state().pause().byUser, "the field stays paused");
+    left.expect(currentCamera() == arrival.camera, currentCamera() + " is current, not " + arrival.camera);
     return left.str();
 }
 
@@ -237,14 +285,12 @@ TEST_P(BattleWaysOut, GiveBackWhatTheBattleTookOnceAndOnlyOnTheirOwnWay) {
     const Arrival arrival = way.to == To::Field ? arrivalIn("plain1") : Arrival{};
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
-    CTutorialManager::GetInstance()->SetAllDone();
-    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(inLevel(game, hands, "plain1")) << Hands::where();
     const std::string fieldMusic = music();
     ASSERT_FALSE(fieldMusic.empty()) << "the plain plays its music";
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
     // A list open, and the stick let go of as the battle began.
-    ASSERT_TRUE(hands.tapShown("cmd0"));
+    ASSERT_TRUE(hands.tapShown(kAttack));
     game.runFrames(3);
 
     MusicStarted started;
@@ -278,12 +324,7 @@ TEST_P(BattleWaysOut, GiveBackWhatTheBattleTookOnceAndOnlyOnTheirOwnWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, BattleWaysOut, ::testing::ValuesIn(kWaysOut),
-                         [](const ::testing::TestParamInfo<WayOut>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<WayOut>& info) { return caseName(info.param.name); });
 
 /// A pause of the field or of a race, and the ways out of its in-game menu: its Back, or its Quit answered yes, which
 /// leads from the field to the title and from a race, given up, to the field.
@@ -306,17 +347,10 @@ TEST_P(PauseWaysOut, GiveBackTheMusicOfWhatTheyPausedOnlyOnTheWayBackToIt) {
     const PauseWayOut& way = GetParam();
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
-    CTutorialManager::GetInstance()->SetAllDone();
-    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(inLevel(game, hands, "plain1")) << Hands::where();
     const std::string fieldMusic = music();
     if (way.race) {
-        ASSERT_TRUE(hands.askForARace()) << Hands::where();
-        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-        ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
-        ASSERT_TRUE(
-            game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; }, 900));
-        game.runFrames(30);
+        ASSERT_TRUE(intoTheRace(game, hands)) << Hands::where();
     }
     const std::string paused = music();
     ASSERT_FALSE(paused.empty());
@@ -325,15 +359,14 @@ TEST_P(PauseWaysOut, GiveBackTheMusicOfWhatTheyPausedOnlyOnTheWayBackToIt) {
         game.back();
     else
         game.menu();
-    ASSERT_TRUE(game.stepUntil([&] { return menu.isOpen(); }, 60));
-    game.runFrames(10);
+    ASSERT_TRUE(inGameMenuOpens(game));
     EXPECT_NE(music(), paused) << "the menu plays its own";
 
     MusicStarted started;
     const bool left =
-        way.quit ? hands.tap(MENU_IN_GAME_MENU, "btn_quit") && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") &&
-                       game.stepUntilState(way.race ? GAME_FIELD_SCENE : GAME_MAIN_MENU, 300)
-                 : hands.tap(MENU_IN_GAME_MENU, "btn_back") && game.stepUntil([&] { return !menu.isOpen(); }, 60);
+        way.quit
+            ? quitAnsweredYes(game, hands) && game.stepUntilState(way.race ? GAME_FIELD_SCENE : GAME_MAIN_MENU, 300)
+            : hands.tap(MENU_IN_GAME_MENU, "btn_back") && game.stepUntil([&] { return !menu.isOpen(); }, 60);
     game.runFrames(120);
     const std::vector<std::string> played = started.take();
     ASSERT_TRUE(left) << Hands::where();
@@ -344,9 +377,7 @@ TEST_P(PauseWaysOut, GiveBackTheMusicOfWhatTheyPausedOnlyOnTheWayBackToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, PauseWaysOut, ::testing::ValuesIn(kPauseWaysOut),
-                         [](const ::testing::TestParamInfo<PauseWayOut>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<PauseWayOut>& info) { return caseName(info.param.name); });
 
 /// A way that ends in a level's field: brought about as a player brings it about, and taken.
 struct FieldWayOut {
@@ -396,24 +427,28 @@ private:
     bool m_down = true;
 };
 
-bool tapped(RunningGame& game, Hands& hands, int screen, const char* path) {
-    return hands.tap(screen, path) && (game.runFrames(8), true);
-}
-
+/// A new game's town, its opening read through.
 bool inTown(RunningGame&, Hands& hands) {
     return hands.startNewGame().empty() && hands.settle();
 }
 
-/// The level's field entered from the title, every tutorial done.
-bool inLevel(RunningGame& game, Hands& hands, const char* level) {
-    if (!scripted::intoLevel(game, hands, level)) return false;
-    CTutorialManager::GetInstance()->SetAllDone();
-    return hands.settle();
+/// The town's elder spoken to, up to his first words.
+bool talkToTheElder(RunningGame& game, Hands& hands) {
+    return hands.use("elder", {0, -150, 0}, 2) && game.stepUntil([] { return state().dialog().shown; }, 60);
+}
+
+/// The town's field, at the head of the way out to the plain.
+bool byTheWayToThePlain(RunningGame& game, Hands& hands) {
+    return inTown(game, hands) && hands.walkTo({2000, 0, 0}, 80);
+}
+
+/// Down the way out of the town, and into the plain's field.
+bool walkOnToThePlain(Hands& hands) {
+    return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
 }
 
 bool inTheMenu(RunningGame& game, Hands& hands) {
-    return tapped(game, hands, MENU_GET_ITEM, "btn_pause") &&
-           game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60) && (game.runFrames(10), true);
+    return tapped(game, hands, MENU_GET_ITEM, "btn_pause") && inGameMenuOpens(game);
 }
 
 /// The opening's cut scene of a new game, its first words up.
@@ -434,19 +469,19 @@ bool jumpAsAScript(Hands& hands, const std::string& level, const std::string& en
            hands.enterLevel(level) && hands.settle();
 }
 
+/// On the load screen, the game saved in the first slot loaded and read into the field of its level.
+bool loadTheFirstSlot(RunningGame& game, Hands& hands, const char* level) {
+    return tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") && tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") &&
+           hands.enterLevel(level) && hands.settle();
+}
+
 bool inTheRace(RunningGame& game, Hands& hands) {
-    return inLevel(game, hands, "plain1") && hands.askForARace() && hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") &&
-           game.stepUntilState(GAME_RACE, 60) &&
-           game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; }, 900) &&
-           (game.runFrames(30), true);
+    return inLevel(game, hands, "plain1") && intoTheRace(game, hands);
 }
 
 const FieldWayOut kFieldWaysOut[] = {
     {"a talk read to its end by Next", "city1",
-     [](RunningGame& game, Hands& hands) {
-         return inTown(game, hands) && hands.use("elder", {0, -150, 0}, 2) &&
-                game.stepUntil([] { return state().dialog().shown; }, 60);
-     },
+     [](RunningGame& game, Hands& hands) { return inTown(game, hands) && talkToTheElder(game, hands); },
      [](RunningGame&, Hands& hands) { return hands.settle(); }},
     {"a cut scene read to its end by Next", "city1", inTheOpening,
      [](RunningGame& game, Hands& hands) {
@@ -457,33 +492,20 @@ const FieldWayOut kFieldWaysOut[] = {
      [](RunningGame& game, Hands& hands) {
          return hands.tap(MENU_DIALOG, "btn_skip") && game.stepUntilState(GAME_FIELD_SCENE, 600) && hands.settle();
      }},
-    {"a level changed by walking", "plain1",
-     [](RunningGame& game, Hands& hands) {
-         return inTown(game, hands) && hands.walkTo({2000, 0, 0}, 80);
-     },
-     [](RunningGame&, Hands& hands) {
-         return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
-     }},
-    {"a level changed by walking under a drag of the view, let go in the loading", "plain1",
-     [](RunningGame& game, Hands& hands) {
-         return inTown(game, hands) && hands.walkTo({2000, 0, 0}, 80);
-     },
+    {"a level changed by walking", "plain1", byTheWayToThePlain,
+     [](RunningGame&, Hands& hands) { return walkOnToThePlain(hands); }},
+    {"a level changed by walking under a drag of the view, let go in the loading", "plain1", byTheWayToThePlain,
      [](RunningGame& game, Hands& hands) {
          DragOfTheView drag(game, [] { return state().getState() == GAME_LEVEL_LOADING; });
-         return hands.walkInto("to_plain1") && hands.enterLevel("plain1") && hands.settle();
+         return walkOnToThePlain(hands);
      }},
-    {"a talk begun under a drag of the view, let go in the talk", "city1",
-     [](RunningGame& game, Hands& hands) { return inTown(game, hands); },
+    {"a talk begun under a drag of the view, let go in the talk", "city1", inTown,
      [](RunningGame& game, Hands& hands) {
          DragOfTheView drag(game, [] { return state().dialog().shown; });
-         return hands.use("elder", {0, -150, 0}, 2) && game.stepUntil([] { return state().dialog().shown; }, 60) &&
-                hands.settle();
+         return talkToTheElder(game, hands) && hands.settle();
      }},
-    {"a level changed by a script", "plain1", [](RunningGame& game, Hands& hands) { return inTown(game, hands); },
-     [](RunningGame&, Hands& hands) {
-         return askAsAScript("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()") && hands.enterLevel("plain1") &&
-                hands.settle();
-     }},
+    {"a level changed by a script", "plain1", inTown,
+     [](RunningGame&, Hands& hands) { return jumpAsAScript(hands, "plain1", "from_city1"); }},
     {"a level changed by the airship", "city1",
      [](RunningGame& game, Hands& hands) {
          return inTown(game, hands) && jumpAsAScript(hands, "plain1", "from_city1") && inTheMenu(game, hands) &&
@@ -496,23 +518,17 @@ const FieldWayOut kFieldWaysOut[] = {
     {"a game loaded from the title", "city1",
      [](RunningGame& game, Hands& hands) {
          return inTown(game, hands) && save::VQ_DoSave(1, nullptr) && inTheMenu(game, hands) &&
-                tapped(game, hands, MENU_IN_GAME_MENU, "btn_quit") &&
-                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && game.stepUntilState(GAME_MAIN_MENU, 120) &&
-                (game.runFrames(30), true);
+                quitAnsweredYes(game, hands) && game.stepUntilState(GAME_MAIN_MENU, 120) && (game.runFrames(30), true);
      },
      [](RunningGame& game, Hands& hands) {
-         return tapped(game, hands, MENU_MAIN_MENU, "btn_continue") &&
-                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
-                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("city1") && hands.settle();
+         return tapped(game, hands, MENU_MAIN_MENU, "btn_continue") && loadTheFirstSlot(game, hands, "city1");
      }},
     {"a game loaded from the in-game menu", "city1",
      [](RunningGame& game, Hands& hands) {
          return inTown(game, hands) && save::VQ_DoSave(1, nullptr) && inTheMenu(game, hands);
      },
      [](RunningGame& game, Hands& hands) {
-         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") &&
-                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
-                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("city1") && hands.settle();
+         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") && loadTheFirstSlot(game, hands, "city1");
      }},
     {"a game loaded from the in-game menu into another level", "plain1",
      [](RunningGame& game, Hands& hands) {
@@ -520,13 +536,12 @@ const FieldWayOut kFieldWaysOut[] = {
                 jumpAsAScript(hands, "city1", "") && inTheMenu(game, hands);
      },
      [](RunningGame& game, Hands& hands) {
-         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") &&
-                tapped(game, hands, MENU_SAVE_LOAD, "btn_slot1") &&
-                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("plain1") && hands.settle();
+         return tapped(game, hands, MENU_IN_GAME_MENU, "btn_load") && loadTheFirstSlot(game, hands, "plain1");
      }},
     {"the game over's Yes", "plain1",
      [](RunningGame& game, Hands& hands) {
-         return inLevel(game, hands, "plain1") && scripted::intoBattle(game, hands) && heroesDown(game, hands);
+         return inLevel(game, hands, "plain1") && scripted::intoBattle(game, hands) &&
+                untilTheGameOverAsks(game, hands);
      },
      [](RunningGame& game, Hands& hands) {
          return tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && hands.enterLevel("plain1") && hands.settle();
@@ -542,9 +557,7 @@ const FieldWayOut kFieldWaysOut[] = {
     {"a race left from its pause", "plain1", inTheRace,
      [](RunningGame& game, Hands& hands) {
          game.back();
-         return game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60) && (game.runFrames(10), true) &&
-                tapped(game, hands, MENU_IN_GAME_MENU, "btn_quit") &&
-                tapped(game, hands, MENU_GET_ITEM, "yesNo.btn_yes") && game.stepUntilState(GAME_FIELD_SCENE, 300) &&
+         return inGameMenuOpens(game) && quitAnsweredYes(game, hands) && game.stepUntilState(GAME_FIELD_SCENE, 300) &&
                 hands.settle();
      }},
 };
@@ -590,11 +603,6 @@ TEST_P(FieldWaysOut, LeaveTheFieldAsAnArrivalLeavesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, FieldWaysOut, ::testing::ValuesIn(kFieldWaysOut),
-                         [](const ::testing::TestParamInfo<FieldWayOut>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<FieldWayOut>& info) { return caseName(info.param.name); });
 
 }  // namespace
