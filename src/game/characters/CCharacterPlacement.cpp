@@ -85,6 +85,16 @@ vector3df wallWay(int way) {
     return {std::cos(angle), std::sin(angle), 0};
 }
 
+/// The first surface of the level straight up from a point, where it is a top met from below: the point lies inside
+/// the level's solid or under its ground. None where nothing stands over it, or a floor's upper side does.
+std::optional<vector3df> topOver(CPhysicalWorld& world, const vector3df& at) {
+    vector3df min, max, top, normal;
+    if (!world.GetLevelExtent(min, max) || at.z >= max.z) return std::nullopt;
+    if (!world.GetRayCollisionResult(at, {0, 0, 1}, top, max.z - at.z + 1, &normal) || normal.z <= 0)
+        return std::nullopt;
+    return top;
+}
+
 /// Whether the level's walls reach into a body about `middle` (the ellipsoid of its half sizes `radii`, each taken
 /// `share` times and then grown by `grown`), anywhere higher than his knee over its feet: what stands lower is the
 /// ground he stands on and the edges of the steps he climbs. A middle inside the level's solid, however thick, has the
@@ -102,9 +112,7 @@ bool inTheWalls(CPhysicalWorld& world, const vector3df& middle, const vector3df&
             collision::NearestPointOfTriangle(wall.v0 * scale, wall.v1 * scale, wall.v2 * scale, inside);
         if ((nearest - inside).getLength() < 1 && nearest.z * reach.z > knee) return true;
     }
-    vector3df min, max, top, normal;
-    if (!world.GetLevelExtent(min, max) || middle.z >= max.z) return false;
-    return world.GetRayCollisionResult(middle, {0, 0, 1}, top, max.z - middle.z + 1, &normal) && normal.z > 0;
+    return topOver(world, middle).has_value();
 }
 
 /// Whether the level stands anywhere on the straight way between two middles.
@@ -143,15 +151,26 @@ vector3df outsideTheWalls(CPhysicalWorld& world, vector3df feet, const vector3df
     // on the top over it, the first one that holds him.
     vector3df below = middle;
     for (int rise = 0; rise < kWallRises; ++rise) {
-        vector3df min, max, top, normal;
-        if (!world.GetLevelExtent(min, max) || below.z >= max.z) break;
-        if (!world.GetRayCollisionResult(below, {0, 0, 1}, top, max.z - below.z + 1, &normal) || normal.z <= 0) break;
-        const vector3df there(top.x, top.y, top.z + kWallClearance + radii.z);
+        const std::optional<vector3df> top = topOver(world, below);
+        if (!top) break;
+        const vector3df there(top->x, top->y, top->z + kWallClearance + radii.z);
         if (clearOfBodies(there) && !inTheWalls(world, there, radii, 1, kWallClearance))
             return {there.x, there.y, there.z - radii.z};
-        below = {top.x, top.y, top.z + kWallClearance};
+        below = {top->x, top->y, top->z + kWallClearance};
     }
     return feet;
+}
+
+/// How far apart the leader and a roaming foe are put: a little past the reach of what they draw, so that the
+/// sweep's last nudge leaves them apart.
+float apartReach(const CCharacter& one, const CCharacter& other) {
+    return (one.m_radii.x + other.m_radii.x) * kDrawnShare + kApartClearance;
+}
+
+/// Whether two bodies, `height` from one another, are too far apart in height for either to stand in the
+/// other's way.
+bool apartInHeight(const CCharacter& one, const CCharacter& other, float height) {
+    return std::abs(height) > one.m_radii.z + other.m_radii.z;
 }
 
 /// The leader of the party as the field shows him: put in the level, not in a battle.
@@ -280,9 +299,8 @@ vector3df CCharacter::OutsideLeaderOrFoes(vector3df p, bool stepping) const {
             at.x = other.CPhysicsObject::m_position.x + other.CPhysicsObject::m_velocity.x;
             at.y = other.CPhysicsObject::m_position.y + other.CPhysicsObject::m_velocity.y;
         }
-        if (std::abs(at.z - p.z) > m_radii.z + other.m_radii.z) return;
-        // Kept a little past the reach of what they draw, so that the sweep's last nudge leaves them apart.
-        const float reach = (m_radii.x + other.m_radii.x) * kDrawnShare + kApartClearance;
+        if (apartInHeight(*this, other, at.z - p.z)) return;
+        const float reach = apartReach(*this, other);
         // Most are farther off than that along one axis or the other, which needs no distance worked out.
         if (std::abs(p.x - at.x) >= reach || std::abs(p.y - at.y) >= reach) return;
         const vector3df apart(p.x - at.x, p.y - at.y, 0);
@@ -315,8 +333,8 @@ bool CCharacter::HeldOffByLeader() const {
     const CCharacter* leader = fieldLeader();
     if (!leader || leader == this || !roamingFoe(*this)) return false;
     const vector3df off = CMovement::m_position - leader->CMovement::m_position;
-    if (std::abs(off.z) > m_radii.z + leader->m_radii.z) return false;
-    const float reach = (m_radii.x + leader->m_radii.x) * kDrawnShare + kApartClearance + kHeldMargin;
+    if (apartInHeight(*this, *leader, off.z)) return false;
+    const float reach = apartReach(*this, *leader) + kHeldMargin;
     return std::hypot(off.x, off.y) <= reach;
 }
 

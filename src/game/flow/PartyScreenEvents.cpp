@@ -122,7 +122,15 @@ void fillMiniMap(GameFlow& game) {
                  flow::miniMapAngle(leader->CMovement::GetDir()));
 
     const char* questMark = CTextManager::GetInstance()->GetStr(kQuestMarkText);
-    const auto markQuest = [&](const kelvor::core::vector3df& place) {
+    // A character is marked where its feet stand, a thing of the level where it stands.
+    const auto markQuest = [&](const IGameBase& object) {
+        kelvor::core::vector3df place;
+        if (object.IsCharacter())
+            place = static_cast<const CCharacter&>(object).CMovement::GetPos();
+        else if (object.IsMapObject())
+            place = static_cast<const CMapObject&>(object).m_position;
+        else
+            return;
         map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y), questMark, 1, 0);
     };
     const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
@@ -131,22 +139,18 @@ void fillMiniMap(GameFlow& game) {
         const CQuest* quest = dictionary.GetQuest(id);
         if (!quest) continue;
         for (const TargetCondition& step : quest->targets) {
-            IGameBase* object = registry.FindByName(step.name);
-            if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object && object->IsCharacter())
-                markQuest(static_cast<const CCharacter*>(object)->CMovement::GetPos());
-            else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object && object->IsMapObject())
-                markQuest(static_cast<const CMapObject*>(object)->m_position);
+            const IGameBase* object = registry.FindByName(step.name);
+            if (!object) continue;
+            // A talk's step names a person, a use's or an approach's a thing.
+            const bool talk = step.kind == QT_TALK_START || step.kind == QT_TALK_END;
+            const bool thing = step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR;
+            if ((talk && object->IsCharacter()) || (thing && object->IsMapObject())) markQuest(*object);
         }
     }
     // A quest whose steps name nothing of this level (a level to reach, a battle to win) is marked where its way
     // leads here, as the arrow points: its target, or the portal on towards it. Without it the map would show no
     // quest while one is under way.
-    if (const IGameBase* way = game.guidedTarget()) {
-        if (way->IsCharacter())
-            markQuest(static_cast<const CCharacter*>(way)->CMovement::GetPos());
-        else if (way->IsMapObject())
-            markQuest(static_cast<const CMapObject*>(way)->m_position);
-    }
+    if (const IGameBase* way = game.guidedTarget()) markQuest(*way);
     if (!game.worldMap()) return;
     // The screen draws no mark of this kind, but is told of every save point all the same.
     const char* savePoint = CTextManager::GetInstance()->GetStr(kSavePointText);
