@@ -182,15 +182,12 @@ void CPhysicalWorld::StepBody(CPhysicsObject& body, float frameFactor) {
 int CPhysicalWorld::GetCollisionResultPosition(const vector3df& position, const vector3df& velocity,
                                                const vector3df& radii, vector3df* outPosition, vector3df* outNormal,
                                                uint8_t* outTag) {
-    COctree::_AABBbox box;
     const vector3df margin(QueryMargin, QueryMargin, QueryMargin);
-    box.min = position - radii - margin;
-    box.max = position + radii + margin;
-    box.min += vector3df(std::min(velocity.x, 0.0f), std::min(velocity.y, 0.0f), std::min(velocity.z, 0.0f));
-    box.max += vector3df(std::max(velocity.x, 0.0f), std::max(velocity.y, 0.0f), std::max(velocity.z, 0.0f));
-
-    int count = 0;
-    for (auto& [id, octree] : m_octrees) octree.GetTriangles(box, m_nearTriangles, count);
+    const vector3df min = position - radii - margin +
+                          vector3df(std::min(velocity.x, 0.0f), std::min(velocity.y, 0.0f), std::min(velocity.z, 0.0f));
+    const vector3df max = position + radii + margin +
+                          vector3df(std::max(velocity.x, 0.0f), std::max(velocity.y, 0.0f), std::max(velocity.z, 0.0f));
+    const int count = GetTrianglesNear(min, max, m_nearTriangles);
     if (count == 0) {
         if (outPosition) *outPosition = position + velocity;
         return 0;
