@@ -28,6 +28,17 @@ int handButton() {
     return hud ? hud->getState() : -1;
 }
 
+/// The controlled hero when the battle takes an order from it now.
+CCharacterLogic* freeHero() {
+    const CBattleManager* battle = state().battle();
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
+    const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
+                      hero->WaitActionList().empty() && hero->CurActionList().empty() &&
+                      hero->IsEmptyActionWaitListInUI();
+    return free ? hero : nullptr;
+}
+
 }  // namespace
 
 bool Hands::readTutorial() {
@@ -85,13 +96,7 @@ bool Hands::attackUntil(const std::function<bool()>& until, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (until()) return true;
         if (readTutorial()) continue;
-        const CBattleManager* battle = state().battle();
-        CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
-        const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-                          hero->WaitActionList().empty() && hero->CurActionList().empty() &&
-                          hero->IsEmptyActionWaitListInUI();
-        if (free && tapShown("cmd0")) {
+        if (freeHero() && tapShown("cmd0")) {
             game.frame();
             game.frame();
             tapLastTarget();
@@ -103,17 +108,6 @@ bool Hands::attackUntil(const std::function<bool()>& until, int limit) {
 }
 
 namespace {
-
-/// The controlled hero when the battle takes an order from it now.
-CCharacterLogic* freeHero() {
-    const CBattleManager* battle = state().battle();
-    CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
-    const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-                      hero->WaitActionList().empty() && hero->CurActionList().empty() &&
-                      hero->IsEmptyActionWaitListInUI();
-    return free ? hero : nullptr;
-}
 
 /// The standing foe with the least HP.
 CCharacterLogic* weakestFoe() {
