@@ -242,3 +242,21 @@ TEST(Buffs, PoisonAndRevivalActAtTheEffectsBuffEvent) {
     EXPECT_TRUE(hero.IsLiving());
     EXPECT_EQ(hero.Info().m_Stat.hp, static_cast<int>(hero.Info().m_Stat.maxHP * 0.25f));
 }
+
+TEST(Buffs, AHeroStruckDownToNothingFallsWhatEverHeRegainsWithTime) {
+    // A regeneration as large as the spring shard's and more, and the drain of one that takes: none of them keeps a
+    // hero struck to 0 standing, nor lifts him again, as the battle's frames run on.
+    for (const float regeneration : {8.0f, 200.0f, -8.0f}) {
+        SCOPED_TRACE(regeneration);
+        BuffGround ground;
+        CCharacterLogic& hero = ground.At(0);
+        hero.MutableInfo().m_Stat.hpRegen = regeneration;
+        hero.MutableInfo().m_Stat.mpRegen = regeneration;
+        hero.ModifyHP(-hero.Info().m_Stat.hp - 1, false);
+        ASSERT_EQ(hero.Info().m_Stat.hp, 0);
+        for (int frame = 0; frame < 300 && hero.IsLiving(); ++frame) ground.arena.Frame();
+        EXPECT_FALSE(hero.IsLiving()) << "at " << hero.Info().m_Stat.hp << " of " << hero.Info().m_Stat.maxHP;
+        for (int frame = 0; frame < 60; ++frame) ground.arena.Frame();
+        EXPECT_EQ(hero.Info().m_Stat.hp, 0) << "and regains nothing lying there";
+    }
+}

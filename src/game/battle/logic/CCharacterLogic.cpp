@@ -371,8 +371,9 @@ void CCharacterLogic::Update(std::uint32_t dt) {
                          (type == CS_LIMIT_BREAK && !m_CurStep.bAnimEnd);
     if (walking && (GetModeFlags() & CMovement::Stopped)) CharStateEnd(m_State);
 
-    // What a hero regains with time is regained while the battle runs: a paused battle holds every figure.
-    if (IsLiving() && battle && battle->GetGameState() == GS_PLAY && !battle->IsPaused()) {
+    // What a hero regains with time is regained while the battle runs: a paused battle holds every figure. One
+    // struck down to nothing regains nothing: he falls, as the next look at the fallen finds him.
+    if (TakesOrders() && battle && battle->GetGameState() == GS_PLAY && !battle->IsPaused()) {
         const GameCommon::SCharStat& stat = m_Info.m_Stat;
         const float seconds = static_cast<float>(dt) / 1000.0f;
         if (stat.hpRegen != 0) ModifyHP(static_cast<float>(stat.maxHP) * (stat.hpRegen / 1000.0f) * seconds, false);
