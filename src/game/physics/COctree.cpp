@@ -21,6 +21,11 @@ constexpr float MinSplitSize = 500;
 constexpr float RootMargin = 10;
 /// No level is deep enough to need more: a leaf at this depth is 2^16 times narrower than the root.
 constexpr int MaxDepth = 16;
+/// What splitting may make: nodes, and the triangle positions handed to them. A level's triangles are small beside
+/// it and end in a few leaves each, far below these; a triangle as wide as a level file may make it would meet
+/// millions of the smallest nodes. Once a split would pass either, the nodes not yet split stay leaves.
+constexpr size_t MostNodes = size_t{1} << 18;
+constexpr size_t MostEntries = size_t{1} << 22;
 
 bool isFinite(const vector3df& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -184,12 +189,20 @@ void COctree::Subdivide() {
     for (size_t position = 0; position < m_triangles.size(); ++position) {
         boxes[position].SetFromTriangle(*m_triangles[position]);
     }
-    std::vector<std::pair<_OctreeNode*, int>> stack{{&m_root, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
+    // Level by level, so that a tree that reaches its budget is split evenly as far as it goes.
+    std::vector<std::pair<_OctreeNode*, int>> pending{{&m_root, 0}};
+    size_t entries = 0;
+    bool stopped = false;
+    for (size_t next = 0; next < pending.size(); ++next) {
+        auto [node, depth] = pending[next];
         node->leaf = true;
         if (node->triangles.empty() || node->box.max.x - node->box.min.x < MinSplitSize || depth >= MaxDepth) {
+            continue;
+        }
+        // The most that this split may add: a child for each octant, each holding every triangle of the node.
+        if (m_nodeCount + node->children.size() > MostNodes ||
+            entries + node->children.size() * node->triangles.size() > MostEntries) {
+            stopped = true;
             continue;
         }
         for (unsigned octant = 0; octant < node->children.size(); ++octant) {
@@ -204,14 +217,18 @@ void COctree::Subdivide() {
                     node->leaf = false;
                 }
                 child->triangles.push_back(position);
+                ++entries;
             }
-            if (node->children[octant]) stack.push_back({node->children[octant].get(), depth + 1});
+            if (node->children[octant]) pending.push_back({node->children[octant].get(), depth + 1});
         }
         if (!node->leaf) {
             node->triangles.clear();
             node->triangles.shrink_to_fit();
         }
     }
+    if (stopped)
+        gameWarning("collision: %zu triangles span more than the tree divides; it stops at %zu nodes",
+                    m_triangles.size(), m_nodeCount);
 }
 
 void COctree::BeginQuery() {

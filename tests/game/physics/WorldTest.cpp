@@ -4,6 +4,7 @@
 #include "game/physics/Collision.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <random>
 #include <set>
 
@@ -130,6 +131,42 @@ TEST(Octree, BoxQueriesGiveEachMeetingTriangleOnceInTheOrderAdded) {
             }
         }
     }
+}
+
+TEST(Octree, AFloorAsWideAsAFileMayMakeItBuildsABoundedTreeThatStillFindsEveryTriangle) {
+    // A floor 400,000 across, split until its cells are narrower than 500, meets about 4^10 of the smallest: a level
+    // file with a corner far out built 1.4 million nodes, and one farther out ran out of memory. Beside it, the
+    // level's own small triangles.
+    std::vector<Triangle> triangles = scatter(500, 4000, 4);
+    const std::vector<Triangle> floor = floorAt(-50, 2e5f, 7);
+    triangles.insert(triangles.end(), floor.begin(), floor.end());
+    COctree octree;
+    octree.Create(triangles);
+    // Nodes of about 130 bytes: a tree past this holds more memory than a phone lends a game's collision.
+    EXPECT_LT(octree.GetNodeCount(), 300'000u);
+    // Whatever the tree, a box query gives every triangle that meets the box, and a ray down meets the floor.
+    std::vector<Triangle> out(triangles.size());
+    COctree::_AABBbox box;
+    box.min = {1000, 1000, -100};
+    box.max = {1400, 1400, 4000};
+    int count = 0;
+    octree.GetTriangles(box, out, count);
+    std::set<std::array<float, 3>> found;
+    for (int index = 0; index < count; ++index) found.insert({out[index].v0.x, out[index].v0.y, out[index].v0.z});
+    size_t meeting = 0;
+    for (const Triangle& triangle : triangles) {
+        COctree::_AABBbox own;
+        own.SetFromTriangle(triangle);
+        if (!own.Meets(box)) continue;
+        ++meeting;
+        EXPECT_TRUE(found.contains({triangle.v0.x, triangle.v0.y, triangle.v0.z}));
+    }
+    EXPECT_GT(meeting, 2u);
+    vector3df point;
+    Triangle hit{};
+    const kelvor::core::line3df down({-3000, -3000, 100}, {-3000, -3000, -200});
+    EXPECT_FLOAT_EQ(octree.getCollisionPoint(down, point, hit, 300), 150);
+    EXPECT_EQ(hit.tag, 7);
 }
 
 TEST(Octree, LeavesOutTrianglesThatAreNoNumbersAndSeesObstaclesOnlyWhileIn) {
