@@ -220,3 +220,32 @@ for file in "$(dirname "$0")"/regressions/font-*; do cp "$file" "$output/font/re
 # Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
 # drawn, when the point it was touched at became no number.
 for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done
+
+# The level files as the sample has them: each is a scene that the world map, the collision world and the level's
+# markers take as the game loads a level.
+mkdir -p "$output/level"
+find "$data" -path '*/3d/level/*.zozi' -size -200k | while read -r file; do
+    cp "$file" "$output/level/sample-$(basename "$file")"
+done
+# Inputs that the level fuzzer once failed on: a collision mesh with a corner far beyond the level, whose triangles
+# met millions of the collision tree's smallest nodes, and made each one, until memory ran out.
+for file in "$(dirname "$0")"/regressions/level-*; do cp "$file" "$output/level/regression-${file##*/level-}"; done
+
+# Every reader also meets the files it knows damaged as a copy of the data goes wrong: cut short (at half and one byte
+# before the end) and with words of all ones laid over it at a third, a half and two thirds of the way in, where a
+# count, an offset or a size may lie. Made from each target's own seeds (all but the inputs kept from failures, which
+# stand as they were found), so that a target added to the registry is swept with the rest.
+for folder in "$output"/*/; do
+    for file in "$folder"*; do
+        name=${file##*/}
+        [[ -f $file && $name != regression-* && $name != cut-* && $name != mutated-* ]] || continue
+        size=$(stat -c %s "$file")
+        ((size >= 8)) || continue
+        head -c $((size / 2)) "$file" >"${folder}cut-half-$name"
+        head -c $((size - 1)) "$file" >"${folder}cut-end-$name"
+        cp "$file" "${folder}mutated-$name"
+        for at in $((size / 3 & ~3)) $((size / 2 & ~3)) $((size * 2 / 3 & ~3)); do
+            word "${folder}mutated-$name" "$at" '\xff\xff\xff\x7f'
+        done
+    done
+done
