@@ -3,7 +3,8 @@
 // meshes become the level's collision layer; the others become the level's objects by their markers. Then the field
 // asks the collision world what it asks of it: the ground under a grid of places across the level's extent, rays
 // cast down and across, an ellipsoid slid through it as a walking body is, and the triangles near a box; the world
-// steps its bodies for a few frames, and the level is cleared as a change of level clears it.
+// steps its bodies for a few frames, and the level is cleared as a change of level clears it. The markers find the
+// sample's models (its figures, objects and effects) under the names that its start-up gives them, and its tables.
 #include "DataFolder.h"
 #include "game/app/Application.h"
 #include "game/data/ApplicationPorts.h"
@@ -16,6 +17,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IDevice.h"
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -39,15 +42,41 @@ constexpr const char* kLevelFile = "data/3d/level/fuzz.zozi";
 /// The name of the level, which also names its shadow grid: the data folder holds none, as a level may lack one.
 constexpr const char* kLevelName = "fuzz";
 
+/// The folders of the sample's data that a level's markers make objects of: the models, and the tables and state
+/// files that a monster's fighter is made from.
+constexpr const char* kSampleFolders[] = {"data/3d/char", "data/3d/object", "data/3d/effect", "data/odsbinary",
+                                          "data/script"};
+
 support::GlDevice& device() {
-    // A data folder of its own; kept to the end of the process, as the game keeps its driver.
+    // A data folder of its own, which holds the sample's models; kept to the end of the process, as the game keeps
+    // its driver.
     static support::GlDevice* const made = [] {
         auto* made = new support::GlDevice({64, 48});
         removeAtExit(made->data.path());
         std::filesystem::create_directories(made->data.path() / "data/3d/level");
+        for (const char* folder : kSampleFolders) {
+            std::filesystem::copy(std::filesystem::path(SOLLERAND_FUZZ_SAMPLE_DATA) / folder,
+                                  made->data.path() / folder, std::filesystem::copy_options::recursive);
+        }
         return made;
     }();
     return *made;
+}
+
+/// The names of the models, as the sample's start-up script gives them: each figure with its animations in its own
+/// file, the objects and the effects.
+void nameTheModels() {
+    CResourceDic& names = *CResourceDic::GetInstance();
+    for (const char* figure :
+         {"vuvodud", "dudod", "zirid", "townsman", "townswoman", "goblin", "skeleton", "ogre", "zedire"}) {
+        const std::string file = std::string("data/3d/char/") + figure + ".zozi";
+        names.AddResource({figure, file, file});
+    }
+    for (const char* object :
+         {"treasurebox", "switch", "savepoint", "portal", "portcullis", "race_start", "race_goal", "race_flag"})
+        names.AddResource({object, std::string("data/3d/object/") + object + ".zozi", ""});
+    for (const char* effect : {"shadow", "waypoint", "quest_mark", "quest_mark_npc", "race_flag_fx"})
+        names.AddResource({effect, std::string("data/3d/effect/") + effect + ".zozi", ""});
 }
 
 /// The engine as the game's floors ask for it: the device that draws, its scenes and its cache of scene files.
@@ -102,6 +131,7 @@ void loadTheLevel(const uint8_t* data, size_t size) {
     support::GlDevice& gl = device();
     writeFile((gl.data.path() / kLevelFile).string(), data, size);
     GameFlow& game = GameFlow::instance();
+    nameTheModels();
     game.mutableWorldMap() = std::make_unique<CWorldMapManager>();
     game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     // As loading builds a level: its scene, its collision layer, then its objects.
