@@ -27,7 +27,7 @@ bool as_listener::get_member(const qb_string& name, as_value* out) {
     if (qb_string::stricmp(name.c_str(), "length") == 0)
         out->set_int(m_listeners.size());
     else
-        out->set_as_object(m_listeners[std::atoi(name.c_str())]);
+        out->set_as_object(m_listeners[name]);
     return true;
 }
 

@@ -1,6 +1,8 @@
+#include "platform/Numbers.h"
 #include "qbswf/text/edit_text.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace qbswf {
@@ -17,7 +19,7 @@ std::string_view find_value(const array<std::pair<qb_string, qb_string>>& attrib
 }
 
 int to_int(std::string_view text) {
-    return std::atoi(std::string(text).c_str());
+    return platform::parseInt(std::string(text).c_str());
 }
 
 rgba parse_color(std::string_view text) {
@@ -96,15 +98,16 @@ void html_reader::act_on_tag(edit_text_character* field, std::string_view tag) {
         const std::string_view color = find_value(attributes, "color");
         if (!color.empty()) a.color = parse_color(color);
         std::string size(find_value(attributes, "size"));
+        // A size that a text names may lie beyond any that a field can hold: it is reckoned wide and saturates.
         if (size.find('%') != std::string::npos) {
             size.pop_back();
-            a.size = to_int(size) * top.size / 100;
+            a.size = platform::toInt(static_cast<double>(std::int64_t{to_int(size)} * top.size / 100));
         } else if (!size.empty() && size[0] == '+') {
-            a.size = top.size + static_cast<int>(to_int(size.substr(1)) * 20.0);
+            a.size = platform::toInt(top.size + std::trunc(to_int(size.substr(1)) * 20.0));
         } else if (!size.empty() && size[0] == '-') {
-            a.size = top.size - static_cast<int>(to_int(size.substr(1)) * 20.0);
+            a.size = platform::toInt(top.size - std::trunc(to_int(size.substr(1)) * 20.0));
         } else if (to_int(size) > 0) {
-            a.size = static_cast<int>(to_int(size) * 20.0);
+            a.size = platform::toInt(to_int(size) * 20.0);
         }
         m_stack.push_back(a);
     } else if (name == "b" || name == "i") {

@@ -206,6 +206,29 @@ TEST_F(TextFieldTest, AMemberSetToTheValueItHasLaysTheTextOutOnlyWhenTheLayoutWa
     EXPECT_EQ(lines(*f), std::vector<std::string>{"<b>bold</b>"});
 }
 
+TEST_F(TextFieldTest, HtmlSizesBeyondAnyFieldSaturate) {
+    // A size is a movie's or a script's number: reckoned as the markup says, in twips, and held to what a field's
+    // size can be rather than wrapping round.
+    constexpr std::int64_t kTop = kSize * 20, kMost = INT32_MAX, kLeast = INT32_MIN;
+    const struct {
+        const char* size;
+        std::int64_t twips;
+    } cases[] = {{"99999999999", kMost},
+                 {"+99999999999", kMost},
+                 {"-99999999999", kLeast},
+                 {"99999999%", kTop * 99999999 / 100},
+                 {"3", 60},
+                 {"+2", kTop + 40},
+                 {"50%", kTop / 2}};
+    for (const auto& [size, twips] : cases) {
+        qbswf::edit_text_character* f = field(0, 0, 300, 100);
+        f->set_text(qbswf::qb_string(std::string("<font size=\"") + size + "\">big</font>"), true);
+        const auto& records = f->get_records();
+        ASSERT_FALSE(records.empty()) << size;
+        EXPECT_EQ(records.back().text_height, static_cast<float>(twips)) << size;
+    }
+}
+
 TEST_F(TextFieldTest, LaysItsTextOutOnceForAnyNumberOfSettingsBeforeItIsDrawnOrMeasured) {
     // The same settings, made once on a fresh field and many times over on another: the second lays its text out
     // once, when it is measured, and agrees with the first in every line and in its size.
