@@ -228,7 +228,8 @@ find "$data" -path '*/3d/level/*.zozi' -size -200k | while read -r file; do
     cp "$file" "$output/level/sample-$(basename "$file")"
 done
 # Inputs that the level fuzzer once failed on: a collision mesh with a corner far beyond the level, whose triangles
-# met millions of the collision tree's smallest nodes, and made each one, until memory ran out.
+# met millions of the collision tree's smallest nodes, and made each one, until memory ran out; and meshes of both
+# collision layers that do, which built the most nodes that the budget allowed twice over, slowly.
 for file in "$(dirname "$0")"/regressions/level-*; do cp "$file" "$output/level/regression-${file##*/level-}"; done
 
 # Every reader also meets the files it knows damaged as a copy of the data goes wrong: cut short (at half and one byte

@@ -24,8 +24,8 @@ constexpr int MaxDepth = 16;
 /// What splitting may make: nodes, and the triangle positions handed to them. A level's triangles are small beside
 /// it and end in a few leaves each, far below these; a triangle as wide as a level file may make it would meet
 /// millions of the smallest nodes. Once a split would pass either, the nodes not yet split stay leaves.
-constexpr size_t MostNodes = size_t{1} << 18;
-constexpr size_t MostEntries = size_t{1} << 22;
+constexpr size_t MostNodes = size_t{1} << 16;
+constexpr size_t MostEntries = size_t{1} << 20;
 
 bool isFinite(const vector3df& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -142,8 +142,9 @@ TEST(Octree, AFloorAsWideAsAFileMayMakeItBuildsABoundedTreeThatStillFindsEveryTr
     triangles.insert(triangles.end(), floor.begin(), floor.end());
     COctree octree;
     octree.Create(triangles);
-    // Nodes of about 130 bytes: a tree past this holds more memory than a phone lends a game's collision.
-    EXPECT_LT(octree.GetNodeCount(), 300'000u);
+    // A level's ground of 40 by 40 of the smallest cells in each of 40 storeys takes 64,000 leaves: nodes of about
+    // 130 bytes past that hold more memory than a phone lends a game's collision.
+    EXPECT_LE(octree.GetNodeCount(), 70'000u);
     // Whatever the tree, a box query gives every triangle that meets the box, and a ray down meets the floor.
     std::vector<Triangle> out(triangles.size());
     COctree::_AABBbox box;
