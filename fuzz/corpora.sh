@@ -240,6 +240,9 @@ for folder in "$output"/*/; do
     for file in "$folder"*; do
         name=${file##*/}
         [[ -f $file && $name != regression-* && $name != cut-* && $name != mutated-* ]] || continue
+        # The menu target plays the whole game over each movie; the movie target already sweeps the movies written
+        # by hand, and the menus meet the sample's own screens damaged.
+        [[ $folder == */menu/ && $name != sample-* ]] && continue
         size=$(stat -c %s "$file")
         ((size >= 8)) || continue
         head -c $((size / 2)) "$file" >"${folder}cut-half-$name"
