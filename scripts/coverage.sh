@@ -52,6 +52,9 @@ declare -A meant_for=(
     [font]="qbswf/text/glyph_provider.cpp qbswf/text/texture_cache.cpp"
     # The menu layer, and the screens that take what its movies send.
     [menu]="menuqz game/menus"
+    # What a level's file becomes: the world map's nodes, the collision tree and the objects of its markers.
+    [level]="game/world/CWorldMapManager.cpp game/physics/COctree.cpp game/physics/CPhysicalWorld.cpp
+             game/level/LevelCollision.cpp game/level/LevelProperty.cpp"
 )
 # The folders each target is named for, whole: beside the files above, what the target leaves unrun of its folders.
 declare -A folders_of=(
@@ -74,6 +77,7 @@ declare -A folders_of=(
     [battlestate]="game/battle"
     [font]="qbswf/text"
     [menu]="menuqz game/menus"
+    [level]="game/world game/physics game/level"
 )
 # The game's own calls that each target exists to reach, by a part of their mangled names: a target whose inputs never
 # run one of them fails the script, so that a target that stops reaching what the game calls is seen.
@@ -85,12 +89,14 @@ declare -A must_reach=(
     [sound]="16KiruSoundManager13kiru_OpenFile 16KiruSoundManager9kiru_Read 16KiruSoundManager9kiru_Seek
              16KiruSoundManager9kiru_Tell"
     [save]="4save8readSlotEi 4save11inspectSlot 4save9VQ_DoLoad 4save25VQ_GetNewGameSerialNumber"
+    [level]="16CWorldMapManager11SetWorldMap 6COctree9Subdivide 8GameFlow16AddLevelProperty"
     [script]="17carryRosterWeapon 14CScriptManager17callReturningWith"
     [namemap]="openMemberPath"
     [font]="14glyph_provider17decompose_outline"
     [music]="11RandomGroup18SetToPreviousState"
 )
-all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
+# Every target that the build makes: one without the files it is meant for above stops the script.
+mapfile -t all_targets < <(sed -n 's/^sollerand_fuzzer(\([a-z]*\) .*/\1/p' fuzz/CMakeLists.txt)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }

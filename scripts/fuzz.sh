@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu level)
+# Every target that the build makes, in its order there: a reader given a fuzzer is fuzzed and swept with the rest.
+mapfile -t all_targets < <(sed -n 's/^sollerand_fuzzer(\([a-z]*\) .*/\1/p' fuzz/CMakeLists.txt)
 seconds=${1:-0}
 (($# == 0)) || shift
 targets=("${@:-${all_targets[@]}}")
