@@ -1,6 +1,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/characters/CharacterPorts.h"
 #include "game/characters/PlayerShared.h"
+#include "game/data/LevelNames.h"
 
 #include "game/characters/BattleRecords.h"
 #include "game/characters/CAbilityLevelManager.h"
@@ -265,8 +266,8 @@ bool CPlayer::CheckZedireUseMap(bool silent) {
         PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
     }
-    const std::string level = running::levelName();
-    if (std::none_of(std::begin(kRideLevels), std::end(kRideLevels), [&](const char* l) { return level == l; })) {
+    // A part of a level is the level: the mount comes to "plain1" as to the plain.
+    if (!levels::isOneOf(running::levelName(), levels::kRideLevels)) {
         if (!silent) PlayerPopUp(gameText(kTextNoRidingHere));
         return false;
     }

@@ -38,9 +38,6 @@ inline constexpr int kShopScreenClosed = 28;
 inline constexpr int kSkillMenuEvent = 23;
 inline constexpr float kReviveShare = 0.2f;
 
-inline constexpr const char* kRideLevels[] = {"plain",     "dry_area", "volcano_entrance", "desert", "ice_mountain",
-                                              "ice_gorge", "forest"};
-
 struct MountShape {
     vector3df radii;
     vector3df halfExtents;

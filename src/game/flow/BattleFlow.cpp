@@ -10,6 +10,7 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/LevelNames.h"
 #include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
@@ -54,7 +55,6 @@ constexpr std::size_t kSideSize = 3;
 constexpr std::int32_t kFieldAnimationSet = 1;
 
 constexpr char kIntoBattleSound[] = "Sound_into_battle";
-constexpr char kMoonLevel[] = "moon_final_level";
 constexpr const char* kMoonObjects[] = {"dal", "rdal", "ldal"};
 // "No battle can be fought here." and "The character or NPC list is wrong, so the battle cannot go on.", in the
 // game's own encoding.
@@ -83,8 +83,8 @@ GameCommon::ENCOUNT_TYPE encounterType(const vector3df& leaderPos, const vector3
 }
 
 void showMoonObjects(GameFlow& game, bool shown) {
-    if (AppSession::current().deviceCapability != VariableRes::Low || game.level().name != kMoonLevel ||
-        !game.worldMap())
+    if (AppSession::current().deviceCapability != VariableRes::Low ||
+        !levels::is(game.level().name, levels::kMoonLevel) || !game.worldMap())
         return;
     for (CMapObject* object : game.worldMap()->MapObjects()) {
         kelvor::scene::ISceneNode* node = object ? object->GetMeshNode() : nullptr;

@@ -10,6 +10,7 @@
 #include "game/data/Host.h"
 #include "game/data/HostWords.h"
 #include "game/data/KResource.h"
+#include "game/data/LevelNames.h"
 #include "game/data/Ports.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
@@ -76,7 +77,6 @@ constexpr std::uint32_t kStepDone = 90;
 
 constexpr int kGlyphCacheSize = 512;
 constexpr std::uint32_t kDriverBatching = 0x100;
-constexpr char kFirstLevel[] = "city1";
 constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
@@ -241,7 +241,7 @@ void GameFlow::makeWorld() {
 }
 
 void GameFlow::readyFirstLevel() {
-    if (m_level.name.empty()) m_level.name = kFirstLevel;
+    if (m_level.name.empty()) m_level.name = levels::kFirstLevel.c_str();
     if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
     AdjustOption(true);
     checkSaveFolder();

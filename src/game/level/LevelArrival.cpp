@@ -2,6 +2,7 @@
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
+#include "game/data/LevelNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
@@ -15,19 +16,19 @@ namespace {
 
 /// Level names are told apart by their first characters only.
 constexpr std::size_t kComparedLength = 16;
-constexpr std::array<std::string_view, 3> kNeverSaved = {"chamber", "arena_inside", "training_room"};
 constexpr int kAutosaveFailedText = save::texts::AutosaveFailed;
 
-bool sameLevel(std::string_view a, std::string_view b) {
-    return a.substr(0, kComparedLength) == b.substr(0, kComparedLength);
+bool sameLevel(std::string_view levelName, levels::Name level) {
+    return levelName.substr(0, kComparedLength) == level.view().substr(0, kComparedLength) ||
+           levels::is(levelName, level);
 }
 
 }  // namespace
 
 bool levelAutosaves(std::string_view levelName) {
-    for (const std::string_view never : kNeverSaved)
+    for (const levels::Name never : levels::kNeverSaved)
         if (sameLevel(levelName, never)) return false;
-    return !(sameLevel(levelName, "forest") && CQuestProc::GetInstance()->IsDone(kForestSaveEndQuest));
+    return !(sameLevel(levelName, levels::kForest) && CQuestProc::GetInstance()->IsDone(kForestSaveEndQuest));
 }
 
 bool saveOnArrival(std::string_view levelName, flow::Loading& loading, flow::Progress& progress,

@@ -831,8 +831,8 @@ TEST(ScriptValues, ATextOrAChapterIsNamedByAWholeNumber) {
 
 /// "SetRideImpossibleMap" from a field script: a mounted leader who comes to the plain from ground of a group that the
 /// script forbids there is told on arrival that riding is impossible here; from ground of any other group nothing is
-/// said. (The sample's levels are none of those where the mount may be ridden in, so the leader arrives on foot in
-/// both cases.)
+/// said. The plain is a level where the mount may be ridden in: where the script forbids it the leader arrives on
+/// foot, elsewhere still riding.
 TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
     struct Case {
         int offset;
@@ -872,7 +872,7 @@ TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
         }
         game.runFrames(8);
         ASSERT_TRUE(hands.enterLevel("plain1")) << what;
-        EXPECT_FALSE(state().getLeader()->IsMounted()) << what;
+        EXPECT_EQ(state().getLeader()->IsMounted(), !told) << what;
     }
 }
 

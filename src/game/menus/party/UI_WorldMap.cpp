@@ -6,6 +6,7 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
+#include "game/data/LevelNames.h"
 #include "game/data/MenuEvent.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -31,6 +32,7 @@ constexpr int kLastPlaceName = 2297;
 constexpr int kTravelQuestion = 2509;
 /// The places whose names the movie shows; the last place has none of its own.
 constexpr int kNamedPlaces = 20;
+static_assert(UI_WorldMap::kPlaceCount == levels::kPlaces.size());
 
 UI_WorldMap* screen() {
     MenuMgr* menus = MenuMgr::getInstance();
@@ -64,9 +66,8 @@ int placeState(const GameState& game, std::string_view place, const std::set<std
 
 std::string UI_WorldMap::placeOf(std::string_view levelName) {
     if (isPlace(levelName)) return std::string(levelName);
-    std::string_view map = levelName;
-    while (!map.empty() && map.back() >= '0' && map.back() <= '9') map.remove_suffix(1);
-    return map.size() < levelName.size() && isPlace(map) ? std::string(map) : std::string();
+    const std::string_view level = levels::gameLevelOf(levelName);
+    return isPlace(level) ? std::string(level) : std::string();
 }
 
 std::string UI_WorldMap::levelOf(std::string_view place) {
@@ -79,27 +80,11 @@ std::string UI_WorldMap::levelOf(std::string_view place) {
     return std::string(place);
 }
 
-const std::array<const char*, UI_WorldMap::kPlaceCount> UI_WorldMap::m_pMapName{"city1",
-                                                                                "arena_outside",
-                                                                                "skydock",
-                                                                                "seekers_room",
-                                                                                "plain",
-                                                                                "dry_area",
-                                                                                "volcano_entrance",
-                                                                                "volcano_inside",
-                                                                                "desert",
-                                                                                "desert_temple",
-                                                                                "cave",
-                                                                                "prison",
-                                                                                "ice_mountain",
-                                                                                "ice_gorge",
-                                                                                "ice_city",
-                                                                                "holy_tower",
-                                                                                "forest",
-                                                                                "holy_forest",
-                                                                                "forest_temple",
-                                                                                "oracle_temple",
-                                                                                "moon_final_level"};
+const std::array<const char*, UI_WorldMap::kPlaceCount> UI_WorldMap::m_pMapName = [] {
+    std::array<const char*, kPlaceCount> names{};
+    for (std::size_t place = 0; place < names.size(); ++place) names[place] = levels::kPlaces[place].c_str();
+    return names;
+}();
 
 void UI_WorldMap::init(Origin from) {
     m_open = true;
