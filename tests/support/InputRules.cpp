@@ -7,7 +7,6 @@
 #include "game/menus/IMenuBase.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Tutorial.h"
-#include "game/menus/party/UI_Inven.h"
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -84,15 +83,6 @@ bool buttonEnabled(const ShownElement& button) {
     return !(grey && grey->get_visible());
 }
 
-/// The equipment page's steps to the member before or after, with a party of one: they come back to the member shown,
-/// and there is nothing for them to change.
-bool stepsToTheSameMember(const ShownElement& button) {
-    if (button.screen != MENU_INVEN || (button.path != "btn_prev" && button.path != "btn_next")) return false;
-    MenuMgr* menus = menusOf();
-    const auto* page = menus ? dynamic_cast<const UI_Inven*>(menus->getScreen(MENU_INVEN)) : nullptr;
-    return page && page->memberCount() <= 1;
-}
-
 /// The tutorial's layer shows its words or its pointing hand: while the tutorial runs, it alone takes the touches.
 bool tutorialAsks(MenuMgr& menus) {
     UI_Tutorial* overlay = menus.getTutorial();
@@ -146,7 +136,7 @@ public:
                     const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
                     m_pressed.reset();
                     if (button && buttonEnabled(*button) && !underAPopup(*button) &&
-                        !underACoveringScreen(*button, m_lastCovering) && !stepsToTheSameMember(*button))
+                        !underACoveringScreen(*button, m_lastCovering))
                         m_pressed = Pending{*button, m_last, sight.frame, 0};
                 }
                 m_cursorDown = true;

@@ -191,7 +191,9 @@ bool buildInven(const Context& context) {
         "    title.text = page == 1 ? _root.equipmentTitle : _root.statusTitle;\n"
         "    if (page == 1) { _root.slot = 0; fscommand(\"10\", \"\"); }\n"
         "}\n"
-        "function setPartyInfo(count) { _root.memberCount = count; }\n"
+        // The steps to the member before and after show only where there is another member to step to.
+        "function setPartyInfo(count) { _root.memberCount = count; show(btn_prev, count > 1); show(btn_next, count > "
+        "1); }\n"
         "function setStatValue(index, what, level, exp, next, gold, maxHP, maxMP, hp, mp, attack, defence, magicAttack,"
         " magicDefence, critical, criticalDamage, regenHP, regenMP, evade) {\n"
         "    member.text = what + \"  \" + labels.level + \" \" + level;\n"
