@@ -30,3 +30,9 @@ enum StateCode : std::int8_t {
 constexpr bool isStateCode(std::int32_t code) {
     return code >= GAME_LOGO && code <= GAME_CLOSE;
 }
+
+/// Whether a script may ask for the state: every state of the machine but "none", which has no update and in which no
+/// script runs, so that nothing could ever lead out of it.
+constexpr bool scriptMayAskFor(std::int32_t code) {
+    return isStateCode(code) && code != GAME_NONE;
+}

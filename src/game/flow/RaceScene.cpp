@@ -5,6 +5,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/GameLog.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameFlow.h"
@@ -107,6 +108,13 @@ void GameFlow::Update_ZedireScene_Loading() {
 void GameFlow::Update_ZedireScene_Prog() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (races.IsPaused()) return;
+    // A race state with no race under way (a course that the races lack, or the state asked for without its
+    // loading) would have nothing to finish: it ends as a race does, back in the field.
+    if (races.race.curState == RACE_NONE) {
+        gameWarning("the race state has no race under way (course \"%s\"); back to the field", m_race.course.c_str());
+        Set_Child_State(GAME_RACE_END);
+        return;
+    }
     const std::uint32_t dt = ports::get<IFrameClock>().getFrameTime();
     races.Update(static_cast<int>(dt));
 

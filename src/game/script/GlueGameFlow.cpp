@@ -37,9 +37,15 @@ int AddStartQuest(lua_State* L) {
 
 int SetGameState(lua_State* L) {
     const std::int32_t state = LuaGlue::checkWhole(L, 1);
-    // A state that the machine lacks would have no update and no way out: the game would stay there for good.
-    if (!isStateCode(state)) {
-        gameWarning("SetGameState: the game has no state %d; the request is refused", static_cast<int>(state));
+    // A state that the machine lacks, or "none", would have no update and no way out: the game would stay there for
+    // good. The line names where the script asked.
+    if (!scriptMayAskFor(state)) {
+        luaL_where(L, 1);
+        const char* where = lua_tostring(L, -1);
+        gameWarning(isStateCode(state) ? "%sSetGameState: the game could never leave state %d; the request is refused"
+                                       : "%sSetGameState: the game has no state %d; the request is refused",
+                    where ? where : "", static_cast<int>(state));
+        lua_pop(L, 1);
         return 0;
     }
     game().requestFromScript(static_cast<StateCode>(state));
