@@ -55,7 +55,6 @@ long long setting(const char* name, long long fallback) {
 struct Place {
     const char* name;
     std::function<bool(RunningGame&)> reach;
-    [[maybe_unused]] friend void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 };
 
 /// The in-game menu over the town, opened by MENU as a player opens it: pressed again while the field still refuses it
@@ -256,6 +255,8 @@ std::vector<std::string> sampleLevels() {
 std::vector<RegisteredPlace> registeredPlaces() {
     std::vector<RegisteredPlace> places;
     for (int code = GAME_LOGO; isStateCode(code); ++code) {
+        // "None" is entered by nothing: the game has no way there, and a script's request for it is refused.
+        if (code == GAME_NONE) continue;
         const auto wanted = static_cast<StateCode>(code);
         places.push_back({std::string("state ") + support::stateName(wanted),
                           [wanted] { return GameFlow::running() && GameFlow::running()->getState() == wanted; },

@@ -93,6 +93,8 @@ Seen enteredFromTheField(int code, bool underThePause) {
 
 TEST(PausedArrival, EveryStateEnteredUnderThePhonesPauseArrivesOnceThePauseEnds) {
     for (int code = GAME_LOGO; code <= GAME_CLOSE; ++code) {
+        // A state refused to scripts is never entered: the pause then finds the field, and opens its menu.
+        if (!scriptMayAskFor(code)) continue;
         SCOPED_TRACE("state " + std::to_string(code));
         const Seen unpaused = enteredFromTheField(code, false);
         const Seen paused = enteredFromTheField(code, true);
