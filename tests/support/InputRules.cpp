@@ -286,14 +286,8 @@ public:
         const Situation now = Situation::of(sight);
         std::string broken;
         // A key may answer a popup as its buttons do (the back key says yes to a quit question); what else it does
-        // is the next rule's. A key waits in the host's words for a frame that the game runs (none while the host
-        // is paused, nor the frames skipped after it resumes) and acts there, one key a frame: a frame that a key
-        // may have acted in was moved by the key, whatever touch came before it.
-        const bool keyGiven = std::any_of(sight.inputs.begin(), sight.inputs.end(), [](const PlayInput& input) {
-            return input.kind == PlayInput::Back || input.kind == PlayInput::Menu;
-        });
-        const bool keyMayHaveActed = keyGiven || m_keyWaiting;
-        m_keyWaiting = hostWords().backKey || hostWords().menuKey;
+        // is the next rule's. A frame that took a key was moved by the key, whatever touch came before it.
+        const bool keyMayHaveActed = sight.keyTaken.has_value();
         // A tap on one of the popup's buttons answers it, and what the answer does may show some frames later,
         // after other touches: the popup waits for nothing more until it goes. The menus read every finger through
         // one cursor, so that a tap is a press and a lift of the cursor on the same button. Touches handed over
@@ -376,7 +370,6 @@ private:
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
     std::optional<Watch> m_watch;
-    bool m_keyWaiting = false;
     bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
     std::string m_pressedOn;    ///< The popup's button that the cursor went down on.
     bool m_answered = false;    ///< One of the popup's buttons was tapped while it is shown.
@@ -405,9 +398,8 @@ public:
         } else {
             m_key.reset();
         }
-        for (const PlayInput& input : sight.inputs)
-            if (input.kind == PlayInput::Back || input.kind == PlayInput::Menu)
-                m_key = Key{m_last, sight.frame - 1, input.kind == PlayInput::Back ? "back" : "menu"};
+        // The key is judged from the frame that took it, which may come after a pause.
+        if (sight.keyTaken) m_key = Key{m_last, sight.frame - 1, *sight.keyTaken == PlayInput::Back ? "back" : "menu"};
         m_last = now;
         return broken;
     }

@@ -63,15 +63,15 @@ public:
         const int state = game ? game->getState() : -1;
         // The question is answered as the game reads the player: a button pressed and released on it, or the back
         // key, which says no. A finger put on yes and lifted elsewhere, or beaten by the key, answers nothing or
-        // no. The first answer to the question shown is the one the game goes on with. The menus read every finger
-        // through one cursor, in every state: a press or a move of any finger puts it down where that finger is, if
-        // it was up, and a lift of any finger lifts it there; so a second finger's lift takes a press of yes away,
-        // and the first finger's lift on yes then answers nothing.
+        // no. The first answer to the question shown is the one the game goes on with. The key answers in the frame
+        // that takes it, before the touches handed over with it, and not at all when a restore of the OpenGL context
+        // drops it. The menus read every finger through one cursor, in every state: a press or a move of any finger
+        // puts it down where that finger is, if it was up, and a lift of any finger lifts it there; so a second
+        // finger's lift takes a press of yes away, and the first finger's lift on yes then answers nothing.
+        const auto answering = [&] { return state == GAME_OVER && m_asked && m_answer.empty(); };
+        if (sight.keyTaken == PlayInput::Back && answering()) m_answer = "back";
         for (const PlayInput& input : sight.inputs) {
-            const bool answering = state == GAME_OVER && m_asked && m_answer.empty();
-            if (input.kind == PlayInput::Back) {
-                if (answering) m_answer = "back";
-            } else if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
+            if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
                 if (!m_cursorDown) {
                     const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
                     m_pressed = button ? button->path : "";
@@ -79,7 +79,7 @@ public:
                 m_cursorDown = true;
             } else if (input.kind == PlayInput::Release) {
                 const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
-                if (answering && m_cursorDown && button && button->path == m_pressed) m_answer = m_pressed;
+                if (answering() && m_cursorDown && button && button->path == m_pressed) m_answer = m_pressed;
                 m_pressed.clear();
                 m_cursorDown = false;
             }

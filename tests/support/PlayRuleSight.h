@@ -28,8 +28,9 @@ using kelvor::core::vector3df;
 /// What the rules look at after a frame: the running game, the frame's number, the inputs given before it, and,
 /// worked out once for all the rules that ask, what the enabled screens show.
 struct RuleSight {
-    RuleSight(RunningGame& game, long long frame, std::span<const PlayInput> inputs, bool gameRan = true)
-        : game(game), frame(frame), inputs(inputs), gameRan(gameRan) {}
+    RuleSight(RunningGame& game, long long frame, std::span<const PlayInput> inputs, bool gameRan = true,
+              std::optional<PlayInput::Kind> keyTaken = std::nullopt)
+        : game(game), frame(frame), inputs(inputs), gameRan(gameRan), keyTaken(keyTaken) {}
 
     RunningGame& game;
     long long frame;
@@ -38,6 +39,11 @@ struct RuleSight {
     /// alone: nothing moves, no screen fades or draws, so that a rule that gives the game some frames to do a thing
     /// counts only the frames that it ran.
     bool gameRan;
+    /// The key that the game took in this frame, BACK or MENU: a key waits in the host's words for a frame that the
+    /// game runs (none while the host is paused, nor the frames skipped after it resumes), one key a frame, BACK
+    /// first, and acts at the frame's start, before the touches handed over with it; a restore of the OpenGL context
+    /// drops it. Nothing when no key acted.
+    std::optional<PlayInput::Kind> keyTaken;
 
     const std::vector<ShownElement>& shown() const {
         if (!m_shown && !(Application::running() && Application::running()->getMenuMgr())) m_shown.emplace();

@@ -95,6 +95,9 @@ long long PlayRules::breaksOf(std::string_view name) const {
 
 void PlayRules::beforeFrame() {
     m_gameRuns = !hostWords().contextLost;
+    m_keyWaiting = hostWords().backKey   ? std::optional(PlayInput::Back)
+                   : hostWords().menuKey ? std::optional(PlayInput::Menu)
+                                         : std::nullopt;
     if (!ApplicationServices::running()) return;
     for (Row& row : m_rows) row.rule->beforeFrame();
 }
@@ -110,7 +113,11 @@ void PlayRules::afterFrame(long long frame) {
         m_inputs.clear();
         return;
     }
-    const RuleSight sight{m_game, frame, m_inputs, m_gameRuns};
+    // The frame took the key that waited if the game ran it and the key no longer waits.
+    std::optional<PlayInput::Kind> taken;
+    if (m_gameRuns && m_keyWaiting && !(*m_keyWaiting == PlayInput::Back ? hostWords().backKey : hostWords().menuKey))
+        taken = m_keyWaiting;
+    const RuleSight sight{m_game, frame, m_inputs, m_gameRuns, taken};
     for (Row& row : m_rows) {
         const std::string seen = row.rule->check(sight);
         if (seen.empty()) continue;

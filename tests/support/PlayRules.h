@@ -108,6 +108,8 @@ private:
     std::vector<std::string> m_breaks;
     /// Whether the coming frame runs the game, as read just before it: not while the OpenGL context is restored.
     bool m_gameRuns = true;
+    /// The key waiting in the host's words just before the frame, which the frame takes if the game runs it.
+    std::optional<PlayInput::Kind> m_keyWaiting;
 };
 
 }  // namespace support

@@ -678,14 +678,10 @@ public:
     /// A tap's answer or a key's reaches the movie within these frames that the game runs.
     static constexpr int kAnswerFrames = 3;
 
-    /// A key waits in the host's words for a frame that the game runs, and acts there, whoever gave it.
-    void beforeFrame() override { m_keyWaiting = m_keyWaiting || hostWords().backKey != 0; }
-
     std::string check(const RuleSight& sight) override {
-        bool answered = m_keyWaiting;
-        m_keyWaiting = hostWords().backKey != 0;
+        // The back key answers in the frame that takes it, whoever gave it.
+        bool answered = sight.keyTaken == PlayInput::Back;
         for (const PlayInput& input : sight.inputs) {
-            if (input.kind == PlayInput::Back) answered = true;
             if (input.kind != PlayInput::Release) continue;
             for (const Shown& popup : m_shown)
                 for (const ShownElement& button : popup.buttons)
@@ -747,7 +743,6 @@ private:
     }
 
     std::vector<Shown> m_shown;
-    bool m_keyWaiting = false;
     int m_sinceAnswer = kAnswerFrames + 1;
 };
 

@@ -582,6 +582,10 @@ constexpr FoundRound kFoundRounds[] = {
     // The town's banner, still showing behind the in-game menu when the language chosen on its settings was
     // confirmed, named the town in the language left until its time was up.
     {"start-up", 80196, 480, "the town's banner showing as the language changes", Monkey::Kind::Aiming},
+    // A round in which the rule of the game over's yes misread the game: BACK, given while the host was paused, was
+    // dropped by the OpenGL context's restore that came with the resume, as every key is; the rule took it for the
+    // question's no, and the yes tapped after the restore for no answer.
+    {"game over", 81009, 300, "BACK dropped by a restore, and yes tapped after it", Monkey::Kind::Aiming},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
