@@ -540,8 +540,12 @@ public:
         if (!game || !CInventory::GetInstance()) return "";
         const StateCode state = game->machine().current;
         const auto& loading = game->loading();
-        // The title, and the loading of a new or a saved game, start what the player holds afresh.
-        if (state < GAME_LEVEL_LOADING ||
+        // The title, and the loading of a new or a saved game, start what the player holds afresh; so does a game
+        // begun anew under another serial number, as the developer's level select begins one, with its own party.
+        const std::uint32_t serial = game->progress().gameSerial;
+        const bool anotherGame = serial != m_serial;
+        m_serial = serial;
+        if (state < GAME_LEVEL_LOADING || anotherGame ||
             (state == GAME_LEVEL_LOADING && (loading.newGame || loading.resetParty || loading.loadedFromSave))) {
             m_last.reset();
             m_waiting.clear();
@@ -619,6 +623,7 @@ private:
 
     std::optional<Holdings> m_last;
     std::vector<Waiting> m_waiting;
+    std::uint32_t m_serial = 0;
     int m_settled = 0;
 };
 

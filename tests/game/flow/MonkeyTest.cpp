@@ -491,6 +491,8 @@ struct FoundRound {
     Monkey::Kind kind = Monkey::Kind::Blind;
     /// Whether its place is reached as it was when the round was found (kFormerPlaces).
     bool former = false;
+    /// Whether its place is one of the registries', reached by the first way in that leads there.
+    bool registered = false;
 };
 
 constexpr FoundRound kFoundRounds[] = {
@@ -586,10 +588,26 @@ constexpr FoundRound kFoundRounds[] = {
     // dropped by the OpenGL context's restore that came with the resume, as every key is; the rule took it for the
     // question's no, and the yes tapped after the restore for no answer.
     {"game over", 81009, 300, "BACK dropped by a restore, and yes tapped after it", Monkey::Kind::Aiming},
+    // Rounds in which the rule of what the player gains misread the game: the developer's level select begins a
+    // game anew, with a party of its own at the level's row, under a new serial number; the rule took the members'
+    // levels for levels gained in play.
+    {"screen cheat", 81001, 400, "the developer's level select, its party taken for a gain", Monkey::Kind::Aiming,
+     false, true},
+    {"screen cheat", 81007, 450, "the developer's level select, in another round", Monkey::Kind::Aiming, false, true},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
+    static const std::vector<RegisteredPlace> registered = registeredPlaces();
     for (const FoundRound& found : kFoundRounds) {
+        if (found.registered) {
+            const auto place =
+                std::find_if(registered.begin(), registered.end(),
+                             [&](const RegisteredPlace& candidate) { return candidate.name == found.place; });
+            ASSERT_NE(place, registered.end()) << found.place;
+            SCOPED_TRACE(found.what);
+            playFromRegistered(*place, found.frames, found.seed, found.kind);
+            continue;
+        }
         const std::span<const Place> places = found.former ? std::span<const Place>(kFormerPlaces) : kPlaces;
         const auto place = std::find_if(places.begin(), places.end(), [&](const Place& candidate) {
             return candidate.name == std::string(found.place);
