@@ -332,7 +332,9 @@ public:
     /// Asks the video driver to set its state up again.
     void ReloadDataOnResume();
     void ClearLevel(bool keepStaticCollision);
-    void OnSelectLevel(std::uint32_t eventId);
+    /// Begins the game anew in a level of the developer's level select; false where it began nothing (a number
+    /// outside the table, or the player's pause on).
+    bool OnSelectLevel(std::uint32_t eventId);
     void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes);
     void AddLevelProperty(kelvor::scene::ISceneNode* root);
     void UpdateNaviArrow(std::uint32_t dt);

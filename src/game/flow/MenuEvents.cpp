@@ -473,15 +473,17 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     const auto id = static_cast<std::uint32_t>(event.id);
     if (id >= static_cast<std::uint32_t>(Id::FirstLevelSelect) &&
         id <= static_cast<std::uint32_t>(Id::LastLevelSelect)) {
-        OnSelectLevel(id);
-        m_scene.SetFade(true, 0);
+        if (OnSelectLevel(id)) m_scene.SetFade(true, 0);
     }
     CObjectEventListener::GetInstance()->OnUIEvent(id);
 }
 
-void GameFlow::OnSelectLevel(std::uint32_t eventId) {
+bool GameFlow::OnSelectLevel(std::uint32_t eventId) {
     const auto first = static_cast<std::uint32_t>(Id::FirstLevelSelect);
-    if (eventId < first || eventId - first >= maps.size()) return;
+    if (eventId < first || eventId - first >= maps.size()) return false;
+    // Nothing leaves or starts under the player's pause: a level chosen on the developer's page behind the in-game
+    // menu waits for no one and begins nothing.
+    if (pause().byUser) return false;
     const SLevelSetting& start = maps[eventId - first];
 
     clearBag();
@@ -516,4 +518,5 @@ void GameFlow::OnSelectLevel(std::uint32_t eventId) {
     m_progress.gameSerial = save::VQ_GetNewGameSerialNumber();
     m_progress.continueSlot = flow::kNoSlot;
     quests.UpdateCurrentChapter(start.chapter);
+    return true;
 }

@@ -117,11 +117,22 @@ TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
     EXPECT_EQ(game.progress().continueSlot, 1);
 }
 
-TEST_F(MenuEvents, LevelSelectOutsideTheTableDoesNothing) {
+TEST_F(MenuEvents, LevelSelectOutsideTheTableOrUnderThePlayersPauseDoesNothing) {
     game.setUp().currentState(GAME_MAIN_MENU);
-    game.OnSelectLevel(10042);
-    game.OnSelectLevel(9999);
+    EXPECT_FALSE(game.OnSelectLevel(10042));
+    EXPECT_FALSE(game.OnSelectLevel(9999));
     EXPECT_FALSE(game.isStateChangePending());
+    // Under the player's pause, as with the in-game menu open over the developer's page: the bag and the state stay.
+    game.setUp().currentState(GAME_FIELD_SCENE);
+    CInventory::GetInstance()->SetGold(77);
+    game.scene().SetPauseByButton(true, true);
+    post(MenuEventId::FirstLevelSelect, 0);
+    EXPECT_FALSE(game.isStateChangePending());
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 77u);
+    game.scene().SetPauseByButton(false, true);
+    post(MenuEventId::FirstLevelSelect, 0);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LOADING);
+    EXPECT_NE(CInventory::GetInstance()->GetGold(), 77u);
 }
 
 }  // namespace

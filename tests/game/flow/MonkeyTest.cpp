@@ -594,6 +594,10 @@ constexpr FoundRound kFoundRounds[] = {
     {"screen cheat", 81001, 400, "the developer's level select, its party taken for a gain", Monkey::Kind::Aiming,
      false, true},
     {"screen cheat", 81007, 450, "the developer's level select, in another round", Monkey::Kind::Aiming, false, true},
+    // A level chosen on the developer's page, left open behind the in-game menu that MENU opened over the field,
+    // began the game anew in that level under the player's pause.
+    {"screen cheat", 81006, 320, "the developer's level select under the player's pause", Monkey::Kind::Aiming, false,
+     true},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
