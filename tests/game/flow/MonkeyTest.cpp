@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -438,16 +439,18 @@ std::unique_ptr<RunningGame> byWay(const Way& way, const RegisteredPlace& place)
     return there ? std::move(game) : nullptr;
 }
 
-/// Rounds from a place of the registries, each reached by the first way in that leads there.
+/// Rounds from a place of the registries, each reached by the first way in that leads there; a place played again
+/// in the same process (the kept rounds of one place) takes the way found before at once.
 void playFromRegistered(const RegisteredPlace& place, long long frames, std::uint32_t seed, Monkey::Kind kind) {
     const std::vector<Way>& ways = waysIn();
-    std::size_t found = ways.size();
+    static std::map<std::string, std::size_t> foundBefore;
+    std::size_t found = foundBefore.count(place.name) ? foundBefore[place.name] : ways.size();
     const Start start = [&]() -> std::unique_ptr<RunningGame> {
         if (found < ways.size()) return byWay(ways[found], place);
         const auto began = std::chrono::steady_clock::now();
         for (std::size_t way = 0; way < ways.size(); ++way) {
             if (std::unique_ptr<RunningGame> game = byWay(ways[way], place)) {
-                found = way;
+                found = foundBefore[place.name] = way;
                 const auto took =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
                 std::cout << place.name << " is reached by " << ways[way].name << ", the way in " << way + 1 << " of "
