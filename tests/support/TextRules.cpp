@@ -257,10 +257,13 @@ std::string judged(const std::string& shown, int language, bool typed) {
         if (coined && tables.internalNames.count(word)) return "holds \"" + word + "\", a name inside the data";
     }
     // A whole text of another language that none of the language's own texts is, however short: the French
-    // "Or" is an English word too, and only the whole text tells that the gold's label was left in French.
+    // "Or" is an English word too, and only the whole text tells that the gold's label was left in French. A line
+    // still being typed shows the first letters of its words, which may spell a short text of another language
+    // ("Fin", typing "Finally"): there the text must be as long as a word that no language shares.
+    constexpr std::size_t kTypedShortest = 4;
     if (!(own != tables.languages.end() && own->second.count(shown))) {
         for (const auto& [other, texts] : tables.languages) {
-            if (other == language || !texts.count(shown)) continue;
+            if (other == language || !texts.count(shown) || (typed && shown.size() < kTypedShortest)) continue;
             return "is a text of language " + std::to_string(other) + ", while the game speaks language " +
                    std::to_string(language);
         }
