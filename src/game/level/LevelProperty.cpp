@@ -664,15 +664,16 @@ std::optional<vector3df> markerPlace(const LevelBuild& build, const ISceneNode& 
         return std::nullopt;
     }
     vector3df held = build.bounds.held(*place);
-    if (held != node.getAbsolutePosition())
-        platform::log(platform::LogPriority::Warning, "Sollerand",
-                      "%s: the marker \"%s\" stands beyond the level; it is put at the level's edge",
-                      build.file.c_str(), name.c_str());
+    // One line a marker: one both beyond the level and under its ground is told where it is put.
     if (const std::optional<vector3df> top = topOver(build.world, held)) {
         platform::log(platform::LogPriority::Warning, "Sollerand",
                       "%s: the marker \"%s\" stands under the level's ground; it is put on the ground over it",
                       build.file.c_str(), name.c_str());
         held = *top;
+    } else if (held != node.getAbsolutePosition()) {
+        platform::log(platform::LogPriority::Warning, "Sollerand",
+                      "%s: the marker \"%s\" stands beyond the level; it is put at the level's edge",
+                      build.file.c_str(), name.c_str());
     }
     return held;
 }
