@@ -235,6 +235,14 @@ void GameFlow::Update() {
             menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
         }
         if (m_machine.current == GAME_CINEMATIC) m_levelObjects.SetFocusEffect(false);
+        // A script that takes the game from a battle still under way to the game over or the ending closes the
+        // battle's screens with it: the commands would stand enabled there, answering nothing. A battle lost or
+        // won has ended, and its last picture stays under the game over.
+        const bool battleCutShort = m_battle && m_battle->GetGameState() != GS_END;
+        if (menus && battleCutShort && (m_machine.current == GAME_OVER || m_machine.current == GAME_ENDING)) {
+            menus->setUIProcessEnable(MENU_BATTLE, false);
+            menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
+        }
     }
 
     const bool runs = !pause().any() && (runsWithoutLevel(m_machine.current) || m_level.ready);
