@@ -25,7 +25,9 @@ public:
         std::map<int, float> hp;
         bool paused = false;
         if (game && menus && game->getState() == GAME_BATTLE && game->battle()) {
-            paused = game->battle()->IsPaused() || game->pause().any() || menus->isEnabled(MENU_IN_GAME_MENU);
+            // The in-game menu holds the battle while it is up; its Back lets the battle go on as the menu fades out.
+            paused = game->battle()->IsPaused() || game->pause().any() ||
+                     (menus->isEnabled(MENU_IN_GAME_MENU) && !menus->isClosing(MENU_IN_GAME_MENU));
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();
             for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
                 if (const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
