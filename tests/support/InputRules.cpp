@@ -233,7 +233,9 @@ const std::vector<ClosingMoment>& closingMoments() {
         // The question whether to go on from the last save.
         {"the game over", [] { return inState(GAME_OVER); }, {{MENU_GET_ITEM, "yesNo."}}},
         {"the chapter's end", chapterPageShown, {{MENU_CHAPTER_RESULT, ""}}},
-        {"the ending", [] { return inState(GAME_ENDING); }, {}},
+        // The ending leads on to the title in its next frame: the title's buttons, up already where the ending came
+        // over it, are its way on.
+        {"the ending", [] { return inState(GAME_ENDING); }, {{MENU_MAIN_MENU, ""}}},
     };
     return moments;
 }
