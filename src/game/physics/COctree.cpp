@@ -25,7 +25,7 @@ constexpr int MaxDepth = 16;
 /// it and end in a few leaves each, far below these; a triangle as wide as a level file may make it would meet
 /// millions of the smallest nodes. Once a split would pass either, the nodes not yet split stay leaves.
 constexpr size_t MostNodes = size_t{1} << 16;
-constexpr size_t MostEntries = size_t{1} << 20;
+constexpr size_t MostEntries = size_t{1} << 22;
 
 bool isFinite(const vector3df& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
