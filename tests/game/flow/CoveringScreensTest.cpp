@@ -63,9 +63,11 @@ const std::vector<Opening>& openings() {
     return table;
 }
 
-/// The screens that cover, and have no way to open over a battle: the developer's overlay.
+/// The screens that cover, and have no way to open over a battle from its menu: the developer's overlay, and the
+/// chapter's page, which a script alone shows, at a chapter's end in the field (its covering is swept over the
+/// in-game menu by `ScriptRequests.AChapterThatAScriptShowsOverTheInGameMenu…` under the rules).
 bool withoutAWayOver(int screen) {
-    return screen == MENU_CHEAT;
+    return screen == MENU_CHEAT || screen == MENU_CHAPTER_RESULT;
 }
 
 /// What the battle under the screens would do with a tap on a foe: its target picked and struck, its own screen back.
