@@ -284,6 +284,8 @@ std::vector<RegisteredPlace> registeredPlaces() {
 struct Way {
     const char* name;
     std::function<bool(RunningGame&, const RegisteredPlace& target)> take;
+    /// Whether it leads elsewhere for each place looked for: what it shows on the way to one is no moment of another.
+    bool byTarget = false;
 };
 
 /// Each button that a screen draws, in the order drawn, but those named.
@@ -406,11 +408,13 @@ const std::vector<Way>& waysIn() {
                                    hands.rideToTheGoal() && hands.leaveTheRace();
                         }});
         // Last, the state looked for, asked for from the town as a script asks for a state by its number.
-        made.push_back({"the state, asked for by a script", [](RunningGame& game, const RegisteredPlace& target) {
+        made.push_back({"the state, asked for by a script",
+                        [](RunningGame& game, const RegisteredPlace& target) {
                             if (target.state == GAME_NO_REQUEST || !toField(game, "city1")) return false;
                             askAsAScript("VQ.SetGameState(" + std::to_string(int(target.state)) + ")");
                             return game.stepUntilState(target.state, 300);
-                        }});
+                        },
+                        true});
         return made;
     }();
     return ways;
@@ -419,13 +423,18 @@ const std::vector<Way>& waysIn() {
 /// Thrown out of a frame of a way in, once the place looked for holds: the way stops there.
 struct Arrived {};
 
+/// Sees the game as a way in leads it on: before its first frame and after each, given the frames drawn.
+using Watch = std::function<void(long long frame)>;
+
 /// Takes a way in a game started afresh and stops it at the first frame at which the place holds; null where it
 /// never held.
-std::unique_ptr<RunningGame> byWay(const Way& way, const RegisteredPlace& place) {
+std::unique_ptr<RunningGame> byWay(const Way& way, const RegisteredPlace& place, const Watch& watch = nullptr) {
     auto game = std::make_unique<RunningGame>();
+    if (watch) watch(0);
     bool there = place.holds();
     if (!there) {
-        game->afterFrame = [&place] {
+        game->afterFrame = [&place, &watch, &game = *game] {
+            if (watch) watch(game.frames());
             if (place.holds()) throw Arrived{};
         };
         try {
@@ -439,22 +448,73 @@ std::unique_ptr<RunningGame> byWay(const Way& way, const RegisteredPlace& place)
     return there ? std::move(game) : nullptr;
 }
 
+/// Places of the registries that stand at the very moment of a place listed before them: the first way in that
+/// leads to either reaches both at one frame of one way, so that the game is the same game there and the monkey's
+/// rounds from the two, seed for seed, are the same rounds, frame for frame. Each is still a place, which must be
+/// reached, but it plays no rounds of its own: the place that it copies finds it at its moment as it looks for its
+/// own, and fails where the copy stands elsewhere, as it fails for a place not listed here that stands there.
+struct Copy {
+    const char* place;
+    const char* of;
+};
+constexpr Copy kCopies[] = {
+    // The loading screen covers from the first frame of a level's loading.
+    {"screen loading", "state level-loading"},
+    // The battle's tutorial covers from the battle's first frame.
+    {"screen tutorial", "state battle"},
+    // The race's screen is on from the first frame of its loading.
+    {"screen race", "state race-loading"},
+    // The field's first frame stands in the town, its stick drawn.
+    {"screen joystick", "state field"},
+    {"level city1", "state field"},
+    // A new game's opening talk begins in the frame in which the town's banner comes up.
+    {"screen dialog", "screen mapTitle"},
+};
+
+bool isCopy(const std::string& name) {
+    return std::any_of(std::begin(kCopies), std::end(kCopies), [&](const Copy& copy) { return name == copy.place; });
+}
+
 /// Rounds from a place of the registries, each reached by the first way in that leads there; a place played again
-/// in the same process (the kept rounds of one place) takes the way found before at once.
+/// in the same process (the kept rounds of one place) takes the way found before at once. As the way is looked for,
+/// the places listed after it are watched: one that first stands at the frame and way at which this one is reached
+/// is its copy.
 void playFromRegistered(const RegisteredPlace& place, long long frames, std::uint32_t seed, Monkey::Kind kind) {
     const std::vector<Way>& ways = waysIn();
+    static const std::vector<RegisteredPlace> registered = registeredPlaces();
     static std::map<std::string, std::size_t> foundBefore;
     std::size_t found = foundBefore.count(place.name) ? foundBefore[place.name] : ways.size();
     const Start start = [&]() -> std::unique_ptr<RunningGame> {
         if (found < ways.size()) return byWay(ways[found], place);
         const auto began = std::chrono::steady_clock::now();
+        // Where each place listed after this one first stood, as the way's number and its frame.
+        const auto self = std::find_if(registered.begin(), registered.end(),
+                                       [&](const RegisteredPlace& other) { return other.name == place.name; });
+        std::map<std::string, std::pair<std::size_t, long long>> firstStood;
         for (std::size_t way = 0; way < ways.size(); ++way) {
-            if (std::unique_ptr<RunningGame> game = byWay(ways[way], place)) {
+            const Watch watch = [&](long long frame) {
+                if (ways[way].byTarget) return;
+                for (auto later = self == registered.end() ? self : self + 1; later != registered.end(); ++later)
+                    if (!firstStood.count(later->name) && later->holds()) firstStood[later->name] = {way, frame};
+            };
+            if (std::unique_ptr<RunningGame> game = byWay(ways[way], place, watch)) {
                 found = foundBefore[place.name] = way;
                 const auto took =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+                std::string copies;
+                for (auto later = self == registered.end() ? self : self + 1; later != registered.end(); ++later) {
+                    const auto stood = firstStood.find(later->name);
+                    const bool copy = stood != firstStood.end() && stood->second == std::pair{way, game->frames()};
+                    const bool listed = std::any_of(std::begin(kCopies), std::end(kCopies), [&](const Copy& known) {
+                        return later->name == known.place && place.name == known.of;
+                    });
+                    if (copy) copies += " " + later->name;
+                    EXPECT_EQ(copy, listed) << later->name << (copy ? " stands at the moment of " : " is no copy of ")
+                                            << place.name << " (kCopies)";
+                }
                 std::cout << place.name << " is reached by " << ways[way].name << ", the way in " << way + 1 << " of "
-                          << ways.size() << ", in " << took.count() << " ms" << std::endl;
+                          << ways.size() << ", at its frame " << game->frames() << ", in " << took.count() << " ms"
+                          << (copies.empty() ? "" : "; its moment is also that of" + copies) << std::endl;
                 return game;
             }
         }
@@ -468,7 +528,9 @@ class MonkeyIn : public ::testing::TestWithParam<RegisteredPlace> {};
 // A short run in every place for each build; SOLLERAND_MONKEY_FRAMES (frames in all, shared among the places),
 // SOLLERAND_MONKEY_SEED and SOLLERAND_MONKEY_BLIND (the monkey that taps nothing on purpose) make the long run by hand.
 TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
-    static const std::size_t places = registeredPlaces().size();
+    static const std::vector<RegisteredPlace> registered = registeredPlaces();
+    static const auto places = std::count_if(registered.begin(), registered.end(),
+                                             [](const RegisteredPlace& place) { return !isCopy(place.name); });
     const long long frames = setting("SOLLERAND_MONKEY_FRAMES", 0);
     const long long each = frames > 0 ? frames / static_cast<long long>(places) : 300;
     const auto seed = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 25));
@@ -476,12 +538,38 @@ TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
     playFromRegistered(GetParam(), each, seed, kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(registeredPlaces()), [](const auto& info) {
-    std::string name;
-    for (const char c : info.param.name)
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
-});
+// Each copy names two places of the registries, and the place it copies plays: a copy of a place that is no longer
+// one, or of a copy, would be played by nobody.
+TEST(MonkeyCopies, EachCopiesAPlaceThatPlays) {
+    const std::vector<RegisteredPlace> registered = registeredPlaces();
+    const auto listed = [&](const char* name) {
+        return std::any_of(registered.begin(), registered.end(),
+                           [&](const RegisteredPlace& place) { return place.name == name; });
+    };
+    for (const Copy& copy : kCopies) {
+        EXPECT_TRUE(listed(copy.place)) << copy.place;
+        EXPECT_TRUE(listed(copy.of)) << copy.of;
+        EXPECT_FALSE(isCopy(copy.of)) << copy.place << " copies " << copy.of << ", itself a copy";
+        const auto self = [&](const char* name) {
+            return std::find_if(registered.begin(), registered.end(),
+                                [&](const RegisteredPlace& place) { return place.name == name; });
+        };
+        EXPECT_LT(self(copy.of), self(copy.place)) << copy.place << " copies a place listed after it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn([] {
+                             std::vector<RegisteredPlace> played;
+                             for (const RegisteredPlace& place : registeredPlaces())
+                                 if (!isCopy(place.name)) played.push_back(place);
+                             return played;
+                         }()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : info.param.name)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 // Rounds that the long runs found breaking a rule, played again from their place with their seed (the place and the
 // seed are the ones the failure names) for as long as they took.
