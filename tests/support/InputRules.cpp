@@ -150,6 +150,11 @@ public:
             }
         }
         const Situation now = Situation::of(sight);
+        // The frame's touches reach the screens before its key acts, and a button may answer at once: BACK, taken
+        // in the frame in which the title's Continue opened the load list, closes the list again, and a key taken
+        // while a tap's answer is still to show may take that answer away. A tap waiting when a key acts is the
+        // key's business, as it is for the popups.
+        if (sight.keyTaken) m_tapped.clear();
         for (auto it = m_tapped.begin(); it != m_tapped.end();) {
             if (sight.gameRan) ++it->waited;
             if (!(now == it->before)) {

@@ -66,12 +66,12 @@ public:
         // The question is answered as the game reads the player: a button pressed and released on it, or the back
         // key, which says no. A finger put on yes and lifted elsewhere, or beaten by the key, answers nothing or
         // no. The first answer to the question shown is the one the game goes on with. The key answers in the frame
-        // that takes it, before the touches handed over with it, and not at all when a restore of the OpenGL context
-        // drops it. The menus read every finger through one cursor, in every state: a press or a move of any finger
-        // puts it down where that finger is, if it was up, and a lift of any finger lifts it there; so a second
-        // finger's lift takes a press of yes away, and the first finger's lift on yes then answers nothing.
+        // that takes it, after the touches handed over with it, which reach the question first (yes tapped and BACK
+        // given in one frame is yes), and not at all when a restore of the OpenGL context drops it. The menus read
+        // every finger through one cursor, in every state: a press or a move of any finger puts it down where that
+        // finger is, if it was up, and a lift of any finger lifts it there; so a second finger's lift takes a press of
+        // yes away, and the first finger's lift on yes then answers nothing.
         const auto answering = [&] { return state == GAME_OVER && m_asked && m_answer.empty(); };
-        if (sight.keyTaken == PlayInput::Back && answering()) m_answer = "back";
         for (const PlayInput& input : sight.inputs) {
             if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
                 if (!m_cursorDown) {
@@ -86,6 +86,7 @@ public:
                 m_cursorDown = false;
             }
         }
+        if (sight.keyTaken == PlayInput::Back && answering()) m_answer = "back";
         if (state == GAME_OVER) {
             if (m_lastState != GAME_OVER) {
                 std::array<bool, save::kSlotCount> used{};

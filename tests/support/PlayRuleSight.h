@@ -40,9 +40,10 @@ struct RuleSight {
     /// counts only the frames that it ran.
     bool gameRan;
     /// The key that the game took in this frame, BACK or MENU: a key waits in the host's words for a frame that the
-    /// game runs (none while the host is paused, nor the frames skipped after it resumes), one key a frame, BACK
-    /// first, and acts at the frame's start, before the touches handed over with it; a restore of the OpenGL context
-    /// drops it. Nothing when no key acted.
+    /// game runs (not the frames skipped after the host resumes), one key a frame, BACK first, and acts at the
+    /// frame's start, before the screens' steps, which answer most touches handed over with it; the touches reach
+    /// the screens before it, and a button that answers at once (the title's) has answered before the key acts. A
+    /// restore of the OpenGL context drops it. Nothing when no key acted.
     std::optional<PlayInput::Kind> keyTaken;
 
     const std::vector<ShownElement>& shown() const {

@@ -689,6 +689,11 @@ constexpr FoundRound kFoundRounds[] = {
     // began the game anew in that level under the player's pause.
     {"screen cheat", 81006, 320, "the developer's level select under the player's pause", Monkey::Kind::Aiming, false,
      true},
+    // Rounds in which the rule of buttons misread the game: the title's Continue tapped and BACK given in one frame
+    // after the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
+    {"state ending", 84102, 480, "Continue and BACK in one frame after a pause", Monkey::Kind::Aiming, false, true},
+    {"screen battleResult", 83932, 450, "Continue and BACK in one frame after a pause, from the victory",
+     Monkey::Kind::Aiming, false, true},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
@@ -737,6 +742,54 @@ TEST(MonkeyFound, AScreenLeftOverALoadingIsSeenThroughARestore) {
     };
     EXPECT_NONFATAL_FAILURE(game.stepUntil(toldOrLoaded, 200), "screen 16 stands over a level's loading");
     EXPECT_EQ(hostWords().contextLost, 0) << "the rule spoke before the restore was over";
+}
+
+// The title's Continue tapped and BACK given in one frame, as touches and a key held through the phone's pause come
+// together: the touch reaches the title first and opens the load list, and BACK, taken as the frame's key, closes it
+// again. Each did what it does; the rule of buttons reads the tap as the key's, and says nothing.
+TEST(MonkeyFound, ContinueAndBackInOneFrameOpenTheLoadListAndCloseIt) {
+    RunningGame game;
+    ASSERT_TRUE(toState(game, GAME_ENDING));
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3000));
+    game.runFrames(60);
+    int x = 0, y = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, "btn_continue", x, y));
+    MenuMgr& menus = support::menus();
+    // Continue alone opens the list at once, and BACK alone asks whether to quit.
+    game.tap(x, y);
+    ASSERT_TRUE(menus.covers(MENU_SAVE_LOAD));
+    game.back();
+    game.runFrames(MenuMgr::kCloseFrames + 10);
+    ASSERT_FALSE(menus.covers(MENU_SAVE_LOAD));
+    game.press(x, y);
+    game.release(x, y);
+    game.back();
+    game.frame();
+    EXPECT_FALSE(menus.covers(MENU_SAVE_LOAD));
+    EXPECT_FALSE(support::Hands::questionShown());
+    game.runFrames(150);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+// The game over's yes tapped and BACK given in one frame: the touch reaches the question first, and its yes loads the
+// last save; BACK comes after the question has gone.
+TEST(MonkeyFound, TheGameOversYesAndBackInOneFrameLoadTheSave) {
+    RunningGame game;
+    ASSERT_TRUE(toField(game, "city1"));
+    ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
+    state().Set_Child_State(GAME_OVER);
+    ASSERT_TRUE(game.stepUntilState(GAME_OVER, 5));
+    ASSERT_TRUE(game.stepUntil(support::Hands::questionShown, 600));
+    game.runFrames(MenuMgr::kCloseFrames + 10);
+    int x = 0, y = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "yesNo.btn_yes", x, y));
+    game.press(x, y);
+    game.release(x, y);
+    game.back();
+    game.frame();
+    EXPECT_TRUE(game.stepUntil([] { return state().getState() != GAME_OVER; }, 200));
+    EXPECT_EQ(game.state(), GAME_LEVEL_LOADING);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 // The language changed while every screen of the registries stands with its texts showing: a name, a line, a caption
