@@ -189,6 +189,9 @@ void playRounds(const std::string& name, const Start& start, long long frames, s
             ASSERT_LE(game.state(), GAME_CLOSE) << where();
             ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
         }
+        // Each round for the long run's account: its place, its seed and its frames.
+        std::cout << "the monkey's round from " << name << ", seed " << seed + round << ": " << monkey.frames()
+                  << " frames" << (monkey.quit() ? ", to the game's quit" : "") << std::endl;
         // A place where the game is over before the monkey's first act (the game's close) has nothing to play.
         const bool quitAtOnce = onQuit == OnQuit::PlaceDone && monkey.quit() && monkey.frames() <= 1;
         played += quitAtOnce ? length : std::max<long long>(static_cast<long long>(monkey.frames()), 1);
