@@ -124,6 +124,9 @@ class ButtonsAct final : public PlayRule {
 public:
     /// A button's answer may take a screen's fade; after this many frames nothing will come of it.
     static constexpr int kAnswerFrames = 120;
+    /// The frames after a resume in which the host hands the game no touch: those given meanwhile come with the
+    /// first frame that it runs, with its key.
+    static constexpr int kFramesHeldAfterAResume = 3;
 
     std::string check(const RuleSight& sight) override {
         std::string broken;
@@ -151,10 +154,11 @@ public:
         }
         const Situation now = Situation::of(sight);
         // The frame's touches reach the screens before its key acts, and a button may answer at once: BACK, taken
-        // in the frame in which the title's Continue opened the load list, closes the list again, and a key taken
-        // while a tap's answer is still to show may take that answer away. A tap waiting when a key acts is the
+        // in the frame in which the title's Continue opened the load list, closes the list again. A tap that the
+        // game took with a key, in the frame that handed it over or in the first that it runs after a resume, is the
         // key's business, as it is for the popups.
-        if (sight.keyTaken) m_tapped.clear();
+        if (sight.keyTaken)
+            std::erase_if(m_tapped, [](const Pending& tap) { return tap.waited <= kFramesHeldAfterAResume; });
         for (auto it = m_tapped.begin(); it != m_tapped.end();) {
             if (sight.gameRan) ++it->waited;
             if (!(now == it->before)) {

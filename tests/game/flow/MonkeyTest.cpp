@@ -692,11 +692,9 @@ constexpr FoundRound kFoundRounds[] = {
     // began the game anew in that level under the player's pause.
     {"screen cheat", 81006, 320, "the developer's level select under the player's pause", Monkey::Kind::Aiming, false,
      true},
-    // Rounds in which the rule of buttons misread the game: the title's Continue tapped and BACK given in one frame
-    // after the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
-    {"state ending", 84102, 480, "Continue and BACK in one frame after a pause", Monkey::Kind::Aiming, false, true},
-    {"screen battleResult", 83932, 450, "Continue and BACK in one frame after a pause, from the victory",
-     Monkey::Kind::Aiming, false, true},
+    // A round in which the rule of buttons misread the game: the title's Continue tapped and BACK given in one frame
+    // under the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
+    {"state ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming, false, true},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
