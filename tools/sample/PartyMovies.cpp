@@ -692,23 +692,32 @@ bool buildCheat(const Context& context) {
     layout.buttons.push_back({"btn_page", 400, 260});
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
-        "var entries = [];\nvar commands = [];\n_root.page = 1;\n"
+        "var entries = [];\nvar commands = [];\nvar offered = [];\nvar listed = [];\n_root.page = 1;\n_root.pages = "
+        "1;\n"
         "for (var k = 0; k < 12; k++) _root[\"level\" + k]._visible = false;\n"
         "function initCheat(gold, level) { values.text = \"Gold \" + gold + \"  Level \" + level;\n"
         "    btn_gold.caption = \"Gold 99999\"; btn_items.caption = \"Test items\"; btn_page.caption = \"Page\"; "
         "back.caption = \"Close\"; }\n"
-        "function setMapButton(shown, i, words, command) { entries[i] = words; commands[i] = command; }\n"
+        "function setMapButton(shown, i, words, command) { entries[i] = words; commands[i] = command; "
+        "offered[i] = shown; }\n"
+        // The pages list the entries offered, twelve a page, in the table's order.
         "function setCheatPage(page) {\n"
+        "    listed = [];\n"
+        "    var count = 0;\n"
+        "    for (var e = 0; e < entries.length; e++) if (offered[e]) { listed[count] = e; count++; }\n"
+        "    _root.pages = 1;\n"
+        "    while (_root.pages * 12 < count) _root.pages++;\n"
         "    _root.page = page;\n"
-        "    for (var k = 0; k < 12; k++) { var e = (page - 1) * 12 + k; var clip = _root[\"level\" + k];\n"
-        "        clip._visible = e < entries.length; clip.caption = entries[e]; clip.entry = e; }\n"
+        "    for (var k = 0; k < 12; k++) { var n = (page - 1) * 12 + k; var clip = _root[\"level\" + k];\n"
+        "        clip._visible = n < count;\n"
+        "        if (clip._visible) { clip.caption = entries[listed[n]]; clip.entry = listed[n]; } }\n"
         "}\n"
         "function setVersionText(words) { version.text = words; }\n"
         "function pressed(which) {\n"
         "    if (which == \"back\") fscommand(\"5\", \"\");\n"
         "    else if (which == \"btn_gold\") fscommand(\"1\", \"99999\");\n"
         "    else if (which == \"btn_items\") fscommand(\"4\", \"\");\n"
-        "    else if (which == \"btn_page\") setCheatPage(_root.page % 4 + 1);\n"
+        "    else if (which == \"btn_page\") setCheatPage(_root.page % _root.pages + 1);\n"
         "    else fscommand(String(commands[_root[which].entry]), \"\");\n"
         "}\n";
     return writeScreen(context, "cheat", false, layout, functions);

@@ -14,6 +14,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/characters/Roster.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
@@ -693,10 +694,8 @@ void CBattleManager::UpdateCharacterStat() {
 }
 
 void CBattleManager::SetCheatSkill(bool on) {
-    static constexpr const char* heroes[] = {"vuvodud", "dudod",  "zirid",     "dazev",
-                                             "zavada",  "cyborg", "riradaroz", "roredodo"};
     CCharacterManager& manager = Manager();
-    for (const char* name : heroes) {
+    for (const char* name : Roster) {
         const auto row = manager.MutableCharacterInfo().find(name);
         if (row == manager.MutableCharacterInfo().end()) continue;
         if (on) {

@@ -7,6 +7,7 @@
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
 #include "game/data/StatCodes.h"
+#include "game/data/TableNames.h"
 #include "game/physics/CPhysicalWorld.h"
 
 #include <algorithm>
@@ -14,14 +15,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr const char* CharacterTable = "data/odsbinary/CHAR.she";
-constexpr const char* SkillTable = "data/odsbinary/SKILL.she";
-constexpr const char* QuestItemTable = "data/odsbinary/QUESTITEM.she";
-constexpr const char* BuffTable = "data/odsbinary/BUFF.she";
-/// Localised tables, named as GameCommon::getTablePath takes them.
-constexpr const char* TextValueTable = "TEXT_VALUE";
-constexpr const char* SkillNameTable = "SKILL_NAME";
 
 /// The character table's drop entries follow its stat columns.
 constexpr int FirstDrop = StatCodes::Count, DropWidth = 5;
@@ -143,17 +136,17 @@ void CCharacterManager::LoadTables() {
     m_mapQuestItem.clear();
     m_mapTendency.clear();
     InitLocationInfo();
-    const std::string textValue = GameCommon::getTablePath(TextValueTable, 0);
+    const std::string textValue = GameCommon::getTablePath(tables::kTexts);
     LoadCharacterTable(textValue.c_str());
     LoadLimitBreakData();
-    const std::string skillName = GameCommon::getTablePath(SkillNameTable, 0);
+    const std::string skillName = GameCommon::getTablePath(tables::kSkillNames);
     LoadSkillTable(skillName.c_str());
     LoadQuestItemTable();
     LoadBuffTable();
 }
 
 void CCharacterManager::LoadCharacterTable(const char* textValuePath) {
-    const auto table = KResource::getXmlFile(CharacterTable);
+    const auto table = KResource::getXmlFile(GameCommon::getTablePath(tables::kCharacters).c_str());
     const auto names = table ? KResource::getXmlFile(textValuePath) : nullptr;
     ForEachNamedRow(table.get(), [&](const XMLData_& rows, int row, const char* name) {
         CCharacterInfo info;
@@ -168,7 +161,7 @@ void CCharacterManager::LoadCharacterTable(const char* textValuePath) {
 }
 
 void CCharacterManager::LoadSkillTable(const char* skillNamePath) {
-    const auto table = KResource::getXmlFile(SkillTable);
+    const auto table = KResource::getXmlFile(GameCommon::getTablePath(tables::kSkills).c_str());
     const auto names = table ? KResource::getXmlFile(skillNamePath) : nullptr;
     ForEachNamedRow(table.get(), [&](const XMLData_& rows, int row, const char* name) {
         SSkillInfo skill;
@@ -182,7 +175,7 @@ void CCharacterManager::LoadSkillTable(const char* skillNamePath) {
 }
 
 void CCharacterManager::LoadQuestItemTable() {
-    const auto table = KResource::getXmlFile(QuestItemTable);
+    const auto table = KResource::getXmlFile(GameCommon::getTablePath(tables::kQuestItems).c_str());
     ForEachRow(table.get(), [&](const XMLData_& rows, int row) {
         const int key = Int(rows, row, 0);
         if (key == 0) return;
@@ -195,7 +188,7 @@ void CCharacterManager::LoadQuestItemTable() {
 }
 
 void CCharacterManager::LoadBuffTable() {
-    const auto table = KResource::getXmlFile(BuffTable);
+    const auto table = KResource::getXmlFile(GameCommon::getTablePath(tables::kBuffs).c_str());
     // A row short of a text reads it as empty, without a complaint.
     ForEachRow(table.get(), [](const XMLData_& rows, int row) {
         const char* name = OptionalText(&rows, row, 0);
@@ -207,12 +200,12 @@ void CCharacterManager::LoadBuffTable() {
 }
 
 void CCharacterManager::SetLocalization(int language) {
-    const std::string textValue = GameCommon::getTablePath(TextValueTable, language);
-    const std::string skillName = GameCommon::getTablePath(SkillNameTable, language);
+    const std::string textValue = GameCommon::getTablePath(tables::kTexts, language);
+    const std::string skillName = GameCommon::getTablePath(tables::kSkillNames, language);
     const KResource::Need own = language == 0 ? KResource::Need::Needed : KResource::Need::Optional;
-    const auto characters = KResource::getXmlFile(CharacterTable);
+    const auto characters = KResource::getXmlFile(GameCommon::getTablePath(tables::kCharacters).c_str());
     const auto texts = KResource::getXmlFile(textValue.c_str(), own);
-    const auto skills = KResource::getXmlFile(SkillTable);
+    const auto skills = KResource::getXmlFile(GameCommon::getTablePath(tables::kSkills).c_str());
     const auto skillNames = KResource::getXmlFile(skillName.c_str(), own);
     // A language without a table of its own keeps the names that were there.
     if (texts) {

@@ -3,7 +3,7 @@
 #include "game/data/SCharStat.h"
 #include "game/data/Singleton.h"
 
-/// Each hero's base statistics at each level. A name that is not on the roster grows as "rir_adaroz" does.
+/// Each hero's base statistics at each level. A name that is not on the roster grows as `characters::kRirAdaroz` does.
 class CAbilityLevelManager : public Singleton<CAbilityLevelManager> {
 public:
     /// Adds a table's rows. False, with nothing changed, when it cannot be read.

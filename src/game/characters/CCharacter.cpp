@@ -5,6 +5,7 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CharacterPorts.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
 #include "game/effects/CEffect.h"
@@ -53,8 +54,8 @@ bool AutoSetLoop(const char* name) {
 }
 
 const char* WeaponBone(const char* wielder) {
-    if (wielder && std::strcmp(wielder, "zirid") == 0) return "Bip01_L_Forearm";
-    if (wielder && std::strcmp(wielder, "dudod") == 0) return "Bone05";
+    if (wielder && characters::kZirid == wielder) return "Bip01_L_Forearm";
+    if (wielder && characters::kDudod == wielder) return "Bone05";
     return "Bip01_R_Hand";
 }
 
@@ -115,12 +116,12 @@ void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCol
     m_weapons[0] = m_weapons[1] = nullptr;
     m_characterName = characterName ? characterName : "";
 
-    if (m_characterName == "dark_vuvodud") {
-        SetCharWeapon("vuvodud");
-    } else if (m_characterName == "shadow_dazev") {
-        SetCharWeapon("dazev");
-    } else if (m_characterName == "rir_adaroz_boss") {
-        SetCharWeapon("rir_adaroz");
+    if (m_characterName == characters::kDarkVuvodud) {
+        SetCharWeapon(characters::kVuvodud.c_str());
+    } else if (m_characterName == characters::kShadowDazev) {
+        SetCharWeapon(characters::kDazev.c_str());
+    } else if (m_characterName == characters::kRirAdarozBoss) {
+        SetCharWeapon(characters::kRirAdaroz.c_str());
     } else {
         InitSetWeapon(battle, true);
     }

@@ -51,7 +51,7 @@ const char* GetAnimationName(std::uint32_t index);
 std::uint32_t GetAnimationEnum(const char* name);
 std::uint32_t GetCutSCutAniNameToNum(const char* name);
 bool AutoSetLoop(const char* name);
-/// "Bip01_L_Forearm" for "zirid", "Bone05" for "dudod", else "Bip01_R_Hand".
+/// "Bip01_L_Forearm" for zirid, "Bone05" for dudod, else "Bip01_R_Hand".
 const char* WeaponBone(const char* wielder);
 }  // namespace CharacterDefine
 

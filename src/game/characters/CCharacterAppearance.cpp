@@ -4,6 +4,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
 #include "game/items/CInventory.h"
@@ -167,13 +168,13 @@ void CCharacter::InitSetWeapon(bool, bool visible) {
     const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(key);
     if (!entry) return;
     const std::string& wielder = entry->animationFile;
-    if (wielder == "vuvodud") {
+    if (wielder == characters::kVuvodud) {
         DetachWeapon(0);
         if (AttachWeaponMesh(key, "Bip01_Spine1", 0)) setNodeVisible(mesh, "Bip01_Spine1", visible);
-    } else if (wielder == "zavada") {
+    } else if (wielder == characters::kZavada) {
         DetachWeapon(0);
         DetachWeapon(1);
-    } else if (wielder == "cyborg") {
+    } else if (wielder == characters::kCyborg) {
         for (const char* node : kCyborgNodes) setNodeVisible(mesh, node, false);
         for (const char* side : {"_l", "_r"}) {
             if (const _CResourceElement* part = CResourceDic::GetInstance()->GetResource(key + side)) {
@@ -191,7 +192,7 @@ void CCharacter::SetWeapon(const char* wielder, bool inHand, const char*) {
     ISceneNode* mesh = GetMeshNode();
     if (!mesh || !wielder) return;
     const std::string key = CInventory::ConvertItemName_BlankToUnderbar(m_weaponName);
-    if (std::strcmp(wielder, "cyborg") == 0) {
+    if (characters::kCyborg == wielder) {
         for (const char* node : kCyborgNodes) setNodeVisible(mesh, node, false);
         if (m_weaponName.empty()) {
             for (int i = 0; i < 4; ++i) setNodeVisible(mesh, kCyborgNodes[i], true);
@@ -206,13 +207,13 @@ void CCharacter::SetWeapon(const char* wielder, bool inHand, const char*) {
         return;
     }
     if (m_weaponName.empty()) return;
-    if (std::strcmp(wielder, "vuvodud") == 0) {
+    if (characters::kVuvodud == wielder) {
         if (inHand) {
             AttachWeaponMesh(key + "_hand", "Bip01_R_Hand", 0);
         } else {
             AttachWeaponMesh(key + "_back", "Bip01_Spine1", 0);
         }
-    } else if (std::strcmp(wielder, "zavada") == 0) {
+    } else if (characters::kZavada == wielder) {
         if (!inHand) {
             DetachWeapon(0);
             DetachWeapon(1);

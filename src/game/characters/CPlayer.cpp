@@ -10,6 +10,7 @@
 #include "game/data/ApplicationPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
@@ -276,12 +277,12 @@ bool CPlayer::CheckZedireUseMap(bool silent) {
 
 void CPlayer::Zedire_Ride(bool ride) {
     const IEngine& app = ports::get<IEngine>();
-    if (m_name != kRider) {
+    if (m_name != characters::kRider) {
         PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
         return;
     }
     const _CResourceElement* resource =
-        CResourceDic::GetInstance()->GetResource(ride ? std::string("vuvodud_zedire") : m_name);
+        CResourceDic::GetInstance()->GetResource(ride ? characters::kRiderOnTheMount.view() : std::string_view(m_name));
     if (ride) ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, kMountTrophy);
     if (!resource) return;
     kelvor::core::matrix4 transformation;

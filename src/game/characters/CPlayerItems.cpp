@@ -4,6 +4,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/CTextManager.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/FormatText.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
@@ -113,7 +114,7 @@ bool CPlayer::UseSkillItem(const CItem& used) {
 }
 
 bool CPlayer::UseMount(const CItem&) {
-    if (m_name != kRider) {
+    if (m_name != characters::kRider) {
         PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
         return false;
     }

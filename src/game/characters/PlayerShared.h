@@ -4,6 +4,7 @@
 // leader, and small look-ups into the bag, the shard records and the level table. Not part of the class's interface.
 
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/CharacterNames.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShard.h"
 #include "game/items/CItemShardManager.h"
@@ -31,7 +32,6 @@ inline constexpr std::uint32_t kTextSkillItemFailed = 2208;
 inline constexpr std::uint32_t kTextPercentSkillFailed = 2330;
 inline constexpr std::uint32_t kTextKeepsakeFailed = 2209;
 
-inline constexpr const char* kRider = "vuvodud";
 inline constexpr std::uint32_t kMountTrophy = 26001;
 inline constexpr std::uint32_t kTrophyItemUsed = 4;
 inline constexpr int kShopScreenClosed = 28;

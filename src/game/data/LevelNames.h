@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/ListedName.h"
+
 #include <array>
 #include <string_view>
 
@@ -20,23 +22,11 @@ inline constexpr std::array<std::string_view, 26> kGameLevels = {
     "airship"};
 
 constexpr bool named(std::string_view level) {
-    for (const std::string_view known : kGameLevels)
-        if (known == level) return true;
-    return false;
+    return names::listed(kGameLevels, level);
 }
 
 /// A level that the code names; made from a literal at compile time, and only from a level of `kGameLevels`.
-class Name {
-public:
-    consteval Name(const char* level) : m_level(level) {
-        if (!named(m_level)) throw "not a level that the game names";  // fails the compilation, never thrown
-    }
-    constexpr std::string_view view() const { return m_level; }
-    constexpr const char* c_str() const { return m_level.data(); }
-
-private:
-    std::string_view m_level;
-};
+using Name = names::ListedName<kGameLevels>;
 
 /// The game's level that a level of the data is: its own name when the game names it, else its name without the
 /// number of its part when the game names that; empty when neither is.

@@ -10,6 +10,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
+#include "game/data/LevelSelect.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
@@ -18,7 +19,6 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
-#include "game/level/LevelSettings.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -37,6 +37,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CTreasureBox.h"
 #include "platform/Numbers.h"
@@ -485,6 +486,10 @@ bool GameFlow::OnSelectLevel(std::uint32_t eventId) {
     // menu waits for no one and begins nothing.
     if (pause().byUser) return false;
     const SLevelSetting& start = maps[eventId - first];
+    // The entry's level is loaded as the data has it, whole or by its first part; one that the data lacks is not
+    // offered (`UI_Cheat`), and asked for anyway it begins nothing.
+    const std::string_view level = CResourceDic::GetInstance()->LevelOf(start.levelName);
+    if (level.empty()) return false;
 
     clearBag();
     CQuestProc& quests = *CQuestProc::GetInstance();
@@ -497,7 +502,7 @@ bool GameFlow::OnSelectLevel(std::uint32_t eventId) {
     CScriptManager& scripts = *CScriptManager::GetInstance();
     m_progress.counters = {};
 
-    m_level.name = start.levelName;
+    m_level.name = level;
     quests.AddQuest(static_cast<std::uint32_t>(start.questId));
     for (const std::string_view partyName : start.partyNames) {
         if (partyName.empty()) break;

@@ -5,6 +5,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/GameLog.h"
 #include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
@@ -23,7 +24,6 @@ namespace {
 
 using kelvor::core::vector3df;
 
-constexpr const char* kRider = "vuvodud";
 /// The camera eases toward its place by this share of the speed for each 40 ms.
 constexpr float kCameraEaseSpeed = 10;
 constexpr float kCameraEaseFrame = 40;
@@ -78,9 +78,9 @@ void GameFlow::Update_ZedireScene_Loading() {
     CPlayer* leader = getLeader();
     races.leaderName = leader ? leader->GetName() : std::string();
     races.returnPosition = leader ? leader->GetPos() : vector3df{};
-    if (leader && races.leaderName != kRider) {
+    if (leader && races.leaderName != characters::kRider) {
         m_levelObjects.SetCharEnable(leader, false);
-        m_party->SetLeader(kRider, true);
+        m_party->SetLeader(characters::kRider.c_str(), true);
         leader = getLeader();
         m_levelObjects.SetCharEnable(leader, true);
     }
@@ -156,7 +156,7 @@ void GameFlow::Update_ZedireScene_End() {
     callLua("VuvodudGetoffZedire");
 
     CPlayer* leader = getLeader();
-    if (leader && !races.leaderName.empty() && races.leaderName != kRider) {
+    if (leader && !races.leaderName.empty() && races.leaderName != characters::kRider) {
         m_levelObjects.SetCharEnable(leader, false);
         m_party->SetLeader(races.leaderName, true);
         leader = getLeader();

@@ -12,6 +12,7 @@
 #include "game/data/KResource.h"
 #include "game/data/LevelNames.h"
 #include "game/data/Ports.h"
+#include "game/data/TableNames.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/ApplicationSteps.h"
@@ -189,7 +190,7 @@ void GameFlow::readItemsInLanguage() {
     const int language = startLanguage();
     // A table adds to the items there are: a second start in the same process reads them afresh.
     CItemManager::GetInstance()->Clear();
-    CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
+    CItemManager::GetInstance()->Set(GameCommon::getTablePath(tables::kItems).c_str());
     if (MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr()) menus->SetLocalization(language, true);
 }
 
@@ -237,7 +238,7 @@ void GameFlow::makeWorld() {
     // The tables are read in the first language; the battle's names follow the one that the start-up chose.
     CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
     m_battle = std::make_unique<CBattleManager>(&ports::get<IEngine>());
-    CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
+    CAbilityLevelManager::GetInstance()->Set(GameCommon::getTablePath(tables::kExperience).c_str());
 }
 
 void GameFlow::readyFirstLevel() {
@@ -302,7 +303,7 @@ void GameFlow::tellMissingData() {
 }
 
 void GameFlow::loadVoiceFiles() {
-    std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/TEXT_VALUE.she");
+    std::unique_ptr<XMLData_> table = KResource::getXmlFile(GameCommon::getTablePath(tables::kTexts).c_str());
     if (!table) return;
     for (int row = 0; row < table->rowCount; ++row) {
         const char* path = KResource::readStr(*table, row, 0);
@@ -313,7 +314,8 @@ void GameFlow::loadVoiceFiles() {
 }
 
 void GameFlow::loadDeviceTextures() {
-    std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/VARIABLE_RES.she");
+    std::unique_ptr<XMLData_> table =
+        KResource::getXmlFile(GameCommon::getTablePath(tables::kVariableResources).c_str());
     if (!table) return;
     for (int row = 0; row < table->rowCount; ++row) {
         VariableRes::GetInstance()->AddVarTextures(KResource::lowerCase(KResource::readStr(*table, row, 2)),

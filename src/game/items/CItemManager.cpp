@@ -3,6 +3,7 @@
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
 #include "game/data/KResource.h"
+#include "game/data/TableNames.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool CItemManager::Set(const char* path) {
 }
 
 bool CItemManager::SetLanguage(int language) {
-    const std::string path = GameCommon::getTablePath("ITEM_TEXT", language);
+    const std::string path = GameCommon::getTablePath(tables::kItemTexts, language);
     // The first language's names are the data's own; another's may be missing, and the names in force stay.
     const std::unique_ptr<XMLData_> table =
         KResource::getXmlFile(path.c_str(), language == 0 ? KResource::Need::Needed : KResource::Need::Optional);

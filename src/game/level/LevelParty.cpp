@@ -1,6 +1,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/Ports.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/CItemEquipment.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char kStartingHero[] = "vuvodud";
 /// A field party member is told apart from other bodies by this physics flag.
 constexpr std::uint32_t kPartyBodyFlag = 8;
 const kelvor::core::vector3df kMemberRadii{80, 80, 160};
@@ -138,8 +138,8 @@ void GameFlow::Roster::DeletePartyMember(const char* name) {
 
 void GameFlow::ResetPartySystem() {
     if (m_progress.saveHeader.version == 0) {
-        m_roster.AddPartyMember(kStartingHero, kStartingHero, 1);
-        m_party->SetLeader(kStartingHero, true);
+        m_roster.AddPartyMember(characters::kStartingHero.c_str(), characters::kStartingHero.c_str(), 1);
+        m_party->SetLeader(characters::kStartingHero.c_str(), true);
         return;
     }
     for (const auto& field : m_progress.saveHeader.partyNames) {

@@ -10,6 +10,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/TableNames.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuPorts.h"
@@ -705,7 +706,7 @@ void MenuMgr::raiseJapaneseAscender() {
 
 bool MenuMgr::offersLanguage(int language) {
     if (language < 0 || language >= GameOption::kLanguageCount) return false;
-    return GameCommon::openDataFile(GameCommon::getTablePath("TEXT_VALUE", language).c_str()) != nullptr;
+    return GameCommon::openDataFile(GameCommon::getTablePath(tables::kTexts, language).c_str()) != nullptr;
 }
 
 int MenuMgr::offeredLanguage(int language) {
@@ -725,7 +726,7 @@ void MenuMgr::SetLocalization(int language, bool force) {
     CTextManager& texts = *CTextManager::GetInstance();
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
-        texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+        texts.Set(GameCommon::getTablePath(tables::kTexts, language).c_str());
     if (!getScreen(MENU_WORLD_MAP)) LoadSwf(MENU_WORLD_MAP);
     if (UI_WorldMap* map = getWorldMap()) map->initMapUiName();
     options.setLanguage(language);

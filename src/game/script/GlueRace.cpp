@@ -4,6 +4,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
@@ -23,16 +24,14 @@ using LuaGlue::checkInt;
 using LuaGlue::checkString;
 using LuaGlue::playerOf;
 
-constexpr const char* kRider = "vuvodud";
-
 CZedireRaceManager& races() {
     return *CZedireRaceManager::GetInstance();
 }
 
-/// The rider of the mount: the player character named "vuvodud".
+/// The rider of the mount, who alone rides it.
 CPlayer* riderOf(IGameBase* object) {
     CPlayer* player = playerOf(object);
-    return player && player->GetName() == kRider ? player : nullptr;
+    return player && player->GetName() == characters::kRider ? player : nullptr;
 }
 
 int StartZedireRace(lua_State* L) {

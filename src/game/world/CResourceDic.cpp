@@ -1,6 +1,7 @@
 #include "game/world/CResourceDic.h"
 
 #include "game/data/GameLog.h"
+#include "game/data/LevelNames.h"
 
 void CResourceDic::AddResource(const _CResourceElement& element) {
     m_resources.emplace(element.name, element);
@@ -9,6 +10,14 @@ void CResourceDic::AddResource(const _CResourceElement& element) {
 _CResourceElement* CResourceDic::GetResource(std::string_view name) {
     const auto found = m_resources.find(name);
     return found == m_resources.end() ? nullptr : &found->second;
+}
+
+std::string_view CResourceDic::LevelOf(std::string_view gameLevel) const {
+    if (gameLevel.empty()) return {};
+    if (m_resources.contains(gameLevel)) return m_resources.find(gameLevel)->first;
+    for (const auto& [name, element] : m_resources)
+        if (levels::gameLevelOf(name) == gameLevel) return name;
+    return {};
 }
 
 void CResourceDic::SetResourceLOD(std::string_view name, unsigned level, const _CResourceElement& element) {

@@ -27,6 +27,9 @@ public:
     void AddResource(const _CResourceElement& element);
     /// Null for an unknown name.
     _CResourceElement* GetResource(std::string_view name);
+    /// The level of the data that is the game's level `gameLevel` (`levels::gameLevelOf`): its own name when the data
+    /// has it, else the first of its parts by name ("plain1" before "plain2"); empty when the data has neither.
+    std::string_view LevelOf(std::string_view gameLevel) const;
 
     /// Levels that were skipped get empty entries.
     void SetResourceLOD(std::string_view name, unsigned level, const _CResourceElement& element);

@@ -1,4 +1,5 @@
 #include "ScriptedPlay.h"
+#include "SourceLiterals.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
@@ -14,10 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 
 // What the game decides by a level's name it decides for every part of that level too: the sample's "plain1" is the
@@ -59,30 +56,12 @@ TEST(LevelNames, EveryLevelOfTheSampleIsALevelOfTheGame) {
 /// their own: the developer's level select (the levels it loads and its labels) and the map's pictures. A new
 /// comparison written with a literal breaks this; written with a `levels::Name`, it goes through the one mapping.
 TEST(LevelNames, TheGamesSourcesNameItsLevelsInTheOneListAlone) {
-    const std::filesystem::path sources = SOLLERAND_GAME_SOURCES;
-    const std::set<std::string> tables = {"data/LevelNames.h", "level/LevelLoading.cpp", "menus/field/UI_Cheat.cpp",
-                                          "menus/party/UI_MiniMap.cpp"};
-    std::string alternatives;
-    for (const std::string_view level : levels::kGameLevels)
-        alternatives += (alternatives.empty() ? "" : "|") + std::string(level);
-    const std::regex literal("\"(" + alternatives + ")\"");
-    int filesRead = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
-        const auto extension = entry.path().extension();
-        if (extension != ".cpp" && extension != ".h") continue;
-        const std::string relative = std::filesystem::relative(entry.path(), sources).generic_string();
-        if (tables.contains(relative)) continue;
-        ++filesRead;
-        std::ifstream file(entry.path());
-        std::string line;
-        for (int number = 1; std::getline(file, line); ++number) {
-            std::smatch found;
-            if (std::regex_search(line, found, literal))
-                ADD_FAILURE() << relative << ":" << number << " names the level " << found[0]
-                              << " outside the game's list of levels: " << line;
-        }
-    }
-    EXPECT_GT(filesRead, 100);
+    const sweep::Found found = sweep::literalsOf(
+        levels::kGameLevels,
+        {"data/LevelNames.h", "data/LevelSelect.h", "menus/field/UI_Cheat.cpp", "menus/party/UI_MiniMap.cpp"});
+    for (const std::string& line : found.lines)
+        ADD_FAILURE() << "a level named outside the game's list of levels: " << line;
+    EXPECT_GT(found.filesRead, 100);
 }
 
 std::string shownPopup(const char* popup) {

@@ -125,12 +125,15 @@ TEST_F(MenuEvents, LevelSelectOutsideTheTableOrUnderThePlayersPauseDoesNothing) 
     // Under the player's pause, as with the in-game menu open over the developer's page: the bag and the state stay.
     game.setUp().currentState(GAME_FIELD_SCENE);
     CInventory::GetInstance()->SetGold(77);
+    // The third place is the town's, which the data has here.
+    CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
+    const auto town = static_cast<MenuEventId>(static_cast<std::uint32_t>(MenuEventId::FirstLevelSelect) + 2);
     game.scene().SetPauseByButton(true, true);
-    post(MenuEventId::FirstLevelSelect, 0);
+    post(town, 0);
     EXPECT_FALSE(game.isStateChangePending());
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 77u);
     game.scene().SetPauseByButton(false, true);
-    post(MenuEventId::FirstLevelSelect, 0);
+    post(town, 0);
     EXPECT_EQ(game.machine().pending, GAME_LEVEL_LOADING);
     EXPECT_NE(CInventory::GetInstance()->GetGold(), 77u);
 }

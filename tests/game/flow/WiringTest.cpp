@@ -289,10 +289,16 @@ TEST(Wiring, EveryStartOfAGameListsEachSkillOnce) {
     ASSERT_EQ(hands.startNewGame(), "");
     EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
         << "after a new game";
-    // A second way in, in the same process: a level chosen from the cheat screen's level select.
-    state().OnSelectLevel(static_cast<std::uint32_t>(MenuEventId::FirstLevelSelect));
-    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
+    // A second way in, in the same process: a level chosen from the cheat screen's level select (its third place,
+    // the town, which the sample has).
+    ASSERT_TRUE(state().OnSelectLevel(static_cast<std::uint32_t>(MenuEventId::FirstLevelSelect) + 2));
+    // Its place's party stands at a level of its own, and may know a skill more than at the title.
+    const std::list<std::int32_t> selected =
+        CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill;
+    EXPECT_EQ(std::set<std::int32_t>(selected.begin(), selected.end()).size(), selected.size())
         << "after the level select";
+    ASSERT_GE(selected.size(), atTitle.size());
+    EXPECT_TRUE(std::equal(atTitle.begin(), atTitle.end(), selected.begin())) << "the title's skills come first";
 }
 
 /// A level's arrival shows the leader alone, before anything of the arrival sees the party; and the game's teardown

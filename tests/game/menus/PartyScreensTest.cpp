@@ -555,11 +555,12 @@ TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsBy
     cheat.init();
     settle();
     EXPECT_EQ(line(MENU_CHEAT, "values"), "Gold 1000  Level 5");
-    EXPECT_STREQ(cheat.GetText("level0.label"), "(ch0)arena_out");
+    // It offers the places whose level the sample has (the town, the plain twice, the cave), on one page.
+    EXPECT_STREQ(cheat.GetText("level0.label"), "city1");
+    EXPECT_STREQ(cheat.GetText("level3.label"), "cave");
+    EXPECT_FALSE(cheat.Find("level4")->get_visible());
     tap(MENU_CHEAT, "btn_page");
-    tap(MENU_CHEAT, "btn_page");
-    tap(MENU_CHEAT, "btn_page");
-    EXPECT_STREQ(cheat.GetText("level5.label"), "(spe)airship") << "the 42nd entry, on the last page";
+    EXPECT_STREQ(cheat.GetText("level0.label"), "city1") << "the one page again";
     shoot("level_select");
     tap(MENU_CHEAT, "btn_gold");
     EXPECT_EQ(bag().GetGold(), 99999u);

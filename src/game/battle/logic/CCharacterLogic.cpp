@@ -8,6 +8,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
+#include "game/battle/logic/Summons.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
@@ -288,20 +289,13 @@ void CCharacterLogic::UpdateSummons(uint32_t dt) {
         }
         ReleaseCreature(creature);
         it = m_SummonList.erase(it);
-        switch (m_nSummonStep) {
-        case 1:
-            SummonMonster("vatn", 48);
-            m_nSummonStep = 2;
-            break;
-        case 2:
-            SummonMonster("erda", 50);
-            m_nSummonStep = 3;
-            break;
-        case 3:
-            SummonMonster("wendas", 49);
-            m_nSummonStep = 4;
-            break;
-        default: m_nSummonStep = 0; break;
+        // Each creature of the summon of all four calls the next as it leaves; the last ends the summon.
+        if (m_nSummonStep >= 1 && static_cast<std::size_t>(m_nSummonStep) < kSummons.size()) {
+            const SSummon& next = kSummons[static_cast<std::size_t>(m_nSummonStep)];
+            SummonMonster(next.creature.c_str(), next.skill);
+            ++m_nSummonStep;
+        } else {
+            m_nSummonStep = 0;
         }
         if (!m_SummonList.empty()) continue;
         if (m_pBattleManager) m_pBattleManager->DisableFog();

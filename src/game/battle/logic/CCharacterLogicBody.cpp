@@ -4,6 +4,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/CharacterNames.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"
@@ -50,7 +51,7 @@ float CCharacterLogic::GetHeight() const {
 }
 
 CCharacterLogic::vector3df CCharacterLogic::GetTop(bool namedOnly) const {
-    const bool useBone = !namedOnly || m_Info.m_strName == "moon" || m_Info.m_strName == "zero";
+    const bool useBone = !namedOnly || m_Info.m_strName == characters::kMoon || m_Info.m_strName == characters::kZero;
     if (kelvor::scene::ISceneNode* nub = useBone ? PlacedBone("Bip01_HeadNub") : nullptr) {
         return nub->getAbsolutePosition() + vector3df(0, 0, AboveHead);
     }

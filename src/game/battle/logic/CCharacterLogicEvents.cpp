@@ -7,6 +7,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
+#include "game/battle/logic/Summons.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/DataFormats.h"
@@ -287,22 +288,13 @@ void CCharacterLogic::EventCameraShake(SClipEvent&) {
 }
 
 void CCharacterLogic::EventFirstSummon(SClipEvent&) {
-    SummonMonster("agir", 36);
+    SummonMonster(kSummons[0].creature.c_str(), kSummons[0].skill);
     m_nSummonStep = 1;
 }
 
 void CCharacterLogic::EventSummon(SClipEvent& event) {
-    struct Summon {
-        std::string_view event;
-        const char* creature;
-        int skill;
-    };
-    static constexpr Summon summons[] = {{"summon_agir", "agir", 36},
-                                         {"summon_vatn", "vatn", 48},
-                                         {"summon_erda", "erda", 50},
-                                         {"summon_wendas", "wendas", 49}};
-    for (const Summon& summon : summons) {
-        if (event.name == summon.event) SummonMonster(summon.creature, summon.skill);
+    for (const SSummon& summon : kSummons) {
+        if (event.name == summon.event) SummonMonster(summon.creature.c_str(), summon.skill);
     }
 }
 
@@ -459,7 +451,8 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
     CBattleManager* battle = m_pBattleManager;
     const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
     const bool basic = action.skillId == GetBasicAttack();
-    if (basic && melee && m_Info.m_strBaseName != "dazev") PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
+    if (basic && melee && m_Info.m_strBaseName != characters::kDazev)
+        PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     bool result = true;
     const std::list<int16_t> targets = action.targets;
     for (const int16_t slot : targets) {

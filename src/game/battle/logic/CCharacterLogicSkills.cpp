@@ -8,6 +8,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/Summons.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/items/CInventory.h"
@@ -342,10 +343,8 @@ void CCharacterLogic::SummonMonster(const char* name, int skillID) {
     GetAutoTargetID(action.targets, skillID);
     creature->m_CurActionList.push_back(action);
     const std::string creatureName = name ? name : "";
-    if (creatureName == "agir") creature->m_CurStateQueue.push_back(0x0405004D);
-    if (creatureName == "vatn") creature->m_CurStateQueue.push_back(0x0405004E);
-    if (creatureName == "erda") creature->m_CurStateQueue.push_back(0x0405004F);
-    if (creatureName == "wendas") creature->m_CurStateQueue.push_back(0x04050050);
+    for (const SSummon& summon : kSummons)
+        if (creatureName == summon.creature) creature->m_CurStateQueue.push_back(summon.entryState);
     creature->ExecuteSkill(skillID);
     creature->m_CurActionList.push_back(action);
     m_SummonList.push_back(creature);

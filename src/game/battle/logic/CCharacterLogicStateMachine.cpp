@@ -8,6 +8,7 @@
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CQueueChain.h"
+#include "game/data/CharacterNames.h"
 
 #include "platform/Numbers.h"
 
@@ -58,12 +59,15 @@ void CCharacterLogic::PlayStateCamera(const std::string& name) {
         if (combatant && combatant->StateType() == CS_LIMIT_BREAK) return;
     }
     if (this->StateType() == CS_LIMIT_BREAK) return;
-    static const std::map<std::string, std::string> baseNames = {
-        {"roredodo_boss", "roredodo"}, {"rir_adaroz_boss", "rir_adaroz"}, {"cyborg_boss", "cyborg"},
-        {"cyborg_memory", "cyborg"},   {"dark_vuvodud", "vuvodud"},       {"shadow_dazev", "dazev"},
-        {"gail_ice", "gail_boss"}};
-    const auto mapped = baseNames.find(m_Info.m_strName);
-    const std::string& base = mapped == baseNames.end() ? m_Info.m_strName : mapped->second;
+    // A double films its states with the cameras of whom it doubles.
+    static constexpr std::pair<characters::Name, characters::Name> kDoubles[] = {
+        {characters::kRoredodoBoss, characters::kRoredodo}, {characters::kRirAdarozBoss, characters::kRirAdaroz},
+        {characters::kCyborgBoss, characters::kCyborg},     {characters::kCyborgMemory, characters::kCyborg},
+        {characters::kDarkVuvodud, characters::kVuvodud},   {characters::kShadowDazev, characters::kDazev},
+        {characters::kGailIce, characters::kGailBoss}};
+    std::string base = m_Info.m_strName;
+    for (const auto& [copy, original] : kDoubles)
+        if (m_Info.m_strName == copy) base = original.view();
     m_pBattleManager->PlayStateCamera(GetMeshNode(), "cam_" + name, "cam_" + base + "_" + name);
 }
 

@@ -3,11 +3,13 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
+#include "game/data/LevelSelect.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/battle/UI_Battle.h"
+#include "game/world/CResourceDic.h"
 
 using namespace screen_calls;
 
@@ -22,6 +24,13 @@ UI_Battle* battleHud() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->Get_UIBattle() : nullptr;
 }
+
+/// Whether the data has the entry's level, whole or in parts: the page offers only the levels it can begin.
+bool offered(std::size_t entry) {
+    return !CResourceDic::GetInstance()->LevelOf(maps[entry].levelName).empty();
+}
+
+static_assert(UI_Cheat::kLevelCount == maps.size());
 
 }  // namespace
 
@@ -82,7 +91,8 @@ void UI_Cheat::init() {
 void UI_Cheat::setMapSelectButton() {
     for (int entry = 0; entry < kLevelCount; ++entry)
         call(*this, "setMapButton",
-             {true, entry, kLevels[static_cast<std::size_t>(entry)], kFirstLevelCommand + entry});
+             {offered(static_cast<std::size_t>(entry)), entry, kLevels[static_cast<std::size_t>(entry)],
+              kFirstLevelCommand + entry});
     call(*this, "setCheatPage", {1});
 }
 

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterPorts.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
+#include "game/data/CharacterNames.h"
 #include "game/data/FormatText.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
@@ -73,7 +74,6 @@ constexpr int kBought = 2600;
 constexpr int kSold = 2601;
 constexpr int kNoRoom = 2207;
 constexpr int kNoRidingHere = 2605;
-constexpr char kRider[] = "vuvodud";
 
 UI_Vender* screen() {
     MenuMgr* menus = MenuMgr::getInstance();
@@ -130,7 +130,7 @@ void UI_Vender::InitInven() {
     enable(MENU_VENDER, true);
     setStr();
     const CPlayer* first = leader();
-    call(*this, "initVender", {1, first && first->GetName() == kRider});
+    call(*this, "initVender", {1, first && first->GetName() == characters::kRider});
     setMyMoney();
 }
 
@@ -456,7 +456,7 @@ void UI_Vender::useMount(const char* arguments) {
         tell(nullptr, text(kNoRidingHere), button_texts::Ok);
         return;
     }
-    if (rider->GetName() == kRider) {
+    if (rider->GetName() == characters::kRider) {
         askYesNo(useZedirePoup, text(kRideQuestion), button_texts::Yes, button_texts::No);
     } else {
         tell(nullptr, text(kOnlyTheLeaderRides), button_texts::Ok);

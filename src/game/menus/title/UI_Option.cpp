@@ -2,6 +2,7 @@
 
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/TableNames.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -84,7 +85,7 @@ void UI_Option::chooseLanguage(int language) {
         return;
     }
     auto texts = std::make_unique<CTextManager>();
-    texts->Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    texts->Set(GameCommon::getTablePath(tables::kTexts, language).c_str());
     // Without a table of its own the page keeps the game's words; the choice stands all the same.
     m_chosenTexts = texts->size() ? std::move(texts) : nullptr;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/data/CharacterNames.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+/// One creature that dudod's summons call: the clip event that calls it, the skill it casts and the state that
+/// begins its turn.
+struct SSummon {
+    std::string_view event;
+    characters::Name creature;
+    int skill;
+    std::uint32_t entryState;
+};
+
+/// The summons in the order that the summon of all four calls them: each creature leaves and the next comes.
+inline constexpr std::array<SSummon, 4> kSummons = {{
+    {"summon_agir", characters::kAgir, 36, 0x0405004D},
+    {"summon_vatn", characters::kVatn, 48, 0x0405004E},
+    {"summon_erda", characters::kErda, 50, 0x0405004F},
+    {"summon_wendas", characters::kWendas, 49, 0x04050050},
+}};
