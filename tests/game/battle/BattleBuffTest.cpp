@@ -260,3 +260,47 @@ TEST(Buffs, AHeroStruckDownToNothingFallsWhatEverHeRegainsWithTime) {
         EXPECT_EQ(hero.Info().m_Stat.hp, 0) << "and regains nothing lying there";
     }
 }
+
+TEST(Buffs, AHeroStruckDownToNothingIsLiftedOffItByARevivalAlone) {
+    // Each way that raises a combatant's HP, tried on a hero who has fallen at 0: what heals leaves him lying there,
+    // and a revival stands him up.
+    const auto buffEvent = [](CBuff& buff) {
+        kelvor::collada::STriggeredEvent event{};
+        event.name = "buff";
+        buff.EventsCallback(event);
+    };
+    const struct {
+        const char* way;
+        std::function<void(BuffGround&)> heal;
+        bool lifts;
+    } cases[] = {
+        {"a heal", [](BuffGround& g) { g.Add(1, 0, Entry(4, 50, 10000, true)); }, false},
+        {"a regeneration", [](BuffGround& g) { g.Add(1, 0, Entry(2, 200, 10000)); }, false},
+        {"the share of a drain that he cast before he fell",
+         [&](BuffGround& g) {
+             g.Add(0, 3, Entry(24, 0, 10000));
+             for (int tick = 0; tick < 5; ++tick) buffEvent(*g.At(3).Buffs().m_vecBuff.back());
+         },
+         false},
+        {"an absorption, through the battle's one way of changing HP",
+         [](BuffGround& g) { g.At(0).ModifyHP(40, true); }, false},
+        {"a revival", [](BuffGround& g) { g.Add(1, 0, Entry(22, 25, 100, true)); }, true},
+    };
+    for (const auto& [way, heal, lifts] : cases) {
+        SCOPED_TRACE(way);
+        BuffGround ground;
+        CCharacterLogic& hero = ground.At(0);
+        hero.ModifyHP(-hero.Info().m_Stat.hp - 1, false);
+        for (int frame = 0; frame < 300 && hero.IsLiving(); ++frame) ground.arena.Frame();
+        ASSERT_FALSE(hero.IsLiving());
+        heal(ground);
+        for (int frame = 0; frame < 60; ++frame) ground.arena.Frame();
+        if (lifts) {
+            EXPECT_TRUE(hero.IsLiving());
+            EXPECT_GT(hero.Info().m_Stat.hp, 0);
+        } else {
+            EXPECT_FALSE(hero.IsLiving());
+            EXPECT_EQ(hero.Info().m_Stat.hp, 0);
+        }
+    }
+}

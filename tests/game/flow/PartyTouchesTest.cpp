@@ -1056,6 +1056,90 @@ void walkToThePlain(Player& player) {
     ASSERT_TRUE(player.settle());
 }
 
+/// The spring shard as a player meets it: bought at the smith's, mounted in the blade on the shards page, worn into a
+/// battle on the plain with the grandson. Struck down to nothing, the hero falls whatever the shard gives back with
+/// time and lies at 0; when the grandson falls too the battle is lost.
+TEST(PartyTouches, AHeroWearingTheSpringShardStruckDownInBattleFallsAndTheBattleIsLostWhenAllFall) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    tutorials().SetAllDone();
+    // The elder's errand pays for the wares and brings the grandson.
+    player.face(Player::positionOf("elder"));
+    ASSERT_TRUE(player.pressHand(2));
+    ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
+    ASSERT_TRUE(player.settle());
+    ASSERT_TRUE(game.stepUntil([] { return state().party()->GetMembers().size() == 2; }, 300));
+
+    const vector3df smith = Player::positionOf("smith");
+    ASSERT_TRUE(player.walkTo(smith + vector3df{0, -170, 0}, 40));
+    player.face(smith);
+    ASSERT_TRUE(player.pressHand(2));
+    ASSERT_TRUE(game.stepUntil([] { return menus().Get_Vender()->isShopOpen(); }, 300));
+    for (const auto& [tab, pick] : {std::pair{"tab5", "pick1"}, std::pair{"tab0", "pick0"}}) {
+        ASSERT_TRUE(player.tap(MENU_VENDER, tab));
+        ASSERT_TRUE(player.tap(MENU_VENDER, pick));
+        ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
+        ASSERT_TRUE(player.answer(true));
+        player.closeNotices();
+    }
+    ASSERT_EQ(bag().GetItemIDCount(kSpringShard), 1u);
+    ASSERT_EQ(bag().GetItemIDCount(kBlade), 1u);
+    player.back();
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(player.settle());
+    player.tapIfShown(MENU_GET_ITEM, "info.btn_ok", 300);
+
+    CPlayer& hero = *state().party()->GetPartyMember("vuvodud");
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+    ASSERT_TRUE(player.tap(MENU_INVEN, "tab0"));
+    ASSERT_TRUE(player.tap(MENU_INVEN, "equip0"));
+    ASSERT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, kBlade);
+    player.closeNotices();
+    player.back();
+    player.closeNotices();
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "pick0"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "take0"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "btn_mount"));
+    player.closeNotices();
+    ASSERT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(hero.GetEquipmentSerial_UI(item::WeaponTab), 0),
+              kSpringShard);
+    player.back();
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(player.settle());
+    // The trophies won in the menu are told in the field, each holding the touch until it is closed.
+    player.closeNotices();
+    walkToThePlain(player);
+
+    // Worn down on the way, each one blow from falling.
+    for (CPlayer* member : state().party()->GetSlots())
+        if (member) member->SetHP(2);
+    ASSERT_TRUE(player.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntil([] { return battlePhase() == GS_PLAY; }, 900));
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CCharacterLogic* wearer = nullptr;
+    for (int slot = 0; slot < manager.PlayerNum(); ++slot)
+        if (combatant(slot) && combatant(slot)->Info().m_strName == "vuvodud") wearer = combatant(slot);
+    ASSERT_NE(wearer, nullptr);
+    EXPECT_GT(wearer->Info().m_Stat.hpRegen, 0) << "the shard's regeneration goes into the battle";
+
+    // The foes strike; he who falls lies at 0 for as long as the battle lasts.
+    int framesDown = 0;
+    for (int frame = 0; frame < 60 * 60 * 3 && state().getState() == GAME_BATTLE && battlePhase() == GS_PLAY; ++frame) {
+        game.frame();
+        if (wearer->IsLiving() && wearer->Info().m_Stat.hp > 0) continue;
+        if (!wearer->IsLiving()) ++framesDown;
+        ASSERT_EQ(wearer->Info().m_Stat.hp, 0) << "lifted off 0 at frame " << frame;
+    }
+    EXPECT_GT(framesDown, 0) << "he fell";
+    EXPECT_EQ(battlePhase(), GS_GAMEOVER) << "the battle is lost when all fall";
+    ASSERT_TRUE(game.stepUntilState(GAME_OVER, 60 * 60));
+}
+
 /// The World page's question answered Yes, at once or after a No: the flight home closes the page, which stays closed
 /// in the town, and the field has the player again (the menu opens on M).
 class FlightTouches : public testing::TestWithParam<bool> {};

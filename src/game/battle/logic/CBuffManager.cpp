@@ -307,7 +307,7 @@ void CBuff::RequestRemoval(int first, int last) {
 void CBuff::Revive() {
     CCharacterLogic& bearer = *m_pBearer;
     bearer.CharStateStart(CharState::Standing);
-    bearer.ModifyHP(static_cast<float>(GetBuffValue(static_cast<int>(bearer.m_Info.m_Stat.maxHP))), true);
+    bearer.ReviveHP(static_cast<float>(GetBuffValue(static_cast<int>(bearer.m_Info.m_Stat.maxHP))), true);
     bearer.m_Info.m_bActionQueued = false;
     bearer.m_nLimitBreakMode =
         bearer.m_Info.m_nLimitBreak < static_cast<int32_t>(bearer.m_Info.m_nLimitBreakMax) ? 1 : 2;

@@ -154,7 +154,11 @@ public:
     bool CalculateEvade(int skillID, int16_t target);
     int CalculateMagicDamage(int power, int bonusPercent, int16_t target, float critical, bool applyCritical);
     int CalculateElementDamage(int16_t attacker, int element, int damage, int16_t target);
+    /// Changes HP by `delta`. Nothing that heals lifts a combatant who has fallen or been struck down to nothing: only
+    /// a revival brings him back (`ReviveHP`).
     void ModifyHP(float delta, bool popup);
+    /// Raises HP by `amount` whatever it stood at: the revival's way back from 0, once it has stood him up.
+    void ReviveHP(float amount, bool popup);
     void ModifyMP(float delta);
     void ModifyLimitBreakGage(int amount);
     /// Every combatant at 0 HP enters the Dead state.
@@ -292,6 +296,9 @@ private:
     friend class CBuffManager;
     friend class CFlyingObject;
     friend class CFlyingObjectManager;
+
+    /// HP changed by `delta`, clamped, with the hit's reaction and the HUD's figures.
+    void ChangeHP(float delta, bool popup);
 
     GameCommon::SSKILL_USE m_NextSkill;
     GameCommon::SSKILL_USE m_NextAIAction;

@@ -105,6 +105,17 @@ int CCharacterLogic::CalculateElementDamage(int16_t attacker, int element, int d
 }
 
 void CCharacterLogic::ModifyHP(float delta, bool popup) {
+    // A heal at 0 would stand him up again where the next look at the fallen should find him: the regeneration, a
+    // drain's share to a caster who has fallen since, an absorption.
+    if (delta > 0 && !TakesOrders()) return;
+    ChangeHP(delta, popup);
+}
+
+void CCharacterLogic::ReviveHP(float amount, bool popup) {
+    ChangeHP(amount, popup);
+}
+
+void CCharacterLogic::ChangeHP(float delta, bool popup) {
     if (m_bImmortal && delta < 0) return;
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (popup && hud && delta != 0) {
