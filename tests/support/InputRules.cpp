@@ -258,7 +258,7 @@ public:
             for (const ShownElement& button : sight.shown()) {
                 // A screen fading out (the loading screen's Continue as the level comes in) is leaving.
                 if (!button.button || !buttonEnabled(button) || underAPopup(button) ||
-                    underACoveringScreen(button, covering) || popupButtonOf(button) ||
+                    underACoveringScreen(button, covering) || answersAPopup(button) ||
                     menusOf()->isClosing(button.screen))
                     continue;
                 const bool answers = std::any_of(moment.answers.begin(), moment.answers.end(), [&](const auto& row) {
@@ -277,12 +277,8 @@ public:
 
 private:
     /// A popup's own buttons over the moment (a question, a notice, the tutorial's) answer the popup.
-    static bool popupButtonOf(const ShownElement& button) {
-        if (button.screen == MENU_TUTORIAL) return true;
-        if (button.screen != MENU_GET_ITEM) return false;
-        for (const char* popup : {"yesNo.", "single.", "info."})
-            if (button.path.starts_with(popup)) return true;
-        return false;
+    static bool answersAPopup(const ShownElement& button) {
+        return button.screen == MENU_TUTORIAL || (button.screen == MENU_GET_ITEM && inAHudPopup(button.path));
     }
 };
 
@@ -368,10 +364,8 @@ private:
     }
     static bool isPopupButton(const ShownElement& button) {
         if (button.screen == MENU_DIALOG) return true;
-        if (button.screen != MENU_GET_ITEM) return false;
-        for (const char* popup : {"yesNo", "single", "info", "popup"})
-            if (button.path.starts_with(popup)) return true;
-        return false;
+        // The HUD's "popup" is a script's, answered as the others are.
+        return button.screen == MENU_GET_ITEM && (inAHudPopup(button.path) || button.path.starts_with("popup"));
     }
     struct Watch {
         Situation before;

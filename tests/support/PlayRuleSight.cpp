@@ -1,5 +1,6 @@
 #include "support/PlayRuleSight.h"
 
+#include <cstring>
 #include "game/camera/CBoundCamera.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
@@ -18,6 +19,14 @@ namespace support::rules {
 
 GameFlow* flowOf() {
     return GameState::HasInstance() && Application::running() ? &GameFlow::instance() : nullptr;
+}
+
+bool inAHudPopup(std::string_view path) {
+    for (const HudPopup& popup : kHudPopups)
+        if (path.starts_with(popup.clip) && path.size() > std::strlen(popup.clip) &&
+            path[std::strlen(popup.clip)] == '.')
+            return true;
+    return false;
 }
 
 MenuMgr* menusOf() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvor::scene {
@@ -61,6 +62,16 @@ private:
 };
 
 namespace rules {
+
+/// A popup of the field HUD, by its clip, and what the rules call it.
+struct HudPopup {
+    const char* clip;
+    const char* kind;
+};
+/// The field HUD's popups that wait for an answer: the question, the notice and the information popup.
+inline constexpr HudPopup kHudPopups[] = {{"yesNo", "question"}, {"single", "notice"}, {"info", "information popup"}};
+/// Whether a path of the field HUD is a button of one of its popups ("yesNo.btn_yes").
+bool inAHudPopup(std::string_view path);
 
 // What the rules read of the game.
 GameFlow* flowOf();

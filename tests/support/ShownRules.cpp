@@ -706,7 +706,7 @@ public:
             if (stays || m_sinceAnswer <= kAnswerFrames || !broken.empty()) continue;
             GameFlow* game = flowOf();
             const int state = game ? static_cast<int>(game->machine().current) : -1;
-            broken = "the " + std::string(kindOf(before.clip)) + " \"" + before.words +
+            broken = "the " + std::string(before.kind) + " \"" + before.words +
                      "\" left the screen unanswered, in game state " + std::to_string(state);
         }
         m_shown = std::move(now);
@@ -716,16 +716,10 @@ public:
 private:
     struct Shown {
         const char* clip;
+        const char* kind;
         std::string words;
         std::vector<ShownElement> buttons;
     };
-
-    static constexpr const char* kClips[] = {"yesNo", "single", "info"};
-
-    static const char* kindOf(const char* clip) {
-        if (std::string_view(clip) == "yesNo") return "question";
-        return std::string_view(clip) == "single" ? "notice" : "information popup";
-    }
 
     /// The HUD's popups on the screen after this frame, with their words and their buttons as drawn.
     static std::vector<Shown> shownPopups(const RuleSight& sight) {
@@ -733,10 +727,10 @@ private:
         MenuMgr* menus = menusOf();
         IMenuBase* hud = menus && menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
         if (!hud) return shown;
-        for (const char* clip : kClips) {
+        for (const auto& [clip, kind] : kHudPopups) {
             const qbswf::character* popup = hud->Find(clip);
             if (!popup || !popup->get_visible()) continue;
-            Shown one{clip, memberText(*hud, clip, "text"), {}};
+            Shown one{clip, kind, memberText(*hud, clip, "text"), {}};
             const std::string inside = std::string(clip) + ".";
             for (const ShownElement& element : sight.shown())
                 if (element.screen == MENU_GET_ITEM && element.button && element.path.rfind(inside, 0) == 0 &&
@@ -810,12 +804,9 @@ private:
         if (!fieldLeader() || !popups || !popups->popupShown()) return std::nullopt;
         const vector3df view = flowOf()->cameraSet().follow->GetGoalDirection();
         IMenuBase* hud = menus->isEnabled(MENU_GET_ITEM) ? menus->getScreen(MENU_GET_ITEM) : nullptr;
-        for (const char* clip : {"yesNo", "single", "info"}) {
+        for (const auto& [clip, kind] : kHudPopups) {
             const qbswf::character* popup = hud ? hud->Find(clip) : nullptr;
             if (!popup || !popup->get_visible()) continue;
-            const char* kind = std::string_view(clip) == "yesNo"    ? "question"
-                               : std::string_view(clip) == "single" ? "notice"
-                                                                    : "information popup";
             return Held{kind, memberText(*hud, clip, "text"), view};
         }
         // Asked for and not drawn yet: it waits all the same.

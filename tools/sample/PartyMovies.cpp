@@ -707,6 +707,8 @@ bool buildCheat(const Context& context) {
         "    for (var e = 0; e < entries.length; e++) if (offered[e]) { listed[count] = e; count++; }\n"
         "    _root.pages = 1;\n"
         "    while (_root.pages * 12 < count) _root.pages++;\n"
+        // With one page there is no other to turn to.
+        "    btn_page._visible = _root.pages > 1;\n"
         "    _root.page = page;\n"
         "    for (var k = 0; k < 12; k++) { var n = (page - 1) * 12 + k; var clip = _root[\"level\" + k];\n"
         "        clip._visible = n < count;\n"

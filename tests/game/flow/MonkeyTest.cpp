@@ -583,11 +583,15 @@ struct FoundRound {
     const char* what;
     /// The monkey that found it.
     Monkey::Kind kind = Monkey::Kind::Blind;
-    /// Whether its place is reached as it was when the round was found (kFormerPlaces).
-    bool former = false;
-    /// Whether its place is one of the registries', reached by the first way in that leads there.
-    bool registered = false;
+    /// Which list names its place.
+    enum class From {
+        Places,      ///< kPlaces, reached as they are now
+        FormerWays,  ///< kFormerPlaces, reached as the place was when the round was found
+        Registries,  ///< the registries' places, reached by the first way in that leads there
+    };
+    From from = From::Places;
 };
+using From = FoundRound::From;
 
 constexpr FoundRound kFoundRounds[] = {
     // A finger put down on the field's pause button, which the button took, still started a drag of the view for the
@@ -615,7 +619,8 @@ constexpr FoundRound kFoundRounds[] = {
     // pressed, then beaten by the lost lift and by the back key's no.
     {"field", 72, 80, "a key that waits through a pause and answers the quit question after a touch"},
     {"cut scene", 43, 280, "a tap on the loading screen's Continue whose lift was dropped in a restore"},
-    {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view", Monkey::Kind::Blind, true},
+    {"in-game menu", 130, 110, "a finger lifted during a restore that still drags the view", Monkey::Kind::Blind,
+     From::FormerWays},
     {"game over", 75, 260, "the game over's yes pressed, its lift dropped, and no said by the back key"},
     // A touch on the settings' panel, over the title's New Game, started a game with the settings open; BACK in the
     // opening's cut scene closed them back to the title's screen, drawn over the town from then on.
@@ -686,21 +691,23 @@ constexpr FoundRound kFoundRounds[] = {
     // game anew, with a party of its own at the level's row, under a new serial number; the rule took the members'
     // levels for levels gained in play.
     {"screen cheat", 81001, 400, "the developer's level select, its party taken for a gain", Monkey::Kind::Aiming,
-     false, true},
-    {"screen cheat", 81007, 450, "the developer's level select, in another round", Monkey::Kind::Aiming, false, true},
+     From::Registries},
+    {"screen cheat", 81007, 450, "the developer's level select, in another round", Monkey::Kind::Aiming,
+     From::Registries},
     // A level chosen on the developer's page, left open behind the in-game menu that MENU opened over the field,
     // began the game anew in that level under the player's pause.
-    {"screen cheat", 81006, 320, "the developer's level select under the player's pause", Monkey::Kind::Aiming, false,
-     true},
+    {"screen cheat", 81006, 320, "the developer's level select under the player's pause", Monkey::Kind::Aiming,
+     From::Registries},
     // A round in which the rule of buttons misread the game: the title's Continue tapped and BACK given in one frame
     // under the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
-    {"state ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming, false, true},
+    {"state ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming,
+     From::Registries},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
     static const std::vector<RegisteredPlace> registered = registeredPlaces();
     for (const FoundRound& found : kFoundRounds) {
-        if (found.registered) {
+        if (found.from == From::Registries) {
             const auto place =
                 std::find_if(registered.begin(), registered.end(),
                              [&](const RegisteredPlace& candidate) { return candidate.name == found.place; });
@@ -709,7 +716,8 @@ TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
             playFromRegistered(*place, found.frames, found.seed, found.kind);
             continue;
         }
-        const std::span<const Place> places = found.former ? std::span<const Place>(kFormerPlaces) : kPlaces;
+        const std::span<const Place> places =
+            found.from == From::FormerWays ? std::span<const Place>(kFormerPlaces) : kPlaces;
         const auto place = std::find_if(places.begin(), places.end(), [&](const Place& candidate) {
             return candidate.name == std::string(found.place);
         });

@@ -559,8 +559,7 @@ TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsBy
     EXPECT_STREQ(cheat.GetText("level0.label"), "city1");
     EXPECT_STREQ(cheat.GetText("level3.label"), "cave");
     EXPECT_FALSE(cheat.Find("level4")->get_visible());
-    tap(MENU_CHEAT, "btn_page");
-    EXPECT_STREQ(cheat.GetText("level0.label"), "city1") << "the one page again";
+    EXPECT_FALSE(cheat.Find("btn_page")->get_visible()) << "no other page to turn to";
     shoot("level_select");
     tap(MENU_CHEAT, "btn_gold");
     EXPECT_EQ(bag().GetGold(), 99999u);
