@@ -366,11 +366,16 @@ TEST(CheatSkills, GiveTheHeroesEveryItemSkillAndGiveTheirListsBack) {
     potion.m_id = 21001;
     potion.m_name = "potion";
     for (const CItem& item : {quake, bolt, potion}) items.AddItemTable(item);
+    // A hero of the roster whom this battle does not field, and whom the sample's table lacks, gets them too.
+    manager.MutableCharacterInfo()["rir_adaroz"].m_listSkill = {2};
     arena.Battle().SetCheatSkill(true);
     EXPECT_EQ(manager.CharacterInfo().at("dudod").m_listSkill, (std::list<int>{41, 40}));
+    EXPECT_EQ(manager.CharacterInfo().at("rir_adaroz").m_listSkill, (std::list<int>{41, 40}));
     EXPECT_EQ(manager.CharacterInfo().count("wolf_a"), 1u);
     EXPECT_EQ(manager.CharacterInfo().at("wolf_a").m_listSkill, std::list<int>{2}) << "enemies keep theirs";
     arena.Battle().SetCheatSkill(false);
     EXPECT_EQ(manager.CharacterInfo().at("dudod").m_listSkill, std::list<int>{2});
+    EXPECT_EQ(manager.CharacterInfo().at("rir_adaroz").m_listSkill, std::list<int>{2});
+    manager.MutableCharacterInfo().erase("rir_adaroz");
     items.Clear();
 }
