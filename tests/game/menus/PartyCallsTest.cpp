@@ -25,6 +25,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CResourceDic.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "platform/Bytes.h"
 #include "platform/Numbers.h"
@@ -519,7 +520,11 @@ TEST_F(PartyCalls, TheLevelSelectPostsEachLevelsEvent) {
     cheat.init();
     const auto buttons = callsOf(MENU_CHEAT, "setMapButton");
     ASSERT_EQ(buttons.size(), 42u);
-    EXPECT_EQ(buttons[41], "setMapButton(true,41,(spe)airship,141)");
+    // Offered only where the data has the level, whole or in a part.
+    EXPECT_EQ(buttons[41], "setMapButton(false,41,(spe)airship,141)");
+    CResourceDic::GetInstance()->AddResource({"airship2", "data/3d/level/airship2.zozi", "", 0, 0});
+    cheat.init();
+    EXPECT_EQ(callsOf(MENU_CHEAT, "setMapButton").back(), "setMapButton(true,41,(spe)airship,141)");
     cheat.OnFSCommand("141", "");
     cheat.OnFSCommand("99", "");
     EXPECT_EQ(state.events, std::vector<int>{10041});
