@@ -34,10 +34,12 @@ SBuffInfo Entry(int id, int value, int duration, bool percent = false, bool stac
 struct HudLog : IBattleHud {
     void showDodge(int, int, int slot) override { dodged.push_back(slot); }
     void SetHeal(int slot, int amount, int, int) override { heals.emplace_back(slot, amount); }
+    void SetDamage(int slot, int amount, int, int) override { damages.emplace_back(slot, amount); }
     void setParalizeUI(int slot, int, int) override { ++paralysisMarks[slot]; }
     void setDisableSkillChar(int slot, int disabled) override { skillsGiven.emplace_back(slot, disabled); }
     std::vector<int> dodged;
     std::vector<std::pair<int, int>> heals;
+    std::vector<std::pair<int, int>> damages;
     std::map<int, int> paralysisMarks;
     std::vector<std::pair<int, int>> skillsGiven;
 };
@@ -303,4 +305,20 @@ TEST(Buffs, AHeroStruckDownToNothingIsLiftedOffItByARevivalAlone) {
             EXPECT_EQ(hero.Info().m_Stat.hp, 0);
         }
     }
+}
+
+TEST(Buffs, ABlowOnOneWhoHasFallenShowsNoNumberOverHim) {
+    // A summon's later strikes land on a foe that the first struck down, and a poison ticks on the fallen: each blow
+    // goes through the battle's one way of changing HP, takes nothing there, and floats no number over the body.
+    BuffGround ground;
+    CCharacterLogic& hero = ground.At(0);
+    hero.ModifyHP(-hero.Info().m_Stat.hp - 1, false);
+    for (int frame = 0; frame < 300 && hero.IsLiving(); ++frame) ground.arena.Frame();
+    ASSERT_FALSE(hero.IsLiving());
+    hero.ModifyHP(-30, true);
+    EXPECT_TRUE(ground.hud.damages.empty())
+        << "a number of " << ground.hud.damages.front().second << " over slot " << ground.hud.damages.front().first;
+    EXPECT_EQ(hero.Info().m_Stat.hp, 0);
+    ground.At(3).ModifyHP(-30, true);
+    EXPECT_EQ(ground.hud.damages, (std::vector<std::pair<int, int>>{{3, 30}})) << "one standing shows his";
 }

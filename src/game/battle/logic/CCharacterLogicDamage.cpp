@@ -118,7 +118,10 @@ void CCharacterLogic::ReviveHP(float amount, bool popup) {
 void CCharacterLogic::ChangeHP(float delta, bool popup) {
     if (m_bImmortal && delta < 0) return;
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (popup && hud && delta != 0) {
+    // A blow on one who has nothing left to lose (a summon's strikes landing on a foe that fell to the first, a
+    // poison's tick on the fallen) takes nothing, and shows no number over him.
+    const bool takesNothing = delta < 0 && m_Info.m_Stat.hp <= 0;
+    if (popup && hud && delta != 0 && !takesNothing) {
         const auto [x, y] = ScreenPoint(GetHeadPos());
         if (delta > 0) hud->SetHeal(m_nSlot, platform::toInt(delta), x, y);
         if (delta < 0) hud->SetDamage(m_nSlot, platform::toInt(std::fabs(delta)), x, y);

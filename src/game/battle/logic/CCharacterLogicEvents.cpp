@@ -427,10 +427,12 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
         CCharacterLogic* victim = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(who.nTeam), who.nCharID);
         if (!victim) continue;
         const int damage = CalculateDamage(m_nSlot, skill, victim->m_nSlot, 1.0f, hits, false);
+        const bool standing = victim->m_Info.m_Stat.hp > 0;
         victim->m_CurAnimEvent = m_CurAnimEvent;
         victim->ModifyHP(-static_cast<float>(damage), true);
         PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + victim->m_Info.m_strHitMaterial + Digit());
-        m_nTotalDamage += damage;
+        // The total counts what the strikes took: a foe that fell to an earlier one gives nothing more.
+        if (standing) m_nTotalDamage += damage;
         if (m_pBattleManager) m_pBattleManager->ShowTotalDamage(m_nSlot);
         if (CEffect* crash = PlayResource(m_pApp, "hit_crash", nullptr, 1, false)) {
             PlaceHitEffect(*crash, *victim, 500.0f);
@@ -482,13 +484,14 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
             } else if (skill.strHitSound != GameCommon::Placeholder) {
                 PlayAlias("sn_hit_" + skill.strHitSound + "_" + target->m_Info.m_strHitMaterial + Digit());
             }
+            const bool standing = target->m_Info.m_Stat.hp > 0;
             const int damage = ApplyHit(*target, action, skill, critical, hits);
             if (CEffect* crash =
                     PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false)) {
                 PlaceHitEffect(*crash, *target, 350.0f);
             }
             if (action.skillId != NoPopupSkill) {
-                m_nTotalDamage += damage;
+                if (standing) m_nTotalDamage += damage;
                 if (battle) battle->ShowTotalDamage(m_nSlot);
             }
         }
