@@ -5,9 +5,13 @@
 
 namespace qbswf {
 
-bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap) : bitmap_character_def(owner), m_bitmap(bitmap) {
-    m_bound.x_max = static_cast<float>(bitmap->get_width()) * TWIPS_PER_PIXEL;
-    m_bound.y_max = static_cast<float>(bitmap->get_height()) * TWIPS_PER_PIXEL;
+bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap)
+    : bitmap_character(owner, bitmap, bitmap->get_width(), bitmap->get_height()) {}
+
+bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap, int width, int height)
+    : bitmap_character_def(owner), m_bitmap(bitmap) {
+    m_bound.x_max = static_cast<float>(width) * TWIPS_PER_PIXEL;
+    m_bound.y_max = static_cast<float>(height) * TWIPS_PER_PIXEL;
 }
 
 void bitmap_character::display(character* instance) {

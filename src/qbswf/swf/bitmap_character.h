@@ -13,6 +13,8 @@ public:
     bool is(int class_id) const override { return class_id == CLASS_ID || bitmap_character_def::is(class_id); }
 
     bitmap_character(player* owner, bitmap_info* bitmap);
+    /// Draws `bitmap` stretched over `width` by `height` pixels: a bitmap of one colour needs no more texels than one.
+    bitmap_character(player* owner, bitmap_info* bitmap, int width, int height);
 
     bitmap_info* get_bitmap_info() const override { return m_bitmap.get_ptr(); }
     void get_bound(rect* bound) override { *bound = m_bound; }

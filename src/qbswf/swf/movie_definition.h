@@ -7,6 +7,8 @@
 #include "qbswf/swf/placement.h"
 #include "qbswf/swf/sound_handler.h"
 
+#include <cstdint>
+
 namespace qbswf {
 
 class bitmap_character_def;
@@ -100,6 +102,11 @@ public:
     virtual sound_sample* get_sound_sample(int id) const = 0;
     virtual void add_sound_sample(int id, smart_ptr<sound_sample> definition) = 0;
     virtual void add_bitmap_info(smart_ptr<bitmap_info> bitmap) = 0;
+    /// What the bitmap tags of a whole movie, its sprites' included, may make while it loads: their pixels at four
+    /// bytes each and their image files. As much as the largest bitmap that one tag may hold, 4096 by 4096 pixels.
+    static constexpr std::uint64_t BITMAP_BUDGET_BYTES = std::uint64_t{64} << 20;
+    /// Takes `bytes` from the movie's budget of bitmap bytes; false, taking nothing, when that much is not left.
+    virtual bool charge_bitmap_bytes(std::uint64_t bytes) = 0;
 
     /// Ignores case.
     virtual character_def* get_exported_resource(const qb_string& name) const = 0;

@@ -21,6 +21,26 @@ protected:
         auto* movie = qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
         return movie ? dynamic_cast<bitmap_character*>(movie->get_bitmap_character(1)) : nullptr;
     }
+    qbswf::movie_definition_sub* movie() {
+        return qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
+    }
+    /// The bound of bitmap `id` in pixels, or -1 by -1 when the movie has none of that id.
+    std::pair<float, float> sizeOf(int id) {
+        auto* bitmap = dynamic_cast<bitmap_character*>(movie()->get_bitmap_character(id));
+        if (!bitmap) return {-1, -1};
+        qbswf::rect bound;
+        bitmap->get_bound(&bound);
+        return {bound.width() / swf::kTwipsPerPixel, bound.height() / swf::kTwipsPerPixel};
+    }
+    /// The bytes of pixels that the movie's bitmaps hold, four a pixel.
+    uint64_t heldBytes() {
+        uint64_t bytes = 0;
+        for (int i = 0; i < movie()->get_bitmap_info_count(); ++i) {
+            const qbswf::bitmap_info* info = movie()->get_bitmap_info(i);
+            bytes += uint64_t{4} * info->get_internal_width() * info->get_internal_height();
+        }
+        return bytes;
+    }
     /// The texture's texels as A, R, G, B, whichever of the two byte orders the engine keeps them in.
     std::vector<uint8_t> texels(bitmap_character* bitmap) {
         auto* info = static_cast<bitmap_info_ogl*>(bitmap->get_bitmap_info());
@@ -116,6 +136,70 @@ TEST_F(BitmapTest, DrawsABitmapCharacterAndANewImageNeverShowsAnOldOne) {
         player = nullptr;
         player = new qbswf::player(&context);
     }
+}
+
+TEST_F(BitmapTest, ABitmapOfAnUnknownFormatIsBlankAtItsSizeWithoutHoldingItsPixels) {
+    // Five bitmaps of 2313 x 2313 in under 400 bytes of movie: opaque black without alpha, clear with it. Each fills
+    // half of the screen, the clear one the left half.
+    swf::Tags tags;
+    for (int id = 1; id <= 5; ++id) tags.push_back(swf::defineBitsLossless(id, id != 1, 9, 2313, 2313, {1, 2, 3, 4}));
+    const auto half = [](int id, int bitmap, int left) {
+        const int x0 = left * swf::kTwipsPerPixel, x1 = x0 + 32 * swf::kTwipsPerPixel,
+                  y1 = kHeight * swf::kTwipsPerPixel;
+        return swf::defineShape(id, {.bound = {x0, x1, 0, y1},
+                                     .fills = {{.type = swf::FillStyle::ClippedBitmap,
+                                                .matrix = {.scaleX = 20, .scaleY = 20},
+                                                .bitmapId = bitmap}},
+                                     .records = swf::polygon({{x0, 0}, {x1, 0}, {x1, y1}, {x0, y1}})});
+    };
+    tags.insert(tags.end(), {half(10, 2, 0), half(11, 1, 32), swf::place({.depth = 1, .id = 10}),
+                             swf::place({.depth = 2, .id = 11}), swf::showFrame()});
+    load(swf::Movie{.tags = tags, .width = kWidth, .height = kHeight});
+    for (int id = 1; id <= 5; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(2313.0f, 2313.0f)) << id;
+    EXPECT_LT(heldBytes(), 1024u);
+
+    root->set_display_viewport(0, 0, kWidth, kHeight);
+    device.beginFrame({0, 0, 255});
+    root->display();
+    const support::Picture picture = device.endFrame("flash_blank_bitmaps");
+    EXPECT_EQ(picture.at(8, 8), (support::Pixel{0, 0, 255}));
+    EXPECT_EQ(picture.at(40, 8), (support::Pixel{0, 0, 0}));
+    EXPECT_EQ(picture.at(60, 40), (support::Pixel{0, 0, 0}));
+}
+
+TEST_F(BitmapTest, AMoviesBitmapsAndItsSpritesShareOneBudget) {
+    // Four bitmaps of 2048 x 2048 take the whole budget, one of them in a sprite, which drops it.
+    const auto big = [](int id) { return swf::defineBitsLossless(id, true, 5, 2048, 2048, swf::Bytes(16, 255)); };
+    const swf::Bytes file(1000, 7);
+    load(swf::Movie{.tags = {swf::defineSprite(10, {big(20), swf::showFrame()}), big(1), big(2), big(3),
+                             swf::defineBitsLossless(4, true, 5, 1, 1, {255, 1, 2, 3}),
+                             swf::defineNativeImage(5, 4, 4, file, true), swf::defineNativeImage(6, 4, 4, file, false),
+                             swf::showFrame()}});
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(2048.0f, 2048.0f)) << id;
+    // What no longer fits is the placeholder.
+    for (int id = 4; id <= 6; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(2.0f, 2.0f)) << id;
+    EXPECT_NE(takeLog().find("pass what the movie's bitmaps may hold"), std::string::npos);
+    EXPECT_LE(heldBytes(), qbswf::movie_definition_sub::BITMAP_BUDGET_BYTES);
+}
+
+TEST_F(BitmapTest, ACompressedImageFileIsChargedWhatItsTagCanInflateTo) {
+    // Each file claims the most that a tag may inflate to, and three of those would spend the budget three times
+    // over; what their few bytes can give is all that they take, and a bitmap of 2048 x 2048 still fits after them.
+    const swf::Bytes file(1000, 7);
+    swf::Tags tags;
+    for (int id = 1; id <= 3; ++id) {
+        swf::Tag claim = swf::defineNativeImage(id, 4, 4, file, true);
+        claim.body[7] = 0;
+        claim.body[8] = 0;
+        claim.body[9] = 0;
+        claim.body[10] = 4;  // 64 MiB
+        tags.push_back(claim);
+    }
+    tags.push_back(swf::defineBitsLossless(4, true, 5, 2048, 2048, swf::Bytes(16, 255)));
+    tags.push_back(swf::showFrame());
+    load(swf::Movie{.tags = tags});
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(4.0f, 4.0f)) << id;
+    EXPECT_EQ(sizeOf(4), std::make_pair(2048.0f, 2048.0f));
 }
 
 }  // namespace

@@ -22,11 +22,21 @@ namespace {
 constexpr int MAX_BITMAP_SIDE = 4096;
 /// The most that an image file of tag 200 may inflate to.
 constexpr int MAX_NATIVE_IMAGE_BYTES = 64 << 20;
+/// The most bytes that one byte of a zlib stream inflates to.
+constexpr std::uint64_t MOST_INFLATED_A_BYTE = 1032;
 
 enum lossless_format { COLOR_MAPPED = 3, RGB15 = 4, RGB32 = 5 };
 
 void add_bitmap(movie_definition_sub* movie, int id, const smart_ptr<bitmap_info>& bitmap) {
     movie->add_bitmap_character(id, new bitmap_character(movie->get_player(), bitmap.get_ptr()));
+}
+
+/// Takes what a bitmap makes from the movie's budget; says so when it does not fit.
+bool charge(movie_definition_sub* movie, int id, std::uint64_t bytes) {
+    if (movie->charge_bitmap_bytes(bytes)) return true;
+    log_error("bitmap %d: its %llu bytes pass what the movie's bitmaps may hold\n", id,
+              static_cast<unsigned long long>(bytes));
+    return false;
 }
 
 /// What makes the movie's bitmaps: the handler of its player's host.
@@ -160,14 +170,24 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 
     const bool with_alpha = tag_type != tag::DEFINE_BITS_LOSSLESS;
     const int pixel_size = with_alpha ? 4 : 3;
+    // A format that is none of the three leaves every pixel as it was made, of one colour: one of them, stretched
+    // over the bitmap's size, draws as all of them would.
+    const bool blank = format != COLOR_MAPPED && format != RGB15 && format != RGB32;
+    if (!blank && !charge(movie, id, std::uint64_t{4} * static_cast<unsigned>(w) * static_cast<unsigned>(h))) {
+        add_placeholder(movie, id);
+        return;
+    }
+    const int image_w = blank ? 1 : w, image_h = blank ? 1 : h;
     std::unique_ptr<image_base> image;
     if (with_alpha) {
-        image = std::make_unique<image_rgba>(w, h);
+        image = std::make_unique<image_rgba>(image_w, image_h);
     } else {
-        image = create_rgb(w, h);
+        image = create_rgb(image_w, image_h);
     }
     // Pixels that the data does not reach stay transparent black.
-    for (int y = 0; y < h; ++y) std::memset(scanline(image.get(), y), 0, static_cast<std::size_t>(w * pixel_size));
+    for (int y = 0; y < image_h; ++y) {
+        std::memset(scanline(image.get(), y), 0, static_cast<std::size_t>(image_w * pixel_size));
+    }
 
     std::vector<std::uint8_t> data;
     if (format == COLOR_MAPPED) {
@@ -186,12 +206,10 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
         expand_rgb32(data, w, h, image.get(), with_alpha);
     }
 
-    if (with_alpha) {
-        add_bitmap(movie, id,
-                   render::create_bitmap_info_rgba(bitmaps_of(movie), static_cast<image_rgba*>(image.get())));
-    } else {
-        add_bitmap(movie, id, render::create_bitmap_info_rgb(bitmaps_of(movie), static_cast<image_rgb*>(image.get())));
-    }
+    const smart_ptr<bitmap_info> bitmap =
+        with_alpha ? render::create_bitmap_info_rgba(bitmaps_of(movie), static_cast<image_rgba*>(image.get()))
+                   : render::create_bitmap_info_rgb(bitmaps_of(movie), static_cast<image_rgb*>(image.get()));
+    movie->add_bitmap_character(id, new bitmap_character(movie->get_player(), bitmap.get_ptr(), w, h));
 }
 
 void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
@@ -205,16 +223,22 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
         return;
     }
     // A raw file must lie within the tag; a compressed one may inflate to no more than a generous limit.
-    const std::uint32_t limit =
-        compressed ? MAX_NATIVE_IMAGE_BYTES : static_cast<std::uint32_t>(in->get_bytes_left_in_tag());
+    const std::uint64_t left = static_cast<std::uint64_t>(std::max(in->get_bytes_left_in_tag(), 0));
+    const std::uint32_t limit = compressed ? MAX_NATIVE_IMAGE_BYTES : static_cast<std::uint32_t>(left);
     if (size > limit) {
         log_error("native image %d: its file of %u bytes does not fit its tag\n", id, size);
         add_placeholder(movie, id);
         return;
     }
+    // What the tag's bytes can inflate to at most is all that is made ready for them, and charged.
+    const std::uint64_t room = compressed ? std::min<std::uint64_t>(size, left * MOST_INFLATED_A_BYTE) : size;
+    if (!charge(movie, id, room)) {
+        add_placeholder(movie, id);
+        return;
+    }
     membuf file;
     if (compressed) {
-        file.resize(static_cast<int>(size));
+        file.resize(static_cast<int>(room));
         const int got = inflate_wrapper(in, file.data(), file.size());
         if (got < file.size()) file.resize(got);
     } else {
