@@ -1,5 +1,6 @@
 #include "menuqz/FlashQZ.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/as_object.h"
 #include "qbswf/script/builtin_methods.h"
@@ -33,9 +34,9 @@ void stopSound(const fn_call& call) {
 void getString(const fn_call& call) {
     FlashQZ* movie = callerOf(call);
     const char* text = nullptr;
-    if (movie && call.arg_count == 1) text = movie->GetString(nullptr, static_cast<int>(call.arg(0).to_number()));
+    if (movie && call.arg_count == 1) text = movie->GetString(nullptr, platform::toInt(call.arg(0).to_number()));
     if (movie && call.arg_count >= 2)
-        text = movie->GetString(call.arg(0).to_string(), static_cast<int>(call.arg(1).to_number()));
+        text = movie->GetString(call.arg(0).to_string(), platform::toInt(call.arg(1).to_number()));
     call.result->set_string(text ? text : "");
 }
 
@@ -66,15 +67,15 @@ void preloadGlyphs(const fn_call& call) {
 void getKeyState(const fn_call& call) {
     FlashQZ* movie = callerOf(call);
     if (!movie || call.arg_count < 2) return call.result->set_double(0);
-    const FlashQZ::KeyState state{static_cast<std::int32_t>(call.arg(0).to_number()),
-                                  static_cast<std::int32_t>(call.arg(1).to_number()), 0};
+    const FlashQZ::KeyState state{platform::toInt(call.arg(0).to_number()), platform::toInt(call.arg(1).to_number()),
+                                  0};
     call.result->set_double(movie->GetKeyState(state));
 }
 
 void getCursorState(const fn_call& call) {
     FlashQZ* movie = callerOf(call);
     if (!movie) return;
-    const int controller = call.arg_count == 1 ? static_cast<int>(call.arg(0).to_number()) : 0;
+    const int controller = call.arg_count == 1 ? platform::toInt(call.arg(0).to_number()) : 0;
     *call.result = as_value(movie->GetCursorState(controller));
 }
 

@@ -354,6 +354,8 @@ protected:
             .tags = {script("_root.log = \"\";\n"
                             "function probe() { _root.log += playSound(\"x\") + \",\" + getString(3) + \",\" + "
                             "setLanguage(\"a\", \"b\") + \",\" + getCursorState(0).state + \";\"; }\n"
+                            "function hostile() { _root.log += getString(0 / 0) + getString(\"x\", -1e300) + \",\" + "
+                            "getKeyState(0 / 0, 1e300) + \",\" + getCursorState(1e300).state + \";\"; }\n"
                             "function onReceiveCursorState(c, b) { _root.log += \"cursor\" + c + \":\" + b + \",\"; }\n"
                             "function onReceiveKeyState(c, k, p) { _root.log += \"key\" + k + \":\" + p + \",\"; }\n"),
                      swf::showFrame()}});
@@ -381,6 +383,11 @@ protected:
 TEST_F(NativeMovie, TheHooksAnswerNothingAndTwoLanguagesAreRefused) {
     ASSERT_TRUE(movie.InvokeASCallback("_root", "probe"));
     EXPECT_EQ(takeLog(), "false,,false,0;");
+}
+
+TEST_F(NativeMovie, NumbersBeyondAnyIndexOrKeyAskForNoneThere) {
+    ASSERT_TRUE(movie.InvokeASCallback("_root", "hostile"));
+    EXPECT_EQ(takeLog(), ",0,undefined;");
 }
 
 TEST_F(NativeMovie, TellsTheMovieOfButtonChangesAndKeys) {

@@ -1,6 +1,7 @@
 #include "game/camera/CBoundCamera.h"
 
 #include "game/camera/FollowFraming.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,7 +360,7 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
     vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
     if (across.getLength() == 0) return eye;
     if (m_turnSearched && m_searchedTarget == m_goalTarget && m_searchedDirection == m_goalDirection) return eye;
-    constexpr int kTurnSteps = static_cast<int>(180 / TurnStepDegrees);
+    constexpr int kTurnSteps = platform::toInt(180 / TurnStepDegrees);
     constexpr int kTrialUpdates = 3;
     for (int step = 0; step <= kTurnSteps; ++step) {
         for (const float way : {1.0f, -1.0f}) {

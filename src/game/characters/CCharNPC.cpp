@@ -28,8 +28,8 @@ IScriptCalls& scripts() {
 constexpr std::int32_t kBlend = 250;
 /// A random amount from half of a difference to all of it.
 float halfToAll(float difference) {
-    const int half = static_cast<int>(difference / 2);
-    const int span = static_cast<int>(difference) - half;
+    const int half = platform::toInt(difference / 2);
+    const int span = platform::toInt(difference) - half;
     return static_cast<float>(half + (span > 0 ? kelvor::os::Randomizer::rand() % span : 0));
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 /// An element value's whole part names the element, its fraction x 100 is the amount: 2.15 gives about 15 to water.
 float elementAmount(float value) {
-    return (value - static_cast<float>(static_cast<int>(value))) * 100.0f;
+    return (value - static_cast<float>(platform::toInt(value))) * 100.0f;
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ void CPlayer::UseItemAccessoryOption(std::uint32_t previousId) {
         break;
     case item::ResistanceOption:
     case item::AbsorptionOption: {
-        const int code = static_cast<int>(worn.m_element);
+        const int code = platform::toInt(worn.m_element);
         m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1,
                                       elementAmount(worn.m_element));
         break;
@@ -312,7 +312,7 @@ void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
         if (shard.m_skill != GameCommon::Placeholder) m_ability.statuses.SetDeBuff(shard.m_skill, worn);
         break;
     case item::ElementShard: {
-        const int code = static_cast<int>(shard.m_element);
+        const int code = platform::toInt(shard.m_element);
         m_ability.elements.SetElement(ConvertIDToString_Element(code), 0, sign * elementAmount(shard.m_element));
         break;
     }

@@ -12,6 +12,7 @@
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemKinds.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +155,7 @@ void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
 bool CPlayer::UseItemConsumeSkill(std::uint32_t id) {
     const CItem used = CItemManager::GetInstance()->GetItem(id);
     if (used.m_skill != "revive potion" || wholeHP(m_ability.hp) != 0) return false;
-    SetHP(static_cast<std::uint32_t>(kReviveShare * static_cast<float>(m_ability.maxHP)));
+    SetHP(platform::toInt<std::uint32_t>(kReviveShare * static_cast<float>(m_ability.maxHP)));
     return true;
 }
 

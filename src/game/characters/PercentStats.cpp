@@ -9,7 +9,7 @@ namespace {
 
 template <class T>
 T percentOf(double base, double percent) {
-    return static_cast<T>(std::trunc(base * (percent * 0.01)));
+    return platform::toInt<T>(std::trunc(base * (percent * 0.01)));
 }
 
 }  // namespace

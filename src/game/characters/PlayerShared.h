@@ -9,6 +9,7 @@
 #include "game/items/CItemShard.h"
 #include "game/items/CItemShardManager.h"
 #include "kelvor/core/math/vector3d.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -48,7 +49,7 @@ inline constexpr MountShape kRiding{{200, 200, 400}, {400, 400, 600}, 6.8f, 3.0f
 inline constexpr MountShape kOnFoot{{80, 80, 160}, {320, 320, 160}, 3.4f, 4.3f};
 
 inline std::uint32_t wholeHP(float hp) {
-    return hp <= 0 ? 0u : static_cast<std::uint32_t>(hp);
+    return hp <= 0 ? 0u : platform::toInt<std::uint32_t>(hp);
 }
 
 inline GameCommon::SCharStat levelRecord(const std::string& name, std::uint32_t level) {

@@ -27,6 +27,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -218,7 +219,7 @@ void GameFlow::Update_EnvEffect(std::uint32_t dt) {
             entry.file.c_str(), scene ? scene->getRootSceneNode() : nullptr, nullptr, 1, false, nullptr);
         if (!effect || !camera) continue;
         const long depth = lrand48() % kDepthSpread + kNearest;
-        const long width = static_cast<long>(static_cast<float>(depth) * std::tan(fieldOfView));
+        const long width = platform::toInt<long>(static_cast<float>(depth) * std::tan(fieldOfView));
         // A view too narrow for a spread puts the effect straight ahead.
         const long across = width > 0 ? lrand48() % width - width / 2 : 0;
         const long upward = width > 0 ? lrand48() % width - width / 2 : 0;

@@ -16,6 +16,7 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 
@@ -218,7 +219,7 @@ kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const v
         camera.Update(world);
     };
 
-    const int candidates = stepDegrees > 0 ? static_cast<int>(rangeDegrees / stepDegrees) + 1 : 1;
+    const int candidates = stepDegrees > 0 ? platform::toInt(rangeDegrees / stepDegrees) + 1 : 1;
     vector3df candidate = RotateAbout(direction, -range / 2, up);
     vector3df best;
     float bestScore = 0;

@@ -335,8 +335,8 @@ public:
                 if (line >= kMenuPartyLines) return;
                 const CCharacterInfo& info = hero.Info();
                 menu->setCharList(true, line++, CPartySystem::GetCharIndex(info.m_strName),
-                                  static_cast<int>(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
-                                  static_cast<int>(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,
+                                  platform::toInt(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
+                                  platform::toInt(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,
                                   MenuMgr::getCharUIName(info.m_strName.c_str()), "", true);
             });
         } else {
@@ -349,8 +349,8 @@ public:
                 }
                 const GameCommon::SCharStat ability = member->GetAbility();
                 menu->setCharList(
-                    true, line, CPartySystem::GetCharIndex(member->GetName()), static_cast<int>(ability.hp),
-                    static_cast<int>(ability.maxHP), static_cast<int>(ability.mp), static_cast<int>(ability.maxMP),
+                    true, line, CPartySystem::GetCharIndex(member->GetName()), platform::toInt(ability.hp),
+                    static_cast<int>(ability.maxHP), platform::toInt(ability.mp), static_cast<int>(ability.maxMP),
                     static_cast<int>(member->GetLevel()), MenuMgr::getCharUIName(member->GetName().c_str()), "", true);
             }
         }

@@ -40,6 +40,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "menuqz/FlashQZ.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player_context.h"
@@ -677,8 +678,8 @@ void MenuMgr::scaleXY(int& x, int& y) {
     const IDrawingSize& app = ports::get<IDrawingSize>();
     const int longer = std::max(app.getWidth(), app.getHeight());
     const int shorter = std::min(app.getWidth(), app.getHeight());
-    if (longer > 0) x = static_cast<int>(static_cast<float>(x) / (static_cast<float>(longer) / 480.0f));
-    if (shorter > 0) y = static_cast<int>(static_cast<float>(y) / (static_cast<float>(shorter) / 320.0f));
+    if (longer > 0) x = platform::toInt(static_cast<float>(x) / (static_cast<float>(longer) / 480.0f));
+    if (shorter > 0) y = platform::toInt(static_cast<float>(y) / (static_cast<float>(shorter) / 320.0f));
 }
 
 std::string MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency) {

@@ -29,7 +29,7 @@ struct SColor {
 
     /// Truncates, and holds the result to 0 to 255; NaN gives 0.
     static constexpr std::uint8_t toChannel(float value) {
-        return value >= 255 ? 255 : value > 0 ? static_cast<std::uint8_t>(value) : 0;
+        return value >= 255 ? 255 : value > 0 ? static_cast<std::uint8_t>(value) : 0;  // in range: held first
     }
 
     constexpr std::uint8_t& operator[](std::size_t i) { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }

@@ -207,7 +207,7 @@ void sprite_line_style(const fn_call& call) {
     if (thickness <= 0)
         width = 0;
     else if (thickness < 255)
-        width = static_cast<std::uint16_t>(static_cast<int>(thickness * TWIPS));
+        width = static_cast<std::uint16_t>(platform::toInt(thickness * TWIPS));
     int color = 0;
     if (call.arg_count >= 2) {
         color = platform::toInt(static_cast<float>(call.arg(1).to_number()));
@@ -215,7 +215,7 @@ void sprite_line_style(const fn_call& call) {
     int alpha = 255;
     if (call.arg_count >= 3) {
         const double percent = call.arg(2).to_number();
-        alpha = std::isnan(percent) || percent >= 100 ? 255 : percent <= 0 ? 0 : static_cast<int>(percent / 100 * 255);
+        alpha = std::isnan(percent) || percent >= 100 ? 255 : percent <= 0 ? 0 : platform::toInt(percent / 100 * 255);
     }
     drawing->set_line_style(width, color_argument(color, static_cast<std::uint8_t>(alpha)));
 }

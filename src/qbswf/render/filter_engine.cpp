@@ -1,5 +1,6 @@
 #include "qbswf/render/filter_engine.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/timeline/character.h"
@@ -22,9 +23,9 @@ constexpr int FILTER_CACHE_SIZE = 256;
 
 /// One pass along rows (`horizontal`) or columns.
 void blur_pass(const raster& in, const raster& out, float size, bool horizontal) {
-    if (static_cast<int>(2 * size) < 1) return;
+    if (platform::toInt(2 * size) < 1) return;
     // A radius beyond the kernel would read past its weights.
-    const int radius = std::min(static_cast<int>(size), MAX_BLUR_RADIUS);
+    const int radius = std::min(platform::toInt(size), MAX_BLUR_RADIUS);
     float weights[KERNEL_SIZE];
     filter_engine::gaussian_kernel(weights, radius);
     const int bpp = in.bytes_per_pixel;
@@ -41,7 +42,7 @@ void blur_pass(const raster& in, const raster& out, float size, bool horizontal)
             if (bpp == 1) {
                 float sum = 0;
                 for (int i = from; i <= to; ++i) sum += weights[i + radius] * in_line[(position + i) * in_step];
-                out_line[position * out_step] = static_cast<std::uint8_t>(std::min(sum, 255.0f));
+                out_line[position * out_step] = platform::toInt<std::uint8_t>(std::min(sum, 255.0f));
             } else {
                 float alpha = 0, c[3] = {0, 0, 0};
                 for (int i = from; i <= to; ++i) {
@@ -51,8 +52,8 @@ void blur_pass(const raster& in, const raster& out, float size, bool horizontal)
                     for (int k = 0; k < 3; ++k) c[k] += pixel[k] * w / 255;
                 }
                 std::uint8_t* pixel = out_line + position * out_step;
-                for (int k = 0; k < 3; ++k) pixel[k] = static_cast<std::uint8_t>(std::min(c[k], 255.0f));
-                pixel[3] = static_cast<std::uint8_t>(std::min(alpha, 255.0f));
+                for (int k = 0; k < 3; ++k) pixel[k] = platform::toInt<std::uint8_t>(std::min(c[k], 255.0f));
+                pixel[3] = platform::toInt<std::uint8_t>(std::min(alpha, 255.0f));
             }
         }
     }
@@ -129,8 +130,8 @@ void filter_engine::blend(const raster& source, const raster& destination) {
 void filter_engine::apply_shadow(const params& p) {
     const filter& f = *p.applied;
     raster out = p.destination;
-    out.x += static_cast<int>(f.distance * std::cos(f.angle)) * out.bytes_per_pixel;
-    out.y += static_cast<int>(f.distance * std::sin(f.angle));
+    out.x += platform::toInt(f.distance * std::cos(f.angle)) * out.bytes_per_pixel;
+    out.y += platform::toInt(f.distance * std::sin(f.angle));
     const std::uint8_t blue = static_cast<std::uint8_t>(f.color), green = static_cast<std::uint8_t>(f.color >> 8),
                        red = static_cast<std::uint8_t>(f.color >> 16), alpha = static_cast<std::uint8_t>(f.color >> 24);
     for (int row = 0; row < p.source.height; ++row) {
@@ -158,8 +159,8 @@ void filter_engine::prepare(params& p) {
     out.width = p.source.width;
     out.height = p.source.height;
     if (f.type == filter::DROP_SHADOW) {
-        const int dx = static_cast<int>(std::cos(f.angle) * f.distance + 0.5f);
-        const int dy = static_cast<int>(std::sin(f.angle) * f.distance + 0.5f);
+        const int dx = platform::toInt(std::cos(f.angle) * f.distance + 0.5f);
+        const int dy = platform::toInt(std::sin(f.angle) * f.distance + 0.5f);
         out.x = dx;
         out.y = dy;
         out.width += std::abs(dx);
@@ -168,10 +169,10 @@ void filter_engine::prepare(params& p) {
         out.width += 2;
         out.height += 2;
     }
-    out.width += static_cast<int>(f.blur_x + 0.5f);
-    out.height += static_cast<int>(f.blur_y + 0.5f);
-    out.x -= static_cast<int>(f.blur_x * 0.5f);
-    out.y -= static_cast<int>(f.blur_y * 0.5f);
+    out.width += platform::toInt(f.blur_x + 0.5f);
+    out.height += platform::toInt(f.blur_y + 0.5f);
+    out.x -= platform::toInt(f.blur_x * 0.5f);
+    out.y -= platform::toInt(f.blur_y * 0.5f);
 }
 
 filter_texture_cache::filter_texture_cache(render_handler* handler)
@@ -203,7 +204,7 @@ void filter_engine::read_frame_buffer(int x, int y, int width, int height) {
     if (render_handler* handler = get_handler()) handler->read_frame_buffer(x, y, width, height, m_pixels.data());
     static const auto sqrt_of = [] {
         std::array<std::uint8_t, 256> table{};
-        for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(std::sqrt(255.0 * i));
+        for (int i = 0; i < 256; ++i) table[i] = platform::toInt<std::uint8_t>(std::sqrt(255.0 * i));
         return table;
     }();
     for (int i = 0; i < width * height; ++i) {
@@ -221,7 +222,7 @@ void filter_engine::run(root* movie_root) {
     collect_filtered_characters(movie_root->get_root_movie());
 
     auto size_of = [](const rect& b) {
-        return std::pair{static_cast<int>(b.width() / TWIPS_PER_PIXEL), static_cast<int>(b.height() / TWIPS_PER_PIXEL)};
+        return std::pair{platform::toInt(b.width() / TWIPS_PER_PIXEL), platform::toInt(b.height() / TWIPS_PER_PIXEL)};
     };
     bool refused = false;
     for (character* c : m_filtered) {
@@ -261,7 +262,7 @@ void filter_engine::run(root* movie_root) {
         c->set_parent(nullptr);
         c->set_cxform(cxform::identity);
         m_rendering = c;
-        handler->begin_display({255, 255, 255, 255}, static_cast<int>(cell.x_min), static_cast<int>(cell.y_min), w, h,
+        handler->begin_display({255, 255, 255, 255}, platform::toInt(cell.x_min), platform::toInt(cell.y_min), w, h,
                                infos.bound.x_min, infos.bound.x_max, infos.bound.y_max, infos.bound.y_min);
         c->display();
         handler->end_display();
@@ -269,12 +270,12 @@ void filter_engine::run(root* movie_root) {
         c->set_matrix(kept_matrix);
         c->set_cxform(kept_cxform);
         m_rendering = nullptr;
-        read_frame_buffer(static_cast<int>(cell.x_min),
-                          movie_root->get_display_viewport().height - h - static_cast<int>(cell.y_min), w, h);
+        read_frame_buffer(platform::toInt(cell.x_min),
+                          movie_root->get_display_viewport().height - h - platform::toInt(cell.y_min), w, h);
         if (std::uint8_t* texels = lock()) {
             for (int row = 0; row < h; ++row) {
                 std::memcpy(
-                    texels + (static_cast<int>(cell.y_min) + row) * get_width() * 4 + static_cast<int>(cell.x_min) * 4,
+                    texels + (platform::toInt(cell.y_min) + row) * get_width() * 4 + platform::toInt(cell.x_min) * 4,
                     &m_pixels[row * w * 4], static_cast<std::size_t>(w) * 4);
             }
             unlock();

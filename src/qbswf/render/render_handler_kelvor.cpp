@@ -4,6 +4,7 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/IEffectLibrary.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/bitmap_info_ogl.h"
 #include "qbswf/render/render_cache.h"
@@ -39,12 +40,12 @@ constexpr blend_technique BLEND_TECHNIQUES[] = {
 };
 
 std::uint8_t to_byte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+    return platform::toInt<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
 }
 
 /// Rounds a twips coordinate to a whole pixel, truncating towards zero as the movies were made for.
 float snap(float twips) {
-    return static_cast<float>((static_cast<int>(twips) + 10) / 20 * 20);
+    return static_cast<float>((platform::toInt(twips) + 10) / 20 * 20);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/mesh/GeometryUtil.h"
 #include "kelvor/video/texture/CTextureManager.h"
+#include "platform/Numbers.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
@@ -290,8 +291,8 @@ void scene_node::get_local_mouse(character* shown, float* x, float* y) {
 
 void scene_node::get_world_mouse(int* x, int* y) {
     update_inverse_transform();
-    *x = static_cast<int>(m_local_mouse[0]);
-    *y = static_cast<int>(m_local_mouse[1]);
+    *x = platform::toInt(m_local_mouse[0]);
+    *y = platform::toInt(m_local_mouse[1]);
 }
 
 }  // namespace qbswf

@@ -1,4 +1,5 @@
 #include "qbswf/shape/ear_clip_triangulate.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +50,8 @@ struct grid_frame {
     void cell_of(vec2 p, int* cx, int* cy) const {
         const float w = bound.max.x - bound.min.x;
         const float h = bound.max.y - bound.min.y;
-        const int x = w > 0 ? static_cast<int>((p.x - bound.min.x) * static_cast<float>(cells_x) / w) : 0;
-        const int y = h > 0 ? static_cast<int>((p.y - bound.min.y) * static_cast<float>(cells_y) / h) : 0;
+        const int x = w > 0 ? platform::toInt((p.x - bound.min.x) * static_cast<float>(cells_x) / w) : 0;
+        const int y = h > 0 ? platform::toInt((p.y - bound.min.y) * static_cast<float>(cells_y) / h) : 0;
         *cx = std::clamp(x, 0, cells_x - 1);
         *cy = std::clamp(y, 0, cells_y - 1);
     }
@@ -476,12 +477,12 @@ void grid_index_pick_good_grid_size(int* cells_x, int* cells_y, float width, flo
         const float n = static_cast<float>(items);
         if (width * height > 0) {
             const float area = width * height;
-            x = static_cast<int>(std::sqrt(n) * (width * width / area) * SHRINK);
-            y = static_cast<int>(std::sqrt(n) * (height * height / area) * SHRINK);
+            x = platform::toInt(std::sqrt(n) * (width * width / area) * SHRINK);
+            y = platform::toInt(std::sqrt(n) * (height * height / area) * SHRINK);
         } else if (width > 0) {
-            x = static_cast<int>(n * SHRINK_SQUARED);
+            x = platform::toInt(n * SHRINK_SQUARED);
         } else {
-            y = static_cast<int>(n * SHRINK_SQUARED);
+            y = platform::toInt(n * SHRINK_SQUARED);
         }
     }
     const auto limit = [](int count) { return count > 255 ? 256 : count <= 1 ? 1 : count; };

@@ -1,5 +1,6 @@
 #include "qbswf/shape/morph2_character_def.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
@@ -133,7 +134,7 @@ void morph2_character_def::set_ratio(float r) {
     for (int i = 0; i < lines && i < line_styles().size(); ++i) {
         const line_style& a = m_start->get_line_styles()[i];
         const line_style& b = m_end->get_line_styles()[i];
-        line_styles()[i].width = static_cast<std::uint16_t>(static_cast<int>(lerp(a.width, b.width, r) + 0.5f));
+        line_styles()[i].width = static_cast<std::uint16_t>(platform::toInt(lerp(a.width, b.width, r) + 0.5f));
         line_styles()[i].color.set_lerp(a.color, b.color, r);
     }
 

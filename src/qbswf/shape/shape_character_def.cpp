@@ -3,6 +3,7 @@
 #include "qbswf/render/render_handler.h"
 #include "qbswf/shape/tesselate_new.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/script/script_budget.h"
 #include "qbswf/swf/movie_definition.h"
@@ -266,7 +267,7 @@ struct shape_point_index {
     int band_of(float y) const {
         const float at = (y - y_min) / band_height;
         if (!(at > 0)) return 0;
-        return at >= static_cast<float>(bands) ? bands - 1 : static_cast<int>(at);
+        return at >= static_cast<float>(bands) ? bands - 1 : platform::toInt(at);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "qbswf/shape/styles.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/image.h"
 #include "qbswf/render/render.h"
 #include "qbswf/swf/movie_definition.h"
@@ -137,7 +138,7 @@ smart_ptr<bitmap_info> fill_style::create_gradient_bitmap(render_handler* handle
             for (int x = 0; x < RADIAL_TEXTURE_SIZE; ++x) {
                 const float dx = (x - centre) / centre;
                 const float dy = (y - centre) / centre;
-                const int ratio = std::min(255, static_cast<int>(std::floor(std::sqrt(dx * dx + dy * dy) * 255.5f)));
+                const int ratio = std::min(255, platform::toInt(std::floor(std::sqrt(dx * dx + dy * dy) * 255.5f)));
                 const rgba c = sample_gradient(ratio);
                 image.set_pixel(x, y, c.r, c.g, c.b, c.a);
             }
@@ -154,7 +155,7 @@ void fill_style::set_lerp(const fill_style& a, const fill_style& b, float t) {
     const int count = std::min(gradients.size(), std::min(a.gradients.size(), b.gradients.size()));
     for (int i = 0; i < count; ++i) {
         const float ratio = a.gradients[i].ratio + t * (b.gradients[i].ratio - a.gradients[i].ratio) + 0.5f;
-        gradients[i].ratio = static_cast<std::uint8_t>(std::clamp(static_cast<int>(finite_or_zero(ratio)), 0, 255));
+        gradients[i].ratio = static_cast<std::uint8_t>(std::clamp(platform::toInt(finite_or_zero(ratio)), 0, 255));
         gradients[i].color.set_lerp(a.gradients[i].color, b.gradients[i].color, t);
     }
     gradient_bitmap = nullptr;

@@ -1,5 +1,6 @@
 #include "qbswf/text/bitmap_font.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
@@ -202,7 +203,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* out, std::uin
         metrics->height = m_height;
         const double extra = header_u32(EXTRA_ADVANCE_OFFSET);
         metrics->advance =
-            size > 0 ? static_cast<int>((extra + 1 + x1 - x0) * 1024.0 / (static_cast<double>(size) * 20.0)) : 0;
+            size > 0 ? platform::toInt((extra + 1 + x1 - x0) * 1024.0 / (static_cast<double>(size) * 20.0)) : 0;
     }
     return true;
 }
@@ -228,8 +229,8 @@ bool bitmap_glyph_texture_cache::add_glyph_region(int code, bitmap_font_entity* 
 
     rect bounds;
     get_region_bounds(r, &bounds);
-    const int x0 = static_cast<int>(bounds.x_min);
-    const int y0 = static_cast<int>(bounds.y_min);
+    const int x0 = platform::toInt(bounds.x_min);
+    const int y0 = platform::toInt(bounds.y_min);
     const int stride = get_width() * 4;
     for (int y = 0; y < h; ++y) {
         std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0 * 4, 0, static_cast<std::size_t>(w) * 4);

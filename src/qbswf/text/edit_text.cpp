@@ -4,6 +4,7 @@
 
 #include "qbswf/text/edit_text.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/builtin_methods.h"
@@ -24,7 +25,8 @@ namespace qbswf {
 namespace {
 
 rgba color_of(double value) {
-    const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(finite_or_zero(static_cast<float>(value))));
+    const auto bits =
+        static_cast<std::uint32_t>(platform::toInt<std::int64_t>(finite_or_zero(static_cast<float>(value))));
     return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
             static_cast<std::uint8_t>(bits), 255};
 }

@@ -2,6 +2,7 @@
 // its effect and once plainly, replayed from its render cache while the atlases keep their glyphs, and the cursor while
 // it has the focus.
 
+#include "platform/Numbers.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/texture_cache.h"
@@ -87,22 +88,22 @@ void edit_text_character::display() {
         matrix m;
         if (f.type == filter::GLOW) {
             rgba c = filter_color;
-            const int alpha = static_cast<int>(c.a * (f.passes / 10.0f));
+            const int alpha = platform::toInt(c.a * (f.passes / 10.0f));
             c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
             if (c.a == 0) continue;
-            const int g = static_cast<int>(std::max(f.blur_x, f.blur_y));
-            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL,
-                              -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
+            const int g = platform::toInt(std::max(f.blur_x, f.blur_y));
+            m.set_translation(-platform::toInt(f.blur_x) * TWIPS_PER_PIXEL,
+                              -platform::toInt(f.blur_y) * TWIPS_PER_PIXEL);
             display_glyph_records(&m, this, m_records, movie, &c, g, 0, 0);
         } else if (f.type == filter::DROP_SHADOW) {
-            const float dx = -static_cast<int>(f.blur_x) + f.distance * std::cos(f.angle);
-            const float dy = -static_cast<int>(f.blur_y) + f.distance * std::sin(f.angle);
+            const float dx = -platform::toInt(f.blur_x) + f.distance * std::cos(f.angle);
+            const float dy = -platform::toInt(f.blur_y) + f.distance * std::sin(f.angle);
             m.set_translation(dx * TWIPS_PER_PIXEL, dy * TWIPS_PER_PIXEL);
-            display_glyph_records(&m, this, m_records, movie, &filter_color, 0, static_cast<int>(f.blur_x),
-                                  static_cast<int>(f.blur_y));
+            display_glyph_records(&m, this, m_records, movie, &filter_color, 0, platform::toInt(f.blur_x),
+                                  platform::toInt(f.blur_y));
         } else if (f.type == filter::BLUR) {
-            const int bx = static_cast<std::uint8_t>(static_cast<int>(f.blur_x));
-            const int by = static_cast<std::uint8_t>(static_cast<int>(f.blur_y));
+            const int bx = static_cast<std::uint8_t>(platform::toInt(f.blur_x));
+            const int by = static_cast<std::uint8_t>(platform::toInt(f.blur_y));
             if (bx == 0 && by == 0) continue;
             m.set_translation(-bx * TWIPS_PER_PIXEL, -by * TWIPS_PER_PIXEL);
             display_glyph_records(&m, this, m_records, movie, nullptr, 0, bx, by);

@@ -1,6 +1,7 @@
 // How a text field lays its text out into glyph records: lines that break at the last space before the right edge,
 // aligned once they are full, inline images, and the glyphs put into the atlas ahead of drawing.
 
+#include "platform/Numbers.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/utf8.h"
@@ -105,7 +106,7 @@ void edit_text_character::lay_out() {
     m_text_bounds = {0, 0, 0, 0};
     if (m_font == nullptr) return;
 
-    const text_attributes attributes{m_font, static_cast<int>(m_text_size), m_text_color, false};
+    const text_attributes attributes{m_font, platform::toInt(m_text_size), m_text_color, false};
     if (html) {
         html_reader reader;
         reader.parse(this);
@@ -141,10 +142,10 @@ void edit_text_character::preload_glyphs(const filter* f) {
     if (!owner) return;
     glyph_texture_cache::filter_info info;
     if (f && f->type == filter::GLOW) {
-        info.glow = static_cast<std::uint8_t>(std::max(f->blur_x, f->blur_y));
+        info.glow = platform::toInt<std::uint8_t>(std::max(f->blur_x, f->blur_y));
     } else if (f && (f->type == filter::DROP_SHADOW || f->type == filter::BLUR)) {
-        info.blur_x = static_cast<std::uint8_t>(f->blur_x);
-        info.blur_y = static_cast<std::uint8_t>(f->blur_y);
+        info.blur_x = platform::toInt<std::uint8_t>(f->blur_x);
+        info.blur_y = platform::toInt<std::uint8_t>(f->blur_y);
     }
     array<std::uint16_t> codes;
     for (const text_glyph_record& r : m_records) {
@@ -152,7 +153,7 @@ void edit_text_character::preload_glyphs(const filter* f) {
         codes.truncate(0);
         for (const placed_glyph& g : r.glyphs) codes.push_back(r.look_of(g).code);
         preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
-                            static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
+                            platform::toInt(r.text_height / TWIPS_PER_PIXEL), info);
     }
 }
 
@@ -217,7 +218,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     int previous = -1;
     int n = 0;
     const float limit = m_definition->bounds.width() - m_right_margin - LINE_LIMIT_SLACK;
-    const int glyph_size = static_cast<int>(size / 20.0f);
+    const int glyph_size = platform::toInt(size / 20.0f);
 
     glyph_memo found_glyphs;
     // The bounds grow in a local, which the stores of glyphs into the line cannot alias.
@@ -374,7 +375,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             const double room = std::min(left, left * rate * 1.125 + 16.0);
             const double wanted = static_cast<double>(m_records.size()) + room + 1.0;
             if (wanted > m_records.capacity() && wanted < static_cast<double>(std::numeric_limits<int>::max())) {
-                m_records.reserve(static_cast<int>(wanted));
+                m_records.reserve(platform::toInt(wanted));
             }
         }
         if (n < m_cursor) {

@@ -1,6 +1,7 @@
 #include "qbswf/text/glyph_provider.h"
 
 #include "platform/Folders.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/image.h"
 #include "qbswf/base/log.h"
@@ -34,7 +35,7 @@ constexpr const char* TIMES_FALLBACK = "/usr/share/fonts/truetype/times";
 const std::array<std::uint8_t, 256>& sqrt_table() {
     static const std::array<std::uint8_t, 256> table = [] {
         std::array<std::uint8_t, 256> values{};
-        for (int i = 0; i < 256; ++i) values[i] = static_cast<std::uint8_t>(std::sqrt(255.0 * i));
+        for (int i = 0; i < 256; ++i) values[i] = platform::toInt<std::uint8_t>(std::sqrt(255.0 * i));
         return values;
     }();
     return table;
@@ -45,11 +46,11 @@ int glyph_key(int code, int size) {
 }
 
 std::uint8_t to_byte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(finite_or_zero(value)), 0, 255));
+    return static_cast<std::uint8_t>(std::clamp(platform::toInt(finite_or_zero(value)), 0, 255));
 }
 
 int pixel_size(int size, float scale) {
-    return std::max(1, static_cast<int>(static_cast<float>(size) * scale));
+    return std::max(1, platform::toInt(static_cast<float>(size) * scale));
 }
 
 }  // namespace
@@ -463,7 +464,7 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
 
     rect bounds;
     get_region_bounds(r, &bounds);
-    const int x0 = static_cast<int>(bounds.x_min), y0 = static_cast<int>(bounds.y_min);
+    const int x0 = platform::toInt(bounds.x_min), y0 = platform::toInt(bounds.y_min);
     const int stride = get_width();
     for (int y = 0; y < h; ++y)
         std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
@@ -488,8 +489,8 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
                         if (tx >= w || ty >= h) continue;
                         const int p = source->buffer[y * source->pitch + x];
                         unsigned char& out = m_scratch[ty * w + tx];
-                        out = static_cast<unsigned char>(
-                            std::max<int>(out, std::min(255, static_cast<int>(s / 255 * p))));
+                        out =
+                            static_cast<unsigned char>(std::max<int>(out, std::min(255, platform::toInt(s / 255 * p))));
                     }
                 }
             }

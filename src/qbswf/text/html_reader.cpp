@@ -128,7 +128,7 @@ void html_reader::parse(edit_text_character* field) {
     const std::string text(field->get_text().view());
     if (text.empty()) return;
     m_stack.clear();
-    m_stack.push_back({field->m_font, static_cast<int>(field->m_text_size), field->m_text_color, false});
+    m_stack.push_back({field->m_font, platform::toInt(field->m_text_size), field->m_text_color, false});
     m_paragraphs = 0;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -1,5 +1,6 @@
 // TextField's setTextFormat and getTextFormat, and the layout's side of them.
 
+#include "platform/Numbers.h"
 #include "qbswf/classes/as_textformat.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/text/edit_text.h"
@@ -45,7 +46,7 @@ void edit_text_character::reset_format(as_object* format) {
     as_value value;
     if (read_member(format, "color", &value)) {
         const double number = value.to_number();
-        const auto bits = static_cast<std::uint32_t>(std::isfinite(number) ? static_cast<std::int64_t>(number) : 0);
+        const auto bits = static_cast<std::uint32_t>(std::isfinite(number) ? platform::toInt<std::int64_t>(number) : 0);
         m_text_color = {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
                         static_cast<std::uint8_t>(bits), 255};
     }

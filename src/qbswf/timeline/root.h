@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Numbers.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/timeline/character.h"
@@ -114,8 +115,8 @@ public:
     // Answered by the definition.
 
     int get_movie_version() const { return m_definition->get_version(); }
-    int get_movie_width() const { return static_cast<int>(m_definition->get_width_pixels()); }
-    int get_movie_height() const { return static_cast<int>(m_definition->get_height_pixels()); }
+    int get_movie_width() const { return platform::toInt(m_definition->get_width_pixels()); }
+    int get_movie_height() const { return platform::toInt(m_definition->get_height_pixels()); }
     float get_movie_fps() const { return m_definition->get_frame_rate(); }
     float get_frame_rate() const { return m_definition->get_frame_rate(); }
 

@@ -15,6 +15,7 @@
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,12 +116,12 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
     switch (RuleOf(id)) {
     case 1: {
         const float before = sheet.m_fGaugeSpeed;
-        sheet.m_fGaugeSpeed = std::max(0.0f, before + static_cast<float>(GetBuffValue(static_cast<int>(before))));
+        sheet.m_fGaugeSpeed = std::max(0.0f, before + static_cast<float>(GetBuffValue(platform::toInt(before))));
         m_fGaugeSpeedAdded = sheet.m_fGaugeSpeed - before;
         break;
     }
-    case 2: delta.hpRegen = static_cast<float>(GetBuffValue(static_cast<int>(stat.hpRegen))); break;
-    case 3: delta.mpRegen = static_cast<float>(GetBuffValue(static_cast<int>(stat.mpRegen))); break;
+    case 2: delta.hpRegen = static_cast<float>(GetBuffValue(platform::toInt(stat.hpRegen))); break;
+    case 3: delta.mpRegen = static_cast<float>(GetBuffValue(platform::toInt(stat.mpRegen))); break;
     case 4: {
         if (bearer.m_eTeam != TEAM_PLAYER) m_BuffInfo.nValue /= 2;
         const int amount = GetBuffValue(static_cast<int>(stat.maxHP));
@@ -240,7 +241,7 @@ CBuff::~CBuff() {
 
 int CBuff::GetBuffValue(int base) const {
     if (!m_BuffInfo.bPercent) return m_BuffInfo.nValue;
-    return static_cast<int>(static_cast<float>(base) * (static_cast<float>(m_BuffInfo.nValue) / 100.0f));
+    return platform::toInt(static_cast<float>(base) * (static_cast<float>(m_BuffInfo.nValue) / 100.0f));
 }
 
 void CBuff::Finish() {

@@ -16,6 +16,7 @@
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 #include <cstring>
@@ -189,8 +190,8 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
             m_vEnd = m_vLaunch + v.getNormalized() * (toTarget * 1.3f);
             m_vCurrent = m_vLaunch;
             m_fFlightTime = speed > 0 ? m_vEnd.getDistanceFrom(m_vLaunch) * 2 / speed * 1000 * 1.2f : 0;
-            const int32_t t1 = speed > 0 ? static_cast<int32_t>(toTarget / speed * 1000) : 0;
-            m_ScheduledHits = {t1, static_cast<int32_t>(m_fFlightTime - static_cast<float>(t1))};
+            const int32_t t1 = speed > 0 ? platform::toInt(toTarget / speed * 1000) : 0;
+            m_ScheduledHits = {t1, platform::toInt(m_fFlightTime - static_cast<float>(t1))};
         } else if (action.skillId != battle::GenericItemSkill) {
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
         }

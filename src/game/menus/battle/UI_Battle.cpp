@@ -12,6 +12,7 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -425,8 +426,8 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
         const CCharacterInfo& info = hero->Info();
         call(*this, "visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
         setLimitBreakValue(slot, 0);
-        setCharacter_HP(slot, static_cast<int>(info.m_Stat.hp), info.m_Stat.maxHP);
-        setCharacter_MP(slot, static_cast<int>(info.m_Stat.mp), info.m_Stat.maxMP);
+        setCharacter_HP(slot, platform::toInt(info.m_Stat.hp), info.m_Stat.maxHP);
+        setCharacter_MP(slot, platform::toInt(info.m_Stat.mp), info.m_Stat.maxMP);
         setAIType(slot, info.m_nTendency);
     }
     freeNumbers();

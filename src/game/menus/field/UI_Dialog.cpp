@@ -6,6 +6,7 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/field/DialogText.h"
+#include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 
@@ -179,7 +180,7 @@ int UI_Dialog::getStrWidth(std::string_view text) {
     tool->get_member(qbswf::qb_string("textWidth"), &width);
     ++m_measurements;
     SetText(tool, "", false);
-    return static_cast<int>(width.to_number());
+    return platform::toInt(width.to_number());
 }
 
 int UI_Dialog::getMaxLineWidth() {

@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/animation/SAnimationAccessor.h"
 #include "kelvor/os/Printer.h"
+#include "platform/Numbers.h"
 
 #include <cstring>
 
@@ -45,7 +46,7 @@ std::int32_t CEventsManager::listsWithKeys() const {
 
 std::int32_t CEventsManager::keyTime(std::int32_t key) const {
     const float k = keyAt(*m_track, key);
-    return static_cast<std::int32_t>(isFrames(*m_track) ? k * MillisecondsPerFrame : k);
+    return platform::toInt(isFrames(*m_track) ? k * MillisecondsPerFrame : k);
 }
 
 std::int32_t CEventsManager::lookUp(std::int32_t time) const {
@@ -71,7 +72,7 @@ void CEventsManager::dispatch(std::int32_t first, std::int32_t last, std::int32_
         // The callback may change the list; its count is read again each time.
         for (std::uint32_t n = 0; n < names.size(); ++n) {
             if (!callback) return;
-            callback({static_cast<std::int32_t>(elapsed), names[n].c_str()}, userData);
+            callback({platform::toInt(elapsed), names[n].c_str()}, userData);
         }
     }
 }

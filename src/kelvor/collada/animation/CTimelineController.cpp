@@ -1,4 +1,5 @@
 #include "kelvor/collada/animation/CTimelineController.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ float toSeconds(std::int32_t ms) {
     return static_cast<float>(ms) / 1000.0f;
 }
 std::int32_t toMilliseconds(float seconds) {
-    return static_cast<std::int32_t>(seconds * 1000.0f);
+    return platform::toInt(seconds * 1000.0f);
 }
 
 char lowerAscii(char c) {

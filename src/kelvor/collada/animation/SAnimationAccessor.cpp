@@ -22,7 +22,7 @@ struct KeyTimes {
     /// In whole milliseconds, as the factor sees them. Key times from a file may lie anywhere in their range.
     std::int64_t milliseconds(int i) const {
         // A frame key is at most 65,535 frames, some 2.2 million milliseconds: no conversion can overflow.
-        if constexpr (Frames) return static_cast<std::int64_t>(at(i) * MillisecondsPerFrame);
+        if constexpr (Frames) return platform::toInt<std::int64_t>(at(i) * MillisecondsPerFrame);
         return platform::toInt<std::int64_t>(at(i));
     }
     bool isExactly(int i, int time) const {
@@ -85,9 +85,9 @@ int SAnimationAccessor::getKeyTime(int s, int i) const {
     const void* keys = getKeyTime(s).elements;
     switch (static_cast<E_TIME_INTERNAL_TYPE>(getTimeInternalType(0))) {
     case E_TIME_INTERNAL_TYPE::Frame8:
-        return static_cast<int>(static_cast<const std::uint8_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
+        return platform::toInt(static_cast<const std::uint8_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
     case E_TIME_INTERNAL_TYPE::Frame16:
-        return static_cast<int>(static_cast<const std::uint16_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
+        return platform::toInt(static_cast<const std::uint16_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
     case E_TIME_INTERNAL_TYPE::Milliseconds: return static_cast<const std::int32_t*>(keys)[i];
     }
     return 0;

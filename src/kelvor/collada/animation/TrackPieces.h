@@ -134,7 +134,7 @@ struct CInterpreter {
                 value[i] = C < 0 ? a + t * (b - a) - r : (a - r) + t * ((b - r) - (a - r));
             } else {
                 // Bytes: the interpolated byte, then the difference modulo 256.
-                value[i] = static_cast<E>(fromFloat<E>(a + t * (b - a)) - static_cast<E>(r));
+                value[i] = static_cast<E>(fromFloat<E>(a + t * (b - a)) - fromFloat<E>(r));
             }
         }
         return value;

@@ -176,7 +176,7 @@ bool CGUIScrollBar::onEvent(const SEvent& event) {
             return true;
         case EMEK_WHEEL:
             if (!m_environment->hasFocus(this)) break;
-            setPos(getPos() - m_smallStep * static_cast<std::int32_t>(event.mouse.wheel));
+            setPos(getPos() - m_smallStep * platform::toInt(event.mouse.wheel));
             reportChange();
             return true;
         case EMEK_LEFT_RELEASED:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/scene/particle/IParticleEmitter.h"
+#include "platform/Numbers.h"
 
 namespace kelvor::scene {
 
@@ -166,7 +167,7 @@ public:
 
     void affect(std::uint32_t now, SParticle* particles, std::uint32_t count) override;
     /// Kept in whole milliseconds.
-    void setSpinTime(float time) { m_spinTime = static_cast<std::uint32_t>(time); }
+    void setSpinTime(float time) { m_spinTime = platform::toInt<std::uint32_t>(time); }
     void setVariation(float variation) { m_variation = variation; }
     float getSpinTime() const { return static_cast<float>(m_spinTime); }
     float getVariation() const { return m_variation; }

@@ -7,6 +7,7 @@
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -90,7 +91,7 @@ std::int32_t TParticleEmitter<Interface>::emitSeveral(std::uint32_t now, std::ui
     float period = 0;
     if (!due(timeSinceLastCall, period)) return 0;
     m_particles.clear();
-    auto count = static_cast<std::uint32_t>(static_cast<float>(m_time) / period + 0.5f);
+    auto count = platform::toInt<std::uint32_t>(static_cast<float>(m_time) / period + 0.5f);
     m_time = 0;
     count = std::min(count, 2 * m_settings.maxParticlesPerSecond);
     for (std::uint32_t i = 0; i < count; ++i) m_particles.push_back(makeParticle(place(), now));

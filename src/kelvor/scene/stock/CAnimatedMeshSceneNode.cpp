@@ -11,6 +11,7 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ void CAnimatedMeshSceneNode::setCurrentFrame(float frame) {
     m_currentFrame = std::clamp(frame, static_cast<float>(m_startFrame), static_cast<float>(m_endFrame));
     // At speed 0 the frame stands still, and no begin time leads to it.
     const float offsetMs = m_framesPerMs != 0 ? (m_currentFrame - static_cast<float>(m_startFrame)) / m_framesPerMs : 0;
-    m_beginTime = clockTime() - static_cast<std::uint32_t>(static_cast<std::int32_t>(offsetMs));
+    m_beginTime = clockTime() - static_cast<std::uint32_t>(platform::toInt(offsetMs));
     m_beginPending = !getSceneManager();
 }
 
@@ -98,7 +99,7 @@ float CAnimatedMeshSceneNode::buildFrameNr(std::uint32_t timeMs) {
     if (m_startFrame == m_endFrame || m_framesPerMs == 0) return start;
     const std::uint32_t elapsed = timeMs - m_beginTime;
     if (m_loop) {
-        const auto length = static_cast<std::int32_t>((end - start) / m_framesPerMs);
+        const auto length = platform::toInt((end - start) / m_framesPerMs);
         const std::uint32_t span = static_cast<std::uint32_t>(length < 0 ? -length : length);
         const float offset = span ? m_framesPerMs * static_cast<float>(elapsed % span) : 0;
         return (m_framesPerMs > 0 ? start : end) + offset;
@@ -133,7 +134,7 @@ void CAnimatedMeshSceneNode::render(RenderData) {
     if (!m_mesh || !driver) return;
     ++m_drawsThisFrame;
     const auto frame =
-        m_mesh->getMesh(static_cast<std::int32_t>(m_currentFrame), IAnimatedMesh::FullDetail, m_startFrame, m_endFrame);
+        m_mesh->getMesh(platform::toInt(m_currentFrame), IAnimatedMesh::FullDetail, m_startFrame, m_endFrame);
     if (!frame) return;
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, getAbsoluteTransformation());
     // Once a frame, on the first draw after registration.

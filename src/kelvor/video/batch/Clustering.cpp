@@ -2,6 +2,7 @@
 
 #include "kelvor/core/strings/Strings.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "platform/Numbers.h"
 
 #include <bit>
 #include <cmath>
@@ -34,7 +35,7 @@ std::int32_t cellCoordinate(float center, float size) {
     const float cell = center / size;
     if (!std::isfinite(cell)) return 0;
     constexpr float Limit = 2147483520.0f;  // the largest float below 2^31
-    return static_cast<std::int32_t>(std::fmax(-Limit, std::fmin(Limit, cell)));
+    return platform::toInt(std::fmax(-Limit, std::fmin(Limit, cell)));
 }
 
 bool inUse(const SVertexStream& stream) {

@@ -3,6 +3,7 @@
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/PixelConversion.h"
 #include "kelvor/video/image/Texels.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,7 +112,7 @@ bool clipLine(core::position2di& from, core::position2di& to, core::position2di 
     };
     // Where `a` stands when `b` reaches the edge. In doubles, since the differences may not fit an int.
     const auto crossing = [](double a0, double a1, double b0, double b1, double edge) {
-        return static_cast<int>(a0 + static_cast<double>(static_cast<int64_t>((a1 - a0) * (edge - b0) / (b1 - b0))));
+        return platform::toInt(a0 + static_cast<double>(platform::toInt<int64_t>((a1 - a0) * (edge - b0) / (b1 - b0))));
     };
     while (const int outside = sidesOf(from) | sidesOf(to)) {
         if (sidesOf(from) & sidesOf(to)) return false;

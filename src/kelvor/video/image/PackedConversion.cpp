@@ -1,5 +1,6 @@
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/image/PixelTransfer.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -195,8 +196,8 @@ struct SPackedRGBtoLuminanceAlphaConverter {
 
     void operator()(Batch& batch) const {
         for (uint32_t& word : batch) {
-            const auto luminance = static_cast<uint32_t>((red(word) + green(word) + blue(word)) * white);
-            const uint32_t opacity = static_cast<uint32_t>(alpha(word)) << alphaShift & alphaMask;
+            const auto luminance = platform::toInt<uint32_t>((red(word) + green(word) + blue(word)) * white);
+            const uint32_t opacity = platform::toInt<uint32_t>(alpha(word)) << alphaShift & alphaMask;
             word = luminance << luminanceShift | opacity | constantAlpha;
         }
     }

@@ -1,5 +1,6 @@
 #include "qbswf/script/interpreter/interpreter.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/script/as_s_function.h"
 #include "qbswf/script/interpreter/action_operations.h"
@@ -240,7 +241,7 @@ template <bool Names>
 [[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
                                                            const qb_string& name, double count) {
     value_stack& stack = env.stack;
-    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    const int arg_count = count > 0 ? platform::toInt(std::min<double>(count, stack.size_above_floor())) : 0;
     // The steps of `call_method` and of the function's call operator, in their order.
     as_value result;
     const smart_ptr<as_function> held = &function;

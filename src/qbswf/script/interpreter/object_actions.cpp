@@ -1,5 +1,6 @@
 // The actions on variables, members, objects and functions.
 
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/permanent_string.h"
 #include "qbswf/classes/as_array.h"
@@ -44,7 +45,7 @@ inline int interpreter::take_count() {
     m_stack.require(1);
     const double count = m_stack.top().to_number();
     m_stack.drop();
-    return count > 0 ? static_cast<int>(std::min<double>(count, m_stack.size_above_floor())) : 0;
+    return count > 0 ? platform::toInt(std::min<double>(count, m_stack.size_above_floor())) : 0;
 }
 
 void interpreter::get_variable(int pc) {
@@ -308,7 +309,7 @@ bool interpreter::call_method_of_object(as_environment& env) {
     const as_value receiver = stack.top(1);
     const double count = stack.top(2).to_number();
     stack.drop(3);
-    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    const int arg_count = count > 0 ? platform::toInt(std::min<double>(count, stack.size_above_floor())) : 0;
     as_value result =
         qbswf::call_method(method, &env, receiver, arg_count, env.get_top_index(), method_name.to_qb_string().c_str());
     result.resolve();

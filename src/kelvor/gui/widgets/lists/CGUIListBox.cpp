@@ -9,6 +9,7 @@
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/gui/widgets/lists/ScrollSupport.h"
 #include "kelvor/os/ITimer.h"
+#include "platform/Numbers.h"
 
 namespace kelvor::gui {
 
@@ -297,7 +298,7 @@ bool CGUIListBox::onEvent(const SEvent& event) {
             }
             break;
         case EMEK_WHEEL:
-            m_scrollBar->setPos(m_scrollBar->getPos() - WheelStep * static_cast<std::int32_t>(event.mouse.wheel));
+            m_scrollBar->setPos(m_scrollBar->getPos() - WheelStep * platform::toInt(event.mouse.wheel));
             return true;
         default: break;
         }

@@ -7,6 +7,7 @@
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/gui/widgets/lists/ScrollSupport.h"
 #include "kelvor/os/Printer.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <utility>
@@ -473,7 +474,7 @@ bool CGUITable::onEvent(const SEvent& event) {
         case EMEK_WHEEL:
             if (m_verticalScrollBar)
                 m_verticalScrollBar->setPos(m_verticalScrollBar->getPos() -
-                                            WheelStep * static_cast<std::int32_t>(event.mouse.wheel));
+                                            WheelStep * platform::toInt(event.mouse.wheel));
             return true;
         default: break;
         }

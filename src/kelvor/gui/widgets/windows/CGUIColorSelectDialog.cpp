@@ -14,6 +14,7 @@
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -41,12 +42,12 @@ std::uint8_t SColorHSL::toRGB1(float m1, float m2, float h) {
         value = m2;
     else if (h < FourPiThirds)
         value = m1 + (m2 - m1) * (FourPiThirds - h) / PiThird;
-    return static_cast<std::uint8_t>(value * 255.0f);
+    return platform::toInt<std::uint8_t>(value * 255.0f);
 }
 
 void SColorHSL::toRGB(SColor& color) const {
     if (Saturation == 0.0f) {
-        const auto grey = static_cast<std::uint8_t>(Luminance * 255.0f);
+        const auto grey = platform::toInt<std::uint8_t>(Luminance * 255.0f);
         color.r = color.g = color.b = grey;
         return;
     }
@@ -140,8 +141,8 @@ void CGUIColorSelectDialog::buildColorRing(core::dimension2di size, std::int32_t
             if (t < 0.5f) continue;
             video::SColor color{0, 0, 0, 255};
             hsl.toRGB(color);
-            if (t <= 0.55f) color.a = static_cast<std::uint8_t>((t - 0.5f) * 5100.0f);
-            if (t >= 0.95f) color.a = static_cast<std::uint8_t>(255 - static_cast<std::int32_t>((t - 0.95f) * 5100.0f));
+            if (t <= 0.55f) color.a = platform::toInt<std::uint8_t>((t - 0.5f) * 5100.0f);
+            if (t >= 0.95f) color.a = static_cast<std::uint8_t>(255 - platform::toInt((t - 0.95f) * 5100.0f));
             image->setPixel(4 + x + radius, 4 + y + radius, color);
         }
     }
