@@ -50,7 +50,10 @@ struct Situation {
         // A notice with an answer to give, or one that only tells (what a box held, what a quest paid): each waits
         // for its OK, and its veil takes every other touch.
         now.notice = popups && (popups->hasSingleCallback() || clipShown("single") || clipShown("info"));
-        now.dialog = game->dialog().shown;
+        // The words that a level's script begins behind the loading screen wait there unseen: the loading screen,
+        // drawn over everything until its Continue, takes the touches, and the words are a popup once it has gone.
+        const bool loadingOver = menus->isEnabled(MENU_LOADING) && !menus->isClosing(MENU_LOADING);
+        now.dialog = game->dialog().shown && !loadingOver;
         for (const ShownElement& element : sight.shown())
             if (!comesAndGoes(element.screen))
                 now.drawn += std::to_string(element.screen) + element.path + "=" + element.text +

@@ -703,6 +703,37 @@ TEST_F(MenusAsPlayed, TheCavesArrivalTellsItsLevelsBeforeTheAmbushAndTheVictoryT
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+// The words that a level's script begins behind the loading screen wait there unseen, under the screen that covers
+// everything: its Continue, pressed and lifted in one frame as a mouse's click may give them, answers the loading
+// screen and no popup, and the words show once the field has come in.
+TEST_F(MenusAsPlayed, TheLoadingScreensContinueLeadsOnToTheWordsThatWaitBehindIt) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    scripted::runScript(
+        "VQ.DoQuestCompleteForce(100) VQ.DoQuestCompleteForce(110) VQ.AddQuest(120) "
+        "VQ.AddPartyMember('dudod', 'dudod', 1)");
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LEAVING);
+    game.frame();
+    ASSERT_TRUE(game.stepUntil(
+        [] {
+            return state().getState() == GAME_LEVEL_LOADING && state().loading().step == 10 && state().dialog().shown;
+        },
+        600))
+        << "the plain's first words begin behind the loading screen";
+    game.runFrames(30);
+    int x = 0, y = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_LOADING, "btn_go", x, y));
+    game.press(x, y);
+    game.release(x, y);
+    game.frame();
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 30));
+    game.runFrames(10);
+    EXPECT_TRUE(state().dialog().shown) << "the words wait for the player in the field";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 // What a script asks for that leaves the field (a battle, another level, a race) comes as it asked, but only once the
 // player has answered the notice that waits before him: taken away with the field, its words would go unread.
 TEST_F(MenusAsPlayed, AScriptsWayOutOfTheFieldWaitsForTheNoticesOk) {
