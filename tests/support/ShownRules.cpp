@@ -339,11 +339,14 @@ public:
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
-        if (!game || !menus || game->getState() != GAME_BATTLE || !menus->isEnabled(MENU_BATTLE)) {
+        if (!game || !menus || game->getState() != GAME_BATTLE) {
             m_hp.clear();
             m_pops.fill({});
             return "";
         }
+        // The in-game menu hides the battle's screen while it pauses the battle: the numbers up before it are the same
+        // numbers when the battle comes back, and the hit points the same until a blow lands.
+        if (!menus->isEnabled(MENU_BATTLE)) return "";
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         for (int slot = 0; slot < fighters.GetTotalNum() && slot < kSlots; ++slot) {
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));

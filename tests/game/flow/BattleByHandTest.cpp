@@ -197,6 +197,29 @@ TEST(BattleByHand, EveryDamageNumberStandsByTheHeroWhoseHPDropped) {
     EXPECT_GE(checked, 4) << "too few blows landed to judge";
 }
 
+/// A number still up when the in-game menu lets the battle go on is the number that came up before the pause: the
+/// leader struck down just before it is no longer where his number stands, and the others' hit points change as the
+/// battle goes on, yet nothing new came up astray.
+TEST(BattleByHand, ANumberStillUpWhenThePauseEndsIsTheOneThatCameBeforeIt) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterLogic& leader = *combatant(0);
+    leader.ModifyHP(-leader.Info().m_Stat.hp, true);
+    game.frame();
+    ASSERT_TRUE(shownNumber(hud, 0).shown) << "the blow's number";
+    game.menu();
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    ASSERT_TRUE(game.stepUntil([&] { return menu.isOpen(); }, 60)) << "the in-game menu opens";
+    game.runFrames(30);
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+    ASSERT_TRUE(game.stepUntil([&] { return !menu.isOpen() && !battle->IsPaused(); }, 60));
+    game.runFrames(10);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// The captions of the battle's skill list as it stands open.
 std::vector<std::string> skillList(IMenuBase& hud) {
     std::vector<std::string> captions;
