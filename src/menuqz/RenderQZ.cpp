@@ -377,6 +377,22 @@ void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
     }
 }
 
+void RenderQZ::LiftUnseen(int c) {
+    if (c < 0 || c >= kControllerCount) return;
+    Controller& controller = m_controllers[static_cast<std::size_t>(c)];
+    if (controller.last.buttons == 0) return;
+    controller.last.buttons = 0;
+    if (!controller.pressed || !m_root) return;
+    const qbswf::smart_ptr<qbswf::root> keep = m_root;
+    const qbswf::log_subject subject(m_path.c_str());
+    const std::uint8_t result = m_eventResult;
+    Event outside = makeEvent(controller.pressed.get_ptr(), ReleaseOutside, c);
+    SendEvent(outside);
+    ResetFocus(c);
+    // The touch was another screen's: what this one says of it stays as it was.
+    m_eventResult = result;
+}
+
 void RenderQZ::SendEvent(Event& event) {
     if (m_listener) m_listener->OnEvent(event);
     if (event.handled) return;

@@ -132,6 +132,10 @@ public:
     virtual void Unload();
     virtual void Update(std::uint32_t milliseconds, bool catchUp);
     virtual void UpdateCursor(const Cursor& cursor, int controller);
+    /// The finger that `controller` holds down was lifted where this movie did not see it (another screen, or a popup
+    /// over it, took the lift): its press ends as a release off the button, which clicks nothing, so that the next
+    /// finger put down is a press of its own and not a drag of the one before.
+    void LiftUnseen(int controller);
 
     void Render();
     void SetViewport(int x, int y, int width, int height);

@@ -10,7 +10,9 @@
 namespace support {
 namespace {
 
-constexpr std::size_t kRecentActs = 24;
+/// The acts told before a break: enough to reach back past the longest wait of a rule (a button's answer, 120 frames),
+/// to the act that the rule names. Each says the game's frame beside the monkey's own, as the rules name frames.
+constexpr std::size_t kRecentActs = 160;
 
 }  // namespace
 
@@ -229,7 +231,7 @@ void Monkey::touch() {
 
 void Monkey::note(std::string what) {
     std::ostringstream line;
-    line << "frame " << m_frames << " (" << stateName(m_game.state()) << "): " << what;
+    line << "frame " << m_frames << " [" << m_game.frames() << "] (" << stateName(m_game.state()) << "): " << what;
     m_recent.push_back(line.str());
     if (m_recent.size() > kRecentActs) m_recent.pop_front();
 }

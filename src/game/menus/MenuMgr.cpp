@@ -46,6 +46,7 @@
 #include "qbswf/timeline/player_context.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -602,6 +603,26 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     default: break;
     }
 
+    // The screens that the touch reaches; a lift that one of them misses (a popup or a covering screen took it, or the
+    // screen was off or fading) still ends the press that it saw before, or it would take the next finger put down for
+    // that one dragged, and a tap on its button for a release outside the button first pressed.
+    std::array<bool, MENU_COUNT> reached{};
+    deliverCursor(event, reached);
+    if (mouse.mouseEventKind != kelvor::EMEK_LEFT_RELEASED) return;
+    for (int id = 1; id < MENU_COUNT; ++id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        // The stick follows its own finger, whose lift it always sees.
+        if (id == MENU_JOYSTICK || reached[static_cast<std::size_t>(id)] || !hasLoadedMovie(slot)) continue;
+        slot.screen->LiftUnseen(0);
+    }
+}
+
+void MenuMgr::deliverCursor(const kelvor::SEvent& event, std::array<bool, MENU_COUNT>& reached) {
+    const auto& mouse = event.mouse;
+    const auto give = [&](Slot& slot, int id) {
+        slot.screen->UpdateCursor(m_cursor, 0);
+        reached[static_cast<std::size_t>(id)] = true;
+    };
     Slot& joystick = m_slots[MENU_JOYSTICK];
     // Under a popup of the field HUD that waits for its answer the stick's finger is the popup's as every other is,
     // and its moves do nothing there: the stick stays as it was held until the answer, and follows the finger again
@@ -612,13 +633,13 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         m_touchCovered = true;
         return;
     }
-    if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
+    if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) give(joystick, MENU_JOYSTICK);
     // A question or a notice of the field HUD takes every touch until one of its buttons answers it, whatever screen
     // lies over it (a battle's result, a tab of the characters): no touch goes past it, to a screen under it, the
     // field or the battle.
     Slot& hud = m_slots[MENU_GET_ITEM];
     if (hud.enabled && hasLoadedMovie(hud) && Get_GetItem() && Get_GetItem()->answerablePopupShown()) {
-        hud.screen->UpdateCursor(m_cursor, 0);
+        give(hud, MENU_GET_ITEM);
         m_touchCovered = true;
         return;
     }
@@ -634,11 +655,11 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
             // information popup has no button of its own, and the tutorial's OK under it still answers.
             const bool popupOver = id == MENU_GET_ITEM && Get_GetItem() && Get_GetItem()->answerablePopupShown();
             if (id != kTutorialScreen && !popupOver) continue;
-            slot.screen->UpdateCursor(m_cursor, 0);
+            give(slot, id);
             if (popupOver && slot.screen->getEventResult() == 1) break;
             continue;
         }
-        slot.screen->UpdateCursor(m_cursor, 0);
+        give(slot, id);
         if (slot.screen->getEventResult() == 1) {
             m_touchTakenByScreen = true;
             break;

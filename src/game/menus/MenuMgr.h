@@ -276,6 +276,8 @@ private:
     /// The developer's level select, filled as it opens.
     void openLevelSelect();
     void routeCursor(const kelvor::SEvent& event);
+    /// Hands the menus' cursor to the screens that take it, top first; `reached` marks those it was given to.
+    void deliverCursor(const kelvor::SEvent& event, std::array<bool, MENU_COUNT>& reached);
     /// The developer's keys.
     void runDebugKey(std::uint32_t keyCode);
 

@@ -702,6 +702,11 @@ constexpr FoundRound kFoundRounds[] = {
     // under the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
     {"state ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming,
      From::Registries},
+    // A finger held on the title's Quit as BACK asked whether to quit: the question took its lift, which the title
+    // never saw, and after the question's no the title took the next finger put down, on Continue, for the one still
+    // held on Quit, dragged; its lift on Continue was a release outside Quit, and Continue did nothing.
+    {"screen battleResult", 83932, 450, "Continue after the quit question took the lift of a finger held on Quit",
+     Monkey::Kind::Aiming, From::Registries},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/battle/UI_BattleResult.h"
+#include "game/menus/title/UI_MainMenu.h"
 #include "game/world/CTreasureBox.h"
 #include "qbswf/timeline/root.h"
 #include "support/PlayRules.h"
@@ -323,6 +324,42 @@ TEST_F(MenusAsPlayed, ATouchOnTheSettingsNeverReachesTheTitleUnderThem) {
         if (game.state() != GAME_MAIN_MENU) break;
     }
     EXPECT_GT(tapped, 0) << "some of the title's buttons lie under the settings' panel";
+}
+
+// A finger held on the title's Quit while BACK asks whether to quit: the question takes the finger's lift, and once
+// it is answered no, the next tap on any of the title's buttons acts. The title, which saw the press and not the lift,
+// once took the next finger put down for the first still held, dragged off Quit, and its lift on another button for
+// a release outside Quit: Continue, Settings and Help did nothing.
+TEST(TitleAfterTheQuitQuestion, EachButtonActsWhenTheQuestionTookTheLiftOfAFingerHeldOnQuit) {
+    const struct {
+        const char* button;
+        bool (*opened)();
+    } buttons[] = {
+        {"btn_options", [] { return menus().getOption()->isOpen(); }},
+        {"btn_help", [] { return menus().Get_MainMenu()->getPageState() == UI_MainMenu::Help; }},
+    };
+    for (const auto& row : buttons) {
+        SCOPED_TRACE(row.button);
+        RunningGame played;
+        ASSERT_TRUE(played.toTitle());
+        played.runFrames(MenuMgr::kCloseFrames + 3);
+        int x = 0, y = 0;
+        ASSERT_TRUE(played.characterPoint(MENU_MAIN_MENU, "btn_quit", x, y));
+        played.press(x, y);
+        played.frame();
+        played.back();
+        played.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(Hands::questionShown()) << "BACK asks whether to quit";
+        played.release(x, y);
+        played.frame();
+        ASSERT_TRUE(played.tapCharacter(MENU_GET_ITEM, "yesNo.btn_no"));
+        played.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_FALSE(Hands::questionShown());
+        ASSERT_TRUE(played.tapCharacter(MENU_MAIN_MENU, row.button));
+        played.runFrames(MenuMgr::kCloseFrames + 3);
+        EXPECT_TRUE(row.opened()) << row.button << " tapped after the question";
+        EXPECT_EQ(played.rules().breaks(), std::vector<std::string>{});
+    }
 }
 
 // A script's notice that comes over a conversation waits for its end, as a quest's pay does, and is told then.
