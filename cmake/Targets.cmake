@@ -102,8 +102,9 @@ function(sollerand_tests area)
     if(ARG_THREADED)
         _sollerand_labelled_tests(${area} threads "" ${ARG_THREADED})
     endif()
+    # The long tests start first: each takes minutes, and a run that meets them last waits on them alone.
     if(ARG_LONG)
-        _sollerand_labelled_tests(${area} long "TIMEOUT 2400" ${ARG_LONG})
+        _sollerand_labelled_tests(${area} long "TIMEOUT 2400 COST 1000" ${ARG_LONG})
     endif()
     gtest_discover_tests(${area}_tests
         TEST_PREFIX ${area}.
