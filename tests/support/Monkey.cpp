@@ -2,9 +2,12 @@
 
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "support/ScreenLayout.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace support {
@@ -13,6 +16,20 @@ namespace {
 /// The acts told before a break: enough to reach back past the longest wait of a rule (a button's answer, 120 frames),
 /// to the act that the rule names. Each says the game's frame beside the monkey's own, as the rules name frames.
 constexpr std::size_t kRecentActs = 160;
+
+/// How far the careless player pushes the stick from its centre, in pixels (its drawn radius is some 70), and for how
+/// many frames he walks one way at most.
+constexpr int kLeastPush = 30;
+constexpr int kMostPush = 65;
+constexpr int kLongestWalk = 420;
+/// How long the leader stands still under a push (against a wall, a fence, a body) before the walker turns away, and
+/// what counts as still: less than this many units a frame.
+constexpr int kStuckFrames = 20;
+constexpr float kStill = 0.5f;
+constexpr double kPi = 3.14159265358979323846;
+/// How many frames the careless player looks at the screens in front before he leaves them by BACK.
+constexpr int kLeastPatience = 120;
+constexpr int kMostPatience = 600;
 
 }  // namespace
 
@@ -66,6 +83,7 @@ void Monkey::step() {
 }
 
 void Monkey::act() {
+    if (m_kind == Kind::Playing) return play();
     if (m_kind == Kind::Aiming) {
         // A gesture goes on, mostly; now and then something else comes between its frames (a key, the phone, a
         // second finger).
@@ -136,12 +154,147 @@ void Monkey::act() {
     appAccelerometer(x, y, tilt(m_random));
 }
 
+void Monkey::play() {
+    // Screens in front for longer than his patience are left: the player has seen them.
+    m_inFrontFor = inFront() ? m_inFrontFor + 1 : 0;
+    if (m_inFrontFor > m_patience && !m_gesture) {
+        m_inFrontFor = 0;
+        m_patience = std::uniform_int_distribution<int>(kLeastPatience, kMostPatience)(m_random);
+        m_game.back();
+        return note("BACK, after looking long enough");
+    }
+    if (m_gesture && chance(0.9)) return gesture();
+    if (!m_gesture && chance(0.25)) {
+        const double pick = std::uniform_real_distribution<double>(0, 1)(m_random);
+        // In the field, with nothing in front of it, the player mostly walks.
+        if (pick < 0.7 && walk()) return;
+        if (pick < 0.92) return aim();
+        const int frames = std::uniform_int_distribution<int>(30, 180)(m_random);
+        if (pick < 0.96) return hold({"long press", randomX(), randomY(), 0, 0, frames});
+        std::uniform_int_distribution<int> step(-24, 24);
+        return hold({"drag", randomX(), randomY(), step(m_random), step(m_random), frames / 3});
+    }
+    const double roll = std::uniform_real_distribution<double>(0, 1)(m_random);
+    if (roll < 0.70) return;
+    if (roll < 0.78) return touch();
+    // A screen in front is looked at for a second or two and left; the field is left for the menu seldom.
+    if (roll < 0.805) {
+        if (roll >= 0.79 && !inFront()) return;
+        m_game.back();
+        return note("BACK");
+    }
+    if (roll < 0.807) {
+        m_game.menu();
+        return note("MENU");
+    }
+    if (roll < 0.81) {
+        const int key = chance(0.5) ? static_cast<int>(HostKey::Search) : static_cast<int>(HostKey::DpadFirst);
+        if (getState(key) != 0) appKeyReleased(key);
+        return note("key " + std::to_string(key));
+    }
+    if (roll < 0.817) {
+        if (m_pausedFrames > 0) return;
+        appPause();
+        if (chance(0.3)) appPause();
+        m_pausedFrames = std::uniform_int_distribution<int>(1, 40)(m_random);
+        return note("pause for " + std::to_string(m_pausedFrames));
+    }
+    if (roll < 0.82) {
+        appSurfaceCreated(1);
+        return note("context lost");
+    }
+    if (roll < 0.823) {
+        appSurfaceCreated(0);
+        return note("surface created again");
+    }
+    if (roll < 0.826) {
+        appOnSize(m_height, m_width);
+        appResize(m_width, m_height);
+        return note("size reported again");
+    }
+    if (roll < 0.829) {
+        const int orientation = chance(0.5) ? 1 : -1;
+        appSetOrientation(orientation);
+        if (isOrientationChange()) SetFinalOrientation(orientation);
+        return note("orientation " + std::to_string(orientation));
+    }
+    std::uniform_real_distribution<float> tilt(-12, 12);
+    const float x = tilt(m_random);
+    const float y = tilt(m_random);
+    appAccelerometer(x, y, tilt(m_random));
+}
+
+bool Monkey::inFront() const {
+    const MenuMgr* menus = Application::running() ? Application::running()->getMenuMgr() : nullptr;
+    if (!menus) return false;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (menus->covers(id)) return true;
+    return false;
+}
+
+bool Monkey::walk() {
+    if (m_down[0] || !Application::running() || !Application::running()->getMenuMgr()) return false;
+    if (!Application::running()->getMenuMgr()->isEnabled(MENU_JOYSTICK) || inFront()) return false;
+    // The stick is what its screen draws: the walker puts his thumb on the middle of it.
+    for (const ShownElement& pad : shownElements({MENU_JOYSTICK})) {
+        if (pad.right <= pad.left || pad.bottom <= pad.top) continue;
+        Gesture walking{"walk",
+                        (pad.left + pad.right) / 2,
+                        (pad.top + pad.bottom) / 2,
+                        0,
+                        0,
+                        std::uniform_int_distribution<int>(40, kLongestWalk)(m_random)};
+        walking.walk = true;
+        walking.centreX = walking.x;
+        walking.centreY = walking.y;
+        walking.angle = std::uniform_real_distribution<double>(0, 2 * kPi)(m_random);
+        walking.reach = std::uniform_int_distribution<int>(kLeastPush, kMostPush)(m_random);
+        hold(walking);
+        return true;
+    }
+    return false;
+}
+
+void Monkey::walking(Gesture& held) {
+    const CPlayer* leader = GameFlow::running() ? GameFlow::running()->getLeader() : nullptr;
+    if (leader) {
+        const auto at = leader->GetPos();
+        const float moved = std::abs(at.x - held.leaderX) + std::abs(at.y - held.leaderY);
+        held.stuck = moved < kStill ? held.stuck + 1 : 0;
+        held.leaderX = at.x;
+        held.leaderY = at.y;
+    }
+    if (held.stuck >= kStuckFrames) {
+        // Against something: he pushes the other way, more or less.
+        held.angle += kPi + std::uniform_real_distribution<double>(-kPi / 2, kPi / 2)(m_random);
+        held.stuck = 0;
+        note("walk turned away");
+    } else {
+        held.angle += std::uniform_real_distribution<double>(-0.05, 0.05)(m_random);
+    }
+    // The push as the player sees it, reported on the host's display as every touch is.
+    const int x = static_cast<int>(std::lround(std::cos(held.angle) * held.reach));
+    const int y = static_cast<int>(std::lround(std::sin(held.angle) * held.reach));
+    const TouchPoint pushed = gamePointOfTouch(held.centreX + x, held.centreY + y);
+    m_at[0][0] = pushed.x;
+    m_at[0][1] = pushed.y;
+    m_game.move(m_at[0][0], m_at[0][1], 0);
+}
+
 void Monkey::aim() {
     if (m_down[0]) return hold({});
     // Before the menus are made (the start-up) nothing is drawn to aim at.
     if (!Application::running() || !Application::running()->getMenuMgr()) return touch();
     std::vector<int> screens;
     for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+    if (m_kind == Kind::Playing) {
+        // The player taps what stands in front: where screens cover the others, their buttons alone.
+        const MenuMgr& menus = *Application::running()->getMenuMgr();
+        std::vector<int> front;
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (menus.covers(id)) front.push_back(id);
+        if (!front.empty()) screens = std::move(front);
+    }
     std::vector<ShownElement> buttons;
     for (ShownElement& element : shownElements(screens))
         if (element.button && element.right > element.left && element.bottom > element.top)
@@ -192,7 +345,9 @@ void Monkey::gesture() {
     }
     if (held.frames > 0) {
         --held.frames;
-        if (held.dx != 0 || held.dy != 0) {
+        if (held.walk) {
+            walking(held);
+        } else if (held.dx != 0 || held.dy != 0) {
             m_at[0][0] += held.dx;
             m_at[0][1] += held.dy;
             m_game.move(m_at[0][0], m_at[0][1], 0);

@@ -27,6 +27,11 @@ public:
         Blind,
         /// The same, and one act in eight a tap aimed at a button drawn, a long press or a long drag.
         Aiming,
+        /// A careless player rather than a careless pocket: one act in four a gesture, mostly a tap on a button of
+        /// the screen that stands in front or a walk with the field's stick held one way (another way once the
+        /// leader stands still against something), BACK and MENU seldom, so that a screen opened is looked at for
+        /// a while; the phone still pauses, loses its context and turns as often as for the others.
+        Playing,
     };
 
     Monkey(RunningGame& game, std::uint32_t seed, Kind kind = Kind::Aiming);
@@ -53,9 +58,25 @@ private:
         int x = 0, y = 0;
         int dx = 0, dy = 0;
         int frames = 0;
+        /// A walk: the stick's centre, where the finger went down, and the push held from it, turned now and then.
+        bool walk = false;
+        int centreX = 0, centreY = 0;
+        double angle = 0;
+        int reach = 0;
+        /// Frames the leader has stood still under the push, and where he stood.
+        int stuck = 0;
+        float leaderX = 0, leaderY = 0;
     };
 
     void act();
+    /// The acts of the careless player (`Kind::Playing`).
+    void play();
+    /// A walk with the field's stick, where it is drawn; false, with nothing done, where it is not.
+    bool walk();
+    /// The next frame of a walk: the push held, turned a little, and turned away once the leader stands still.
+    void walking(Gesture& held);
+    /// Whether a screen stands in front of the others, covering them.
+    bool inFront() const;
     void touch();
     /// A tap on one of the buttons that the enabled screens draw, from every screen the menus register.
     void aim();
@@ -75,6 +96,8 @@ private:
     bool m_down[2] = {false, false};
     int m_at[2][2] = {};
     std::optional<Gesture> m_gesture;
+    int m_inFrontFor = 0;    ///< Frames in a row with a screen in front.
+    int m_patience = 300;    ///< How many of them the careless player looks at before he leaves.
     int m_pausedFrames = 0;  ///< While above zero the host is paused; frames may still come, as some hosts send them.
     std::uint64_t m_frames = 0;
     std::deque<std::string> m_recent;

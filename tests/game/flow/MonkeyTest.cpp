@@ -136,85 +136,6 @@ const Place kFormerPlaces[] = {
      }},
 };
 
-/// Makes a game afresh and brings it to a place; null when the place is not reached.
-using Start = std::function<std::unique_ptr<RunningGame>()>;
-
-/// What a round does when the game quits at once: the places of the kept rounds play the next round from their place,
-/// as they did when those rounds were found; a place of the registries has nothing more to play.
-enum class OnQuit { NextRound, PlaceDone };
-
-/// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
-/// frame must come back with a known state and no GL error.
-void playRounds(const std::string& name, const Start& start, long long frames, std::uint32_t seed, Monkey::Kind kind,
-                OnQuit onQuit) {
-    constexpr int kRound = 1500;
-    long long played = 0;
-    std::set<int> screens;
-    std::set<std::string> buttons;
-    for (std::uint32_t round = 0; played < frames; ++round) {
-        const std::unique_ptr<RunningGame> made = start();
-        if (!made) {
-            // A place of the kept rounds that the game does not reach yet is reported as skipped, not passed; one
-            // that an earlier game of this process reached and this one cannot is a game that the one before spoilt.
-            if (round == 0 && onQuit == OnQuit::NextRound) GTEST_SKIP() << name << " is not reached";
-            FAIL() << name << " is not reached in round " << round + 1;
-        }
-        RunningGame& game = *made;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        Monkey monkey(game, seed + round, kind);
-        // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
-        SCOPED_TRACE(name + ", seed " + std::to_string(seed + round));
-        const long long length = std::min<long long>(kRound, frames - played);
-        std::size_t told = game.rules().breaks().size();
-        while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
-            const auto began = std::chrono::steady_clock::now();
-            monkey.step();
-            const auto took = std::chrono::steady_clock::now() - began;
-            const auto where = [&] {
-                return name + ", seed " + std::to_string(seed + round) + ", frame " + std::to_string(monkey.frames()) +
-                       "\n" + monkey.recent();
-            };
-            // A rule that broke is read from the acts that led to it.
-            if (game.rules().breaks().size() > told) {
-                told = game.rules().breaks().size();
-                std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
-                // With SOLLERAND_PICTURES set, the frame as the player saw it.
-                keepPicture(
-                    "monkey-" + name + "-" + std::to_string(seed + round) + "-" + std::to_string(monkey.frames()),
-                    game.picture());
-            }
-            ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
-            ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
-            ASSERT_LE(game.state(), GAME_CLOSE) << where();
-            ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
-        }
-        // Each round for the long run's account: its place, its seed and its frames.
-        std::cout << "the monkey's round from " << name << ", seed " << seed + round << ": " << monkey.frames()
-                  << " frames" << (monkey.quit() ? ", to the game's quit" : "") << std::endl;
-        // A place where the game is over before the monkey's first act (the game's close) has nothing to play.
-        const bool quitAtOnce = onQuit == OnQuit::PlaceDone && monkey.quit() && monkey.frames() <= 1;
-        played += quitAtOnce ? length : std::max<long long>(static_cast<long long>(monkey.frames()), 1);
-        screens.insert(monkey.screensSeen().begin(), monkey.screensSeen().end());
-        buttons.insert(monkey.buttonsAimedAt().begin(), monkey.buttonsAimedAt().end());
-    }
-    // What it reached, for the long run's account: the screens of the menus' rows that were on, and those never.
-    std::string on, never;
-    for (int id = 0; id < MENU_COUNT; ++id) (screens.count(id) ? on : never) += " " + std::to_string(id);
-    std::cout << "the monkey from " << name << ", " << played << " frames: screens on" << on << "; never" << never
-              << "; " << buttons.size() << " buttons aimed at" << std::endl;
-}
-
-/// Rounds from one of the places of the kept rounds, reached by its own way.
-void playFrom(const Place& place, long long frames, std::uint32_t seed, Monkey::Kind kind = Monkey::Kind::Aiming) {
-    const Start start = [&]() -> std::unique_ptr<RunningGame> {
-        auto game = std::make_unique<RunningGame>();
-        if (!place.reach(*game)) return nullptr;
-        return game;
-    };
-    playRounds(place.name, start, frames, seed, kind, OnQuit::NextRound);
-}
-
 /// A place as the game's registries list it: each of the game's states, each screen of the menus' table, each level
 /// of the sample. A new state, screen or level is a new place; one that no way in reaches fails.
 struct RegisteredPlace {
@@ -259,8 +180,8 @@ std::vector<std::string> sampleLevels() {
 std::vector<RegisteredPlace> registeredPlaces() {
     std::vector<RegisteredPlace> places;
     for (int code = GAME_LOGO; isStateCode(code); ++code) {
-        // "None" is entered by nothing: the game has no way there, and a script's request for it is refused.
-        if (code == GAME_NONE) continue;
+        // A state that the game refuses to enter ("none", which nothing could lead out of) has no way there.
+        if (!scriptMayAskFor(code)) continue;
         const auto wanted = static_cast<StateCode>(code);
         places.push_back({std::string("state ") + support::stateName(wanted),
                           [wanted] { return GameFlow::running() && GameFlow::running()->getState() == wanted; },
@@ -280,6 +201,112 @@ std::vector<RegisteredPlace> registeredPlaces() {
                           }});
     }
     return places;
+}
+
+/// Makes a game afresh and brings it to a place; null when the place is not reached.
+using Start = std::function<std::unique_ptr<RunningGame>()>;
+
+/// What a round does when the game quits at once: the places of the kept rounds play the next round from their place,
+/// as they did when those rounds were found; a place of the registries has nothing more to play.
+enum class OnQuit { NextRound, PlaceDone };
+
+/// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
+/// frame must come back with a known state and no GL error.
+void playRounds(const std::string& name, const Start& start, long long frames, std::uint32_t seed, Monkey::Kind kind,
+                OnQuit onQuit) {
+    constexpr int kRound = 1500;
+    long long played = 0;
+    std::set<int> screens;
+    std::set<std::string> buttons;
+    static const std::vector<RegisteredPlace> registered = registeredPlaces();
+    // For each place of the registries that a round came to after its start, the frames at which the rounds did.
+    std::map<std::string, std::vector<long long>> reached;
+    int rounds = 0;
+    for (std::uint32_t round = 0; played < frames; ++round) {
+        const std::unique_ptr<RunningGame> made = start();
+        if (!made) {
+            // A place of the kept rounds that the game does not reach yet is reported as skipped, not passed; one
+            // that an earlier game of this process reached and this one cannot is a game that the one before spoilt.
+            if (round == 0 && onQuit == OnQuit::NextRound) GTEST_SKIP() << name << " is not reached";
+            FAIL() << name << " is not reached in round " << round + 1;
+        }
+        RunningGame& game = *made;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        Monkey monkey(game, seed + round, kind);
+        // The places that the round comes to after its start, each at the first frame at which it held.
+        std::map<std::string, long long> came;
+        const auto comeTo = [&] {
+            for (const RegisteredPlace& other : registered)
+                if (!came.count(other.name) && other.holds())
+                    came[other.name] = static_cast<long long>(monkey.frames());
+        };
+        comeTo();
+        for (auto& [other, frame] : came) frame = -1;
+        // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
+        SCOPED_TRACE(name + ", seed " + std::to_string(seed + round));
+        const long long length = std::min<long long>(kRound, frames - played);
+        std::size_t told = game.rules().breaks().size();
+        while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
+            const auto began = std::chrono::steady_clock::now();
+            monkey.step();
+            const auto took = std::chrono::steady_clock::now() - began;
+            comeTo();
+            const auto where = [&] {
+                return name + ", seed " + std::to_string(seed + round) + ", frame " + std::to_string(monkey.frames()) +
+                       "\n" + monkey.recent();
+            };
+            // A rule that broke is read from the acts that led to it.
+            if (game.rules().breaks().size() > told) {
+                told = game.rules().breaks().size();
+                std::cout << "the monkey's last acts before the break, in " << where() << std::endl;
+                // With SOLLERAND_PICTURES set, the frame as the player saw it.
+                keepPicture(
+                    "monkey-" + name + "-" + std::to_string(seed + round) + "-" + std::to_string(monkey.frames()),
+                    game.picture());
+            }
+            ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
+            ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
+            ASSERT_LE(game.state(), GAME_CLOSE) << where();
+            ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
+        }
+        // Each round for the long run's account: its place, its seed and its frames.
+        std::cout << "the monkey's round from " << name << ", seed " << seed + round << ": " << monkey.frames()
+                  << " frames" << (monkey.quit() ? ", to the game's quit" : "") << std::endl;
+        // A place where the game is over before the monkey's first act (the game's close) has nothing to play.
+        const bool quitAtOnce = onQuit == OnQuit::PlaceDone && monkey.quit() && monkey.frames() <= 1;
+        played += quitAtOnce ? length : std::max<long long>(static_cast<long long>(monkey.frames()), 1);
+        for (const auto& [other, frame] : came)
+            if (frame >= 0) reached[other].push_back(frame);
+        ++rounds;
+        screens.insert(monkey.screensSeen().begin(), monkey.screensSeen().end());
+        buttons.insert(monkey.buttonsAimedAt().begin(), monkey.buttonsAimedAt().end());
+    }
+    // What it reached, for the long run's account: the screens of the menus' rows that were on, and those never.
+    std::string on, never;
+    for (int id = 0; id < MENU_COUNT; ++id) (screens.count(id) ? on : never) += " " + std::to_string(id);
+    std::cout << "the monkey from " << name << ", " << played << " frames: screens on" << on << "; never" << never
+              << "; " << buttons.size() << " buttons aimed at" << std::endl;
+    // Where its rounds went, for the account of how soon the monkey comes to each place: in how many of its rounds,
+    // and the middle of the frames at which they came.
+    std::string went;
+    for (auto& [other, at] : reached) {
+        std::sort(at.begin(), at.end());
+        went += "; " + other + " " + std::to_string(at.size()) + "/" + std::to_string(rounds) + " at " +
+                std::to_string(at[at.size() / 2]);
+    }
+    std::cout << "the monkey from " << name << " came to" << (went.empty() ? " nothing else" : went.substr(1))
+              << std::endl;
+}
+
+/// Rounds from one of the places of the kept rounds, reached by its own way.
+void playFrom(const Place& place, long long frames, std::uint32_t seed, Monkey::Kind kind = Monkey::Kind::Aiming) {
+    const Start start = [&]() -> std::unique_ptr<RunningGame> {
+        auto game = std::make_unique<RunningGame>();
+        if (!place.reach(*game)) return nullptr;
+        return game;
+    };
+    playRounds(place.name, start, frames, seed, kind, OnQuit::NextRound);
 }
 
 /// A way into places, played as a player plays it (or, for the last ways, as a script asks) from a game started
@@ -537,7 +564,9 @@ TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
     const long long frames = setting("SOLLERAND_MONKEY_FRAMES", 0);
     const long long each = frames > 0 ? frames / static_cast<long long>(places) : 300;
     const auto seed = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 25));
-    const auto kind = setting("SOLLERAND_MONKEY_BLIND", 0) ? Monkey::Kind::Blind : Monkey::Kind::Aiming;
+    const auto kind = setting("SOLLERAND_MONKEY_BLIND", 0)    ? Monkey::Kind::Blind
+                      : setting("SOLLERAND_MONKEY_AIMING", 0) ? Monkey::Kind::Aiming
+                                                              : Monkey::Kind::Playing;
     playFromRegistered(GetParam(), each, seed, kind);
 }
 
@@ -559,6 +588,61 @@ TEST(MonkeyCopies, EachCopiesAPlaceThatPlays) {
         };
         EXPECT_LT(self(copy.of), self(copy.place)) << copy.place << " copies a place listed after it";
     }
+}
+
+// Every state of the game's machine is a place that plays rounds of its own: not left out, and no copy of another
+// place, which would play none. A state the game refuses to enter is the one exception, and a script's request for
+// it, from the town, leaves the game where it was.
+TEST(MonkeyStates, EveryStateOfTheGameHasRoundsOfItsOwn) {
+    const std::vector<RegisteredPlace> registered = registeredPlaces();
+    for (int code = GAME_LOGO; isStateCode(code); ++code) {
+        const auto place = std::find_if(registered.begin(), registered.end(),
+                                        [&](const RegisteredPlace& candidate) { return candidate.state == code; });
+        if (place != registered.end()) {
+            EXPECT_FALSE(isCopy(place->name)) << place->name << " plays no rounds of its own (kCopies)";
+            continue;
+        }
+        SCOPED_TRACE("state " + std::to_string(code) + ", which is no place");
+        RunningGame game;
+        ASSERT_TRUE(toField(game, "city1"));
+        askAsAScript("VQ.SetGameState(" + std::to_string(code) + ")");
+        game.runFrames(30);
+        EXPECT_EQ(game.state(), GAME_FIELD_SCENE) << "the game entered a state that the monkey never plays";
+    }
+}
+
+// The careless player walks: his thumb on the stick where its screen draws it, pushed one way for a while and
+// turned away once the leader stands against something, so that he gets about the town as a player does, where the
+// monkey that only taps and drags keeps him near where he began.
+TEST(MonkeyPlays, WalksTheLeaderAboutTheTown) {
+    const auto farthest = [](Monkey::Kind kind, std::uint32_t seed) {
+        RunningGame game;
+        EXPECT_TRUE(toField(game, "city1"));
+        const kelvor::core::vector3df start = state().getLeader()->CMovement::GetPos();
+        Monkey monkey(game, seed, kind);
+        float farthest = 0;
+        int walked = 0;
+        while (monkey.frames() < 1200 && !monkey.quit()) {
+            const kelvor::core::vector3df before = state().getLeader()->CMovement::GetPos();
+            monkey.step();
+            if (game.state() != GAME_FIELD_SCENE || !state().getLeader()) break;
+            const kelvor::core::vector3df at = state().getLeader()->CMovement::GetPos();
+            if ((at - before).getLength() > 0.5f) ++walked;
+            farthest = std::max(farthest, (at - start).getLength());
+        }
+        std::cout << "seed " << seed << ", frames " << monkey.frames() << ", walked in " << walked << ", farthest "
+                  << farthest << std::endl;
+        return farthest;
+    };
+    // A round may spend its frames in the menus instead: most rounds, not every one, get about.
+    constexpr float kAbout = 1000;
+    int aimingAbout = 0, playingAbout = 0;
+    for (const std::uint32_t seed : {7u, 8u, 9u}) {
+        aimingAbout += farthest(Monkey::Kind::Aiming, seed) > kAbout;
+        playingAbout += farthest(Monkey::Kind::Playing, seed) > kAbout;
+    }
+    EXPECT_GE(playingAbout, 2);
+    EXPECT_LT(aimingAbout, playingAbout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn([] {
