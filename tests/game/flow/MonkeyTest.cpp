@@ -214,7 +214,9 @@ enum class OnQuit { NextRound, PlaceDone };
 /// frame must come back with a known state and no GL error.
 void playRounds(const std::string& name, const Start& start, long long frames, std::uint32_t seed, Monkey::Kind kind,
                 OnQuit onQuit) {
-    constexpr int kRound = 1500;
+    // A round is 1,500 frames unless the long run asks for longer ones (SOLLERAND_MONKEY_ROUND): hands that attack
+    // whenever the hero is free come from a new game to the victory's page only at its frame 1,927.
+    static const long long kRound = std::max<long long>(1, setting("SOLLERAND_MONKEY_ROUND", 1500));
     long long played = 0;
     std::set<int> screens;
     std::set<std::string> buttons;
