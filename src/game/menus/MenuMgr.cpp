@@ -189,7 +189,7 @@ constexpr ScreenRow kScreens[] = {
      2, sendWhile<UI_WorldMap, &UI_WorldMap::isOpen, '1'>},
     {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>, false, nullptr},
     {MENU_LOADING, "loading", false, make<UI_Loading>, false, nullptr},
-    {MENU_RACE, "race", true, make<UI_Race>, false, nullptr},
+    {MENU_RACE, "race", true, make<UI_Race>, true, nullptr},
     {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>, false, shownWhile<UI_GetItem, &UI_GetItem::popupShown>,
      shownWhile<UI_GetItem, &UI_GetItem::popupShown>},
     {MENU_CHEAT, "cheat", false, make<UI_Cheat>, false, nullptr, shownWhile<UI_Cheat, &UI_Cheat::isOpen>, 1,

@@ -793,6 +793,11 @@ constexpr FoundRound kFoundRounds[] = {
     // held on Quit, dragged; its lift on Continue was a release outside Quit, and Continue did nothing.
     {"screen battleResult", 83932, 450, "Continue after the quit question took the lift of a finger held on Quit",
      Monkey::Kind::Aiming, From::Registries},
+    // A race left for the title by BACK, the in-game menu's quit question answered yes by BACK: the race's screen
+    // stayed on over the title, its pause button was drawn in the new game's loading, and tapped as the opening began
+    // it opened the in-game menu over the cut scene.
+    {"state race", 92000, 1400, "the race's pause button left on over the title and the next game's opening",
+     Monkey::Kind::Playing, From::Registries},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
@@ -889,6 +894,25 @@ TEST(MonkeyFound, TheGameOversYesAndBackInOneFrameLoadTheSave) {
     game.frame();
     EXPECT_TRUE(game.stepUntil([] { return state().getState() != GAME_OVER; }, 200));
     EXPECT_EQ(game.state(), GAME_LEVEL_LOADING);
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+// A race left for the title by BACK (the first opens the in-game menu, the second asks whether to quit, the third
+// says yes): the race's screen is switched off with the rest of the game's, as from the field and a battle. It stayed
+// on, and its pause button, drawn in the next game's loading, opened the in-game menu over that game's opening.
+TEST(MonkeyFound, ARaceLeftForTheTitleLeavesItsScreenOff) {
+    RunningGame game;
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(toRace(game));
+    ASSERT_TRUE(game.stepUntil([] { return CZedireRaceManager::GetInstance()->race.curState == RACE_RACING; }, 900));
+    game.runFrames(MenuMgr::kCloseFrames + 10);
+    for (int backs = 0; backs < 3 && game.state() == GAME_RACE; ++backs) {
+        game.back();
+        game.runFrames(40);
+    }
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300)) << "state " << int(game.state());
+    game.runFrames(MenuMgr::kCloseFrames + 10);
+    EXPECT_FALSE(support::menus().isEnabled(MENU_RACE));
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
