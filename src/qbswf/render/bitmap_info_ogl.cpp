@@ -3,13 +3,16 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/image/CImage.h"
+#include "kelvor/video/image/DecodeLimit.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
 #include "qbswf/base/image.h"
+#include "qbswf/base/log.h"
 #include "qbswf/base/membuf.h"
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace qbswf {
@@ -100,8 +103,12 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, ITexture* texture) : m_dr
     set_texture(texture);
 }
 
-bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf* file)
-    : m_pending_native(file ? new membuf(*file) : nullptr), m_width(width), m_height(height), m_driver(driver) {}
+bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, const membuf* file, bitmap_budget* budget)
+    : m_pending_native(file ? new membuf(*file) : nullptr),
+      m_budget(budget),
+      m_width(width),
+      m_height(height),
+      m_driver(driver) {}
 
 bitmap_info_ogl* bitmap_info_ogl::create_target(IVideoDriver* driver, int width, int height) {
     auto* bitmap = new bitmap_info_ogl(driver);
@@ -152,13 +159,30 @@ void bitmap_info_ogl::layout() {
                                  uniform_pitch ? E_TEXTURE_LAYOUT::LinearUniformPitch : E_TEXTURE_LAYOUT::Linear);
         m_pending_image = nullptr;
     } else {
-        const auto file = m_driver->getFileSystem()->createMemoryReadFile(m_pending_native->data(),
-                                                                          m_pending_native->size(), name, false);
-        if (file) m_texture = textures->getTexture(file.get(), name);
+        m_texture = decode_native(name);
         m_pending_native.reset();
     }
     m_owns_texture = m_texture != nullptr;
     if (m_texture) apply_filters();
+}
+
+boost::intrusive_ptr<ITexture> bitmap_info_ogl::decode_native(const char* name) {
+    const auto file = m_driver->getFileSystem()->createMemoryReadFile(m_pending_native->data(),
+                                                                      m_pending_native->size(), name, false);
+    if (!file) return nullptr;
+    // The loaders refuse, at its header, a file that claims more pixels than the movie's bitmaps have left.
+    const std::uint64_t room =
+        m_budget ? m_budget->left() / bitmap_budget::BYTES_A_PIXEL : std::numeric_limits<std::uint64_t>::max();
+    const CScopedDecodeLimit limit(room);
+    boost::intrusive_ptr<ITexture> texture = m_driver->getTextureManager()->getTexture(file.get(), name);
+    if (!texture || !m_budget) return texture;
+    const std::uint64_t pixels = std::uint64_t{texture->getWidth()} * texture->getHeight();
+    if (m_budget->charge(pixels * bitmap_budget::BYTES_A_PIXEL)) return texture;
+    // A texture larger than its image (padded, or with levels of its own) may still pass what is left.
+    log_error("native image: its %llu pixels pass what the movie's bitmaps may hold\n",
+              static_cast<unsigned long long>(pixels));
+    m_driver->getTextureManager()->removeTexture(texture);
+    return nullptr;
 }
 
 std::uint8_t* bitmap_info_ogl::lock() {

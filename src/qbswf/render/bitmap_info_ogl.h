@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qbswf/base/smart_ptr.h"
+#include "qbswf/render/bitmap_budget.h"
 #include "qbswf/render/bitmap_info.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -34,8 +36,10 @@ public:
     bitmap_info_ogl(kelvor::video::IVideoDriver* driver, const image_rgba* image);
     /// Shows the engine's texture, which it does not own.
     bitmap_info_ogl(kelvor::video::IVideoDriver* driver, kelvor::video::ITexture* texture);
-    /// An encoded image file, which the engine's loaders decode on layout.
-    bitmap_info_ogl(kelvor::video::IVideoDriver* driver, int width, int height, const membuf* file);
+    /// An encoded image file, which the engine's loaders decode on layout into no more than `budget` has left (with
+    /// none, the loaders' cap), charged to it; a file that claims more stays undrawn, with a line.
+    bitmap_info_ogl(kelvor::video::IVideoDriver* driver, int width, int height, const membuf* file,
+                    bitmap_budget* budget = nullptr);
     /// A texture that can be drawn into.
     static bitmap_info_ogl* create_target(kelvor::video::IVideoDriver* driver, int width, int height);
     ~bitmap_info_ogl() override;
@@ -63,6 +67,8 @@ public:
 private:
     void release();
     void apply_filters();
+    /// The pending image file as a texture, within the budget; null when it does not decode or fit.
+    boost::intrusive_ptr<kelvor::video::ITexture> decode_native(const char* name);
 
     bool m_writable = false;
     bool m_owns_texture = false;
@@ -70,6 +76,7 @@ private:
     boost::intrusive_ptr<kelvor::video::IRenderTarget> m_render_target;
     boost::intrusive_ptr<kelvor::video::CImage> m_pending_image;
     std::unique_ptr<membuf> m_pending_native;
+    smart_ptr<bitmap_budget> m_budget;
     int m_width = 0;
     int m_height = 0;
     kelvor::video::IVideoDriver* m_driver;

@@ -45,8 +45,9 @@ smart_ptr<bitmap_info> create_bitmap_info_texture(render_handler* handler, kelvo
     return create(handler, &render_handler::create_bitmap_info_texture, texture);
 }
 
-smart_ptr<bitmap_info> create_bitmap_info_native(render_handler* handler, int width, int height, const membuf* file) {
-    return create(handler, &render_handler::create_bitmap_info_native, width, height, file);
+smart_ptr<bitmap_info> create_bitmap_info_native(render_handler* handler, int width, int height, const membuf* file,
+                                                 bitmap_budget* budget) {
+    return create(handler, &render_handler::create_bitmap_info_native, width, height, file, budget);
 }
 
 video_handler* create_video_handler(render_handler* handler) {

@@ -17,7 +17,8 @@ smart_ptr<bitmap_info> create_bitmap_info_alpha(render_handler* handler, int wid
 smart_ptr<bitmap_info> create_bitmap_info_rgb(render_handler* handler, const image_rgb* image);
 smart_ptr<bitmap_info> create_bitmap_info_rgba(render_handler* handler, const image_rgba* image);
 smart_ptr<bitmap_info> create_bitmap_info_texture(render_handler* handler, kelvor::video::ITexture* texture);
-smart_ptr<bitmap_info> create_bitmap_info_native(render_handler* handler, int width, int height, const membuf* file);
+smart_ptr<bitmap_info> create_bitmap_info_native(render_handler* handler, int width, int height, const membuf* file,
+                                                 bitmap_budget* budget = nullptr);
 /// Null without a handler.
 video_handler* create_video_handler(render_handler* handler);
 

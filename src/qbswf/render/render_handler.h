@@ -9,6 +9,7 @@
 
 namespace qbswf {
 
+class bitmap_budget;
 class image_rgb;
 class image_rgba;
 class membuf;
@@ -40,8 +41,10 @@ public:
     virtual bitmap_info* create_bitmap_info_rgb(const image_rgb* image) = 0;
     virtual bitmap_info* create_bitmap_info_rgba(const image_rgba* image) = 0;
     virtual bitmap_info* create_bitmap_info_texture(kelvor::video::ITexture* texture) = 0;
-    /// From the bytes of an image file.
-    virtual bitmap_info* create_bitmap_info_native(int width, int height, const membuf* file) = 0;
+    /// From the bytes of an image file, which may be decoded when first drawn into no more than what is left of
+    /// `budget` (null: the loaders' own cap), and charged to it.
+    virtual bitmap_info* create_bitmap_info_native(int width, int height, const membuf* file,
+                                                   bitmap_budget* budget) = 0;
     virtual bitmap_info* create_bitmap_info_target(int width, int height) = 0;
     /// May be null.
     virtual video_handler* create_video_handler() = 0;

@@ -109,8 +109,9 @@ bitmap_info* render_handler_kelvor::create_bitmap_info_texture(ITexture* texture
     return new bitmap_info_ogl(m_driver.get(), texture);
 }
 
-bitmap_info* render_handler_kelvor::create_bitmap_info_native(int width, int height, const membuf* file) {
-    return new bitmap_info_ogl(m_driver.get(), width, height, file);
+bitmap_info* render_handler_kelvor::create_bitmap_info_native(int width, int height, const membuf* file,
+                                                              bitmap_budget* budget) {
+    return new bitmap_info_ogl(m_driver.get(), width, height, file, budget);
 }
 
 bitmap_info* render_handler_kelvor::create_bitmap_info_target(int width, int height) {

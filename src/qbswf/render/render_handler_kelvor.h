@@ -45,7 +45,7 @@ public:
     bitmap_info* create_bitmap_info_rgb(const image_rgb* image) override;
     bitmap_info* create_bitmap_info_rgba(const image_rgba* image) override;
     bitmap_info* create_bitmap_info_texture(kelvor::video::ITexture* texture) override;
-    bitmap_info* create_bitmap_info_native(int width, int height, const membuf* file) override;
+    bitmap_info* create_bitmap_info_native(int width, int height, const membuf* file, bitmap_budget* budget) override;
     bitmap_info* create_bitmap_info_target(int width, int height) override;
     video_handler* create_video_handler() override { return nullptr; }
 

@@ -182,12 +182,6 @@ void movie_def_impl::add_bitmap_info(smart_ptr<bitmap_info> bitmap) {
     m_bitmaps.push_back(std::move(bitmap));
 }
 
-bool movie_def_impl::charge_bitmap_bytes(std::uint64_t bytes) {
-    if (bytes > BITMAP_BUDGET_BYTES - m_bitmap_bytes) return false;
-    m_bitmap_bytes += bytes;
-    return true;
-}
-
 character_def* movie_def_impl::get_exported_resource(const qb_string& name) const {
     return find_in(m_exports, qb_stringi(name));
 }

@@ -89,7 +89,7 @@ public:
     void set_jpeg_loader(std::unique_ptr<jpeg::input> loader) override;
     jpeg::input* get_jpeg_loader() const override { return m_jpeg_loader.get(); }
     create_bitmaps_flag get_create_bitmaps() const override { return m_create_bitmaps; }
-    bool charge_bitmap_bytes(std::uint64_t bytes) override;
+    bitmap_budget* get_bitmap_budget() const override { return m_bitmap_budget.get_ptr(); }
     create_font_shapes_flag get_create_font_shapes() const override { return m_create_font_shapes; }
 
 private:
@@ -116,7 +116,7 @@ private:
     /// Definitions whose id was given out again; earlier tags may still point at them.
     array<smart_ptr<character_def>> m_superseded;
     array<smart_ptr<bitmap_info>> m_bitmaps;
-    std::uint64_t m_bitmap_bytes = 0;
+    smart_ptr<bitmap_budget> m_bitmap_budget = new bitmap_budget;
     array<tag_list> m_init_actions;
 
     stringi_hash<smart_ptr<character_def>> m_exports;

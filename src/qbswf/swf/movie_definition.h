@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qbswf/base/string_hash.h"
+#include "qbswf/render/bitmap_budget.h"
 #include "qbswf/script/abc_def.h"
 #include "qbswf/swf/character_def.h"
 #include "qbswf/swf/execute_tag.h"
@@ -102,11 +103,14 @@ public:
     virtual sound_sample* get_sound_sample(int id) const = 0;
     virtual void add_sound_sample(int id, smart_ptr<sound_sample> definition) = 0;
     virtual void add_bitmap_info(smart_ptr<bitmap_info> bitmap) = 0;
-    /// What the bitmap tags of a whole movie, its sprites' included, may make while it loads: their pixels at four
-    /// bytes each and their image files. As much as the largest bitmap that one tag may hold, 4096 by 4096 pixels.
-    static constexpr std::uint64_t BITMAP_BUDGET_BYTES = std::uint64_t{64} << 20;
+    /// What the bitmaps of the whole movie, its sprites' included, may hold: the pixels and image files that their tags
+    /// make while it loads, and what those files decode into when first drawn. Null for a definition of no movie.
+    virtual bitmap_budget* get_bitmap_budget() const = 0;
     /// Takes `bytes` from the movie's budget of bitmap bytes; false, taking nothing, when that much is not left.
-    virtual bool charge_bitmap_bytes(std::uint64_t bytes) = 0;
+    bool charge_bitmap_bytes(std::uint64_t bytes) {
+        bitmap_budget* budget = get_bitmap_budget();
+        return budget && budget->charge(bytes);
+    }
 
     /// Ignores case.
     virtual character_def* get_exported_resource(const qb_string& name) const = 0;

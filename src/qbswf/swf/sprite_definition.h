@@ -46,7 +46,7 @@ public:
     bitmap_info* get_bitmap_info(int) const override { return nullptr; }
     void add_bitmap_info(smart_ptr<bitmap_info> bitmap) override;
     /// A sprite's bitmaps are its movie's.
-    bool charge_bitmap_bytes(std::uint64_t bytes) override { return m_movie && m_movie->charge_bitmap_bytes(bytes); }
+    bitmap_budget* get_bitmap_budget() const override { return m_movie ? m_movie->get_bitmap_budget() : nullptr; }
     void add_import(const qb_string&, int, const qb_string&) override {}
     void add_import_source(movie_definition*) override {}
     void visit_imported_movies(import_visitor*) override {}

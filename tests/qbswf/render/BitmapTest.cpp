@@ -179,7 +179,7 @@ TEST_F(BitmapTest, AMoviesBitmapsAndItsSpritesShareOneBudget) {
     // What no longer fits is the placeholder.
     for (int id = 4; id <= 6; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(2.0f, 2.0f)) << id;
     EXPECT_NE(takeLog().find("pass what the movie's bitmaps may hold"), std::string::npos);
-    EXPECT_LE(heldBytes(), qbswf::movie_definition_sub::BITMAP_BUDGET_BYTES);
+    EXPECT_LE(heldBytes(), qbswf::bitmap_budget::BYTES);
 }
 
 TEST_F(BitmapTest, ACompressedImageFileIsChargedWhatItsTagCanInflateTo) {
@@ -200,6 +200,49 @@ TEST_F(BitmapTest, ACompressedImageFileIsChargedWhatItsTagCanInflateTo) {
     load(swf::Movie{.tags = tags});
     for (int id = 1; id <= 3; ++id) EXPECT_EQ(sizeOf(id), std::make_pair(4.0f, 4.0f)) << id;
     EXPECT_EQ(sizeOf(4), std::make_pair(2048.0f, 2048.0f));
+}
+
+/// A run-length BMP of 8 bits claiming `side` pixels a side, whose pixels end at once: 60 bytes for any size.
+swf::Bytes runLengthBmpOf(uint32_t side) {
+    const auto u16 = [](swf::Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    const auto u32 = [&](swf::Bytes& out, uint32_t v) { u16(out, v & 0xFFFF), u16(out, v >> 16); };
+    constexpr uint32_t kHeaders = 14 + 40, kTable = 4, kPixels = 2;
+    swf::Bytes file = {'B', 'M'};
+    u32(file, kHeaders + kTable + kPixels), u32(file, 0), u32(file, kHeaders + kTable);
+    u32(file, 40), u32(file, side), u32(file, side), u16(file, 1), u16(file, 8), u32(file, 1), u32(file, kPixels);
+    u32(file, 0), u32(file, 0), u32(file, 1), u32(file, 0);
+    file.insert(file.end(), {200, 100, 50, 0});  // the one colour of the table
+    file.insert(file.end(), {0, 1});             // the end of the bitmap
+    return file;
+}
+
+TEST_F(BitmapTest, AnImageFileDecodedAtItsFirstDrawIsChargedToTheMoviesBudget) {
+    // Five image files of 60 bytes, each claiming 2048 x 2048 pixels (16 MB) in a tag that says 4 x 4, each drawn by a
+    // shape: three fit what the movie's bitmaps may hold, and the files after them are refused at their headers.
+    swf::Tags tags;
+    const int side = 4 * swf::kTwipsPerPixel;
+    for (int id = 1; id <= 5; ++id) {
+        tags.push_back(swf::defineNativeImage(id, 4, 4, runLengthBmpOf(2048), false));
+        tags.push_back(swf::defineShape(
+            10 + id,
+            {.bound = {0, side, 0, side},
+             .fills = {{.type = swf::FillStyle::ClippedBitmap, .matrix = {.scaleX = 20, .scaleY = 20}, .bitmapId = id}},
+             .records = swf::polygon({{0, 0}, {side, 0}, {side, side}, {0, side}})}));
+        tags.push_back(swf::place({.depth = id, .id = 10 + id}));
+    }
+    tags.push_back(swf::showFrame());
+    load(swf::Movie{.tags = tags, .width = kWidth, .height = kHeight});
+    ASSERT_EQ(movie()->get_bitmap_info_count(), 5);
+    root->set_display_viewport(0, 0, kWidth, kHeight);
+    device.beginFrame();
+    root->display();
+    device.endFrame("flash_native_images_over_budget");
+
+    int drawn = 0;
+    for (int i = 0; i < movie()->get_bitmap_info_count(); ++i) drawn += movie()->get_bitmap_info(i)->is_layout();
+    EXPECT_EQ(drawn, 3);
+    EXPECT_LE(heldBytes(), qbswf::bitmap_budget::BYTES);
+    EXPECT_TRUE(device.log.contains("size 2048x2048x1 not supported"));
 }
 
 }  // namespace

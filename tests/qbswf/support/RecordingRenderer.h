@@ -62,7 +62,9 @@ public:
     bitmap_info* create_bitmap_info_rgb(const qbswf::image_rgb*) override { return new Bitmap(0, 0); }
     bitmap_info* create_bitmap_info_rgba(const qbswf::image_rgba*) override { return new Bitmap(0, 0); }
     bitmap_info* create_bitmap_info_texture(kelvor::video::ITexture*) override { return new Bitmap(0, 0); }
-    bitmap_info* create_bitmap_info_native(int w, int h, const qbswf::membuf*) override { return new Bitmap(w, h); }
+    bitmap_info* create_bitmap_info_native(int w, int h, const qbswf::membuf*, qbswf::bitmap_budget*) override {
+        return new Bitmap(w, h);
+    }
     bitmap_info* create_bitmap_info_target(int w, int h) override { return new Bitmap(w, h); }
     qbswf::video_handler* create_video_handler() override { return nullptr; }
 

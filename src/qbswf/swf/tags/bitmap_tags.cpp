@@ -244,7 +244,8 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
     } else {
         in->read_bytes_into(&file, size);
     }
-    add_bitmap(movie, id, render::create_bitmap_info_native(bitmaps_of(movie), w, h, &file));
+    add_bitmap(movie, id,
+               render::create_bitmap_info_native(bitmaps_of(movie), w, h, &file, movie->get_bitmap_budget()));
 }
 
 }  // namespace qbswf

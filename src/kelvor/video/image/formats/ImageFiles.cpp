@@ -1,5 +1,6 @@
 #include "kelvor/video/image/formats/ImageFiles.h"
 
+#include "kelvor/video/image/DecodeLimit.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void logLoadError(const io::IReadFile& file, const char* reason, ...) {
 bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth) {
     // Each side is at most 65,535 once the first holds, so that the product cannot wrap.
     if (pixel_format::isSizeSupported(format, width, height, depth) &&
-        uint64_t{width} * height * depth <= MaxFilePixels)
+        uint64_t{width} * height * depth <= std::min(MaxFilePixels, CScopedDecodeLimit::current()))
         return true;
     logLoadError(file, "size %ux%ux%u not supported", width, height, depth);
     return false;
