@@ -264,5 +264,29 @@ TEST_F(SoundEngine, ChurnAcrossThreadsLeavesNoObjectOrOpenFile) {
     EXPECT_EQ(openFileCount(), filesBefore);
 }
 
+TEST_F(SoundEngine, ASoundDecodedIntoMemoryHoldsWhatItsFileGivesNotWhatItsHeaderClaims) {
+    // The last page of an Ogg stream says how long it is: this one claims some 38 minutes in 0.6 s of sound.
+    run(folder, "oggenc -Q -o tone.ogg tone.WAV");
+    std::string ogg = folder.read("tone.ogg");
+    const std::size_t last = ogg.rfind("OggS");
+    ASSERT_NE(last, std::string::npos);
+    const uint64_t claimed = 100'000'000;
+    for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>(claimed >> (8 * i));
+    // The page's checksum, which a reader of the length checks: the format's CRC-32 over the page, its own field 0.
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+    uint32_t crc = 0;
+    for (std::size_t at = last; at < ogg.size(); ++at) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(ogg[at])) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
+    folder.write("long.ogg", ogg);
+    ASSERT_NEAR(engine.GetDuration(load(0, kLoadAsStream, "long.ogg")), 2267.6f, 0.1f);
+
+    const DataHandle data = load(0, kLoadAsRaw, "long.ogg");
+    ASSERT_TRUE(engine.IsReady(data));
+    EXPECT_NEAR(engine.GetDuration(data), 0.6f, 0.01f);
+}
+
 }  // namespace
 }  // namespace kiru::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -49,6 +51,17 @@ public:
         if (count <= SIZE_MAX / sizeof(T)) m_data = static_cast<T*>(KiruAlloc(count * sizeof(T)));
         m_size = m_data ? count : 0;
         return m_data != nullptr;
+    }
+
+    /// Makes room for at least `count` elements, keeping the first `kept`. On failure the buffer is as it was.
+    [[nodiscard]] bool Grow(size_t count, size_t kept) {
+        if (count <= m_size) return true;
+        T* grown = count <= SIZE_MAX / sizeof(T) ? static_cast<T*>(KiruAlloc(count * sizeof(T))) : nullptr;
+        if (!grown) return false;
+        if (kept > 0) std::memcpy(grown, m_data, std::min(kept, m_size) * sizeof(T));
+        KiruFree(std::exchange(m_data, grown));
+        m_size = count;
+        return true;
     }
 
     void Clear() { KiruFree(Release()); }

@@ -358,8 +358,11 @@ private:
     /// decodes to, and then gives samples of the wrong sign. The same rounding to the nearest, saturated, is done
     /// here instead.
     int ReadFrames(void* output, int maxFrames) override {
+        // The floats wait in a buffer of their own, which a request as long as the whole sound would make as large
+        // as it: a read takes at most a block of frames, and the caller asks again for the rest.
+        constexpr int FramesAtOnce = 4096;
         const int channels = m_trackParams.numChannels;
-        const int count = maxFrames * channels;
+        const int count = std::min(maxFrames, FramesAtOnce) * channels;
         if (!m_samples.Reserve(static_cast<size_t>(count))) return 0;
         const int frames = stb_vorbis_get_samples_float_interleaved(m_vorbis, channels, m_samples.data(), count);
         std::transform(m_samples.data(), m_samples.data() + frames * channels, static_cast<int16_t*>(output),

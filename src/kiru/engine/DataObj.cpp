@@ -51,13 +51,16 @@ bool DataObj::Load() {
     case kLoadAsStream: break;
     case kLoadToRam: m_source.stream = m_source.ReadIntoMemory(); break;
     case kLoadAsRaw: {
-        auto decoder = std::make_unique<DecoderRaw>(m_source.Probe());
-        m_source = {m_source.DecodeIntoMemory(), std::move(decoder)};
+        TrackParams decoded;
+        std::unique_ptr<StreamInterface> samples = m_source.DecodeIntoMemory(decoded);
+        m_source = {std::move(samples), std::make_unique<DecoderRaw>(decoded)};
         break;
     }
     default: return false;
     }
-    if (m_source.stream) m_trackParams = m_source.Probe();
+    // A copy that could not be made or held is a failed load, not the file's own format over nothing.
+    if (!m_source.stream) return false;
+    m_trackParams = m_source.Probe();
     return m_trackParams.IsReadable();
 }
 

@@ -72,7 +72,9 @@ DataHandle KiruEngineInternal::ConvertToRamBufferSource(const DataHandle& data) 
 
 DataHandle KiruEngineInternal::ConvertToRawSource(const DataHandle& data) {
     return Convert(data, [this](const DataObj& object) -> SoundSource {
-        return {object.GetSource().DecodeIntoMemory(), Make(m_decoderFactories, kDecoderRaw, &object.GetTrackParams())};
+        TrackParams decoded;
+        std::unique_ptr<StreamInterface> samples = object.GetSource().DecodeIntoMemory(decoded);
+        return {std::move(samples), Make(m_decoderFactories, kDecoderRaw, &decoded)};
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "kiru/io/StreamMemoryBuffer.h"
 
+#include <algorithm>
+
 namespace kiru {
 namespace {
 
@@ -28,14 +30,32 @@ std::unique_ptr<StreamInterface> SoundSource::ReadIntoMemory() const {
     return complete ? StreamOver(bytes, size) : nullptr;
 }
 
-std::unique_ptr<StreamInterface> SoundSource::DecodeIntoMemory() const {
+std::unique_ptr<StreamInterface> SoundSource::DecodeIntoMemory(TrackParams& decoded) const {
     const SoundCursor cursor(*this);
-    const int64_t size = cursor ? cursor->GetTrackParams().TotalBytes() : 0;
+    decoded = cursor ? cursor->GetTrackParams() : TrackParams{};
+    const int64_t claimed = decoded.TotalBytes();
+    const int64_t frame = decoded.BytesPerFrame();
+    if (claimed <= 0 || frame <= 0) return nullptr;
+    // A header may claim any length in a few bytes: the room grows with what the decoder gives, up to the length
+    // claimed, and a sound that gives more than may be held is none.
+    const int64_t total = std::min(claimed, MostDecodedBytes + frame);
     Buffer<unsigned char> samples;
-    if (size <= 0 || size > INT32_MAX || !samples.Reserve(static_cast<size_t>(size))) return nullptr;
-
+    int64_t held = 0;
     cursor->Seek(0);
-    return StreamOver(samples, cursor->Decode(samples.data(), static_cast<int>(size)));
+    while (held < total) {
+        if (held == static_cast<int64_t>(samples.size())) {
+            // Whole frames, which are all that the decoder writes.
+            const int64_t room = std::min(total, std::max(FirstDecodedRoom, held * 2) / frame * frame);
+            if (!samples.Grow(static_cast<size_t>(room), static_cast<size_t>(held))) return nullptr;
+        }
+        const int64_t asked = std::min<int64_t>(static_cast<int64_t>(samples.size()) - held, INT32_MAX / frame * frame);
+        const int got = cursor->Decode(samples.data() + held, static_cast<int>(asked));
+        if (got <= 0) break;
+        held += got;
+    }
+    if (held > MostDecodedBytes) return nullptr;
+    decoded.numSamples = static_cast<int32_t>(held / frame);
+    return StreamOver(samples, static_cast<int>(held));
 }
 
 SoundCursor::SoundCursor(const SoundSource& source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "kiru/decoders/DecoderInterface.h"
@@ -17,7 +18,13 @@ struct SoundSource {
     /// A stream over a copy in memory of this one's bytes, or of its decoded samples. Null when there are none, or
     /// not all could be read or held.
     std::unique_ptr<StreamInterface> ReadIntoMemory() const;
-    std::unique_ptr<StreamInterface> DecodeIntoMemory() const;
+    /// The samples take what the decoder gives, which may be fewer than the header claims, and at most
+    /// MostDecodedBytes: six minutes of 16-bit stereo at 44.1 kHz. `decoded` is their format and length.
+    std::unique_ptr<StreamInterface> DecodeIntoMemory(TrackParams& decoded) const;
+
+    static constexpr int64_t MostDecodedBytes = int64_t{64} << 20;
+    /// The room that decoding starts with, doubled as the samples fill it.
+    static constexpr int64_t FirstDecodedRoom = int64_t{256} << 10;
 };
 
 /// A stream cursor with a decoding cursor on it, for as long as it lives; the source must outlive it.
