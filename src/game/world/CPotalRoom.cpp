@@ -1,5 +1,6 @@
 #include "game/world/CPotalRoom.h"
 
+#include "game/data/GameLog.h"
 #include "game/world/MeshScan.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/SViewFrustum.h"
@@ -60,13 +61,19 @@ void CPotalRoom::Build(kelvor::scene::ISceneNode* node, const std::string& name)
 }
 
 void CPotalRoom::OnUpdatePVS(vector3df eye, vector3df direction, float fov, float aspect,
-                             kelvor::scene::SViewFrustum* outer, kelvor::scene::SViewFrustum* camera) {
+                             kelvor::scene::SViewFrustum* outer, kelvor::scene::SViewFrustum* camera, int depth) {
     if (m_visited) return;
+    if (depth > MaxPortalsDeep) {
+        if (!m_toldTooDeep)
+            gameError("room %s: more than %d portals from the eye; left hidden", m_name.c_str(), MaxPortalsDeep);
+        m_toldTooDeep = true;
+        return;
+    }
     m_visited = true;
     if (m_node) m_node->setVisible(true);
     for (CFrustumPotal* portal : m_portals) {
         if (outer->intersects(portal->m_box) && camera->intersects(portal->m_box)) {
-            portal->OnUpdatePVS(eye, direction, fov, aspect, camera);
+            portal->OnUpdatePVS(eye, direction, fov, aspect, camera, depth + 1);
         }
     }
 }
@@ -103,7 +110,7 @@ bool CFrustumPotal::Build(kelvor::scene::ISceneNode* node, const std::string& ro
 }
 
 void CFrustumPotal::OnUpdatePVS(vector3df eye, vector3df direction, float fov, float aspect,
-                                kelvor::scene::SViewFrustum* camera) {
+                                kelvor::scene::SViewFrustum* camera, int depth) {
     const float d = m_normal.dotProduct(direction);
     CPotalRoom* candidates[2] = {nullptr, nullptr};
     if (std::fabs(d) < EdgeOn) {
@@ -124,7 +131,7 @@ void CFrustumPotal::OnUpdatePVS(vector3df eye, vector3df direction, float fov, f
     const float dist = v.getLength();
     if (dist <= NarrowingDistance) {
         for (CPotalRoom* room : candidates) {
-            if (room) room->OnUpdatePVS(eye, direction, fov, aspect, camera, camera);
+            if (room) room->OnUpdatePVS(eye, direction, fov, aspect, camera, camera, depth);
         }
         return;
     }
@@ -137,6 +144,6 @@ void CFrustumPotal::OnUpdatePVS(vector3df eye, vector3df direction, float fov, f
     const float portalAspect = a2 > 0 ? a1 / a2 : 1.0f;
     kelvor::scene::SViewFrustum frustum = PortalFrustum(eye, n, portalFov, portalAspect, dist);
     for (CPotalRoom* room : candidates) {
-        if (room) room->OnUpdatePVS(eye, n, portalFov, portalAspect, &frustum, camera);
+        if (room) room->OnUpdatePVS(eye, n, portalFov, portalAspect, &frustum, camera, depth);
     }
 }

@@ -21,12 +21,18 @@ public:
 
     virtual ~CPotalRoom() = default;
 
+    /// The most portals in a row that a view goes through: the rooms are followed by recursion, and a room deeper
+    /// than this stays hidden, with one line for it.
+    static constexpr int MaxPortalsDeep = 64;
+
     /// Builds the room from its node; its box covers the node's mesh nodes.
     void Build(kelvor::scene::ISceneNode* node, const std::string& name);
+    /// Shows the room and what can be seen from it through its portals; `depth` portals lie between it and the eye.
     void OnUpdatePVS(vector3df eye, vector3df direction, float fov, float aspect, kelvor::scene::SViewFrustum* outer,
-                     kelvor::scene::SViewFrustum* camera);
+                     kelvor::scene::SViewFrustum* camera, int depth = 0);
 
     bool m_visited = false;
+    bool m_toldTooDeep = false;
     bool m_startRoom = false;
     std::string m_name;
     kelvor::scene::ISceneNode* m_node = nullptr;
@@ -48,7 +54,8 @@ public:
     /// Builds the portal from its node and hides the node; false when it found no quad.
     bool Build(kelvor::scene::ISceneNode* node, const std::string& room1, const std::string& room2,
                const std::string& name);
-    void OnUpdatePVS(vector3df eye, vector3df direction, float fov, float aspect, kelvor::scene::SViewFrustum* camera);
+    void OnUpdatePVS(vector3df eye, vector3df direction, float fov, float aspect, kelvor::scene::SViewFrustum* camera,
+                     int depth);
 
     std::string m_name;
     vector3df m_position;

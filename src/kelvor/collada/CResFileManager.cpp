@@ -177,6 +177,17 @@ CResFile* CResFileManager::load(io::IReadFile* file, bool async, bool resident) 
 }
 
 CResFile* CResFileManager::create(const std::string& key, io::IReadFile* file, bool resident) {
+    if (m_chain >= MaxFileChain) {
+        os::Printer::logf(ELL_ERROR, "%s: scene files name each other more than %d deep", key.c_str(), MaxFileChain);
+        return nullptr;
+    }
+    ++m_chain;
+    CResFile* made = createInChain(key, file, resident);
+    --m_chain;
+    return made;
+}
+
+CResFile* CResFileManager::createInChain(const std::string& key, io::IReadFile* file, bool resident) {
     if (!m_loading.insert(key).second) {
         os::Printer::log("Scene files name each other as parents", key.c_str(), ELL_ERROR);
         return nullptr;
@@ -260,10 +271,14 @@ CResFileManager::UnloadResult CResFileManager::unload(const SCollada* root, bool
 int CResFileManager::unloadAll() {
     std::vector<std::string> names;
     for (const auto& [name, file] : m_files) names.push_back(name);
+    // A file that another holds is let go once that one has gone, which may come later in the order of names.
     int unloaded = 0;
-    for (const std::string& name : names) {
-        const auto found = m_files.find(name);
-        if (found != m_files.end() && unload(found, false) == Unloaded) ++unloaded;
+    for (int before = -1; before != unloaded;) {
+        before = unloaded;
+        for (const std::string& name : names) {
+            const auto found = m_files.find(name);
+            if (found != m_files.end() && unload(found, false) == Unloaded) ++unloaded;
+        }
     }
     return unloaded;
 }

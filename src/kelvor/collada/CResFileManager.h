@@ -118,14 +118,20 @@ public:
     /// In the order of their paths.
     std::vector<CResFile*> getFiles() const;
 
+    /// The most files that one load may bring in, each named by the one before as its parent or its effects' file:
+    /// the chain is followed by recursion, and a file deeper in it is not loaded, with a line.
+    static constexpr int MaxFileChain = 32;
+
 private:
     CResFile* create(const std::string& key, io::IReadFile* file, bool resident);
+    CResFile* createInChain(const std::string& key, io::IReadFile* file, bool resident);
     UnloadResult unload(std::map<std::string, CResFile*>::iterator position, bool force);
     void fetchTextures(CResFile* file, io::IReadFile* stream);
 
     IDevice* m_device;
     std::map<std::string, CResFile*> m_files;
     std::set<std::string> m_loading;  ///< Files whose parents are being loaded: a parent cycle ends here.
+    int m_chain = 0;                  ///< Files being made, each for the one before.
     CResFactory* m_factory = &DefaultResFactory;
     CAnimationStreamingManager* m_animationStreaming = nullptr;
     bool m_autoUnload = true;

@@ -59,6 +59,34 @@ scenefile::Scene threeRooms() {
     return scene;
 }
 
+/// `count` rooms of 400 along x, each joined to the next by a portal that faces +x.
+scenefile::Scene corridor(int count) {
+    scenefile::Scene scene;
+    scene.geometries = {{.id = "floor",
+                         .positions = {{0, -500, 0}, {400, -500, 0}, {400, 500, 0}, {0, 500, 500}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}},
+                        {.id = "quad",
+                         .positions = {{0, -500, -250}, {0, 500, -250}, {0, 500, 250}, {0, -500, 250}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}}};
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "r" + std::to_string(i);
+        const float x = 400.0f * static_cast<float>(i);
+        scene.nodes.push_back(
+            {.id = "room" + name,
+             .userProperty = "type=visual\nname=" + name,
+             .children = {
+                 {.id = "mesh" + name, .position = {x, 0, 0}, .instances = {scenefile::placeGeometry("floor")}}}});
+        if (i == 0) continue;
+        const std::string id = "p" + std::to_string(i);
+        scene.nodes.push_back(
+            {.id = id,
+             .userProperty = "type=frustumpotal\nroom1=" + name + "\nroom2=r" + std::to_string(i - 1),
+             .children = {
+                 {.id = id + "_quad", .position = {x, 0, 250}, .instances = {scenefile::placeGeometry("quad")}}}});
+    }
+    return scene;
+}
+
 /// The engine that the level's world is built with.
 class Services {
 public:
@@ -223,4 +251,19 @@ TEST(LevelNodes, TheShadowGridIsReadFromTheDataFolder) {
         level.ClearWorld(false);
     }
     device.resFiles().unloadAll();
+}
+
+TEST_F(Visibility, AViewThroughMorePortalsThanTheBoundStopsThere) {
+    // A corridor of rooms in a row, each seen through the portal of the one before, past the bound.
+    constexpr int kRooms = CPotalRoom::MaxPortalsDeep + 20;
+    std::string error;
+    data.write("corridor.zozi", scenefile::write(corridor(kRooms), &error));
+    ASSERT_TRUE(error.empty()) << error;
+    level.ClearWorld(false);
+    level.SetWorldMap("corridor.zozi", nullptr);
+    ASSERT_EQ(level.Rooms().size(), std::size_t{kRooms});
+    const std::set<std::string> shown = seen({100, 0, 250}, {1, 0, 0});
+    EXPECT_EQ(shown.size(), std::size_t{CPotalRoom::MaxPortalsDeep + 1});
+    EXPECT_TRUE(shown.count("r" + std::to_string(CPotalRoom::MaxPortalsDeep)));
+    EXPECT_FALSE(shown.count("r" + std::to_string(CPotalRoom::MaxPortalsDeep + 1)));
 }

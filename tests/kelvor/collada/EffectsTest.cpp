@@ -150,4 +150,24 @@ TEST_F(Effects, AMissingEffectIsDrawnAsPinkWireframe) {
     EXPECT_STREQ(material->getMaterialRenderer()->getName(), "Material PinkWireFrame");
 }
 
+TEST_F(Effects, AChainOfFilesEachTakingItsEffectsFromTheNextEndsAtItsBound) {
+    // Each file's material takes its effect from the next file, which is loaded in turn while the first still loads;
+    // past the bound the next file is not loaded, and the material deepest in the chain draws as a missing effect.
+    constexpr int kFiles = CResFileManager::MaxFileChain + 8;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string next = "chain" + std::to_string(i + 1) + ".zozi";
+        writeScene(("chain" + std::to_string(i) + ".zozi").c_str(),
+                   {{.id = "link", .effect = "Tinted", .effectFile = next}}, i == 0 ? TintedEffects : "");
+    }
+    writeScene(("chain" + std::to_string(kFiles) + ".zozi").c_str(), {});
+    {
+        const CColladaDatabase first(&device.resFiles(), "chain0.zozi");
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(device.log.contains("scene files name each other more than 32 deep"));
+        EXPECT_EQ(device.resFiles().getFileCount(), std::size_t{CResFileManager::MaxFileChain});
+    }
+    device.resFiles().unloadAll();
+    EXPECT_EQ(device.resFiles().getFileCount(), 0u);
+}
+
 }  // namespace
