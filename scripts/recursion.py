@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Fails on a function of src/ that can call itself, directly or through others, unless its bound is written down.
+
+A walk that recurses once for each level of nesting in a file, a movie, a scene or a script's values lets the data
+choose how deep the stack goes, and a deep enough input ends the process, on a phone's small stack sooner than on a
+desktop's. Each such walk either keeps an explicit stack or checks a depth bound that fails with a line; a recursion
+that stays is listed in scripts/recursion-bounds.txt with what bounds it.
+
+The compiler's own call graph finds them: clang-tidy's check for recursion (misc-no-recursion) over each source file
+under src/ and the project's headers it includes, through the compilation database of the clang build (build/asan,
+configured when it is missing; another with SOLLERAND_CHECK_TREE). The check sees the calls within one file; a call
+of a virtual function counts as a call of the function it names.
+
+The list holds groups: lines "<file> <function>", one for each function of the group, then indented lines that say
+what bounds them. Each function found is one line: file, line and name. The exit status is 1 when one is not listed,
+or a listed one is no longer found (so that the list stays true), or a group says nothing.
+SOLLERAND_CHECK_JOBS sets how many clang-tidy processes run at once (3 by default).
+"""
+
+import concurrent.futures
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+TREE = ROOT / os.environ.get("SOLLERAND_CHECK_TREE", "build/asan")
+JOBS = int(os.environ.get("SOLLERAND_CHECK_JOBS", "3"))
+BOUNDS = ROOT / "scripts" / "recursion-bounds.txt"
+FOUND = re.compile(r"^(.*?):(\d+):\d+: warning: function '(.*)' is within a recursive call chain")
+# A lambda is named by where it stands, which moves as the file is edited.
+LAMBDA = re.compile(r"\(lambda at [^)]*\)")
+FILES_A_RUN = 8
+
+
+def sources():
+    database = TREE / "compile_commands.json"
+    if not database.exists():
+        subprocess.run(["cmake", "--preset", TREE.name, "--log-level=WARNING"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    entries = json.loads(database.read_text())
+    files = {pathlib.Path(e["directory"], e["file"]).resolve() for e in entries}
+    src = (ROOT / "src").resolve()
+    return sorted(f for f in files if src in f.parents and f.suffix == ".cpp")
+
+
+def project_path(reported):
+    """The file under src/ that a reported path names: the build tree keeps links to the folders under
+    include/<library>/."""
+    path = pathlib.Path(reported)
+    if not path.is_absolute():
+        path = ROOT / path
+    try:
+        relative = path.relative_to(ROOT)
+    except ValueError:
+        return None
+    parts = relative.parts
+    if parts[0] == "build" and "include" in parts:
+        at = parts.index("include")
+        return pathlib.Path("src", *parts[at + 2:])
+    return relative
+
+
+def query(files):
+    run = subprocess.run(["clang-tidy", "-p", str(TREE), "--quiet", "-checks=-*,misc-no-recursion",
+                          "--extra-arg=-Wno-unknown-warning-option", *map(str, files)],
+                         capture_output=True, text=True)
+    found = set()
+    for line in run.stdout.splitlines():
+        match = FOUND.match(line)
+        if match:
+            relative = project_path(match.group(1))
+            if relative is not None and relative.parts[0] == "src":
+                found.add((str(relative), int(match.group(2)), LAMBDA.sub("(lambda)", match.group(3))))
+    # A file that does not compile would hide what it holds.
+    if "error:" in run.stderr or (run.returncode != 0 and not found):
+        sys.exit(f"clang-tidy could not read {' '.join(map(str, files))}:\n{run.stderr[-2000:]}")
+    return found
+
+
+def listed():
+    """The listed functions, each as (file, name), and the groups that say nothing of their bound."""
+    functions, silent = set(), []
+    group, reason = [], False
+    for line in BOUNDS.read_text().splitlines() + [""]:
+        if line.startswith("#"):
+            continue
+        if line.startswith(" ") and line.strip():
+            reason = True
+            continue
+        if line.strip() and not reason:
+            group.append(line)
+        else:
+            if group and not reason:
+                silent.append(group[0])
+            group, reason = ([line] if line.strip() else []), False
+        if line.strip():
+            path, _, name = line.partition(" ")
+            functions.add((path, name))
+    return functions, silent
+
+
+def main():
+    files = sources()
+    batches = [files[i:i + FILES_A_RUN] for i in range(0, len(files), FILES_A_RUN)]
+    found = set()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+        for result in pool.map(query, batches):
+            found |= result
+    known, silent = listed()
+    status = 0
+    for path, line, name in sorted(found):
+        if (path, name) not in known:
+            print(f"{path}:{line}: a recursion whose bound is not listed: {name}")
+            status = 1
+    present = {(path, name) for path, _, name in found}
+    for path, name in sorted(known - present):
+        print(f"{path}: listed, but no longer a recursion: {name}")
+        status = 1
+    for first in silent:
+        print(f"{first}: listed without a word of what bounds it")
+        status = 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
