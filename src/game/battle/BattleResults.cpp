@@ -12,6 +12,7 @@
 #include "game/data/CCharacterInfo.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Ports.h"
+#include "game/data/StatusNames.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -29,7 +30,7 @@ BattleRandom s_random;
 constexpr int BattleScreen = 2, ResultScreen = 3;
 constexpr int ResultBar = 50000;
 
-bool StatusOn(const CCharacterLogic& hero, const char* name) {
+bool StatusOn(const CCharacterLogic& hero, statuses::Name name) {
     return hero.Info().m_Stat.statuses.IsDeBuff(name);
 }
 
@@ -129,8 +130,8 @@ void CBattleManager::ResultInit() {
 
     float expFactor = 1.0f, moneyFactor = 1.0f;
     for (const CCharacterLogic* hero : heroes) {
-        if (StatusOn(*hero, "exp up")) expFactor = 1.1f;
-        if (StatusOn(*hero, "money up")) moneyFactor = 1.1f;
+        if (StatusOn(*hero, statuses::kExperienceUp)) expFactor = 1.1f;
+        if (StatusOn(*hero, statuses::kMoneyUp)) moneyFactor = 1.1f;
     }
     std::vector<GameCommon::ResultChar_> rows;
     for (CCharacterLogic* hero : heroes) {

@@ -6,6 +6,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -45,7 +47,7 @@ void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
     default: break;
     }
     CCharacterInfo& info = combatant->MutableInfo();
-    if (info.m_fGauge == info.m_fGaugeMax || combatant->HasStatus("Paralyze")) return;
+    if (info.m_fGauge == info.m_fGaugeMax || combatant->HasStatus(statuses::kParalyze)) return;
     float value = info.m_fGauge + info.m_fGaugeSpeed * GaugeSpeedFactor() * (static_cast<float>(dt) / 1000.0f);
     if (value > info.m_fGaugeMax && !info.m_bActionQueued) value = info.m_fGaugeMax;
     info.m_fGauge = value;
@@ -63,7 +65,7 @@ void CBattleManager::WaitQueueCheck() {
     });
     CCharacterLogic* candidate = nullptr;
     for (CCharacterLogic* ready : manager.ReadyCharacters()) {
-        if (!ready->HasStatus("Paralyze")) {
+        if (!ready->HasStatus(statuses::kParalyze)) {
             candidate = ready;
             break;
         }
@@ -89,7 +91,7 @@ void CBattleManager::WaitQueueCheck() {
                     if (IBattleHud* screen = Hud()) screen->setRunAwayVisible(false);
                 }
             } else {
-                member.ExecuteSkill(RunAwaySkill);
+                member.ExecuteSkill(skills::kRunAway);
             }
         });
         return;

@@ -19,6 +19,8 @@
 #include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CItem.h"
@@ -527,13 +529,14 @@ void CBattleManager::GamePlayInit() {
         }
     }
     ForAllSlots([&manager](CCharacterLogic& combatant) {
-        if (combatant.HasStatus("sneak attack")) combatant.SetGauge(combatant.Info().m_fGaugeMax);
-        if (combatant.HasStatus("cover all")) {
+        if (combatant.HasStatus(statuses::kSneakAttack)) combatant.SetGauge(combatant.Info().m_fGaugeMax);
+        if (combatant.HasStatus(statuses::kCoverAll)) {
             std::list<int16_t> targets;
-            combatant.GetTargetID(
-                87, targets, combatant.Team(),
-                manager.MutableSkillInfo()[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
-            combatant.ExcuteSkillRightNow(targets, 87);
+            combatant.GetTargetID(skills::kCoverAllAtTheStart, targets, combatant.Team(),
+                                  manager.MutableSkillInfo()[skills::kCoverAllAtTheStart].nTargetType != 0
+                                      ? CCharacterLogic::TT_TEAM
+                                      : CCharacterLogic::TT_SELF);
+            combatant.ExcuteSkillRightNow(targets, skills::kCoverAllAtTheStart);
         }
     });
 }

@@ -73,7 +73,6 @@ public:
     /// The pause before each turn.
     static constexpr float ActionDelayMs = 1000.0f;
     static constexpr float FormationDistance = 600.0f;
-    static constexpr int RunAwaySkill = 169;
     /// The view distance of a battle that no game lends its values.
     static constexpr float DefaultViewDistance = 50000.0f;
 

@@ -3,6 +3,8 @@
 // The skill families: each skill id belongs to one, and the battle's rules and its scripts ask by family. The ids of a
 // family are one range of the skill table; an id in no range is of family 0.
 
+#include "game/data/SkillNumbers.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +36,11 @@ inline constexpr SkillFamilyRow SkillFamilies[] = {
     {75, 77, 5, true, false},
     {80, 80, 10, false, true},
     {83, 83, 7, true, true},
-    {86, 88, 8, true, true},  // 86 is the "cover all" reaction
+    {86, 88, 8, true, true},  // 86 is the reaction of the cover of all
     {91, 101, 9, true, true},
     {104, 142, family::Item, true, true},
     {145, 167, family::LimitBreak, true, true},
 };
-
-/// The skill that uses an item of any kind; the item's own effect comes from the item table.
-inline constexpr int GenericItemSkill = 104;
 
 namespace detail {
 
@@ -100,6 +99,6 @@ constexpr bool RandomlyPickable(int skillId) {
     return !row || row->randomPick;
 }
 
-static_assert(IsItemSkill(GenericItemSkill));
+static_assert(IsItemSkill(skills::kUseItem));
 
 }  // namespace battle

@@ -15,8 +15,10 @@
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/ItemNumbers.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
+#include "game/data/StatusNames.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -223,13 +225,13 @@ std::string CPlayer::ConvertIDToString_Element(int n) {
 
 std::string CPlayer::ConvertIDToString_DeBuff(int code) {
     switch (code) {
-    case 65: return "Silence";
-    case 66: return "Berserk";
-    case 68: return "Confusion";
-    case 72: return "Poison";
-    case 80: return "Paralyze";
-    case 96: return "Curse";
-    case 127: return "All";
+    case 65: return std::string(statuses::kSilence);
+    case 66: return std::string(statuses::kBerserk);
+    case 68: return std::string(statuses::kConfusion);
+    case 72: return std::string(statuses::kPoison);
+    case 80: return std::string(statuses::kParalyze);
+    case 96: return std::string(statuses::kCurse);
+    case 127: return std::string(statuses::kAll);
     default: return {};
     }
 }
@@ -283,7 +285,7 @@ void CPlayer::Zedire_Ride(bool ride) {
     }
     const _CResourceElement* resource =
         CResourceDic::GetInstance()->GetResource(ride ? characters::kRiderOnTheMount.view() : std::string_view(m_name));
-    if (ride) ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, kMountTrophy);
+    if (ride) ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, items::kMount);
     if (!resource) return;
     kelvor::core::matrix4 transformation;
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) transformation = mesh->getAbsoluteTransformation();

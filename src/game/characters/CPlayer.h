@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CItem;
@@ -76,6 +77,9 @@ public:
 
     static std::string ConvertIDToString_Element(int n);
     static std::string ConvertIDToString_DeBuff(int code);
+    /// The ailment that a cure of this condition code ends (one bit each), or none; `kCuresEveryStatus` ends all.
+    static std::string_view CuredAilment(std::uint32_t code);
+    static constexpr std::uint32_t kCuresEveryStatus = 63;
 
     // Equipment.
     bool ChangeEquipment(std::uint32_t id, std::uint32_t classOrTab, bool tabGiven);

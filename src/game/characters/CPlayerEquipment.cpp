@@ -4,6 +4,7 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/PercentStats.h"
 #include "game/data/DataFormats.h"
+#include "game/data/StatusNames.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -318,8 +319,8 @@ void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
     }
     case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, worn); break;
     case item::RewardShard:
-        if (item::optionOf(id) == item::MoneyUp) m_ability.statuses.SetDeBuff("money up", worn);
-        if (item::optionOf(id) == item::ExperienceUp) m_ability.statuses.SetDeBuff("exp up", worn);
+        if (item::optionOf(id) == item::MoneyUp) m_ability.statuses.SetDeBuff(statuses::kMoneyUp, worn);
+        if (item::optionOf(id) == item::ExperienceUp) m_ability.statuses.SetDeBuff(statuses::kExperienceUp, worn);
         break;
     default: break;
     }

@@ -8,6 +8,7 @@
 #include "game/data/FormatText.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/StatusNames.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -137,18 +138,23 @@ bool CPlayer::UseMount(const CItem&) {
     return true;
 }
 
-void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
+std::string_view CPlayer::CuredAilment(std::uint32_t code) {
     switch (code) {
-    case 1: SetDeBuff("Silence", false); break;
-    case 2: SetDeBuff("Berserk", false); break;
-    case 4: SetDeBuff("Confusion", false); break;
-    case 8: SetDeBuff("Poison", false); break;
-    case 16: SetDeBuff("Paralyze", false); break;
-    case 32: SetDeBuff("Curse", false); break;
-    case 63:
+    case 1: return statuses::kSilence;
+    case 2: return statuses::kBerserk;
+    case 4: return statuses::kConfusion;
+    case 8: return statuses::kPoison;
+    case 16: return statuses::kParalyze;
+    case 32: return statuses::kCurse;
+    default: return {};
+    }
+}
+
+void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
+    if (code == kCuresEveryStatus) {
         for (auto& [name, on] : m_ability.statuses.active) on = false;
-        break;
-    default: break;
+    } else if (const std::string_view ailment = CuredAilment(code); !ailment.empty()) {
+        m_ability.statuses.SetDeBuff(ailment, false);
     }
 }
 

@@ -12,7 +12,7 @@ bool lookUp(const DeBuff::Flags& flags, std::string_view name) {
 }
 
 bool isAll(std::string_view name) {
-    return name == "all" || name == "All";
+    return name == statuses::kAllInLowerCase || name == statuses::kAll;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void DeBuff::SetDeBuff(std::string_view name, bool on) {
 void DeBuff::SetImmune(std::string_view name, bool on) {
     if (isAll(name)) {
         // The six ailments are named at least; every immunity the record holds takes the flag.
-        for (const std::string_view ailment : Ailments) immune.try_emplace(std::string(ailment), on);
+        for (const statuses::Name ailment : statuses::kAilments) immune.try_emplace(std::string(ailment), on);
         for (auto& entry : immune) entry.second = on;
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/StatusNames.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +15,13 @@ namespace GameCommon {
 struct DeBuff {
     using Flags = std::map<std::string, bool, std::less<>>;
 
-    /// The statuses that "all" stands for.
-    static constexpr std::array<std::string_view, 6> Ailments = {"Silence", "Berserk",  "Confusion",
-                                                                 "Poison",  "Paralyze", "Curse"};
-
     bool IsDeBuff(std::string_view name) const;
     bool IsImmune(std::string_view name) const;
 
     /// Immunity freezes a status that the record already lists; one that it does not list is always added.
     void SetDeBuff(std::string_view name, bool on);
-    /// Immunity to one status also ends it. "all" or "All" sets every immunity and ends nothing.
+    /// Immunity to one status also ends it. `statuses::kAll` (or in lower case) sets every immunity and ends
+    /// nothing.
     void SetImmune(std::string_view name, bool on);
 
     /// Takes over every entry of the other record, also those that are off.

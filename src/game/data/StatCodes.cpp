@@ -2,6 +2,7 @@
 
 #include "game/data/CCharacterInfo.h"
 #include "game/data/KResource.h"
+#include "game/data/StatusNames.h"
 #include "platform/Numbers.h"
 
 #include <cstddef>
@@ -53,7 +54,7 @@ Place element(CCharacterInfo& info) {
 }
 template <std::size_t Index>
 Place immunity(CCharacterInfo& info) {
-    return Immunity{&info.m_Stat.statuses, GameCommon::DeBuff::Ailments[Index]};
+    return Immunity{&info.m_Stat.statuses, statuses::kAilments[Index]};
 }
 
 using Info = CCharacterInfo;

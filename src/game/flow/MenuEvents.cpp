@@ -11,6 +11,7 @@
 #include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
 #include "game/data/LevelSelect.h"
+#include "game/data/QuestNumbers.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
@@ -57,8 +58,6 @@ namespace {
 using Id = MenuEventId;
 using kelvor::core::vector3df;
 
-constexpr std::uint32_t kFirstQuest = 1;
-constexpr std::uint32_t kSecondQuest = 2;
 constexpr int kSaveFromField = UI_SaveLoad::FromField;
 /// The party list of the in-game menu has this many lines.
 constexpr int kMenuPartyLines = 3;
@@ -250,8 +249,7 @@ public:
         game.scene().SetPauseByButton(false, true);
         CQuestProc& quests = *CQuestProc::GetInstance();
         quests.ClearAll();
-        quests.AddQuest(kFirstQuest);
-        quests.AddQuest(kSecondQuest);
+        for (const quests::Id quest : quests::kAlwaysCurrent) quests.AddQuest(quest);
         game.mutableLoading().resetParty = true;
         flow::screens::resetTutorials();
         // Nothing of the game before may reach the new one: its bag, shards, the equipment of those who had left the

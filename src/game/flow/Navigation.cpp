@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
+#include "game/data/QuestNumbers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -27,8 +28,6 @@ namespace {
 
 using kelvor::core::vector3df;
 
-/// Quests 0 and 1 are the game's own bookkeeping, not quests to be guided to.
-constexpr std::uint32_t kFirstGuidedQuest = 2;
 /// A linker's closest point is pushed this far out, so that the arrow points through the doorway.
 constexpr float kLinkerReach = 10;
 /// The arrow floats above the leader, or ahead of and below the race camera.
@@ -67,9 +66,9 @@ const CQuestDictoinary::_QuestNaviTarget* naviTarget(std::uint32_t quest) {
 const CQuestDictoinary::_QuestNaviTarget* chooseRecord(std::uint32_t selectedQuest) {
     const CQuestProc& quests = *CQuestProc::GetInstance();
     const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
-    if (selectedQuest >= kFirstGuidedQuest && quests.IsCurrent(selectedQuest)) return naviTarget(selectedQuest);
+    if (quests::isThePlayers(selectedQuest) && quests.IsCurrent(selectedQuest)) return naviTarget(selectedQuest);
     for (auto done = quests.finishedList.rbegin(); done != quests.finishedList.rend(); ++done) {
-        if (*done < kFirstGuidedQuest) continue;
+        if (!quests::isThePlayers(*done)) continue;
         const CQuestLink* link = dictionary.GetLink(*done);
         if (!link) continue;
         for (const std::uint32_t next : link->next) {
@@ -78,7 +77,7 @@ const CQuestDictoinary::_QuestNaviTarget* chooseRecord(std::uint32_t selectedQue
         }
     }
     for (const auto& [id, quest] : quests.currentQuests) {
-        if (id < kFirstGuidedQuest || quest.type != CQuest::Main) continue;
+        if (!quests::isThePlayers(id) || quest.type != CQuest::Main) continue;
         if (const auto* record = naviTarget(id)) return record;
     }
     return nullptr;

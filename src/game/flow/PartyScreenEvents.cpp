@@ -1,4 +1,5 @@
 #include "game/flow/PartyScreenEvents.h"
+#include "game/data/QuestNumbers.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -27,8 +28,6 @@
 namespace party_events {
 namespace {
 
-/// Quest 1 stands for the story itself and is never listed.
-constexpr std::uint32_t kFirstListedQuest = 2;
 constexpr int kLogLines = 5;
 constexpr int kQuestMarkText = 1021;
 constexpr int kSavePointText = 1025;
@@ -168,7 +167,7 @@ void fillQuestScreen(GameFlow&) {
     const CQuestDictoinary& quests = *CQuestDictoinary::GetInstance();
     std::vector<const CQuest*> listed;
     for (const auto& [id, quest] : progress.currentQuests) {
-        if (id >= kFirstListedQuest && meaningful(textOf(quests.titleTexts, id))) listed.push_back(&quest);
+        if (quests::isThePlayers(id) && meaningful(textOf(quests.titleTexts, id))) listed.push_back(&quest);
     }
     const int count = static_cast<int>(listed.size());
     for (int index = 0; index < count; ++index) {
@@ -183,7 +182,7 @@ void fillQuestScreen(GameFlow&) {
     int lines = 0;
     for (auto entry = progress.finishedList.rbegin(); entry != progress.finishedList.rend() && lines < kLogLines;
          ++entry) {
-        if (*entry < kFirstListedQuest || !seen.insert(*entry).second) continue;
+        if (!quests::isThePlayers(*entry) || !seen.insert(*entry).second) continue;
         if (const char* text = meaningful(textOf(quests.logTexts, *entry))) {
             log += text;
             log += "\n";

@@ -109,7 +109,7 @@ public:
 
     static uint32_t GetItemType_UI(uint32_t tab) { return item::classOfTab(tab); }
     static const char* ConvertItemTypeToName(uint32_t tab);
-    /// A roster name, or "All".
+    /// A roster name, or `item::AnyOwner`.
     static const char* ConvertIndexToName(uint32_t rosterIndex);
     static std::string ConvertItemName_UnderbarToBlank(std::string_view name);
     /// Also a weapon's key in the resource dictionary.

@@ -40,7 +40,7 @@ public:
     uint32_t m_id = 0;
     std::string m_name;  ///< What scripts and levels call it.
     uint32_t m_price = 0;
-    std::string m_owner;  ///< Who may wear it: a roster name, or "All".
+    std::string m_owner;  ///< Who may wear it: a roster name, or `item::AnyOwner`.
     uint32_t m_shardSlots = 0;
     float m_element = 0;  ///< The element's code, with its amount in the hundredths.
     uint32_t m_condition = 0;

@@ -3,6 +3,7 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/data/LevelNames.h"
+#include "game/data/QuestNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
@@ -28,7 +29,7 @@ bool sameLevel(std::string_view levelName, levels::Name level) {
 bool levelAutosaves(std::string_view levelName) {
     for (const levels::Name never : levels::kNeverSaved)
         if (sameLevel(levelName, never)) return false;
-    return !(sameLevel(levelName, levels::kForest) && CQuestProc::GetInstance()->IsDone(kForestSaveEndQuest));
+    return !(sameLevel(levelName, levels::kForest) && CQuestProc::GetInstance()->IsDone(quests::kForestSavesEnd));
 }
 
 bool saveOnArrival(std::string_view levelName, flow::Loading& loading, flow::Progress& progress,

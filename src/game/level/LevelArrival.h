@@ -7,9 +7,6 @@
 /// What happens when the party has arrived in a level, step by step as level loading calls them.
 namespace level {
 
-/// The quest that, once done, stops the forest from saving on arrival.
-inline constexpr unsigned kForestSaveEndQuest = 60130;
-
 /// Whether arriving in this level writes the automatic save at all: never in the arenas and the training room,
 /// and in the forest only until its quest is done.
 [[nodiscard]] bool levelAutosaves(std::string_view levelName);

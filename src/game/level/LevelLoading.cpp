@@ -8,6 +8,7 @@
 #include "game/data/ApplicationPorts.h"
 #include "game/data/GameLog.h"
 #include "game/data/Ports.h"
+#include "game/data/QuestNumbers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -67,7 +68,6 @@ enum LoadingStep : std::uint32_t {
 };
 constexpr std::uint32_t kPercentPerStep = 10;
 
-constexpr std::uint32_t kFirstQuests[] = {1, 2};
 constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.lua";
 constexpr char kRideScript[] = "VuvodudRideZedire";
 constexpr char kArrowFile[] = "data/3d/effect/waypoint.zozi";
@@ -228,7 +228,7 @@ bool GameFlow::clearAndApplySlot() {
         m_progress.continueSlot = m_loading.slotToLoad.number();
     }
     CQuestProc& quests = *CQuestProc::GetInstance();
-    for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
+    for (const quests::Id quest : quests::kAlwaysCurrent) quests.AddQuest(quest);
     m_levelLook.mutableEnvironment().fog.enabled = false;
     m_levelLook.mutableEnvironment().farClip =
         AppSession::current().deviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;

@@ -1,4 +1,5 @@
 #include "game/quest/QuestSystem.h"
+#include "game/data/QuestNumbers.h"
 
 #include "game/data/ApplicationServices.h"
 #include "game/quest/QuestReward.h"
@@ -10,9 +11,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::uint32_t kFirstAlwaysCurrentQuest = 1;
-constexpr std::uint32_t kSecondAlwaysCurrentQuest = 2;
 
 bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -47,7 +45,7 @@ void CQuestDictoinary::Clear() {
     mapOpenQuests.clear();
     chapterMoves.clear();
     CQuest first;
-    first.id = kFirstAlwaysCurrentQuest;
+    first.id = quests::kStory;
     quests.emplace(first.id, first);
 }
 
@@ -251,8 +249,7 @@ void CQuestProc::ClearAll() {
     doneQuests.clear();
     pendingCompletions.clear();
     finishedList.clear();
-    AddQuest(kFirstAlwaysCurrentQuest);
-    AddQuest(kSecondAlwaysCurrentQuest);
+    for (const quests::Id quest : quests::kAlwaysCurrent) AddQuest(quest);
     questsChanged = true;
     currentChapter = 0;
 }

@@ -1,4 +1,5 @@
 #include "game/data/CCharacterInfo.h"
+#include "game/data/StatusNames.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(DeBuff, ImmunityEndsAndFreezesStatuses) {
     statuses.SetDeBuff("Silence", true);
     statuses.SetImmune("all", true);
     EXPECT_TRUE(statuses.IsDeBuff("Silence"));
-    for (const std::string_view ailment : GameCommon::DeBuff::Ailments) EXPECT_TRUE(statuses.IsImmune(ailment));
+    for (const std::string_view ailment : statuses::kAilments) EXPECT_TRUE(statuses.IsImmune(ailment));
     // A status that is not listed yet is added even against an immunity.
     statuses.SetDeBuff("Curse", true);
     EXPECT_TRUE(statuses.IsDeBuff("Curse"));
@@ -87,7 +88,7 @@ TEST(DeBuff, ImmunityEndsAndFreezesStatuses) {
     statuses.SetImmune("DeathBlow", true);
     statuses.SetImmune("All", false);
     EXPECT_FALSE(statuses.IsImmune("DeathBlow"));
-    for (const std::string_view ailment : GameCommon::DeBuff::Ailments) EXPECT_FALSE(statuses.IsImmune(ailment));
+    for (const std::string_view ailment : statuses::kAilments) EXPECT_FALSE(statuses.IsImmune(ailment));
 }
 
 TEST(CCharacterInfo, CopiesEverythingButAssignsOnlyTheSheet) {

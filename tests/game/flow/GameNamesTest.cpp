@@ -1,14 +1,22 @@
 #include "SourceLiterals.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CBuffManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
+#include "game/data/ItemNumbers.h"
 #include "game/data/LevelSelect.h"
+#include "game/data/QuestNumbers.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "game/data/TableNames.h"
+#include "game/items/CItemManager.h"
+#include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Cheat.h"
+#include "game/quest/QuestSystem.h"
 #include "game/world/CResourceDic.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
@@ -16,12 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-// The names of the data that the game's code names, other than its levels: the characters and the tables. Each kind
-// stands in one list, which the sweeps below hold against the code and against the sample's data.
+// The names and numbers of the data that the game's code names, other than its levels: the characters, the tables and
+// the statuses, and the quests, skills and items by their numbers. Each kind stands in one list, which the sweeps below
+// hold against the code and against the sample's data.
 
 namespace {
 
@@ -90,6 +100,132 @@ TEST(GameNames, EveryNameOfTheListsIsOneThatTheSampleHasOrOneOfTheFullGames) {
     for (const std::string_view table : tables::kGameTables)
         EXPECT_NE(GameCommon::openDataFile(GameCommon::getTablePath(table).c_str()), nullptr)
             << "the sample has no table " << table;
+}
+
+/// The game's sources write a status only in its list. Two files write its words for all of them as words of their
+/// own: the item table's owner of what anyone may wear, and the scripts' word for every member of the party.
+TEST(GameNames, TheGamesSourcesNameStatusesInTheirListAlone) {
+    const sweep::Found found = sweep::literalsOf(statuses::kGameStatuses,
+                                                 {"data/StatusNames.h", "items/ItemKinds.h", "script/GluePlayer.cpp"});
+    for (const std::string& line : found.lines) ADD_FAILURE() << "a status named outside the game's list: " << line;
+    EXPECT_GT(found.filesRead, 100);
+}
+
+/// The game's sources write a quest's, a skill's or an item's number only in its list. A number is known by where it
+/// stands: a constant named after its kind, a comparison with a quest or a skill, a call that takes one; an item by
+/// its shape, five digits whose first two are a category and a class of the item table. The files spared besides the
+/// lists are tables of their own: the ranges of the skills' families, the developer's test kit, and two lists of
+/// codes of the same shape as items (the battle menu's targets, the menus' events).
+TEST(GameNames, TheGamesSourcesNumberQuestsSkillsAndItemsInTheirListsAlone) {
+    const struct {
+        const char* kind;
+        const char* pattern;
+        std::set<std::string> spared;
+    } kinds[] = {
+        {"quest",
+         R"(constexpr\b.*\b\w*Quests?(\[\])?\s*=\s*\{?\s*[1-9]|\b(AddQuest|IsDone|IsCurrent|GetLink|naviTarget)\(\s*[1-9])"
+         R"(|\b(quest\w*|\w*Quest(Id)?)\s*(==|!=|<=|>=|<|>)\s*[1-9])",
+         {"data/QuestNumbers.h"}},
+        {"skill",
+         R"(constexpr\b.*\b\w*Skills?(\[\])?\s*=\s*\{?\s*[1-9]|\b(skill|skillId|skillID|nSkillID|\w*SkillId)\s*)"
+         R"((==|!=|<=|>=|<|>)\s*[1-9]|\b(ExecuteSkill|ExcuteSkillRightNow|GetTargetID|SkillOf|SummonMonster|GetSkillInfo))"
+         R"(\((\s*[^(),]+,)*\s*[1-9][0-9]*\s*[,)]|SkillInfo\(\)\[\s*[1-9])",
+         {"data/SkillNumbers.h", "battle/SkillFamilies.h"}},
+        {"item",
+         R"(\b(1[0-3]|2[1-8]|3[1-7])(00[1-9]|0[1-9][0-9]|[1-9][0-9]{2})\b)",
+         {"data/ItemNumbers.h", "items/CInventory.cpp", "menus/battle/UI_Battle.h", "data/MenuEvent.h"}},
+    };
+    for (const auto& [kind, pattern, spared] : kinds) {
+        const sweep::Found found = sweep::linesMatching(pattern, spared);
+        for (const std::string& line : found.lines)
+            ADD_FAILURE() << kind << " number written outside the game's list: " << line;
+        EXPECT_GT(found.filesRead, 100) << kind;
+    }
+}
+
+/// Splits the numbers of a list into those that a test keeps as the full game's and the rest.
+template <typename Number, std::size_t N>
+void expectInTheSample(const char* kind, const std::array<Number, N>& list, const std::set<Number>& fullGameOnly,
+                       const std::function<bool(Number)>& sampleHas, int expectedInTheSample) {
+    int inTheSample = 0;
+    for (const Number number : list) {
+        if (fullGameOnly.contains(number)) {
+            EXPECT_FALSE(sampleHas(number)) << kind << " " << number << " is in the sample: no longer the full game's";
+        } else {
+            EXPECT_TRUE(sampleHas(number)) << "the sample has no " << kind << " " << number;
+            ++inTheSample;
+        }
+    }
+    EXPECT_EQ(inTheSample, expectedInTheSample) << kind;
+}
+
+/// Every quest, skill and item of the lists is one that the sample's data has, read as the game reads it (the quest
+/// dictionary that the sample's quest script fills, the battle's skill table, the item table), or one of the full
+/// game's that the sample leaves out, and then the sample has it nowhere.
+TEST(GameNames, EveryNumberOfTheListsIsOneThatTheSampleHasOrOneOfTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const CQuestDictoinary& quests = *CQuestDictoinary::GetInstance();
+    expectInTheSample<std::uint32_t>(
+        "quest", quests::kGameQuests, {60130}, [&](std::uint32_t id) { return quests.GetQuest(id) != nullptr; }, 2);
+    const auto& skillTable = CCharacterManager::GetInstance()->SkillInfo();
+    expectInTheSample<int>(
+        "skill", skills::kGameSkills, {11, 48, 49, 50, 58, 80, 86, 87, 91, 95, 100, 112, 145, 149, 158, 165},
+        [&](int id) { return skillTable.contains(id); }, 4);
+    const CItemManager& items = *CItemManager::GetInstance();
+    expectInTheSample<std::uint32_t>(
+        "item", items::kGameItems, {}, [&](std::uint32_t id) { return !items.GetItem(id).IsEmpty(); }, 1);
+}
+
+/// The statuses that the sample's data sets, read as the game reads them: the ailments that its skills' buffs cause
+/// and its cures end, the immunities of its accessories, and the statuses that its shards give by name.
+std::set<std::string> statusesOfTheSample() {
+    std::set<std::string> found;
+    auto add = [&found](std::string_view status) {
+        if (!status.empty()) found.emplace(status);
+    };
+    for (const auto& [id, skill] : CCharacterManager::GetInstance()->SkillInfo())
+        for (const SBuffInfo& buff : skill.vecBuff)
+            if (const char* ailment = CBuffManager::AilmentOf(buff.nBuffID)) add(ailment);
+    for (const auto& [id, definition] : CItemManager::GetInstance()->GetItems()) {
+        if (item::categoryOf(id) == item::Consumable && item::classOf(id) == item::Cure)
+            add(CPlayer::CuredAilment(definition.m_condition));
+        if (item::isEquipment(id, item::Accessory) && item::optionOf(id) == item::ImmunityOption)
+            add(CPlayer::ConvertIDToString_DeBuff(static_cast<int>(definition.m_condition)));
+        const bool namesAStatus = item::categoryOf(id) == item::Shard &&
+                                  (item::classOf(id) == item::StatusShard || item::classOf(id) == item::PassiveShard);
+        if (namesAStatus && definition.HasSkill()) add(definition.m_skill);
+    }
+    return found;
+}
+
+/// Every status of the list that the data may set is one that the sample's data sets, or one of the full game's that
+/// the sample leaves out, and then it sets it nowhere. The statuses that the code alone sets and reads (a reward
+/// shard's, the death blow's, the immunity to all) stand apart; none of the data names them.
+TEST(GameNames, EveryStatusOfTheListIsOneThatTheSampleSetsOrOneOfTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const std::set<std::string> sample = statusesOfTheSample();
+    const std::set<std::string_view> codesOwn = {"All", "all", "money up", "exp up", "DeathBlow"};
+    const std::set<std::string_view> fullGameOnly = {"Berserk",      "Confusion", "Paralyze",     "Curse",
+                                                     "sneak attack", "cover all", "counter",      "steal as well",
+                                                     "HPAbsorb",     "MPAbsorb",  "final attack", "double_cut"};
+    int inTheSample = 0;
+    for (const std::string_view status : statuses::kGameStatuses) {
+        if (codesOwn.contains(status)) {
+            EXPECT_FALSE(sample.contains(std::string(status))) << status << " is set by the data";
+        } else if (fullGameOnly.contains(status)) {
+            EXPECT_FALSE(sample.contains(std::string(status)))
+                << status << " is in the sample: no longer the full game's";
+        } else {
+            EXPECT_TRUE(sample.contains(std::string(status))) << "the sample sets no status " << status;
+            ++inTheSample;
+        }
+    }
+    EXPECT_EQ(inTheSample, 2) << "the venom's poison and the silence that the sample's cure ends";
+    for (const std::string& status : sample)
+        EXPECT_TRUE(names::listed(statuses::kGameStatuses, status))
+            << "a status of the sample that no code reads: " << status;
 }
 
 /// The level select's table names the game's levels and characters alone.

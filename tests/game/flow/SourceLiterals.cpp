@@ -7,10 +7,14 @@
 namespace sweep {
 
 Found literalsOf(std::span<const std::string_view> names, const std::set<std::string>& spared, const Written& written) {
-    const std::filesystem::path sources = SOLLERAND_GAME_SOURCES;
     std::string alternatives;
     for (const std::string_view name : names) alternatives += (alternatives.empty() ? "" : "|") + std::string(name);
-    const std::regex literal(written.before + "(" + alternatives + ")" + written.after);
+    return linesMatching(written.before + "(" + alternatives + ")" + written.after, spared);
+}
+
+Found linesMatching(const std::string& pattern, const std::set<std::string>& spared) {
+    const std::filesystem::path sources = SOLLERAND_GAME_SOURCES;
+    const std::regex literal(pattern);
     Found found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
         const auto extension = entry.path().extension();

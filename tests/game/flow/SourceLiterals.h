@@ -26,4 +26,8 @@ struct Found {
 Found literalsOf(std::span<const std::string_view> names, const std::set<std::string>& spared,
                  const Written& written = {});
 
+/// Every line outside the files spared that matches `pattern` (ECMAScript): for the kinds of number, which stand
+/// written as plain numbers and are known by where they stand, as a quest's, a skill's or an item's.
+Found linesMatching(const std::string& pattern, const std::set<std::string>& spared);
+
 }  // namespace sweep

@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/QuestNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CItemEquipment.h"
@@ -464,7 +465,7 @@ TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
     EXPECT_TRUE(game.saveOnArrival());
     EXPECT_EQ(save::readSlot(0)->header.levelName.data(), std::string("forest"));
     std::filesystem::remove(saves / "VQSave_0.sav");
-    quests.doneQuests.emplace(level::kForestSaveEndQuest, CQuest{});
+    quests.doneQuests.emplace(quests::kForestSavesEnd, CQuest{});
     EXPECT_FALSE(game.saveOnArrival());
     EXPECT_FALSE(slotZero());
 

@@ -218,7 +218,7 @@ int ScriptStopEffect(lua_State* L) {
 int GetIsDebuff(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::string name(checkString(L, 3));
-    lua_pushnumber(L, combatant && combatant->HasStatus(name.c_str()) ? 1.0 : 0.0);
+    lua_pushnumber(L, combatant && combatant->HasStatusNamed(name) ? 1.0 : 0.0);
     return 1;
 }
 

@@ -9,6 +9,8 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
@@ -27,20 +29,22 @@ BattleRandom s_random;
 
 constexpr int Revival = 22, CureAll = 23, Drain = 24, DeathBlow = 25, Flag33 = 33;
 constexpr int Curse = 48, Paralyze = 46, Poison = 47;
-constexpr int DrainSkill = 91, PoisonSkill = 95;
 
-/// The status an ailment buff (43 to 48) sets, or null.
-const char* AilmentName(int id) {
+}  // namespace
+
+const char* CBuffManager::AilmentOf(int id) {
     switch (id) {
-    case 43: return "Silence";
-    case 44: return "Berserk";
-    case 45: return "Confusion";
-    case 46: return "Paralyze";
-    case 47: return "Poison";
-    case 48: return "Curse";
+    case 43: return statuses::kSilence.c_str();
+    case 44: return statuses::kBerserk.c_str();
+    case 45: return statuses::kConfusion.c_str();
+    case 46: return statuses::kParalyze.c_str();
+    case 47: return statuses::kPoison.c_str();
+    case 48: return statuses::kCurse.c_str();
     default: return nullptr;
     }
 }
+
+namespace {
 
 /// Ids 36 to 42 act as 1 and 8 to 13, ids 49 to 54 as 14 to 19.
 int RuleOf(int id) {
@@ -104,7 +108,7 @@ CBuff::CBuff(IEngine* app, CCharacterLogic* caster, CCharacterLogic* bearer, con
     GameCommon::SCharStat delta;
     Apply(delta);
     m_pBearer->m_Info.AddStatusBuff(info.nBuffID, delta, info.bPrimaryQueue, info.bStack);
-    if (info.nBuffID == DeathBlow) m_pBearer->m_Info.m_Stat.statuses.SetDeBuff("DeathBlow", true);
+    if (info.nBuffID == DeathBlow) m_pBearer->m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, true);
     m_pBearer->UpdateStatusUI();
 }
 
@@ -180,7 +184,7 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
     case 46:
     case 47:
     case 48:
-        delta.statuses.SetDeBuff(AilmentName(id), true);
+        delta.statuses.SetDeBuff(CBuffManager::AilmentOf(id), true);
         if (id == Curse) {
             delta.attack = Stat16(GetBuffValue(stat.attack));
             delta.defence = Stat16(GetBuffValue(stat.defence));
@@ -219,7 +223,7 @@ CBuff::~CBuff() {
     case Revival:
         if (!bearer.IsLiving()) Revive();
         break;
-    case DeathBlow: bearer.m_Info.m_Stat.statuses.SetDeBuff("DeathBlow", false); break;
+    case DeathBlow: bearer.m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, false); break;
     case Flag33: bearer.m_bBuff33 = 0; break;
     case 43:
     case 44:
@@ -227,7 +231,7 @@ CBuff::~CBuff() {
     case 46:
     case 47:
     case 48:
-        bearer.m_Info.m_Stat.statuses.SetDeBuff(AilmentName(id), false);
+        bearer.m_Info.m_Stat.statuses.SetDeBuff(CBuffManager::AilmentOf(id), false);
         if (id == Paralyze) {
             if (IBattleHud* hud = HudOf(&bearer)) {
                 hud->setDisableSkillChar(bearer.m_nSlot, 0);
@@ -295,8 +299,8 @@ void CBuff::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     switch (m_BuffInfo.nBuffID) {
     case Revival: Revive(); break;
     case CureAll: RequestRemoval(43, 48); break;
-    case Drain: DamageOverTime(DrainSkill, true); break;
-    case Poison: DamageOverTime(PoisonSkill, false); break;
+    case Drain: DamageOverTime(skills::kDrain, true); break;
+    case Poison: DamageOverTime(skills::kPoison, false); break;
     default: break;
     }
 }
@@ -337,7 +341,7 @@ void CBuffManager::AddBuff(IEngine* app, int, int casterSlot, int bearerSlot, co
     CCharacterManager* manager = CCharacterManager::GetInstance();
     CCharacterLogic* bearer = manager->GetCharacterLogic(static_cast<short>(bearerSlot));
     if (!bearer) return;
-    if (const char* ailment = AilmentName(info.nBuffID); ailment && bearer->m_Info.m_Stat.statuses.IsImmune(ailment)) {
+    if (const char* ailment = AilmentOf(info.nBuffID); ailment && bearer->m_Info.m_Stat.statuses.IsImmune(ailment)) {
         if (IBattleHud* hud = HudOf(bearer)) {
             const auto [x, y] = bearer->ScreenPoint(bearer->GetHeadPos());
             hud->showDodge(x, y, bearer->m_nSlot);

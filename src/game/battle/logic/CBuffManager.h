@@ -62,6 +62,9 @@ public:
     CBuffManager(const CBuffManager&) = delete;
     CBuffManager& operator=(const CBuffManager&) = delete;
 
+    /// The status that an ailment buff (43 to 48) sets, or null.
+    static const char* AilmentOf(int buffId);
+
     void AddBuff(IEngine* app, int skillID, int casterSlot, int bearerSlot, const SBuffInfo& info, const char* event);
     /// Refreshes the buffs of the entry's id unless it stacks; true when one was refreshed.
     bool InspectBuff(const SBuffInfo& info);

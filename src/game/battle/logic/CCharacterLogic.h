@@ -7,6 +7,7 @@
 #include "game/battle/logic/CBuffManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/data/StatusNames.h"
 #include "kelvor/core/math/position2d.h"
 
 #include <cstdint>
@@ -71,7 +72,9 @@ public:
     /// ends and then falls, and the orders pass on at the blow, not at the fall.
     bool TakesOrders() const { return IsLiving() && m_Info.m_Stat.hp > 0; }
     uint32_t StateType() const { return CharState::TypeOf(m_State); }
-    bool HasStatus(const char* name) const { return m_Info.m_Stat.statuses.IsDeBuff(name); }
+    bool HasStatus(statuses::Name name) const { return m_Info.m_Stat.statuses.IsDeBuff(name); }
+    /// A status that a script names.
+    bool HasStatusNamed(std::string_view name) const { return m_Info.m_Stat.statuses.IsDeBuff(name); }
     void SetWhereToGo() {}
     void OnChangeTendency(short) {}
     void SetSynergySkillList() {}

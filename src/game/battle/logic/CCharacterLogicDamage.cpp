@@ -10,6 +10,8 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "platform/Numbers.h"
 
 #include <cmath>
@@ -129,7 +131,7 @@ void CCharacterLogic::ChangeHP(float delta, bool popup) {
     GameCommon::SCharStat& stat = m_Info.m_Stat;
     const float hp = stat.hp + delta;
     if (hp <= 0) {
-        if (HasStatus("final attack") && m_nFinalAttack != 1 && IsLiving()) {
+        if (HasStatus(statuses::kFinalAttack) && m_nFinalAttack != 1 && IsLiving()) {
             m_nFinalAttack = 1;
             stat.hp = 0;
             std::list<int16_t> targets;
@@ -185,10 +187,10 @@ int CCharacterLogic::ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_
         damage = platform::toInt(static_cast<float>(damage) + static_cast<float>(damage) * action.chainEffect / 100.0f);
     }
     if (target.m_eTeam == m_eTeam) damage = platform::toInt(static_cast<float>(damage) * 0.1f);
-    target.ModifyHP(-static_cast<float>(damage), action.skillId != 11);
+    target.ModifyHP(-static_cast<float>(damage), action.skillId != skills::kUncounted);
     if (action.skillId == GetBasicAttack()) {
-        if (HasStatus("HPAbsorb")) ModifyHP(static_cast<float>(damage) * 0.05f, true);
-        if (HasStatus("MPAbsorb")) ModifyMP(static_cast<float>(damage) * 0.005f);
+        if (HasStatus(statuses::kHpAbsorb)) ModifyHP(static_cast<float>(damage) * 0.05f, true);
+        if (HasStatus(statuses::kMpAbsorb)) ModifyMP(static_cast<float>(damage) * 0.005f);
     }
     // With nothing left the target's share is full; a maximum of 0 gives the attacker nothing.
     const float targetHP = target.m_Info.m_Stat.hp;

@@ -14,6 +14,8 @@
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -42,8 +44,6 @@ using namespace std::string_view_literals;
 /// Aliases that lead back to their own event are cut at this depth.
 constexpr int MaxAliasDepth = 16;
 constexpr int BattleCameraKind = 3;
-constexpr int NoPopupSkill = 11;
-constexpr int DoubleSlashSkill = 149;
 constexpr CHARACTER_STATE DoubleSlashState = CharState::Make(CS_ATTACK, 4, 1);
 constexpr int MorphableBelow = 80;
 
@@ -70,6 +70,12 @@ std::string MappedWeapon(const std::string& weapon) {
     if (weapon == "wolf" || weapon == "laser" || weapon == "wing") return "edge";
     if (weapon == "imp" || weapon == "centaur") return "blunt";
     return weapon;
+}
+
+/// How many blows a limit break's event counts for.
+int LimitBreakHits(int skill) {
+    if (skill == skills::kSevenHitLimitBreaks[0] || skill == skills::kSevenHitLimitBreaks[1]) return 7;
+    return skill == skills::kThreeHitLimitBreak ? 3 : 1;
 }
 
 kelvor::scene::ISceneNode* Root(IEngine* app) {
@@ -422,7 +428,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     if (m_CurAnimEvent.listTarget.empty()) m_CurAnimEvent.listTarget.push_back(m_CurStep.target);
     const SSKILL_USE action = CurrentAction();
     const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
-    const int hits = action.skillId == 145 || action.skillId == 165 ? 7 : action.skillId == 158 ? 3 : 1;
+    const int hits = LimitBreakHits(action.skillId);
     for (const SSCRIPT_CHARACTER& who : m_CurAnimEvent.listTarget) {
         CCharacterLogic* victim = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(who.nTeam), who.nCharID);
         if (!victim) continue;
@@ -461,7 +467,8 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
         CCharacterLogic* target = manager.GetCharacterLogic(slot);
         if (!target) continue;
         const float critical = basic ? CalculateCritical() : 1.0f;
-        const bool evaded = CalculateEvade(action.skillId, slot) || (HasStatus("DeathBlow") && critical == 1.0f);
+        const bool evaded =
+            CalculateEvade(action.skillId, slot) || (HasStatus(statuses::kDeathBlow) && critical == 1.0f);
         if (evaded && (!battle || battle->CanEvade())) {
             if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
                 const auto [x, y] = target->ScreenPoint(target->GetHeadPos());
@@ -470,7 +477,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
             result = false;
             if (target->StateType() == CS_IDLE) target->CharStateStart(CharState::Make(CS_EVADE, 1, 1));
         } else {
-            if (!m_bStealTried && basic && HasStatus("steal as well")) {
+            if (!m_bStealTried && basic && HasStatus(statuses::kStealAsWell)) {
                 m_bStealTried = 1;
                 if (RandDecision(50)) {
                     EventSteal(action);
@@ -490,12 +497,12 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                     PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false)) {
                 PlaceHitEffect(*crash, *target, 350.0f);
             }
-            if (action.skillId != NoPopupSkill) {
+            if (action.skillId != skills::kUncounted) {
                 if (standing) m_nTotalDamage += damage;
                 if (battle) battle->ShowTotalDamage(m_nSlot);
             }
         }
-        if (action.skillId == 2 && m_eTeam == TEAM_PLAYER) {
+        if (action.skillId == skills::kAttack && m_eTeam == TEAM_PLAYER) {
             if (result) Shake();
             CEffect* slash = PlayResource(m_pApp, "slash", nullptr, 1, true);
             const kelvor::scene::ISceneNode* hand = PlacedBone("cast_point01");
@@ -609,8 +616,8 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     };
     if (doubleSlash) {
         if (m_State != DoubleSlashState) return;
-        const GameCommon::SSKILL_USE slash{DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0};
-        const SSkillInfo& info = CCharacterManager::GetInstance()->MutableSkillInfo()[DoubleSlashSkill];
+        const GameCommon::SSKILL_USE slash{skills::kDoubleSlash, 0, m_nSlot, m_TargetList, 0};
+        const SSkillInfo& info = CCharacterManager::GetInstance()->MutableSkillInfo()[skills::kDoubleSlash];
         const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
         const std::string file = fileOf("double_slash");
         if (info.nProjectileMode != 0) {

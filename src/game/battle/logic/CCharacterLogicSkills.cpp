@@ -1,5 +1,5 @@
 // A combatant's turn: choosing, paying for and starting its action, ending it, and the actions that bend the turns
-// (counter-attacks, "cover all", full synergy, summoned creatures, the morph).
+// (counter-attacks, the cover of all, full synergy, summoned creatures, the morph).
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
@@ -11,6 +11,8 @@
 #include "game/battle/logic/Summons.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
+#include "game/data/StatusNames.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldPorts.h"
@@ -27,7 +29,6 @@ using battle::OtherTeam;
 using battle::SkillOf;
 using GameCommon::SSKILL_USE;
 
-constexpr int CoverAllSkill = 86;
 constexpr int32_t TimedSpecialMs = 30000;
 
 }  // namespace
@@ -72,7 +73,8 @@ void CCharacterLogic::OnExecuteCommand() {
         return std::find_if(m_WaitActionList.begin(), m_WaitActionList.end(),
                             [this](const SSKILL_USE& use) { return use.userSlot == m_nSlot; });
     };
-    const bool confused = HasStatus("Confusion"), silenced = HasStatus("Silence"), berserk = HasStatus("Berserk");
+    const bool confused = HasStatus(statuses::kConfusion), silenced = HasStatus(statuses::kSilence),
+               berserk = HasStatus(statuses::kBerserk);
     if (confused || silenced || berserk) {
         m_CurStateQueue.clear();
         m_WaitStateQueue.clear();
@@ -149,7 +151,7 @@ void CCharacterLogic::OnExecuteCommand() {
     }
     if (battle) battle->ClearTotalDamage(m_nSlot);
     CharStateStart(m_CurStateQueue.front());
-    if (hud && action.skillId != CBattleManager::RunAwaySkill) hud->setSkillNamePopup(info.strDisplayName);
+    if (hud && action.skillId != skills::kRunAway) hud->setSkillNamePopup(info.strDisplayName);
     if (battle::WakesOpponents(action.skillId)) SendRecognizeToEnemy();
 }
 
@@ -171,7 +173,7 @@ void CCharacterLogic::OnAttackORSkillCommand(const SSKILL_USE& action) {
 void CCharacterLogic::OnUseItemCommand(std::list<int16_t>& targets, unsigned short item) {
     m_WaitStateQueue.clear();
     m_WaitActionList.clear();
-    m_WaitActionList.push_back({battle::GenericItemSkill, item, m_nSlot, targets, 0});
+    m_WaitActionList.push_back({skills::kUseItem, item, m_nSlot, targets, 0});
     m_WaitStateQueue.push_back(CharState::ItemUse);
 }
 
@@ -185,7 +187,7 @@ void CCharacterLogic::ExecuteSkill(int skillID) {
     if (m_CurStateQueue.empty()) return;
     CharStateStart(m_CurStateQueue.front());
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (hud && skillID != CBattleManager::RunAwaySkill && CCharacterManager::GetInstance()->ControlIndex() == m_nSlot) {
+    if (hud && skillID != skills::kRunAway && CCharacterManager::GetInstance()->ControlIndex() == m_nSlot) {
         hud->setSkillNamePopup(SkillOf(skillID).strDisplayName);
     }
 }
@@ -228,17 +230,18 @@ void CCharacterLogic::OnSkillEnd() {
     m_bCounterAttack = 0;
     if (m_LastAction.targets.size() == 1) {
         CCharacterLogic* target = manager.GetCharacterLogic(m_LastAction.targets.front());
-        if (target && target->m_eTeam != m_eTeam && target->HasStatus("counter") && !target->m_bCounterAttack &&
-            !target->HasStatus("Paralyze") && target->IsLiving()) {
+        if (target && target->m_eTeam != m_eTeam && target->HasStatus(statuses::kCounter) &&
+            !target->m_bCounterAttack && !target->HasStatus(statuses::kParalyze) && target->IsLiving()) {
             if (m_pBattleManager) m_pBattleManager->ClearTotalDamage(target->m_nSlot);
             target->DoCounterAttack(m_nSlot);
         }
     }
-    if (!m_bCoverAllUsed && HasStatus("cover all")) {
+    if (!m_bCoverAllUsed && HasStatus(statuses::kCoverAll)) {
         m_bCoverAllUsed = 1;
         std::list<int16_t> targets;
-        GetTargetID(CoverAllSkill, targets, m_eTeam, SkillOf(CoverAllSkill).nTargetType == 0 ? TT_SELF : TT_TEAM);
-        ExcuteSkillRightNow(targets, CoverAllSkill);
+        GetTargetID(skills::kCoverAll, targets, m_eTeam,
+                    SkillOf(skills::kCoverAll).nTargetType == 0 ? TT_SELF : TT_TEAM);
+        ExcuteSkillRightNow(targets, skills::kCoverAll);
     }
     if (!m_FollowUpSkills.empty()) {
         const int skill = m_FollowUpSkills.front();

@@ -10,6 +10,7 @@
 #include "game/battle/logic/CQueueChain.h"
 #include "game/data/CharacterNames.h"
 
+#include "game/data/SkillNumbers.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace {
 
 /// Skills that keep a fallen single target.
 bool KeepsFallenTarget(int skill) {
-    return skill == 80 || skill == 112;
+    return skill == skills::kKeepingTheFallen[0] || skill == skills::kKeepingTheFallen[1];
 }
 
 /// Animation events, state ends and timed states may start states from inside a state's own handler; deeper than
@@ -114,7 +115,7 @@ void CCharacterLogic::GotoNextState() {
 void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const SSkillInfo info = manager.MutableSkillInfo()[skillID];
-    const int repeats = skillID == GetBasicAttack() && HasStatus("double_cut") ? 2 : 1;
+    const int repeats = skillID == GetBasicAttack() && HasStatus(statuses::kDoubleCut) ? 2 : 1;
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (const CHARACTER_STATE state : info.listState) {
             const uint32_t type = CharState::TypeOf(state);
@@ -136,7 +137,7 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
         drop();
         return;
     }
-    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->EscapeAllowed()) {
+    if (skillID == skills::kRunAway && m_pBattleManager && !m_pBattleManager->EscapeAllowed()) {
         drop();
         m_bRunAwayRequest = 0;
         if (IBattleHud* hud = m_pBattleManager->Hud()) {

@@ -11,6 +11,7 @@
 #include "game/data/IScriptCalls.h"
 #include "game/data/M_State.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -33,7 +34,6 @@ using battle::ForAllSlots;
 using battle::ForTeam;
 
 constexpr float HomeReach = 10.0f;
-constexpr int FullSynergySkill = 100;
 
 void CallScript(const char* name) {
     ports::get<IScriptCalls>().CallFunction(name, false, 0);
@@ -187,7 +187,7 @@ void CCharacterLogic::StateAttackStart() {
     const SSkillInfo& info = manager.MutableSkillInfo()[action.skillId];
     m_bCastCamera = std::none_of(info.listState.begin(), info.listState.end(),
                                  [](CHARACTER_STATE s) { return TypeOf(s) == CS_MOVE_BEFORE_ATTACK; });
-    if (action.skillId == FullSynergySkill && !action.targets.empty()) SetFullSynergy(action.targets.front());
+    if (action.skillId == skills::kFullSynergy && !action.targets.empty()) SetFullSynergy(action.targets.front());
     if (m_bCastCamera) {
         if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
             CallScript("CastAttackCameraSettingPlayer");

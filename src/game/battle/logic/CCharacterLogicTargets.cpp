@@ -9,6 +9,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -250,7 +251,7 @@ int CCharacterLogic::GetRandomSkillForScript() {
     for (const int skill : GetTotalSkillList()) {
         const SSkillInfo& info = SkillOf(skill);
         if (!Affordable(info) || skill == m_LastAction.skillId || !battle::RandomlyPickable(skill)) continue;
-        if (skill == 58 && s_random.Below(100) > 49) continue;
+        if (skill == skills::kSeldomDrawn && s_random.Below(100) > 49) continue;
         candidates.push_back(skill);
     }
     return candidates.empty() ? 0 : candidates[s_random.Below(static_cast<uint32_t>(candidates.size()))];

@@ -6,6 +6,7 @@
 #include "game/data/Angles.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/Ports.h"
+#include "game/data/SkillNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -192,7 +193,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
             m_fFlightTime = speed > 0 ? m_vEnd.getDistanceFrom(m_vLaunch) * 2 / speed * 1000 * 1.2f : 0;
             const int32_t t1 = speed > 0 ? platform::toInt(toTarget / speed * 1000) : 0;
             m_ScheduledHits = {t1, platform::toInt(m_fFlightTime - static_cast<float>(t1))};
-        } else if (action.skillId != battle::GenericItemSkill) {
+        } else if (action.skillId != skills::kUseItem) {
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
         }
     } else {
@@ -239,7 +240,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
             m_pEffect->GetMeshNode()->setAbsoluteTransformation(launchBone->getAbsoluteTransformation());
         m_vDirection = (m_vEnd - m_vLaunch).normalize();
         if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
-        if (kind != OBJ_EXPLODE && action.skillId != battle::GenericItemSkill)
+        if (kind != OBJ_EXPLODE && action.skillId != skills::kUseItem)
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
     } else {
         PlaceUnboundEffect(kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/CharacterNames.h"
+#include "game/data/SkillNumbers.h"
 
 #include <array>
 #include <cstdint>
@@ -11,14 +12,14 @@
 struct SSummon {
     std::string_view event;
     characters::Name creature;
-    int skill;
+    skills::Id skill;
     std::uint32_t entryState;
 };
 
 /// The summons in the order that the summon of all four calls them: each creature leaves and the next comes.
 inline constexpr std::array<SSummon, 4> kSummons = {{
-    {"summon_agir", characters::kAgir, 36, 0x0405004D},
-    {"summon_vatn", characters::kVatn, 48, 0x0405004E},
-    {"summon_erda", characters::kErda, 50, 0x0405004F},
-    {"summon_wendas", characters::kWendas, 49, 0x04050050},
+    {"summon_agir", characters::kAgir, skills::kAgirStrike, 0x0405004D},
+    {"summon_vatn", characters::kVatn, skills::kVatnStrike, 0x0405004E},
+    {"summon_erda", characters::kErda, skills::kErdaStrike, 0x0405004F},
+    {"summon_wendas", characters::kWendas, skills::kWendasStrike, 0x04050050},
 }};

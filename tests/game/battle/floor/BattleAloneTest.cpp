@@ -11,6 +11,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/M_State.h"
+#include "game/data/SkillNumbers.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -42,7 +43,7 @@ using floortest::Installed;
 using floortest::ScriptedAnswers;
 
 constexpr int kBasicAttack = 2;
-constexpr int kRunAway = CBattleManager::RunAwaySkill;
+constexpr int kRunAway = skills::kRunAway;
 constexpr CHARACTER_STATE kDash = 0x06010001, kAttack = 0x04010001, kBackDash = 0x07010001;
 constexpr std::uint32_t kFrameMs = 33;
 constexpr int kHeroHp = 100, kEnemyHp = 60;
