@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/DataFiles.h"
+#include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemNumbers.h"
 #include "game/data/LevelSelect.h"
@@ -12,6 +13,7 @@
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
 #include "game/data/TableNames.h"
+#include "game/data/WeaponWords.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
@@ -102,13 +104,24 @@ TEST(GameNames, EveryNameOfTheListsIsOneThatTheSampleHasOrOneOfTheFullGames) {
             << "the sample has no table " << table;
 }
 
-/// The game's sources write a status only in its list. Two files write its words for all of them as words of their
-/// own: the item table's owner of what anyone may wear, and the scripts' word for every member of the party.
-TEST(GameNames, TheGamesSourcesNameStatusesInTheirListAlone) {
-    const sweep::Found found = sweep::literalsOf(statuses::kGameStatuses,
-                                                 {"data/StatusNames.h", "items/ItemKinds.h", "script/GluePlayer.cpp"});
-    for (const std::string& line : found.lines) ADD_FAILURE() << "a status named outside the game's list: " << line;
-    EXPECT_GT(found.filesRead, 100);
+/// The game's sources write a status or a weapon word only in its list. Two files write the statuses' word for all of
+/// them as words of their own: the item table's owner of what anyone may wear, and the scripts' word for every
+/// member of the party.
+TEST(GameNames, TheGamesSourcesNameStatusesAndWeaponWordsInTheirListsAlone) {
+    const struct {
+        const char* kind;
+        std::span<const std::string_view> names;
+        std::set<std::string> spared;
+    } kinds[] = {
+        {"status", statuses::kGameStatuses, {"data/StatusNames.h", "items/ItemKinds.h", "script/GluePlayer.cpp"}},
+        {"weapon word", weapons::kWeaponWords, {"data/WeaponWords.h"}},
+    };
+    for (const auto& [kind, names, spared] : kinds) {
+        const sweep::Found found = sweep::literalsOf(names, spared);
+        for (const std::string& line : found.lines)
+            ADD_FAILURE() << "a " << kind << " named outside the game's list: " << line;
+        EXPECT_GT(found.filesRead, 100) << kind;
+    }
 }
 
 /// The game's sources write a quest's, a skill's or an item's number only in its list. A number is known by where it
@@ -226,6 +239,35 @@ TEST(GameNames, EveryStatusOfTheListIsOneThatTheSampleSetsOrOneOfTheFullGames) {
     for (const std::string& status : sample)
         EXPECT_TRUE(names::listed(statuses::kGameStatuses, status))
             << "a status of the sample that no code reads: " << status;
+}
+
+/// The weapon words of the sample: its characters' weapon sounds and its skills' hit sounds, as the battle's tables
+/// read them.
+std::set<std::string> weaponWordsOfTheSample() {
+    std::set<std::string> words;
+    for (const auto& [name, record] : CCharacterManager::GetInstance()->CharacterInfo())
+        words.insert(record.m_strWeaponSound);
+    for (const auto& [id, skill] : CCharacterManager::GetInstance()->SkillInfo())
+        if (skill.strHitSound != GameCommon::Placeholder) words.insert(skill.strHitSound);
+    return words;
+}
+
+/// Every weapon word of the list is the full game's: the sample strikes with a sword, a staff and claws, which have
+/// hit sounds of their own. A word that the sample came to use would have to be taken off the test's list.
+TEST(GameNames, EveryWeaponWordOfTheListIsOneThatTheSampleHasOrOneOfTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const std::set<std::string> sample = weaponWordsOfTheSample();
+    EXPECT_EQ(sample, (std::set<std::string>{"claws", "staff", "sword"}));
+    const std::set<std::string_view> fullGameOnly = {"fist", "edge",  "blunt", "golem", "ghost",
+                                                     "wolf", "laser", "wing",  "imp",   "centaur"};
+    for (const std::string_view word : weapons::kWeaponWords) {
+        EXPECT_TRUE(fullGameOnly.contains(word)) << "the sample has no weapon word " << word;
+        EXPECT_FALSE(sample.contains(std::string(word))) << word << " is in the sample: no longer the full game's";
+    }
+    // Every weapon that shares its hit sounds shares those of a word with sounds of its own.
+    for (const weapons::SharedHitSounds& shared : weapons::kSharedHitSounds)
+        EXPECT_EQ(weapons::hitSoundsOf(shared.soundsAs), shared.soundsAs.view()) << shared.weapon.view();
 }
 
 /// The level select's table names the game's levels and characters alone.

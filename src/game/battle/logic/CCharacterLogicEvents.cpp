@@ -16,6 +16,7 @@
 #include "game/data/RunningState.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
+#include "game/data/WeaponWords.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -64,12 +65,9 @@ std::string Digit() {
     return std::to_string(s_random.Below(3) + 1);
 }
 
-/// The weapon words that share their hit sounds.
+/// The weapon word whose hit sounds a weapon strikes with.
 std::string MappedWeapon(const std::string& weapon) {
-    if (weapon == "golem" || weapon == "ghost") return "fist";
-    if (weapon == "wolf" || weapon == "laser" || weapon == "wing") return "edge";
-    if (weapon == "imp" || weapon == "centaur") return "blunt";
-    return weapon;
+    return std::string(weapons::hitSoundsOf(weapon));
 }
 
 /// How many blows a limit break's event counts for.
