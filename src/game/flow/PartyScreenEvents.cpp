@@ -1,10 +1,10 @@
 #include "game/flow/PartyScreenEvents.h"
-#include "game/data/QuestNumbers.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/QuestNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/menus/MenuMgr.h"

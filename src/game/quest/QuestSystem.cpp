@@ -1,7 +1,7 @@
 #include "game/quest/QuestSystem.h"
-#include "game/data/QuestNumbers.h"
 
 #include "game/data/ApplicationServices.h"
+#include "game/data/QuestNumbers.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/TrophySystem.h"
 #include "game/script/CScriptManager.h"
