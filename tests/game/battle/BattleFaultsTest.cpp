@@ -237,6 +237,48 @@ TEST(HitArithmetic, FriendlyFireChainsAndEmptyMaximaFollowTheRules) {
     EXPECT_EQ(hero.Info().m_nLimitBreak, gauge);
 }
 
+TEST(HitArithmetic, ABlowOnOneAlreadyFallenFeedsNoAbsorptionAndNoGauge) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves, "return 40");
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(0);
+    hero.MutableInfo().m_Stat.statuses.SetDeBuff("HPAbsorb", true);
+    hero.MutableInfo().m_Stat.statuses.SetDeBuff("MPAbsorb", true);
+    hero.MutableInfo().m_Stat.hp = 50;
+    hero.MutableInfo().m_Stat.mp = 0;
+    const int basic = hero.GetBasicAttack();
+    struct Shares {
+        float hp, mp;
+        int gauge, victimGauge;
+    };
+    const auto shares = [&](CCharacterLogic& victim) {
+        return Shares{hero.Info().m_Stat.hp, hero.Info().m_Stat.mp, hero.Info().m_nLimitBreak,
+                      victim.Info().m_nLimitBreak};
+    };
+    // The blow that strikes the wolf down is paid as the rules say: the striker heals 40 x 0.05, gains 40 x 0.005 MP
+    // and a share of the gauge, and the fallen's gauge fills.
+    CCharacterLogic& wolf = *arena.At(3);
+    wolf.MutableInfo().m_Stat.hp = 30;
+    Shares before = shares(wolf);
+    GameCommon::SSKILL_USE felling{basic, 0, hero.Slot(), {wolf.Slot()}, 0};
+    hero.SetCurActionList({felling});
+    hero.EventHit(felling, false, 1);
+    ASSERT_EQ(wolf.Info().m_Stat.hp, 0.0f);
+    EXPECT_FLOAT_EQ(hero.Info().m_Stat.hp, before.hp + 2.0f);
+    EXPECT_FLOAT_EQ(hero.Info().m_Stat.mp, before.mp + 0.2f);
+    EXPECT_GT(hero.Info().m_nLimitBreak, before.gauge);
+    EXPECT_GT(wolf.Info().m_nLimitBreak, before.victimGauge);
+    // A second blow, aimed before he fell, lands on one with nothing left: it takes nothing and pays nothing.
+    before = shares(wolf);
+    hero.EventHit(felling, false, 1);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 0.0f);
+    EXPECT_EQ(hero.Info().m_Stat.hp, before.hp) << "an absorption from the fallen";
+    EXPECT_EQ(hero.Info().m_Stat.mp, before.mp) << "MP from the fallen";
+    EXPECT_EQ(hero.Info().m_nLimitBreak, before.gauge) << "the striker's gauge from the fallen";
+    EXPECT_EQ(wolf.Info().m_nLimitBreak, before.victimGauge) << "the fallen's own gauge";
+}
+
 TEST(ModellessCombatants, AnEnemyWhoseModelIsMissingIsNamedInTheLogAndTheBattleGoesOn) {
     const platform::FrozenClock clock;
     // The resource names files that do not exist; the arena gives every other combatant the sample's figure.

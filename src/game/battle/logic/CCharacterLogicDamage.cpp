@@ -187,7 +187,11 @@ int CCharacterLogic::ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_
         damage = platform::toInt(static_cast<float>(damage) + static_cast<float>(damage) * action.chainEffect / 100.0f);
     }
     if (target.m_eTeam == m_eTeam) damage = platform::toInt(static_cast<float>(damage) * 0.1f);
+    // A blow on one who has nothing left takes nothing (the battle's one way of changing HP keeps him at 0), so it
+    // feeds no absorption and no gauge: neither the striker's share nor the fallen's own.
+    const bool tookSomething = damage <= 0 || target.m_Info.m_Stat.hp > 0;
     target.ModifyHP(-static_cast<float>(damage), action.skillId != skills::kUncounted);
+    if (!tookSomething) return damage;
     if (action.skillId == GetBasicAttack()) {
         if (HasStatus(statuses::kHpAbsorb)) ModifyHP(static_cast<float>(damage) * 0.05f, true);
         if (HasStatus(statuses::kMpAbsorb)) ModifyMP(static_cast<float>(damage) * 0.005f);
