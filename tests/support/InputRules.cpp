@@ -94,23 +94,38 @@ bool tutorialAsks(MenuMgr& menus) {
     return (popup && popup->get_visible()) || overlay->getVisibleFlag(UI_Tutorial::CursorShown);
 }
 
+/// What covers the screens' buttons after a frame, as the next touches find it: the field HUD's popup, the tutorial's
+/// layer while it holds every touch, and the screens that cover what is under them.
+struct Cover {
+    bool hudPopup = false;
+    bool tutorial = false;
+    std::vector<int> covering;
+
+    static Cover now() {
+        Cover cover;
+        MenuMgr* menus = menusOf();
+        if (!menus) return cover;
+        cover.tutorial = menus->isModal() && tutorialAsks(*menus);
+        UI_GetItem* popups = menus->Get_GetItem();
+        cover.hudPopup = popups && popups->popupShown();
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (menus->covers(id)) cover.covering.push_back(id);
+        return cover;
+    }
+};
+
 /// A button of another screen under the field HUD's popup, or under the tutorial's layer while it holds every touch:
 /// the popup takes its touch (the next rules' business).
+bool underAPopup(const ShownElement& button, const Cover& cover) {
+    return (cover.tutorial && button.screen != MENU_TUTORIAL) || (cover.hudPopup && button.screen != MENU_GET_ITEM);
+}
 bool underAPopup(const ShownElement& button) {
-    MenuMgr* menus = menusOf();
-    if (!menus) return false;
-    if (menus->isModal() && button.screen != MENU_TUTORIAL && tutorialAsks(*menus)) return true;
-    UI_GetItem* popups = menus->Get_GetItem();
-    return button.screen != MENU_GET_ITEM && popups && popups->popupShown();
+    return underAPopup(button, Cover::now());
 }
 
 /// The screens that cover what is under them, so that every touch is theirs.
 std::vector<int> coveringScreens() {
-    std::vector<int> covering;
-    MenuMgr* menus = menusOf();
-    for (int id = 0; menus && id < MENU_COUNT; ++id)
-        if (menus->covers(id)) covering.push_back(id);
-    return covering;
+    return Cover::now().covering;
 }
 
 /// A button of a screen that covers nothing, drawn under a screen that covers it (the title under its settings), or
@@ -121,6 +136,16 @@ bool underACoveringScreen(const ShownElement& button, const std::vector<int>& co
     if (!menus || covering.empty()) return false;
     return !menus->covers(button.screen) ||
            std::any_of(covering.begin(), covering.end(), [&](int id) { return id > button.screen; });
+}
+
+/// The button at `x`, `y` as the last frame drew it, if a touch there reaches it: drawn enabled, under no popup and
+/// no covering screen.
+const ShownElement* buttonOffered(const std::vector<ShownElement>& shown, const Cover& cover, int x, int y) {
+    const ShownElement* button = buttonAt(shown, x, y);
+    if (!button || !buttonEnabled(*button) || underAPopup(*button, cover) ||
+        underACoveringScreen(*button, cover.covering))
+        return nullptr;
+    return button;
 }
 
 class ButtonsAct final : public PlayRule {
@@ -135,24 +160,25 @@ public:
         std::string broken;
         // The menus read every finger through one cursor: a press or a move of any finger puts it down where that
         // finger is, if it was up, and a lift of any finger lifts it there. A tap is the cursor put down on a button
-        // and lifted on it; a finger put down while another holds the cursor down presses nothing.
+        // and lifted on it, however long it was held, dragged off and back or with a key between; a finger put down
+        // while another holds the cursor down presses nothing. The tap is judged from the lift: what changed while
+        // the finger was held (a notice come and gone, a number counted) is none of its doing, and a button that a
+        // popup or a covering screen came over meanwhile, or that was no longer drawn enabled, takes no lift.
         for (const PlayInput& input : sight.inputs) {
             if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
                 if (!m_cursorDown) {
-                    const ShownElement* button = buttonAt(m_lastShown, input.x, input.y);
+                    const ShownElement* button = buttonOffered(m_lastShown, m_lastCover, input.x, input.y);
                     m_pressed.reset();
-                    if (button && buttonEnabled(*button) && !underAPopup(*button) &&
-                        !underACoveringScreen(*button, m_lastCovering))
-                        m_pressed = Pending{*button, m_last, sight.frame, 0};
+                    if (button) m_pressed = *button;
                 }
                 m_cursorDown = true;
             } else if (input.kind == PlayInput::Release) {
-                if (m_cursorDown && m_pressed && m_pressed->button.holds(input.x, input.y))
-                    m_tapped.push_back(*m_pressed);
+                const ShownElement* button =
+                    m_cursorDown && m_pressed ? buttonOffered(m_lastShown, m_lastCover, input.x, input.y) : nullptr;
+                if (button && button->screen == m_pressed->screen && button->path == m_pressed->path)
+                    m_tapped.push_back(Pending{*button, m_last, sight.frame, 0});
                 m_pressed.reset();
                 m_cursorDown = false;
-            } else {
-                m_pressed.reset();
             }
         }
         const Situation now = Situation::of(sight);
@@ -177,7 +203,7 @@ public:
         }
         m_last = now;
         m_lastShown = sight.shown();
-        m_lastCovering = coveringScreens();
+        m_lastCover = Cover::now();
         return broken;
     }
 
@@ -191,8 +217,9 @@ private:
     };
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
-    std::vector<int> m_lastCovering;
-    std::optional<Pending> m_pressed;
+    Cover m_lastCover;
+    /// The button that the cursor went down on.
+    std::optional<ShownElement> m_pressed;
     std::vector<Pending> m_tapped;
     bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
 };
@@ -285,39 +312,58 @@ private:
     }
 };
 
-/// A popup shown takes every touch that is not on one of its buttons: no screen opens and the state stays. A key may
-/// answer it, as the back key answers a question; what a key does besides is the next rule's.
+/// A popup shown takes every touch that is not on one of its buttons, and every key that does not answer it: no
+/// screen opens and the state stays. A key may answer it, as the back key answers a question; what a key that
+/// answers does besides is the next rule's.
 class PopupTakesEverything final : public PlayRule {
 public:
     /// An input's effect shows within these frames; what changes later may have other causes.
     static constexpr int kEffectFrames = 3;
+    /// A tap on a popup's button that leaves it up (a conversation's next line) has done its part after these frames.
+    static constexpr int kAnswerFrames = 30;
 
     std::string check(const RuleSight& sight) override {
         const Situation now = Situation::of(sight);
         std::string broken;
-        // A key may answer a popup as its buttons do (the back key says yes to a quit question); what else it does
-        // is the next rule's. A frame that took a key was moved by the key, whatever touch came before it.
-        const bool keyMayHaveActed = sight.keyTaken.has_value();
         // A tap on one of the popup's buttons answers it, and what the answer does may show some frames later,
         // after other touches: the popup waits for nothing more until it goes. The menus read every finger through
-        // one cursor, so that a tap is a press and a lift of the cursor on the same button. Touches handed over
-        // together after a pause may open the popup and answer it in one frame: its buttons are those drawn before
-        // the frame or after it.
+        // one cursor, so that a tap is a press and a lift of the cursor on the same button, however long it was held
+        // or dragged between. Touches handed over together after a pause may open the popup and answer it in one
+        // frame: its buttons are those drawn before the frame or after it. Every other touch given while the popup is
+        // shown is its to take: a press, a finger held and dragged, a lift of a finger put down before the popup came.
         const std::vector<ShownElement>& drawnNow = sight.shown();
+        std::string taken;
         for (const PlayInput& input : sight.inputs) {
+            bool onItsButton = false;
             if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
                 if (!m_cursorDown) m_pressedOn = popupButtonAt(input.x, input.y, drawnNow);
                 m_cursorDown = true;
+                onItsButton = !m_pressedOn.empty();
             } else if (input.kind == PlayInput::Release) {
-                if (m_cursorDown && !m_pressedOn.empty() && popupButtonAt(input.x, input.y, drawnNow) == m_pressedOn)
-                    m_answered = true;
+                onItsButton = !m_pressedOn.empty();
+                if (m_cursorDown && onItsButton && popupButtonAt(input.x, input.y, drawnNow) == m_pressedOn)
+                    m_answered = sight.frame;
                 m_pressedOn.clear();
                 m_cursorDown = false;
+            } else {
+                continue;
+            }
+            if (!onItsButton && taken.empty()) taken = describe(input);
+        }
+        if (m_answered && now.popup() && sight.frame > *m_answered + kAnswerFrames) m_answered.reset();
+        // A key that took the popup away answered it.
+        const bool keyAnswered = sight.keyTaken && m_last.popup() && !now.popup();
+        if (m_answered || keyAnswered) m_watch.reset();
+        if (m_watch && sight.frame > m_watch->lastInput + kEffectFrames) m_watch.reset();
+        if (m_last.popup() && !m_answered && !keyAnswered) {
+            if (sight.keyTaken)
+                taken = std::string("the ") + (*sight.keyTaken == PlayInput::Back ? "back" : "menu") + " key" +
+                        (taken.empty() ? "" : " after " + taken);
+            if (!taken.empty()) {
+                if (!m_watch) m_watch = Watch{m_last, sight.frame, taken, sight.frame};
+                m_watch->lastInput = sight.frame;
             }
         }
-        if (m_answered) m_watch.reset();
-        if (m_watch && (!sight.inputs.empty() || keyMayHaveActed || sight.frame > m_watch->frame + kEffectFrames))
-            m_watch.reset();
         if (m_watch) {
             const Situation& before = m_watch->before;
             const bool stateMoved = now.state != before.state;
@@ -330,27 +376,32 @@ public:
                          (before.question ? "question"
                           : before.notice ? "notice"
                                           : "conversation") +
-                         " shown, " + m_watch->what + " on frame " + std::to_string(m_watch->frame) + " " +
+                         " shown, " + m_watch->what + " on frame " + std::to_string(m_watch->frame) +
+                         (m_watch->lastInput > m_watch->frame
+                              ? " and what followed it to frame " + std::to_string(m_watch->lastInput)
+                              : std::string()) +
+                         " " +
                          (stateMoved ? "moved the state from " + std::to_string(before.state) + " to " +
                                            std::to_string(now.state)
                                      : "opened screen " + std::to_string(opened.front()));
                 m_watch.reset();
             }
         }
-        if (m_last.popup() && !keyMayHaveActed && !m_answered) {
-            for (const PlayInput& input : sight.inputs) {
-                if (input.kind != PlayInput::Press || onPopupButton(input.x, input.y)) continue;
-                m_watch = Watch{m_last, sight.frame - 1,
-                                "a touch at " + std::to_string(input.x) + ", " + std::to_string(input.y)};
-            }
-        }
-        if (!now.popup()) m_answered = false;
+        if (!now.popup()) m_answered.reset();
         m_last = now;
         m_lastShown = drawnNow;
         return broken;
     }
 
 private:
+    static std::string describe(const PlayInput& input) {
+        const std::string at = std::to_string(input.x) + ", " + std::to_string(input.y);
+        switch (input.kind) {
+        case PlayInput::Press: return "a touch at " + at;
+        case PlayInput::Move: return "a finger moved to " + at;
+        default: return "a finger lifted at " + at;
+        }
+    }
     /// The path of the popup's button at `x`, `y`, as drawn before the last inputs or after them; empty off them.
     std::string popupButtonAt(int x, int y, const std::vector<ShownElement>& drawnNow) const {
         for (const std::vector<ShownElement>* drawn : {&m_lastShown, &drawnNow}) {
@@ -361,26 +412,26 @@ private:
     }
     /// The popups' own buttons: the question's, the notices', and the conversation box's; not the pause button
     /// that shares the popups' screen.
-    bool onPopupButton(int x, int y) const {
-        const ShownElement* button = buttonAt(m_lastShown, x, y);
-        return button && isPopupButton(*button);
-    }
     static bool isPopupButton(const ShownElement& button) {
         if (button.screen == MENU_DIALOG) return true;
         // The HUD's "popup" is a script's, answered as the others are.
         return button.screen == MENU_GET_ITEM && (inAHudPopup(button.path) || button.path.starts_with("popup"));
     }
+    /// The inputs that a popup shown took, from the first, given before frame `frame`, to the last, before
+    /// `lastInput`, and the situation before them.
     struct Watch {
         Situation before;
         long long frame;
         std::string what;
+        long long lastInput;
     };
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
     std::optional<Watch> m_watch;
     bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
     std::string m_pressedOn;    ///< The popup's button that the cursor went down on.
-    bool m_answered = false;    ///< One of the popup's buttons was tapped while it is shown.
+    /// The frame in which one of the popup's buttons was tapped while it is shown.
+    std::optional<long long> m_answered;
 };
 
 /// A key does one thing: it answers a popup, or goes back a screen, or opens the menu, never two of them at once.
@@ -389,7 +440,24 @@ public:
     std::string check(const RuleSight& sight) override {
         const Situation now = Situation::of(sight);
         std::string broken;
-        if (m_key && sight.inputs.empty() && sight.frame <= m_key->frame + 3) {
+        // A finger held and dragged after the key (on the stick, over the view) presses nothing; a finger put down
+        // or lifted, or another key, may act by itself, and what follows is no longer the key's alone.
+        bool anotherMayAct = false;
+        for (const PlayInput& input : sight.inputs) {
+            const bool held =
+                std::find(m_fingersDown.begin(), m_fingersDown.end(), input.pointer) != m_fingersDown.end();
+            if (input.kind == PlayInput::Press || input.kind == PlayInput::Move) {
+                anotherMayAct = anotherMayAct || !held;
+                if (!held) m_fingersDown.push_back(input.pointer);
+            } else if (input.kind == PlayInput::Release) {
+                anotherMayAct = true;
+                std::erase(m_fingersDown, input.pointer);
+            } else {
+                anotherMayAct = true;
+            }
+        }
+        if (sight.keyTaken) anotherMayAct = true;
+        if (m_key && !anotherMayAct && sight.frame <= m_key->frame + 3) {
             const Situation& before = m_key->before;
             std::vector<int> opened;
             for (int screen : now.screens)
@@ -420,6 +488,7 @@ private:
     };
     Situation m_last;
     std::optional<Key> m_key;
+    std::vector<int> m_fingersDown;  ///< The fingers put down and not yet lifted, from the inputs given so far.
 };
 
 /// The tutorial's flashing marker frames the whole of the button that it points at: a frame narrower than its button

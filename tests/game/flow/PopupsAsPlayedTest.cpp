@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -839,6 +840,143 @@ TEST_F(MenusAsPlayed, AWayOnWalkedIntoUnderANoticeWaitsForItsOk) {
     };
     EXPECT_TRUE(game.stepUntil(leaving, 60) || hands.walkInto("to_plain1")) << Hands::where();
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+namespace held {
+
+/// A script's notice up and settled, waiting for its OK.
+void noticeUp(RunningGame& game) {
+    scripted::runScript("VQ.ShowGetItemText('The party gains 400 experience.')");
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 60));
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+}
+
+/// The pause button's own command, as if an input had gone through the notice's veil to it.
+void throughTheVeil() {
+    menus().Get_GetItem()->OnFSCommand("7", "");
+}
+
+}  // namespace held
+
+// A notice takes every input that does not answer it, however it comes: a finger held over many frames and lifted, a
+// finger dragged, a finger put down before the notice came and lifted under it, the menu key, and a key that the host
+// held through a pause until the game ran again. Each is given as the game takes it (nothing opens) and then with the
+// pause button acting on it under the notice, which the rule that a popup takes every touch and key calls a fault.
+TEST(PopupTakesEveryInput, HeldDraggedOrBegunBeforeItAndEveryKeyThatDoesNotAnswerIt) {
+    using Given = void (*)(RunningGame&, void (*)());
+    const auto none = [] {};
+    const struct {
+        const char* way;
+        bool noticeFirst;  ///< whether the notice is up before the way begins
+        Given given;       ///< the inputs, with the act under the veil where the last of them is taken
+        const char* said;
+    } ways[] = {
+        {"a finger held", true,
+         [](RunningGame& game, void (*act)()) {
+             game.press(40, 40);
+             game.runFrames(12);
+             game.release(40, 40);
+             act();
+             game.frame();
+         },
+         "a finger lifted at 40, 40 on frame"},
+        {"a finger dragged", true,
+         [](RunningGame& game, void (*act)()) {
+             game.press(40, 40);
+             game.frame();
+             game.move(90, 60);
+             game.frame();
+             game.move(140, 80);
+             act();
+             game.frame();
+             game.release(140, 80);
+             game.frame();
+         },
+         "and what followed it to frame"},
+        {"a finger put down before the notice", false,
+         [](RunningGame& game, void (*act)()) {
+             game.press(40, 40);
+             game.frame();
+             held::noticeUp(game);
+             game.release(40, 40);
+             act();
+             game.frame();
+         },
+         "a finger lifted at 40, 40 on frame"},
+        {"the menu key", true,
+         [](RunningGame& game, void (*act)()) {
+             game.menu();
+             act();
+             game.frame();
+         },
+         "the menu key on frame"},
+        {"a key held through a pause", true,
+         [](RunningGame& game, void (*act)()) {
+             game.pause();
+             game.menu();
+             game.resume();
+             ASSERT_TRUE(game.stepUntil([] { return !hostWords().menuKey; }, 10));
+             act();
+             game.frame();
+         },
+         "the menu key on frame"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        // As the game takes it: the notice stays, nothing opens under it.
+        if (way.noticeFirst) held::noticeUp(game);
+        way.given(game, none);
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info"));
+        EXPECT_FALSE(inGameMenuShown());
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+        // With the pause button acting under the notice.
+        if (!way.noticeFirst) {
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+        }
+        EXPECT_NONFATAL_FAILURE(
+            {
+                way.given(game, held::throughTheVeil);
+                game.runFrames(3);
+            },
+            way.said);
+    }
+}
+
+// BACK closes a notice and does nothing else while a finger lies on the view and drags it: a screen that opens after
+// the notice has gone, with no other input that could open it, is the key's second act.
+TEST_F(MenusAsPlayed, OneKeyActsOnceWhileAFingerDragsTheView) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    const auto backUnderADrag = [&](void (*act)()) {
+        held::noticeUp(game);
+        game.press(300, 200);
+        game.frame();
+        game.move(310, 205);
+        game.frame();
+        game.back();
+        game.move(320, 210);
+        game.frame();
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "info")) << "BACK closes the notice";
+        act();
+        for (int step = 0; step < 4; ++step) {
+            game.move(330 + step * 10, 215);
+            game.frame();
+        }
+        game.release(370, 215);
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+    };
+    backUnderADrag([] {});
+    EXPECT_FALSE(inGameMenuShown());
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    EXPECT_NONFATAL_FAILURE(backUnderADrag(held::throughTheVeil), "both answered a popup and opened screen");
 }
 
 }  // namespace
