@@ -10,6 +10,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 
 #include <algorithm>
 
@@ -169,17 +170,24 @@ public:
                 if (!m_cursorDown) {
                     const ShownElement* button = buttonOffered(m_lastShown, m_lastCover, input.x, input.y);
                     m_pressed.reset();
-                    if (button) m_pressed = *button;
+                    if (button) m_pressed = Press{*button, false};
                 }
                 m_cursorDown = true;
             } else if (input.kind == PlayInput::Release) {
                 const ShownElement* button =
                     m_cursorDown && m_pressed ? buttonOffered(m_lastShown, m_lastCover, input.x, input.y) : nullptr;
-                if (button && button->screen == m_pressed->screen && button->path == m_pressed->path)
+                if (button && button->screen == m_pressed->button.screen && button->path == m_pressed->button.path)
                     m_tapped.push_back(Pending{*button, m_last, sight.frame, 0});
                 m_pressed.reset();
                 m_cursorDown = false;
             }
+        }
+        // A finger held since the last frame has pressed the button if its screen took the press: the screen's
+        // movie holds it down on that button. A press that another took first (the splash's touch, under which the
+        // title comes in) is none of the button's.
+        if (m_pressed && !m_pressed->taken && sight.gameRan) {
+            m_pressed->taken = holdsDown(m_pressed->button);
+            if (!m_pressed->taken) m_pressed.reset();
         }
         const Situation now = Situation::of(sight);
         // The frame's touches reach the screens before its key acts, and a button may answer at once: BACK, taken
@@ -215,11 +223,30 @@ private:
         /// The frames that the game has run since the tap.
         int waited;
     };
+    struct Press {
+        ShownElement button;
+        /// Whether its screen took the press, as seen after a frame with the finger down; a press and its lift
+        /// handed over in one frame are judged by the lift alone.
+        bool taken;
+    };
+    /// Whether the screen's movie holds its one cursor down on the button, or on something inside it.
+    static bool holdsDown(const ShownElement& button) {
+        MenuMgr* menus = menusOf();
+        IMenuBase* menu = menus ? menus->getScreen(button.screen) : nullptr;
+        qbswf::root* root = menu ? menu->GetRoot() : nullptr;
+        const qbswf::character* clip = menu ? menu->Find(button.path.c_str()) : nullptr;
+        if (!root || !clip) return false;
+        const qbswf::mouse_button_state& cursor = root->get_mouse_button_state();
+        if (!cursor.button_was_down) return false;
+        for (const qbswf::character* held = cursor.active_entity.get_ptr(); held; held = held->get_parent())
+            if (held == clip) return true;
+        return false;
+    }
     Situation m_last;
     std::vector<ShownElement> m_lastShown;
     Cover m_lastCover;
     /// The button that the cursor went down on.
-    std::optional<ShownElement> m_pressed;
+    std::optional<Press> m_pressed;
     std::vector<Pending> m_tapped;
     bool m_cursorDown = false;  ///< Whether the menus' one cursor is down, from the fingers given so far.
 };
@@ -407,6 +434,10 @@ private:
         for (const std::vector<ShownElement>* drawn : {&m_lastShown, &drawnNow}) {
             const ShownElement* button = buttonAt(*drawn, x, y);
             if (button && isPopupButton(*button)) return std::to_string(button->screen) + button->path;
+            // The conversation's box is its page button, which has no caption: a tap anywhere on it reads on.
+            for (const ShownElement& element : *drawn)
+                if (element.screen == MENU_DIALOG && element.path == "box" && element.holds(x, y))
+                    return std::to_string(element.screen) + element.path;
         }
         return "";
     }

@@ -333,8 +333,6 @@ public:
     static constexpr int kSlots = 6;
     /// A number shows at the blow, which may come a few frames before the hit points are counted down.
     static constexpr int kFramesAround = 4;
-    /// How far from its combatant's head a number may be moved to keep clear of the others, in screen pixels.
-    static constexpr float kNear = 120;
 
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
@@ -377,12 +375,15 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            const bool nearOwn = number.ownDistance >= 0 && (number.ownDistance <= kNear || nearest == slot);
-            if (own && (nearOwn || number.ownDistance < 0)) continue;
+            if (own && (nearest == slot || number.ownDistance < 0)) continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
             broken = "the number \"" + number.text + "\" of slot " + std::to_string(slot) + " (" + nameOf(slot) +
-                     ") shows nearest to " + (nearest >= 0 ? nameOf(nearest) : std::string("nobody")) +
+                     ") at " + std::to_string(platform::toInt(number.x)) + ", " +
+                     std::to_string(platform::toInt(number.y)) + " shows nearest to " +
+                     (nearest >= 0 ? nameOf(nearest) : std::string("nobody")) + ", " +
+                     std::to_string(platform::toInt(number.nearestDistance)) + " px from his head and " +
+                     std::to_string(platform::toInt(number.ownDistance)) + " px from its own" +
                      ", while the hit points of " + whose + " changed";
         }
         return broken;
@@ -396,11 +397,16 @@ private:
         /// drew it: the number keeps its place on the screen while the view moves on, so the heads are read there.
         float ownDistance = -1;
         int nearest = -1;
+        float nearestDistance = -1;
+        /// Where its middle stood.
+        float x = 0, y = 0;
     };
-    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, near it: never
-    /// nearer to another whose hit points stayed.
+    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, nearer to it
+    /// than to any other combatant's head: a number nearer to another reads as his.
     static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
         Waiting number{frame, text};
+        number.x = x;
+        number.y = y;
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         float best = 0;
         for (int who = 0; who < fighters.GetTotalNum() && who < kSlots; ++who) {
@@ -409,8 +415,10 @@ private:
             if (!fighter || !screenPoint(fighter->GetHeadPos(), headX, headY)) continue;
             const float d = std::hypot(headX - x, headY - y);
             if (who == slot) number.ownDistance = d;
-            if (number.nearest < 0 || d < best) number.nearest = who, best = d;
+            // A tie goes to its own: two heads at one point show no one else's number.
+            if (number.nearest < 0 || d < best || (d == best && who == slot)) number.nearest = who, best = d;
         }
+        number.nearestDistance = best;
         return number;
     }
     static std::string nameOf(int slot) {

@@ -403,7 +403,7 @@ bool buildVender(const Context& context) {
         "show(btn_airship, mode "
         "== 1);\n"
         "    for (var i = 0; i < 3; i++) show(_root[\"use\" + i], false);\n"
-        "    if (mode == 0) { _root.tab = 0; fscommand(\"30\", \"0\"); }\n"
+        "    if (mode == 0) { _root.tab = 0; fscommand(\"30\", \"0\"); saysIfEmpty(); }\n"
         "    else { _root.tab = 4; fscommand(\"44\", \"4\"); fscommand(\"8\", \"\"); }\n"
         "    markTabs();\n"
         "}\n"
@@ -421,6 +421,9 @@ bool buildVender(const Context& context) {
         "_root.pick = -1; _root.pickId = -1; markTabs(); } }\n"
         "}\n"
         "function setBuySellWindow(on) { info.text = on ? \"\" : words.nothing; }\n"
+        // The shop sends nothing for a kind it has no wares of, where the bag's side says its list is empty: the
+        // panel says so for the shop's side too.
+        "function saysIfEmpty() { if (item0.text == \"\") info.text = words.nothing; }\n"
         "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
         "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
         "    _root[\"member\" + slot].text = shown ? what + \" \" + words.hp + \" \" + hp + \"/\" + maxHP : \"\";\n"
@@ -436,7 +439,7 @@ bool buildVender(const Context& context) {
         "function list() {\n"
         "    markTabs();\n"
         "    if (_root.mode == 1 || _root.selling) fscommand(String(40 + _root.tab), String(_root.tab));\n"
-        "    else fscommand(String(30 + _root.tab), String(_root.tab));\n"
+        "    else { fscommand(String(30 + _root.tab), String(_root.tab)); saysIfEmpty(); }\n"
         "}\n"
         "function pressed(which) {\n"
         "    var i = indexOf(which);\n"

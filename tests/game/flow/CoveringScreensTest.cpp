@@ -9,7 +9,9 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/GameFlow.h"
+#include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -272,6 +274,31 @@ TEST(ClosingScreens, TheTitleFadingOutAsALevelLoadsAnswersNoTap) {
         for (int frame = 0; frame < 600 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
         EXPECT_TRUE(game.stepUntilState(GAME_CINEMATIC, 600)) << "state " << int(state().getState());
     }
+}
+
+// The developer's level select stays over the level it began until its Close, as its page has it: the jump begins a
+// new game, which empties the purse, so the values the page sets reach the new game only from the page still up over
+// its loading. Gold set before the jump is gone after it; gold set over the loading is the new game's.
+TEST(ClosingScreens, TheDevelopersPageStaysOverTheLevelItBeganForTheValuesItSetsThere) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    menus().getCheat()->init();
+    game.runFrames(3);
+    ASSERT_TRUE(game.tapCharacter(MENU_CHEAT, "btn_gold"));
+    game.runFrames(3);
+    ASSERT_TRUE(game.tapCharacter(MENU_CHEAT, "level1"));
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 60));
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 0u) << "the new game's purse";
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    ASSERT_TRUE(menus().isEnabled(MENU_CHEAT)) << "the page over the loading";
+    ASSERT_TRUE(game.tapCharacter(MENU_CHEAT, "btn_gold"));
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    ASSERT_TRUE(game.tapCharacter(MENU_CHEAT, "back"));
+    game.runFrames(MenuMgr::kCloseFrames + 3);
+    support::Hands hands(game);
+    ASSERT_TRUE(hands.enterLevel("plain1")) << "loading " << state().level().name;
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 99999u);
+    EXPECT_FALSE(menus().isEnabled(MENU_CHEAT));
 }
 
 // A button takes the touches on the pixels that draw it, to its very edges, and none beside it: a tap on each corner

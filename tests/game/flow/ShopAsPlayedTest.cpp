@@ -270,3 +270,57 @@ TEST(ShopAsPlayed, TheTrophyOfABuyIsToldOnceTheShopIsLeftAndItsAnswerOpensNothin
 }
 
 }  // namespace
+
+namespace empty_lists {
+
+/// What a list of the shop's screen shows: its lines, or what its panel says when it has none.
+std::string listShows() {
+    std::string lines;
+    for (int i = 0; i < 6; ++i) {
+        qbswf::as_value text;
+        const std::string path = "item" + std::to_string(i);
+        if (menus().getScreen(MENU_VENDER)->Find(path.c_str())->get_member(qbswf::qb_string("text"), &text) &&
+            !std::string(text.to_string()).empty())
+            lines += std::string(text.to_string()) + "; ";
+    }
+    if (!lines.empty()) return lines;
+    qbswf::as_value info;
+    menus().getScreen(MENU_VENDER)->Find("info")->get_member(qbswf::qb_string("text"), &info);
+    return "(" + std::string(info.to_string()) + ")";
+}
+
+}  // namespace empty_lists
+
+// Every kind of the shop's wares and of the bag, on either side and in Use Item, shows its lines or says that it has
+// none: the smith sells no armour, helmets or accessories, and a new party carries neither. A tab drawn hidden is
+// not offered.
+TEST_F(MenusAsPlayed, EveryListOfTheShopShowsItsLinesOrSaysItHasNone) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+    settle();
+    const auto everyTab = [&](const char* side) {
+        for (int tab = 0; tab < 6; ++tab) {
+            const std::string path = "tab" + std::to_string(tab);
+            SCOPED_TRACE(std::string(side) + ", " + path);
+            if (!clipShown(MENU_VENDER, path.c_str())) continue;
+            ASSERT_TRUE(hands.tap(MENU_VENDER, path.c_str()));
+            settle();
+            EXPECT_NE(empty_lists::listShows(), "()") << "an empty list that says nothing";
+        }
+    };
+    everyTab("buying");
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_sell"));
+    settle();
+    everyTab("selling");
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "back"));
+    ASSERT_TRUE(game.stepUntil([] { return !menus().Get_Vender()->isShopOpen(); }, 120));
+    ASSERT_TRUE(hands.settle());
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_use"));
+    settle();
+    everyTab("Use Item");
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
