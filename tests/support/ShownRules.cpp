@@ -333,6 +333,8 @@ public:
     static constexpr int kSlots = 6;
     /// A number shows at the blow, which may come a few frames before the hit points are counted down.
     static constexpr int kFramesAround = 4;
+    /// How far from a head outside the view its number may stand, drawn at the edge nearest to it, in screen pixels.
+    static constexpr float kNearAnEdge = 120;
 
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
@@ -375,16 +377,20 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            if (own && (nearest == slot || number.ownDistance < 0)) continue;
+            // A head outside the view leaves the number at the view's edge, where the battle's bands let it stand:
+            // near his head is all it can be.
+            if (own && (nearest == slot || number.ownDistance < 0 ||
+                        (!number.ownHeadInView && number.ownDistance <= kNearAnEdge)))
+                continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
-            broken = "the number \"" + number.text + "\" of slot " + std::to_string(slot) + " (" + nameOf(slot) +
-                     ") at " + std::to_string(platform::toInt(number.x)) + ", " +
-                     std::to_string(platform::toInt(number.y)) + " shows nearest to " +
-                     (nearest >= 0 ? nameOf(nearest) : std::string("nobody")) + ", " +
-                     std::to_string(platform::toInt(number.nearestDistance)) + " px from his head and " +
-                     std::to_string(platform::toInt(number.ownDistance)) + " px from its own" +
-                     ", while the hit points of " + whose + " changed";
+            broken =
+                "the number \"" + number.text + "\" of slot " + std::to_string(slot) + " (" + nameOf(slot) + ") at " +
+                std::to_string(platform::toInt(number.x)) + ", " + std::to_string(platform::toInt(number.y)) +
+                " shows nearest to " + (nearest >= 0 ? nameOf(nearest) : std::string("nobody")) + ", " +
+                std::to_string(platform::toInt(number.nearestDistance)) + " px from his head and " +
+                std::to_string(platform::toInt(number.ownDistance)) + " px from its own (the heads: " + number.heads +
+                "), while the hit points of " + whose + " changed";
         }
         return broken;
     }
@@ -396,10 +402,14 @@ private:
         /// How far the number stood from its own combatant's head, and who stood nearest, in the frame that first
         /// drew it: the number keeps its place on the screen while the view moves on, so the heads are read there.
         float ownDistance = -1;
+        /// Whether its own combatant's head stood inside the view.
+        bool ownHeadInView = false;
         int nearest = -1;
         float nearestDistance = -1;
         /// Where its middle stood.
         float x = 0, y = 0;
+        /// Where each combatant's head stood on the screen, by slot.
+        std::string heads;
     };
     /// The number stands at the head of whom it counts, or, moved up or down out of another's way, nearer to it
     /// than to any other combatant's head: a number nearer to another reads as his.
@@ -413,8 +423,15 @@ private:
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(who));
             float headX = 0, headY = 0;
             if (!fighter || !screenPoint(fighter->GetHeadPos(), headX, headY)) continue;
+            number.heads += (number.heads.empty() ? "" : ", ") + std::to_string(who) + " at " +
+                            std::to_string(platform::toInt(headX)) + ", " + std::to_string(platform::toInt(headY));
             const float d = std::hypot(headX - x, headY - y);
-            if (who == slot) number.ownDistance = d;
+            if (who == slot) {
+                number.ownDistance = d;
+                const Application& app = *Application::running();
+                number.ownHeadInView = headX >= 0 && headY >= 0 && headX < static_cast<float>(app.getWidth()) &&
+                                       headY < static_cast<float>(app.getHeight());
+            }
             // A tie goes to its own: two heads at one point show no one else's number.
             if (number.nearest < 0 || d < best || (d == best && who == slot)) number.nearest = who, best = d;
         }

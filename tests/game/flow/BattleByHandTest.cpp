@@ -25,8 +25,10 @@
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -218,6 +220,70 @@ TEST(BattleByHand, ANumberStillUpWhenThePauseEndsIsTheOneThatCameBeforeIt) {
     ASSERT_TRUE(game.stepUntil([&] { return !menu.isOpen() && !battle->IsPaused(); }, 60));
     game.runFrames(10);
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+/// A number for a hero drawn nearer to another's head than to his own reads as the other's, however near his own it
+/// is: the battle's number of slot 0 put on purpose 100 px from his head towards the nearest other head, as he
+/// loses as many hit points, breaks the rule that a number stands by the combatant whose hit points changed; the same
+/// number put at the hero's own head keeps it.
+TEST(BattleByHand, ANumberNearerToAnotherHeadThanToItsOwnIsAstray) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    ASSERT_NE(intoBattleOfTwo(game, hands), nullptr);
+    game.runFrames(5);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    CCharacterLogic& hero = *combatant(0);
+    const auto headOf = [](const CCharacterLogic& fighter) {
+        const auto [x, y] = fighter.ScreenPoint(fighter.GetHeadPos());
+        return std::pair<double, double>(x, y);
+    };
+    // A point `along` pixels from the hero's head towards the head nearest to it.
+    const auto towardsTheNearest = [&](double along) {
+        const auto [hx, hy] = headOf(hero);
+        std::pair<double, double> other{hx, hy};
+        double nearest = 1e18;
+        for (int slot = 1; slot < fighters.GetTotalNum(); ++slot) {
+            const auto head = headOf(*combatant(slot));
+            const double d = std::hypot(head.first - hx, head.second - hy);
+            if (d < nearest) nearest = d, other = head;
+        }
+        EXPECT_TRUE(nearest > 130 && nearest < 190) << "another head " << nearest << " px from the hero's";
+        return std::pair<double, double>(hx + (other.first - hx) * along / nearest,
+                                         hy + (other.second - hy) * along / nearest);
+    };
+    // The number's line drawn with its middle at a point, as a screen built with the fault would draw it.
+    qbswf::character* pop = hud.Find("pop0");
+    ASSERT_NE(pop, nullptr);
+    const auto numberAt = [&](double along, const char* text) {
+        pop->set_member(qbswf::qb_string("text"), qbswf::as_value(text));
+        pop->set_member(qbswf::qb_string("_visible"), qbswf::as_value(true));
+        game.frame();
+        for (int pass = 0; pass < 2; ++pass) {
+            const support::ShownElement* shown = nullptr;
+            const std::vector<support::ShownElement> elements = support::shownElements({MENU_BATTLE});
+            for (const support::ShownElement& element : elements)
+                if (element.path == "pop0") shown = &element;
+            ASSERT_NE(shown, nullptr);
+            const auto [x, y] = towardsTheNearest(along);
+            qbswf::as_value at;
+            pop->get_member(qbswf::qb_string("_x"), &at);
+            const double left = at.to_number();
+            pop->get_member(qbswf::qb_string("_y"), &at);
+            const double top = at.to_number();
+            pop->set_member(qbswf::qb_string("_x"), qbswf::as_value(left + x - (shown->left + shown->right) / 2.0));
+            pop->set_member(qbswf::qb_string("_y"), qbswf::as_value(top + y - (shown->top + shown->bottom) / 2.0));
+            game.frame();
+        }
+        hero.ModifyHP(-1, false);
+        game.runFrames(8);
+    };
+    numberAt(0, "1");
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{}) << "a number at his own head";
+    // Within 120 px of his head, and nearer to the other's.
+    EXPECT_NONFATAL_FAILURE(numberAt(100, "2"), "of slot 0 (vuvodud (slot 0))");
 }
 
 /// The captions of the battle's skill list as it stands open.
