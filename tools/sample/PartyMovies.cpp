@@ -270,7 +270,8 @@ bool buildShard(const Context& context) {
         "for (var n = 0; n < 6; n++) show(_root[\"take\" + n], false);\n"
         "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards in the "
         "bag\", "
-        "shard: \"shard in the bag\", empty: \"(empty)\", of: \"of\"};\n" +
+        "shard: \"shard in the bag\", empty: \"(empty)\", of: \"of\", nothingWorn: \"Nothing worn there takes a "
+        "shard.\"};\n" +
         kWord +
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
@@ -278,7 +279,7 @@ bool buildShard(const Context& context) {
         "word(arguments[10], "
         "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards in the bag\"), empty: "
         "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\"), shard: word(arguments[15], \"shard in the "
-        "bag\")};\n"
+        "bag\"), nothingWorn: word(arguments[16], \"Nothing worn there takes a shard.\")};\n"
         "    btn_mount.caption = arguments[5]; btn_remove.caption = word(arguments[8], \"Remove\"); btn_prev.caption = "
         "\"<\"; "
         "btn_next.caption "
@@ -289,8 +290,11 @@ bool buildShard(const Context& context) {
         // is, or until its list is filled anew.
         "function mark(stem, count, chosen) { for (var k = 0; k < count; k++) { var b = _root[stem + k];"
         " b.enabled = k != chosen; b.gotoAndStop(k == chosen ? 2 : 1); } }\n"
+        // A kind of which nothing worn takes a shard says so on the line under the title, where the bag's count shows
+        // once a piece is chosen.
         "function setMaxScroll(n) { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
-        "_root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1); }\n"
+        "_root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1);"
+        " if (n == 0) info.text = words.nothingWorn; else if (info.text == words.nothingWorn) info.text = \"\"; }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"

@@ -324,3 +324,23 @@ TEST_F(MenusAsPlayed, EveryListOfTheShopShowsItsLinesOrSaysItHasNone) {
     everyTab("Use Item");
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
+// The shards page of a new party, who wear nothing that takes a shard, says so on the line under its title, in every
+// kind of piece; it opens on the weapons.
+TEST_F(MenusAsPlayed, TheShardsPageOfANewPartySaysThatNothingWornTakesAShard) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    settle();
+    EXPECT_TRUE(showsText(MENU_SHARD, "Nothing worn there takes a shard.")) << joined(textsOn(MENU_SHARD));
+    for (const char* tab : {"tab1", "tab2", "tab3"}) {
+        ASSERT_TRUE(hands.tap(MENU_SHARD, tab)) << tab;
+        for (std::string notice; !(notice = readNotice(game, hands)).empty();) {
+        }
+        settle();
+        EXPECT_TRUE(showsText(MENU_SHARD, "Nothing worn there takes a shard."))
+            << tab << ": " << joined(textsOn(MENU_SHARD));
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}

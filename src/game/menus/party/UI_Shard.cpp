@@ -85,7 +85,7 @@ void UI_Shard::setStr() {
     // a count's unit), so that each of them is in the player's language too.
     callTexts(*this, "setStr",
               {1075, 1076, 1077, 1078, 1031, 1016, 1059, kChoose, kRemove, kTake, kPage, kSlot, kShardsCount, kEmpty,
-               kOf, kShardCount});
+               kOf, kShardCount, kNothingWorn});
 }
 
 void UI_Shard::setVisible(bool shown) {
