@@ -271,6 +271,10 @@ TEST(ShopAsPlayed, TheTrophyOfABuyIsToldOnceTheShopIsLeftAndItsAnswerOpensNothin
 
 }  // namespace
 
+namespace {
+
+using namespace menus_played;
+
 namespace empty_lists {
 
 /// What a list of the shop's screen shows: its lines, or what its panel says when it has none.
@@ -344,3 +348,5 @@ TEST_F(MenusAsPlayed, TheShardsPageOfANewPartySaysThatNothingWornTakesAShard) {
     }
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
+
+}  // namespace
