@@ -10,7 +10,6 @@
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
-#include "qbswf/timeline/root.h"
 
 #include <algorithm>
 
@@ -229,16 +228,13 @@ private:
         /// handed over in one frame are judged by the lift alone.
         bool taken;
     };
-    /// Whether the screen's movie holds its one cursor down on the button, or on something inside it.
+    /// Whether the screen's menu layer holds its cursor down on the button, or on something inside it.
     static bool holdsDown(const ShownElement& button) {
         MenuMgr* menus = menusOf();
         IMenuBase* menu = menus ? menus->getScreen(button.screen) : nullptr;
-        qbswf::root* root = menu ? menu->GetRoot() : nullptr;
         const qbswf::character* clip = menu ? menu->Find(button.path.c_str()) : nullptr;
-        if (!root || !clip) return false;
-        const qbswf::mouse_button_state& cursor = root->get_mouse_button_state();
-        if (!cursor.button_was_down) return false;
-        for (const qbswf::character* held = cursor.active_entity.get_ptr(); held; held = held->get_parent())
+        if (!clip) return false;
+        for (const qbswf::character* held = menu->GetController(0).pressed.get_ptr(); held; held = held->get_parent())
             if (held == clip) return true;
         return false;
     }
@@ -354,8 +350,8 @@ public:
         std::string broken;
         // A tap on one of the popup's buttons answers it, and what the answer does may show some frames later,
         // after other touches: the popup waits for nothing more until it goes. The menus read every finger through
-        // one cursor, so that a tap is a press and a lift of the cursor on the same button, however long it was held
-        // or dragged between. Touches handed over together after a pause may open the popup and answer it in one
+        // one cursor, so that a tap is a press and a lift of the cursor on one of its buttons, however long it was
+        // held or dragged between. Touches handed over together after a pause may open the popup and answer it in one
         // frame: its buttons are those drawn before the frame or after it. Every other touch given while the popup is
         // shown is its to take: a press, a finger held and dragged, a lift of a finger put down before the popup came.
         const std::vector<ShownElement>& drawnNow = sight.shown();
@@ -367,9 +363,11 @@ public:
                 m_cursorDown = true;
                 onItsButton = !m_pressedOn.empty();
             } else if (input.kind == PlayInput::Release) {
-                onItsButton = !m_pressedOn.empty();
-                if (m_cursorDown && onItsButton && popupButtonAt(input.x, input.y, drawnNow) == m_pressedOn)
-                    m_answered = sight.frame;
+                // The movies' buttons follow a finger held down onto them, as menus do: a lift on one of the popup's
+                // buttons answers it, wherever the finger went down.
+                const bool onOne = !popupButtonAt(input.x, input.y, drawnNow).empty();
+                onItsButton = !m_pressedOn.empty() || onOne;
+                if (m_cursorDown && onOne) m_answered = sight.frame;
                 m_pressedOn.clear();
                 m_cursorDown = false;
             } else {

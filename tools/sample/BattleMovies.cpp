@@ -245,11 +245,12 @@ bool buildBattleHud(const Context& context) {
             std::to_string(size.width - kPopWidth) + ", x * scaleX - " + std::to_string(kPopWidth / 2) +
             ")); p._y = y * scaleY - " + std::to_string(kPopHeight) +
             "; p._visible = true; popAge[i] = 0; clearOfAction(p); }\n"
-            // A number that would stand across the name of what is done goes down under it: the two would read as
-            // one word ("Blast25").
+            // A number that would stand across the name of what is done goes above it or under it, whichever is
+            // nearer to where it stood, so that it stays by its head: the two would read as one word ("Blast25").
             "function clearOfAction(p) { if (action.text == \"\") return; if (p._x + p._width <= action._x ||"
             " action._x + action._width <= p._x || p._y + p._height <= action._y || action._y + action._height <="
-            " p._y) return; p._y = action._y + action._height; }\n"
+            " p._y) return; var above = action._y - p._height; var below = action._y + action._height;"
+            " p._y = above >= 0 && p._y - above <= below - p._y ? above : below; }\n"
             "function clearNumbers() { for (var i = 0; i < 6; i++) { var p = _root[\"pop\" + i];"
             " if (p._visible) clearOfAction(p); } }\n"
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"

@@ -10,6 +10,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/battle/UI_Battle.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_Option.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,34 @@ TEST(BattleByHand, ANumberNearerToAnotherHeadThanToItsOwnIsAstray) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{}) << "a number at his own head";
     // Within 120 px of his head, and nearer to the other's.
     EXPECT_NONFATAL_FAILURE(numberAt(100, "2"), "of slot 0 (vuvodud (slot 0))");
+}
+
+/// A number whose head stands just below the top of the line that names what is done moves off that line to the side
+/// nearer to where it stood, which is above it: it stands over its head, not under it.
+TEST(BattleByHand, ANumberMovedOffTheActionsLineStaysOnTheSideOfItsHead) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    ASSERT_NE(intoBattleOfTwo(game, hands), nullptr);
+    game.runFrames(5);
+    UI_Battle& hud = *menus().Get_UIBattle();
+    const auto boxOf = [](const char* path) {
+        for (const support::ShownElement& element : support::shownElements({MENU_BATTLE}))
+            if (element.path == path) return std::optional(element);
+        return std::optional<support::ShownElement>();
+    };
+    support::takeAsTableTexts({"Goblin attacks"});
+    hud.Battle_DisplayAction(1, "Goblin attacks");
+    constexpr int kHeadX = 300, kHeadY = 100;
+    hud.SetDamage(0, 5, kHeadX, kHeadY);
+    game.frame();
+    const auto action = boxOf("action");
+    const auto number = boxOf("pop0");
+    ASSERT_TRUE(action && number);
+    EXPECT_LE(number->bottom, kHeadY + 2) << "the number's line from " << number->top << " to " << number->bottom;
+    EXPECT_TRUE(number->bottom <= action->top + 2 || number->top >= action->bottom - 2)
+        << "across the action's line, from " << action->top << " to " << action->bottom;
 }
 
 /// The captions of the battle's skill list as it stands open.
