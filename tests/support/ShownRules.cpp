@@ -333,8 +333,10 @@ public:
     static constexpr int kSlots = 6;
     /// A number shows at the blow, which may come a few frames before the hit points are counted down.
     static constexpr int kFramesAround = 4;
-    /// How far from a head outside the view its number may stand, drawn at the edge nearest to it, in screen pixels.
-    static constexpr float kNearAnEdge = 120;
+    /// How far from its combatant's head a number may be moved to keep clear of the others, in screen pixels. The
+    /// letters' box that the rule reads lies where the line's text would start, before the line centres it: a
+    /// number's letters are read up to some 70 px off the point where they are drawn.
+    static constexpr float kNear = 120;
 
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
@@ -377,11 +379,8 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            // A head outside the view leaves the number at the view's edge, where the battle's bands let it stand:
-            // near his head is all it can be.
-            if (own && (nearest == slot || number.ownDistance < 0 ||
-                        (!number.ownHeadInView && number.ownDistance <= kNearAnEdge)))
-                continue;
+            const bool nearOwn = number.ownDistance >= 0 && (number.ownDistance <= kNear || nearest == slot);
+            if (own && (nearOwn || number.ownDistance < 0)) continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
             broken =
@@ -402,8 +401,7 @@ private:
         /// How far the number stood from its own combatant's head, and who stood nearest, in the frame that first
         /// drew it: the number keeps its place on the screen while the view moves on, so the heads are read there.
         float ownDistance = -1;
-        /// Whether its own combatant's head stood inside the view.
-        bool ownHeadInView = false;
+
         int nearest = -1;
         float nearestDistance = -1;
         /// Where its middle stood.
@@ -411,8 +409,8 @@ private:
         /// Where each combatant's head stood on the screen, by slot.
         std::string heads;
     };
-    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, nearer to it
-    /// than to any other combatant's head: a number nearer to another reads as his.
+    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, near it: never
+    /// nearer to another whose hit points stayed.
     static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
         Waiting number{frame, text};
         number.x = x;
@@ -426,12 +424,7 @@ private:
             number.heads += (number.heads.empty() ? "" : ", ") + std::to_string(who) + " at " +
                             std::to_string(platform::toInt(headX)) + ", " + std::to_string(platform::toInt(headY));
             const float d = std::hypot(headX - x, headY - y);
-            if (who == slot) {
-                number.ownDistance = d;
-                const Application& app = *Application::running();
-                number.ownHeadInView = headX >= 0 && headY >= 0 && headX < static_cast<float>(app.getWidth()) &&
-                                       headY < static_cast<float>(app.getHeight());
-            }
+            if (who == slot) number.ownDistance = d;
             // A tie goes to its own: two heads at one point show no one else's number.
             if (number.nearest < 0 || d < best || (d == best && who == slot)) number.nearest = who, best = d;
         }
