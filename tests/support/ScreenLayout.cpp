@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -87,6 +88,13 @@ qbswf::edit_text_character* captionOf(qbswf::sprite_instance& clip) {
     return nullptr;
 }
 
+/// A clip that the menus press, whether a script has disabled it or not (a name with "btn" in it, or a handler of the
+/// touch), and that shows itself pressed: a button to the player, with a caption or not.
+bool pressable(qbswf::sprite_instance& clip) {
+    const bool takesTouches = std::strstr(clip.get_name().c_str(), "btn") != nullptr || clip.has_mouse_handler();
+    return takesTouches && clip.get_frameid_from_label("pressed") >= 0;
+}
+
 struct Walk {
     int screen;
     const qbswf::root& root;
@@ -132,7 +140,8 @@ struct Walk {
         if (!sprite || !clip.get_visible() || depth > kDeepest) return;
         if (qbswf::edit_text_character* caption = captionOf(*sprite)) {
             std::string texts;
-            ShownElement button{.screen = screen, .path = path, .button = true, .colour = colourOf(*caption)};
+            ShownElement button{
+                .screen = screen, .path = path, .button = true, .captioned = true, .colour = colourOf(*caption)};
             if (caption->get_visible()) button.text = textOf(*caption);
             const Box box = ink(clip, texts, depth);
             if (box.empty()) return;
@@ -144,6 +153,14 @@ struct Walk {
                 button.captionRight = platform::toInt(std::round(drawn.right));
                 button.captionBottom = platform::toInt(std::round(drawn.bottom));
             }
+            out.push_back(button);
+            return;
+        }
+        if (pressable(*sprite)) {
+            ShownElement button{.screen = screen, .path = path, .button = true};
+            const Box box = ink(clip, button.text, depth);
+            if (box.empty()) return;
+            place(button, box);
             out.push_back(button);
             return;
         }
@@ -287,7 +304,7 @@ std::vector<ShownElement> shownElements(const std::vector<int>& screens) {
 std::string layoutTroubles(const std::vector<ShownElement>& elements, const Picture& picture) {
     std::string troubles;
     for (const ShownElement& element : elements) {
-        if (!element.button) continue;
+        if (!element.button || !element.captioned) continue;
         if (element.text.empty())
             troubles += "\n  no caption: " + describe(element);
         else if (pixelsOfColour(picture, element, element.colour) < kDrawnPixels)

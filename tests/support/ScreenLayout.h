@@ -17,14 +17,17 @@ bool screenPointOf(const qbswf::root& root, float movieX, float movieY, int& x, 
 
 /// One thing that a player sees on a screen's movie, with the box on the screen, in pixels, that its drawing covers:
 /// a piece of the screen (a named clip of the movie's root that draws something, or, for a clip that spreads over
-/// the whole screen like a popup's veil, each of its named clips in turn) or a button of the menus' widget (a clip
-/// with a `label` text), which may stand inside a piece.
+/// the whole screen like a popup's veil, each of its named clips in turn) or a button: a clip of the menus' widget
+/// (with a `label` text, its caption), or any other clip that the menus press and that shows itself pressed under the
+/// finger (a save slot, the field's hand button), which may stand inside a piece.
 struct ShownElement {
     int screen = 0;
     std::string path;  ///< from the movie's root, as "help.btn_help_back"
     bool piece = false;
     bool button = false;
-    std::string text;  ///< a button's caption, or the texts that a piece shows
+    /// Whether the button is the widget, with a caption; another button shows what its texts say.
+    bool captioned = false;
+    std::string text;  ///< a button's caption, or the texts that a piece or a button without a caption shows
     Pixel colour;      ///< of a button's caption
     /// The pixels it covers, from `left` and `top` up to, not including, `right` and `bottom`.
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -514,10 +514,15 @@ bool buildSaveLoad(const Context& context) {
     tags.push_back(field(7, 260, 26, "timeText", kGround, 16));
     tags.push_back(field(8, 160, 26, "levelText", kGround, 16, 1));
     tags.push_back(field(9, 560, 30, "emptyText", kShade, 22, 2));
-    tags.push_back(
-        swf::defineSprite(10, {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44),
-                               at(5, 8, "", 424, 44), at(6, 9, "", 20, 24), swf::showFrame(),
-                               swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
+    // An empty slot of the load list has nothing to load: it lies flat on the panel, with its label in the light
+    // letters of a line rather than on a button's gold.
+    tags.push_back(rectangle(15, 600, 78, kPanel));
+    tags.push_back(sprite(16, {at(1, 15, "", 0, 0)}));
+    tags.push_back(field(17, 560, 30, "vacantText", kLight, 22, 2));
+    tags.push_back(swf::defineSprite(
+        10, {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44),
+             at(5, 8, "", 424, 44), at(6, 9, "", 20, 24), at(7, 16, "vacant", 0, 0), at(8, 17, "vacantLine", 20, 24),
+             swf::showFrame(), swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 4, "title", 100, 20));
@@ -552,7 +557,14 @@ bool buildSaveLoad(const Context& context) {
         "    button.map = game ? map : \"\";\n"
         "    button.timeText = game ? _root.timeLabel + \" \" + time : \"\";\n"
         "    button.levelText = game ? _root.levelLabel + \" \" + level : \"\";\n"
-        "    button.emptyText = game ? \"\" : (map != \"\" ? map : _root.emptyLabel);\n"
+        "    var words = game ? \"\" : (map != \"\" ? map : _root.emptyLabel);\n"
+        // Nothing can be loaded from a slot with no file: it takes no touch and does not look like a button.
+        "    var vacant = _root.list == 3 && !used;\n"
+        "    button.enabled = !vacant;\n"
+        "    button.vacant._visible = vacant;\n"
+        "    button.vacantLine._visible = vacant;\n"
+        "    button.emptyText = vacant ? \"\" : words;\n"
+        "    button.vacantText = vacant ? words : \"\";\n"
         "}\n"
         "function hideSaveLoad() { _root._visible = false; }\n"
         "function choose(slot) {\n"
@@ -564,8 +576,9 @@ bool buildSaveLoad(const Context& context) {
     for (int slot = 0; slot < 4; ++slot) {
         const std::string name = "btn_slot" + std::to_string(slot);
         script += name + ".stop();\n" + name + ".used = false;\n" + name + ".emptyText = \"\";\n" + name +
-                  ".onRelease = function() { this.gotoAndStop(1); };\n" + name + ".on_clicked = function() { choose(" +
-                  std::to_string(slot) + "); };\n";
+                  ".vacantText = \"\";\n" + name + ".vacant._visible = false;\n" + name +
+                  ".vacantLine._visible = false;\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
+                  name + ".on_clicked = function() { choose(" + std::to_string(slot) + "); };\n";
     }
     return writeMovie(context, "saveLoad", size, tags, script);
 }

@@ -9,11 +9,16 @@
 #include "platform/Files.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
+#include "support/PlayRules.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,3 +159,76 @@ TEST(SlotLoading, WhatTheAnswerFoundInTheSlotIsWhatLoadsWhateverItsFileBecomesAf
 }
 
 }  // namespace
+
+namespace {
+
+/// The share of a box's pixels in the gold of the menus' buttons.
+double goldShare(const support::Picture& picture, const support::ShownElement& element) {
+    const support::Pixel gold{214, 170, 60, 255};
+    int inGold = 0, all = 0;
+    for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
+        for (int x = std::max(0, element.left); x < std::min(picture.width, element.right); ++x, ++all)
+            if (picture.at(x, y).isNear(gold, 24)) ++inGold;
+    return all == 0 ? 0 : static_cast<double>(inGold) / all;
+}
+
+}  // namespace
+
+// A slot with no file has nothing to load: on the title's load list and on the in-game menu's it says that it is
+// empty and is drawn flat, not as a button, and a tap on it asks nothing and changes nothing. A slot with a game is
+// a button of gold. The rule that a button drawn enabled acts judges the slots as buttons, so that one drawn as a
+// button that does nothing breaks it.
+TEST(SlotLoading, AnEmptySlotOfALoadListSaysSoAndIsNoButtonToTap) {
+    const auto slots = [] {
+        std::vector<support::ShownElement> shown;
+        for (const support::ShownElement& element : support::shownElements({MENU_SAVE_LOAD}))
+            if (element.path.starts_with("btn_slot")) shown.push_back(element);
+        return shown;
+    };
+    const auto judge = [&](RunningGame& game, Hands& hands, const char* name) {
+        const std::vector<support::ShownElement> shown = slots();
+        ASSERT_EQ(shown.size(), 4u) << "every slot is drawn";
+        const support::Picture picture = game.picture();
+        support::keepPicture(name, picture);
+        for (const support::ShownElement& slot : shown) {
+            SCOPED_TRACE(slot.path);
+            EXPECT_TRUE(slot.button) << "a slot is judged as a button";
+            const int number = slot.path.back() - '0';
+            if (std::filesystem::exists(save::slotPath(number))) {
+                EXPECT_GT(goldShare(picture, slot), 0.5) << "a slot with a game is a button of gold";
+                continue;
+            }
+            EXPECT_NE(slot.text.find("Empty slot"), std::string::npos) << "it says what it is: " << slot.text;
+            EXPECT_LT(goldShare(picture, slot), 0.01) << "an empty slot is not drawn as a button";
+            // Long enough for the rule of buttons to give up waiting for an answer.
+            ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, slot.path.c_str()));
+            game.runFrames(130);
+            EXPECT_FALSE(Hands::questionShown()) << "nothing to load is asked about";
+            EXPECT_FALSE(noticeShown());
+            EXPECT_TRUE(menus().isEnabled(MENU_SAVE_LOAD)) << "the list stays";
+        }
+        EXPECT_EQ(game.rules().breaksOf("a button drawn enabled acts when tapped"), 0);
+    };
+    {
+        SCOPED_TRACE("the title's load list");
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(platform::replaceFile(save::slotPath(1), townSlot()));
+        ASSERT_TRUE(game.toTitle());
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue"));
+        ASSERT_TRUE(game.stepUntil([] { return menus().isEnabled(MENU_SAVE_LOAD); }, 60));
+        game.runFrames(30);
+        judge(game, hands, "load-list-title");
+    }
+    {
+        SCOPED_TRACE("the in-game menu's load list");
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        ASSERT_TRUE(platform::replaceFile(save::slotPath(1), townSlot()));
+        ASSERT_TRUE(openLoadList(game, hands));
+        game.runFrames(20);
+        judge(game, hands, "load-list-in-game");
+    }
+}
