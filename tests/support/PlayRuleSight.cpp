@@ -38,6 +38,59 @@ kelvor::scene::ICameraSceneNode* sceneCamera() {
     return scene ? scene->getActiveCamera() : nullptr;
 }
 
+/// Where a field's letters stray out of its box. The letters of a line stand on its baseline: the capitals and most
+/// small letters reach up seven tenths of the text's size, the descenders down a fifth, as the game's faces draw them.
+/// A field lays its text out in lines of its width and, when it holds one line alone, sets the lines it has about its
+/// middle: a text too long for a field one line high leaves it at the top.
+std::string straysOf(const qbswf::edit_text_character& field) {
+    constexpr float kTwipsPerPixel = 20;
+    constexpr float kAscent = 0.7f;
+    constexpr float kDescent = 0.2f;
+    /// What the smoothing of the letters' edges may take past the box.
+    constexpr float kSlack = 2 * kTwipsPerPixel;
+    const qbswf::rect& box = field.get_definition()->bounds;
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    float penX = 0;
+    for (const qbswf::text_glyph_record& record : field.get_records()) {
+        if (record.has_x_offset) penX = record.x_offset;
+        float width = 0;
+        bool letters = false;
+        for (const qbswf::placed_glyph& glyph : record.glyphs) {
+            // A blank draws nothing: a line may end in one.
+            if (record.look_of(glyph).code != U' ') {
+                if (!letters) left = std::min(left, penX + width);
+                letters = true;
+                right = std::max(right, penX + width + glyph.advance);
+            }
+            width += glyph.advance;
+        }
+        penX += width;
+        if (!letters) continue;
+        top = std::min(top, record.y_offset - kAscent * record.text_height);
+        bottom = std::max(bottom, record.y_offset + kDescent * record.text_height);
+    }
+    if (left > right) return "";
+    std::string strays;
+    const auto side = [&](const char* name, float by) {
+        if (by > kSlack)
+            strays += std::string(strays.empty() ? "" : ", ") + name + " by " +
+                      std::to_string(static_cast<int>(by / kTwipsPerPixel));
+    };
+    side("the left", box.x_min - left);
+    side("the right", right - box.x_max);
+    side("the top", box.y_min - top);
+    side("the bottom", bottom - box.y_max);
+    return strays;
+}
+
+std::string straysWith(const qbswf::edit_text_character& field, const std::string& text) {
+    // A field of the same definition, in no clip, laid out with the text as the field lays its own out.
+    const qbswf::smart_ptr<qbswf::edit_text_character> trial =
+        new qbswf::edit_text_character(field.get_player(), nullptr, field.get_definition(), -1);
+    trial->set_text(qbswf::qb_string(text.c_str()), false);
+    return straysOf(*trial);
+}
+
 namespace {
 
 void textsIn(qbswf::character& clip, int screen, const std::string& path, int depth, std::vector<DrawnText>& out) {
@@ -57,6 +110,8 @@ void textsIn(qbswf::character& clip, int screen, const std::string& path, int de
             for (const qbswf::placed_glyph& glyph : record.glyphs)
                 drawn.lines.back() += static_cast<char32_t>(record.look_of(glyph).code);
         }
+        drawn.strays = straysOf(field);
+        drawn.field = &field;
         out.push_back(std::move(drawn));
         return;
     }

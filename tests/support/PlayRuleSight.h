@@ -21,6 +21,9 @@
 namespace kelvor::scene {
 class ICameraSceneNode;
 }
+namespace qbswf {
+class edit_text_character;
+}
 
 namespace support {
 
@@ -96,7 +99,16 @@ struct DrawnText {
     std::string text;
     /// The characters of each line as the field laid them out, the first line first.
     std::vector<std::u32string> lines;
+    /// Where the letters stray out of the field's own box, in the field's pixels, each side that they leave and by
+    /// how much ("the top by 9"); empty while they keep inside it.
+    std::string strays;
+    /// The field itself, as the frame left it.
+    const qbswf::edit_text_character* field = nullptr;
 };
+/// Where a field's letters would stray out of its box with a text of its own; empty while they keep inside it.
+std::string straysOf(const qbswf::edit_text_character& field);
+/// The same for another text laid out as the field lays its own.
+std::string straysWith(const qbswf::edit_text_character& field, const std::string& text);
 /// Every text that the enabled screens draw: each visible text field with letters, inside clips all shown. What the
 /// screens' pieces show leaves out the words of a clip too large to be a piece (a question's panel) that its text
 /// field holds without a name of its own; this walk misses none.
@@ -172,6 +184,7 @@ std::unique_ptr<PlayRule> battleWordsStandApart();
 std::unique_ptr<PlayRule> textsAskedForAreWritten();
 std::unique_ptr<PlayRule> argumentsFilled();
 std::unique_ptr<PlayRule> slotsShowTheirFiles();
+std::unique_ptr<PlayRule> textsKeepInsideTheirFields();
 std::unique_ptr<PlayRule> popupTakesEverything();
 std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();

@@ -53,6 +53,7 @@ const PlayRuleRow kRows[] = {
     {"a text asked for is in the language's table", rules::textsAskedForAreWritten},
     {"a text filled from the table shows every argument", rules::argumentsFilled},
     {"a slot of the save list shows what its file holds", rules::slotsShowTheirFiles},
+    {"a text drawn keeps inside its field", rules::textsKeepInsideTheirFields},
     {"a popup takes every touch and key until one of its buttons answers it", rules::popupTakesEverything},
     {"one key acts once", rules::oneKeyActsOnce},
     {"a paused battle stops", rules::pausedBattleStops},

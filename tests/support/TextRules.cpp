@@ -7,6 +7,7 @@
 #include "game/menus/title/UI_Option.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "qbswf/text/edit_text.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +92,12 @@ struct Tables {
     std::map<int, std::set<std::string>> allWords;  ///< each language's words of every length, in lower case
     /// Each language's texts that name a file of the data on purpose (the notice of a missing one), split at the file.
     std::map<int, std::vector<std::pair<std::string, std::string>>> namingAFile;
+    /// The names of the things that lists and buttons show, by table ("ITEM_TEXT", "SKILL_NAME"), in every
+    /// language: where a field shows one of them it may show any.
+    std::map<std::string, std::vector<std::string>> namesOfTable;
+    /// The whole texts of the text table, in every language: a name that is one of them (the skill "Attack", the
+    /// status page's label) does not tell what a field shows.
+    std::set<std::string> tableTexts;
 
     /// The text with the file that it names on purpose cut out, else the text as it stands.
     std::string withoutTheFileItNames(const std::string& text, int language) const {
@@ -205,6 +212,7 @@ private:
                 if (row.size() < 4) continue;
                 if (isName(row[2])) tables.keys.insert(row[2]);
                 texts.insert(row[3]);
+                tables.tableTexts.insert(row[3]);
                 const auto file = row[3].find("%s");
                 if (row[2] == "data_missing" && file != std::string::npos)
                     tables.namingAFile[language].emplace_back(row[3].substr(0, file), row[3].substr(file + 2));
@@ -214,9 +222,12 @@ private:
             for (const char* table : {"ITEM_TEXT", "SKILL_NAME"}) {
                 const auto named = sample / "tables" / (std::string(table) + kSuffixes[language] + ".csv");
                 if (!std::filesystem::exists(named)) continue;
-                for (const auto& row : rows(named))
+                for (const auto& row : rows(named)) {
                     for (std::size_t column = row.size() >= 2 ? row.size() - 2 : 0; column < row.size(); ++column)
                         texts.insert(row[column]);
+                    if (row.size() >= 2 && !row[row.size() - 2].empty())
+                        tables.namesOfTable[table].push_back(row[row.size() - 2]);
+                }
             }
         }
         // The words of each language: a word of another language's texts that none of its own holds is that
@@ -432,7 +443,64 @@ public:
     }
 };
 
+/// A text keeps inside the field that holds it, and so inside the button or the line that the field fills: one too
+/// long for its field wraps, and its lines leave the field over what lies beside it.
+///
+/// A field that shows the name of a thing of the tables (an item, a skill) shows the others' names in its place as
+/// another game goes, in any language that the settings offer: each is laid into it once, the first time the field
+/// shows its text, so that every play tries the lists and buttons it opens with every name.
+class TextsKeepInsideTheirFields final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        std::vector<int> screens;
+        MenuMgr* menus = menusOf();
+        for (int id = 0; menus && id < MENU_COUNT; ++id)
+            if (menus->isEnabled(id)) screens.push_back(id);
+        for (const DrawnText& drawn : drawnTexts(screens)) {
+            const std::string where = " at " + drawn.path + " of screen " + std::to_string(drawn.screen);
+            if (!drawn.strays.empty())
+                return "the text \"" + drawn.text + "\"" + where + " leaves its field: " + drawn.strays +
+                       " pixels, in " + std::to_string(drawn.lines.size()) + " lines";
+            if (!drawn.field) continue;
+            const std::string tried = otherNames(*drawn.field, drawn.text);
+            if (!tried.empty()) return tried + where;
+        }
+        return "";
+    }
+
+private:
+    /// Why another name in place of the one the field shows would leave it; empty when every one keeps inside.
+    std::string otherNames(const qbswf::edit_text_character& field, const std::string& text) {
+        if (!m_tried.emplace(field.get_definition(), text).second) return "";
+        for (const auto& [table, names] : Tables::sample().namesOfTable) {
+            // The longest name that the text holds is the one it shows ("Potion" stands in "Potion x3").
+            const std::string* shown = nullptr;
+            for (const std::string& name : names)
+                if (text.find(name) != std::string::npos && !Tables::sample().tableTexts.count(name) &&
+                    (!shown || name.size() > shown->size()))
+                    shown = &name;
+            if (!shown) continue;
+            const std::size_t at = text.find(*shown);
+            for (const std::string& name : names) {
+                const std::string other = text.substr(0, at) + name + text.substr(at + shown->size());
+                const std::string strays = straysWith(field, other);
+                if (!strays.empty())
+                    return "the text \"" + other + "\", with \"" + name + "\" of " + table + " in place of \"" +
+                           *shown + "\", would leave its field: " + strays + " pixels,";
+            }
+        }
+        return "";
+    }
+
+    /// The texts tried, by the definition of the field that showed them.
+    std::set<std::pair<const void*, std::string>> m_tried;
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> textsKeepInsideTheirFields() {
+    return std::make_unique<TextsKeepInsideTheirFields>();
+}
 
 std::unique_ptr<PlayRule> slotsShowTheirFiles() {
     return std::make_unique<SlotsShowTheirFiles>();

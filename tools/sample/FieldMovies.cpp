@@ -321,7 +321,8 @@ bool buildFieldHud(const Context& context) {
         tags.push_back(rectangle(12, size.width, size.height, kVeil));
         tags.push_back(sprite(21, {at(1, 12, "", 0, 0)}));
         tags.push_back(rectangle(13, 560, 200, kPanel));
-        tags.push_back(label(14, 520, 60, "text", kLight, 22));
+        // A notice may tell two things, a line each.
+        tags.push_back(paragraph(14, 520, 60, "text", kLight, 22));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
         tags.push_back(
             sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
@@ -416,7 +417,7 @@ bool buildInGameMenu(const Context& context) {
                  rectangle(3, 200, 10, kShade),
                  rectangle(4, 200, 10, kHp),
                  rectangle(5, 200, 10, kMp),
-                 label(6, 300, 28, "heading", kLight, 26)};
+                 label(6, 300, 34, "heading", kLight, 26)};
     addButtonWidget(tags, 7, 8, 9, 10, 190, 40);
     tags.push_back(field(11, 220, 28, "name", kLight, 20));
     tags.push_back(field(12, 90, 28, "level", kGold, 18, 1));

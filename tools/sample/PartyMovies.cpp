@@ -38,7 +38,15 @@ enum Ids : int {
     kShortLineId = 16,
     kAreaId = 17,
     kAreaSpriteId = 18,
+    kWideLabelId = 19,
+    kWideLineId = 20,
+    kPairLabelId = 23,
+    kPairLineId = 24,
 };
+
+/// A row of a list in two lines, what it names over whose it is, in smaller letters.
+constexpr int kPairPixels = 14;
+constexpr int kPairHeight = 38;
 
 /// The land of a map's picture, below its marks.
 constexpr swf::Color kLand{70, 104, 72, 255};
@@ -47,6 +55,7 @@ constexpr int kAreaSide = 100;
 
 constexpr int kNarrowWidth = 140;
 constexpr int kShortWidth = 190;
+constexpr int kWideWidth = 720;
 
 struct Place {
     std::string name;
@@ -61,6 +70,10 @@ struct Layout {
     std::vector<Place> buttons;
     std::vector<Place> marks;
     std::vector<Place> shortLines;
+    /// Lines across the panel, for what says more than a line of the others' width holds.
+    std::vector<Place> wideLines;
+    /// Rows of a list as wide as the short lines, each in two lines.
+    std::vector<Place> pairLines;
     std::vector<Place> narrowButtons;
     int narrowWidth = kNarrowWidth;
     /// Further definitions, and objects put at depths from 5 to 9, below the lines and the buttons.
@@ -70,6 +83,7 @@ struct Layout {
     int narrowPixels = 16;
     int lineWidth = kLineWidth;
     int shortWidth = kShortWidth;
+    int wideWidth = kWideWidth;
 };
 
 /// Names from a stem and a count: stem0, stem1 and so on, each below the one before.
@@ -93,6 +107,12 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         tags.push_back(label(kShortLabelId, layout.shortWidth, kLineHeight, "text", kLight, 16));
         tags.push_back(
             swf::defineSprite(kShortLineId, {swf::place({.id = kShortLabelId, .name = "label"}), swf::showFrame()}));
+        tags.push_back(label(kWideLabelId, layout.wideWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(
+            swf::defineSprite(kWideLineId, {swf::place({.id = kWideLabelId, .name = "label"}), swf::showFrame()}));
+        tags.push_back(paragraph(kPairLabelId, layout.shortWidth, kPairHeight, "text", kLight, kPairPixels));
+        tags.push_back(
+            swf::defineSprite(kPairLineId, {swf::place({.id = kPairLabelId, .name = "label"}), swf::showFrame()}));
         tags.push_back(rectangle(kAreaId, kAreaSide, kAreaSide, kLand));
         tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
         tags.push_back(rectangle(kMarkId, 12, 12, kGold));
@@ -115,6 +135,12 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         for (const Place& line : layout.shortLines)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kShortLineId, .name = line.name, .matrix = spread(line)}));
+        for (const Place& line : layout.wideLines)
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kWideLineId, .name = line.name, .matrix = spread(line)}));
+        for (const Place& line : layout.pairLines)
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kPairLineId, .name = line.name, .matrix = spread(line)}));
         for (const Place& mark : layout.marks)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kMarkSpriteId, .name = mark.name, .matrix = spread(mark)}));
@@ -152,7 +178,10 @@ bool buildInven(const Context& context) {
     layout.buttons = {{"btn_prev", 420, 40}, {"btn_next", 600, 40}, {"btn_auto", 420, 90}, {"btn_skills", 600, 90}};
     column(layout.buttons, "tab", 4, 40, 310, 0);
     for (int i = 0; i < 4; ++i) layout.buttons[4 + static_cast<std::size_t>(i)].x = 40 + i * 186;
-    for (int i = 0; i < 4; ++i) layout.buttons.push_back({"equip" + std::to_string(i), 40 + i * 186, 356});
+    // The pieces that the open tab lists: the longest name of a piece, in any language, fits on one line of them.
+    for (int i = 0; i < 4; ++i) layout.narrowButtons.push_back({"equip" + std::to_string(i), 40 + i * 186, 356});
+    layout.narrowWidth = kButtonWidth;
+    layout.narrowPixels = 15;
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         std::string(kIndexOf) +
@@ -245,9 +274,13 @@ bool buildInven(const Context& context) {
 
 bool buildShard(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28}, {"info", 40, 56}, {"page", 420, 56}};
+    // What the chosen piece holds and the bag's count say more than a line of the list's width holds in some
+    // languages: the line runs across the panel, and the page's number stands beside the title.
+    layout.lines = {{"title", 40, 28}, {"page", 420, 28}};
+    layout.wideLines = {{"info", 40, 56}};
     for (int i = 0; i < 4; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 148, 84});
-    column(layout.shortLines, "piece", 4, 24, 134, 40);
+    // A piece's row names it over whose it is, so that a long name and its owner both fit beside its button.
+    column(layout.pairLines, "piece", 4, 24, 128, 40);
     column(layout.narrowButtons, "pick", 4, 220, 130, 40);
     column(layout.shortLines, "slot", 3, 410, 134, 36);
     column(layout.narrowButtons, "hole", 3, 610, 130, 36);
@@ -298,7 +331,7 @@ bool buildShard(const Context& context) {
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
-        "    _root[\"piece\" + i].text = what + \" (\" + owner + \")\"; _root[\"pick\" + i].caption = words.choose;\n"
+        "    _root[\"piece\" + i].text = what + \"\\n(\" + owner + \")\"; _root[\"pick\" + i].caption = words.choose;\n"
         "    _root.listed = _root.slot;\n"
         "    owners[i] = owner;\n"
         "}\n"
@@ -654,7 +687,14 @@ bool buildWorldMap(const Context& context) {
 
 bool buildSubQuest(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28}, {"chosen", 240, 28}, {"log", 40, 330}};
+    layout.lines = {{"title", 40, 28}, {"chosen", 240, 28}};
+    // The story's log holds a line for each step told so far: it has the room of five, under the quests.
+    constexpr int kLogLabelId = 21;
+    constexpr int kLogId = 22;
+    layout.definitions = {
+        paragraph(kLogLabelId, 540, 5 * kLineHeight, "text", kLight, 16),
+        swf::defineSprite(kLogId, {swf::place({.id = kLogLabelId, .name = "label"}), swf::showFrame()})};
+    layout.placements = {{.depth = 5, .id = kLogId, .name = "log", .matrix = Matrix::atPixel(40, 330)}};
     // The lines reach to the follow buttons, so that a quest's description keeps to its one line.
     layout.lineWidth = 540;
     // A quest's description stands on the line below its title, and the next quest below both.

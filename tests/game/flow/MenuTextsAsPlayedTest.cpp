@@ -184,6 +184,57 @@ TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffe
     }
 }
 
+// Every page of the party's things, in each language that the settings offer, with a bag that holds a piece for each
+// place, shards and things to use: Status, each of Equipment's tabs with the pieces it lists, Shards with a piece
+// chosen, Use Item. The rule that a text keeps inside its field runs on every frame, and lays every name of the
+// items' and skills' tables, in every language, into each field that shows one: a name that wraps in its button or
+// its line breaks it.
+TEST(MenusInLanguages, EveryNameOfTheTablesKeepsInsideTheButtonsAndLinesThatShowIt) {
+    constexpr const char* kRule = "a text drawn keeps inside its field";
+    std::vector<int> offered;
+    {
+        RunningGame game;
+        ASSERT_TRUE(game.toTitle());
+        offered = offeredLanguages();
+    }
+    for (const int language : offered) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        RunningGame game{RunningGame::Settings{.width = 854, .language = language}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        scripted::runScript(
+            "VQ.AddItemName('Reed Cap', 1) VQ.AddItemName('Sailcloth', 1) "
+            "VQ.AddItemName('Harbour Blade', 1) VQ.AddItemName('Gull Feather', 1) "
+            "VQ.AddItemName('Spring Shard', 1) VQ.AddItemName('Tonic', 2)");
+        const auto open = [&](const char* page, std::vector<std::pair<int, const char*>> taps) {
+            SCOPED_TRACE(page);
+            game.menu();
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, page));
+            game.runFrames(MenuMgr::kCloseFrames + 3);
+            for (const auto& [screen, path] : taps) {
+                ASSERT_TRUE(hands.tap(screen, path)) << path;
+                game.runFrames(MenuMgr::kCloseFrames + 3);
+                support::keepPicture(("names-" + std::to_string(language) + "-" + page + "-" + path).c_str(),
+                                     game.picture());
+                // What was worn is told.
+                for (const char* answer : {"single.btn_ok", "info.btn_ok"})
+                    if (clipShown(MENU_GET_ITEM, answer)) hands.tap(MENU_GET_ITEM, answer);
+                game.runFrames(MenuMgr::kCloseFrames + 3);
+            }
+            ASSERT_TRUE(toTheField(game, hands)) << Hands::where();
+        };
+        open("btn_status", {});
+        // The weapons' list stands open: the blade is worn, for its shards' slots.
+        open("btn_items", {{MENU_INVEN, "equip0"}, {MENU_INVEN, "tab1"}, {MENU_INVEN, "tab2"}, {MENU_INVEN, "tab3"}});
+        open("btn_shards", {{MENU_SHARD, "pick0"}, {MENU_SHARD, "hole0"}, {MENU_SHARD, "take0"}});
+        open("btn_use", {});
+        EXPECT_EQ(game.rules().breaksOf(kRule), 0);
+    }
+}
+
 // The rule that every text drawn is the language's own, judged on the Status page's level line in French, each
 // planted for one frame: the French table's label passes; a label fixed in English, however short, breaks it, as
 // does a word that only the English table holds.

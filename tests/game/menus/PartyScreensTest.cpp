@@ -210,7 +210,7 @@ TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
     menus->setUIProcessEnable(MENU_SHARD, true);
     shards.initShard();
     settle();
-    EXPECT_EQ(line(MENU_SHARD, "piece0"), "Harbour Blade (Vuvodud)");
+    EXPECT_EQ(line(MENU_SHARD, "piece0"), "Harbour Blade\n(Vuvodud)");
     tap(MENU_SHARD, "pick0");
     EXPECT_EQ(line(MENU_SHARD, "shard0"), "Spring Shard");
     EXPECT_EQ(line(MENU_SHARD, "slot2"), "-") << "the blade has two slots";
