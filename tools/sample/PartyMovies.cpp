@@ -46,7 +46,7 @@ enum Ids : int {
 
 /// A row of a list in two lines, what it names over whose it is, in smaller letters.
 constexpr int kPairPixels = 14;
-constexpr int kPairHeight = 38;
+constexpr int kPairHeight = 34;
 
 /// The land of a map's picture, below its marks.
 constexpr swf::Color kLand{70, 104, 72, 255};
@@ -83,6 +83,8 @@ struct Layout {
     int narrowPixels = 16;
     int lineWidth = kLineWidth;
     int shortWidth = kShortWidth;
+    /// The size of the short lines' letters.
+    int shortPixels = 16;
     int wideWidth = kWideWidth;
 };
 
@@ -104,7 +106,7 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
             swf::defineSprite(kLineId, {swf::place({.id = kLineLabelId, .name = "label"}), swf::showFrame()}));
         addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, layout.narrowWidth,
                         kButtonHeight, layout.narrowPixels);
-        tags.push_back(label(kShortLabelId, layout.shortWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(label(kShortLabelId, layout.shortWidth, kLineHeight, "text", kLight, layout.shortPixels));
         tags.push_back(
             swf::defineSprite(kShortLineId, {swf::place({.id = kShortLabelId, .name = "label"}), swf::showFrame()}));
         tags.push_back(label(kWideLabelId, layout.wideWidth, kLineHeight, "text", kLight, 16));
@@ -388,8 +390,10 @@ bool buildVender(const Context& context) {
     // The five kinds of the bag, and the shop's special wares as a sixth.
     layout.narrowWidth = 118;
     for (int i = 0; i < 6; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 124, 84});
-    // A ware's line holds its name and its price on one line: "Harbour Blade  120 gold" and longer.
+    // A ware's line holds its name and its price on one line: "Harbour Blade  120 gold" and longer, the longest name
+    // of any language with the count that the bag holds of it.
     layout.shortWidth = 240;
+    layout.shortPixels = 13;
     column(layout.shortLines, "item", 6, 24, 134, 36);
     column(layout.narrowButtons, "pick", 6, 270, 130, 36);
     column(layout.shortLines, "member", 3, 410, 134, 36);
