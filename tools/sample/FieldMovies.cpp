@@ -321,8 +321,8 @@ bool buildFieldHud(const Context& context) {
         tags.push_back(rectangle(12, size.width, size.height, kVeil));
         tags.push_back(sprite(21, {at(1, 12, "", 0, 0)}));
         tags.push_back(rectangle(13, 560, 200, kPanel));
-        // A notice may tell several things, a line each: what a battle or a quest gave, and each hero's new level.
-        tags.push_back(paragraph(14, 520, 90, "text", kLight, 20));
+        // A notice may tell several things, a line each: what a quest gave, and a hero's new level or two.
+        tags.push_back(paragraph(14, 520, 90, "text", kLight, 22));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
         tags.push_back(
             sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
