@@ -296,8 +296,10 @@ void Monkey::aim() {
         if (!front.empty()) screens = std::move(front);
     }
     std::vector<ShownElement> buttons;
+    // The captioned buttons, as the kept rounds were found aiming: the hand button and the slots are met by the
+    // touches anywhere.
     for (ShownElement& element : shownElements(screens))
-        if (element.button && element.right > element.left && element.bottom > element.top)
+        if (element.captioned && element.right > element.left && element.bottom > element.top)
             buttons.push_back(std::move(element));
     if (buttons.empty()) return touch();
     const ShownElement& button = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(m_random)];
