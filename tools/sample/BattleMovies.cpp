@@ -33,6 +33,10 @@ enum Ids : int {
     TrackSprite = 15,
     Pip = 16,
     PipSprite = 17,
+    ListPlate = 18,
+    ListPlatePressed = 19,
+    ListCaption = 20,
+    ListButtonSprite = 21,
 };
 
 /// The controlled hero's time gauge, drawn full at this width beside his panel.
@@ -47,15 +51,18 @@ constexpr int kPipStep = 14;
 constexpr Color kTrack{20, 28, 60, 255};
 
 /// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
-std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step,
-                      bool vertical) {
+/// The letters of the lists' buttons, which name skills, items and foes: the longest name of any language fits on
+/// one line of a button.
+constexpr int kListPixels = 13;
+
+std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step, bool vertical,
+                      int sprite = ButtonSprite) {
     std::string script;
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + std::to_string(i);
         const int x = vertical ? left : left + i * step;
         const int y = vertical ? top + i * step : top;
-        tags.push_back(
-            swf::place({.depth = depth++, .id = ButtonSprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
+        tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
         script += name + ".stop();\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n";
     }
     return script;
@@ -66,6 +73,7 @@ bool buildBattleHud(const Context& context) {
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
+        addButtonWidget(tags, ListPlate, ListPlatePressed, ListCaption, ListButtonSprite, 150, 44, kListPixels);
         tags.push_back(label(Line, 420, 30, "text", kLight, 16));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, kPopWidth, kPopHeight, "text", kGold, 24));
@@ -128,8 +136,8 @@ bool buildBattleHud(const Context& context) {
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
         script += "cmd4.stop();\n";
-        script += buttonRow(tags, depth, "pick", kPicks, size.width - 340, down(20), down(52), true);
-        script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
+        script += buttonRow(tags, depth, "pick", kPicks, size.width - 340, down(20), down(52), true, ListButtonSprite);
+        script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false, ListButtonSprite);
         for (int i = 0; i < 6; ++i) {
             const std::string name = "pop" + std::to_string(i);
             tags.push_back(swf::place({.depth = depth++, .id = PopupSprite, .name = name}));
