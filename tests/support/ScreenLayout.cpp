@@ -88,11 +88,13 @@ qbswf::edit_text_character* captionOf(qbswf::sprite_instance& clip) {
     return nullptr;
 }
 
-/// A clip that the menus press, whether a script has disabled it or not (a name with "btn" in it, or a handler of the
-/// touch), and that shows itself pressed: a button to the player, with a caption or not.
+/// A clip without a caption that the menus press (a name with "btn" in it, or a handler of the touch), that takes a
+/// touch now and shows itself pressed under the finger: a button to the player. One that a script has disabled, or
+/// whose parent is, takes no touch and shows nothing under the finger, as an empty slot of the load list lies flat:
+/// it is a part of the panel, not a button, and the touches on it are the screen's.
 bool pressable(qbswf::sprite_instance& clip) {
-    const bool takesTouches = std::strstr(clip.get_name().c_str(), "btn") != nullptr || clip.has_mouse_handler();
-    return takesTouches && clip.get_frameid_from_label("pressed") >= 0;
+    const bool pressed = std::strstr(clip.get_name().c_str(), "btn") != nullptr || clip.has_mouse_handler();
+    return pressed && clip.is_enabled() && clip.get_frameid_from_label("pressed") >= 0;
 }
 
 struct Walk {

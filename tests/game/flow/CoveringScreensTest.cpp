@@ -15,6 +15,7 @@
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_MainMenu.h"
+#include "game/save/SaveSlots.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
 #include "support/Hands.h"
@@ -135,6 +136,11 @@ TEST(CoveringScreens, ATapOnAScreenThatCoversTheBattleNeverPicksTheFoeUnderIt) {
         }
         ASSERT_FALSE(foes.empty());
 
+        // The load list's first slot, the level's automatic save, is a button that stands over the battle's one
+        // foe, wholly: with no file in it, it lies flat on the list's panel and the foe stands under the panel.
+        if (opening.screen == MENU_SAVE_LOAD) {
+            ASSERT_TRUE(save::VQ_ClearSaveFile(save::kAutosaveSlot));
+        }
         game.back();
         ASSERT_TRUE(game.stepUntil([] { return menus().covers(MENU_IN_GAME_MENU); }, 60)) << "the pause's menu";
         game.runFrames(MenuMgr::kCloseFrames + 3);
