@@ -50,10 +50,12 @@ constexpr int kPipStep = 14;
 /// What the gauge has yet to fill.
 constexpr Color kTrack{20, 28, 60, 255};
 
+/// The lists' buttons, which name skills, items with their count and foes: the longest name of any language, with
+/// a count of two digits, fits on one line of a button ("Bâton de bois flotté x3" wrapped at 13 pixels in 150).
+constexpr int kListPixels = 12;
+constexpr int kListWidth = 160;
+
 /// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
-/// The letters of the lists' buttons, which name skills, items and foes: the longest name of any language fits on
-/// one line of a button.
-constexpr int kListPixels = 13;
 
 std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step, bool vertical,
                       int sprite = ButtonSprite) {
@@ -73,7 +75,7 @@ bool buildBattleHud(const Context& context) {
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
-        addButtonWidget(tags, ListPlate, ListPlatePressed, ListCaption, ListButtonSprite, 150, 44, kListPixels);
+        addButtonWidget(tags, ListPlate, ListPlatePressed, ListCaption, ListButtonSprite, kListWidth, 44, kListPixels);
         tags.push_back(label(Line, 420, 30, "text", kLight, 16));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, kPopWidth, kPopHeight, "text", kGold, 24));
@@ -136,7 +138,9 @@ bool buildBattleHud(const Context& context) {
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
         script += "cmd4.stop();\n";
-        script += buttonRow(tags, depth, "pick", kPicks, size.width - 340, down(20), down(52), true, ListButtonSprite);
+        // The lists' column ends where it ended when its buttons were narrower, clear of the commands' column.
+        script += buttonRow(tags, depth, "pick", kPicks, size.width - 190 - kListWidth, down(20), down(52), true,
+                            ListButtonSprite);
         script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false, ListButtonSprite);
         for (int i = 0; i < 6; ++i) {
             const std::string name = "pop" + std::to_string(i);

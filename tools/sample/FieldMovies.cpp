@@ -321,14 +321,18 @@ bool buildFieldHud(const Context& context) {
         tags.push_back(rectangle(12, size.width, size.height, kVeil));
         tags.push_back(sprite(21, {at(1, 12, "", 0, 0)}));
         tags.push_back(rectangle(13, 560, 200, kPanel));
-        // A notice may tell several things, a line each: what a quest gave, and a hero's new level or two.
+        // A popup's words, three lines of the popups' letters; a notice that tells more (what a quest gave, and each
+        // hero's new level, with gold and a piece) takes the whole panel above its buttons in smaller letters, six
+        // lines.
         tags.push_back(paragraph(14, 520, 90, "text", kLight, 22));
+        tags.push_back(paragraph(22, 520, 116, "fineText", kLight, 15));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
+        tags.push_back(sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2),
+                                   at(2, 13, "", 0, 0), at(3, 14, "words", 20, 40), at(6, 22, "fine", 20, 10),
+                                   at(4, 18, "btn_yes", 90, 130), at(5, 18, "btn_no", 310, 130)}));
         tags.push_back(
-            sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
-                        at(3, 14, "", 20, 40), at(4, 18, "btn_yes", 90, 130), at(5, 18, "btn_no", 310, 130)}));
-        tags.push_back(sprite(20, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2),
-                                   at(2, 13, "", 0, 0), at(3, 14, "", 20, 40), at(4, 18, "btn_ok", 200, 130)}));
+            sprite(20, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
+                        at(3, 14, "words", 20, 40), at(6, 22, "fine", 20, 10), at(4, 18, "btn_ok", 200, 130)}));
         const int popupX = (size.width - 560) / 2;
         const int popupY = (size.height - 200) / 2;
         const int rightX = size.width - 90;
@@ -370,17 +374,26 @@ bool buildFieldHud(const Context& context) {
             "}\n"
             "function close(popup) { popup._visible = false; forget(popup); if (!busy() && waiting.length > 0) "
             "waiting.shift()._visible = true; }\n"
+            // The words in the popups' letters while they keep to their three lines, else in the smaller ones.
+            "function say(popup, text) {\n"
+            "    popup.words.text = text;\n"
+            "    var more = popup.words.textHeight > popup.words._height;\n"
+            "    popup.words._visible = !more;\n"
+            "    popup.fine._visible = more;\n"
+            "    popup.fineText = more ? text : \"\";\n"
+            "}\n"
+            "yesNo.fine._visible = false;\nsingle.fine._visible = false;\ninfo.fine._visible = false;\n"
             "function setPopup(text, yes, no) {\n"
-            "    yesNo.text = text;\n"
+            "    say(yesNo, text);\n"
             "    yesNo.btn_yes.caption = yes;\n"
             "    yesNo.btn_no.caption = no;\n"
             "    if (!yesNo._visible) reveal(yesNo);\n"
             "}\n"
-            "function setsinglePopup(text, button) { single.text = text; single.btn_ok.caption = button; "
+            "function setsinglePopup(text, button) { say(single, text); single.btn_ok.caption = button; "
             "if (!single._visible) reveal(single); }\n"
             "function hidePopup() { close(yesNo); }\n"
             "function hideSinglePopup() { close(single); }\n"
-            "function setInfoPopup(shown, text, button) { info.text = text; info.btn_ok.caption = button; "
+            "function setInfoPopup(shown, text, button) { say(info, text); info.btn_ok.caption = button; "
             "if (!shown) close(info); else if (!info._visible) reveal(info); }\n"
             "btn_action.onRelease = function() { this.gotoAndStop(1); };\n"
             "btn_action.on_clicked = function() {\n"

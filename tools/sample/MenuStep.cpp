@@ -56,7 +56,8 @@ bool buildMainMenu(const Context& context) {
              swf::place({.depth = 2, .id = 12, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame()}));
         tags.push_back(rectangle(7, size.width - 120, size.height - 80, kPanel));
         tags.push_back(label(8, size.width - 160, 40, "title", kLight, 28));
-        tags.push_back(label(9, size.width - 160, 40, "text", kLight, 18));
+        // The page's words run from the top of their place down to the button back, in as many lines as they take.
+        tags.push_back(paragraph(9, size.width - 160, size.height - 280, "text", kLight, 18));
         tags.push_back(swf::defineSprite(
             10, {swf::place({.id = 7}), swf::place({.depth = 2, .id = 8, .matrix = Matrix::atPixel(20, 30)}),
                  swf::place({.depth = 3, .id = 9, .matrix = Matrix::atPixel(20, 110)}),
