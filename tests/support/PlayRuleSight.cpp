@@ -110,7 +110,6 @@ void textsIn(qbswf::character& clip, int screen, const std::string& path, int de
             for (const qbswf::placed_glyph& glyph : record.glyphs)
                 drawn.lines.back() += static_cast<char32_t>(record.look_of(glyph).code);
         }
-        drawn.strays = straysOf(field);
         drawn.field = &field;
         out.push_back(std::move(drawn));
         return;

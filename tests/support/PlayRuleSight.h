@@ -99,9 +99,6 @@ struct DrawnText {
     std::string text;
     /// The characters of each line as the field laid them out, the first line first.
     std::vector<std::u32string> lines;
-    /// Where the letters stray out of the field's own box, in the field's pixels, each side that they leave and by
-    /// how much ("the top by 9"); empty while they keep inside it.
-    std::string strays;
     /// The field itself, as the frame left it.
     const qbswf::edit_text_character* field = nullptr;
 };

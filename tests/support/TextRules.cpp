@@ -98,6 +98,43 @@ struct Tables {
     /// The whole texts of the text table, in every language: a name that is one of them (the skill "Attack", the
     /// status page's label) does not tell what a field shows.
     std::set<std::string> tableTexts;
+    /// Each row of the text table as each language writes it, by the row's number, cut at its arguments ("%d",
+    /// "%s"): the words before the first, between each two and after the last. A field that shows the row in one
+    /// language shows it in each other in that language's game.
+    std::map<std::string, std::map<int, std::vector<std::string>>> rowsOfText;
+
+    /// The text of `row` in `language` with `arguments` where its own stand, each in that language where it is a
+    /// whole text of the table itself (a place's name in "Autosave: %s"); empty when the row has no such text or
+    /// takes another count of arguments.
+    std::string rowIn(const std::string& row, int language, const std::vector<std::string>& arguments) const {
+        const auto found = rowsOfText.find(row);
+        if (found == rowsOfText.end()) return "";
+        const auto parts = found->second.find(language);
+        if (parts == found->second.end() || parts->second.size() != arguments.size() + 1) return "";
+        std::string text = parts->second[0];
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            std::string named;
+            std::vector<std::string> none;
+            if (rowOf(arguments[i], named, none) && none.empty()) named = rowIn(named, language, none);
+            text += (named.empty() ? arguments[i] : named) + parts->second[i + 1];
+        }
+        return text;
+    }
+
+    /// The row of the text table that `line` shows, in any language, with the arguments that fill it; false when it
+    /// shows none. A row whose own words are fewer than four letters ("%s x%d") tells nothing of a line.
+    bool rowOf(const std::string& line, std::string& row, std::vector<std::string>& arguments) const {
+        constexpr std::size_t kFewestLetters = 4;
+        for (const auto& [number, languages] : rowsOfText)
+            for (const auto& [language, parts] : languages) {
+                std::size_t letters = 0;
+                for (const std::string& part : parts) letters += part.size();
+                if (letters < kFewestLetters || !cutAtArguments(line, parts, arguments)) continue;
+                row = number;
+                return true;
+            }
+        return false;
+    }
 
     /// The text with the file that it names on purpose cut out, else the text as it stands.
     std::string withoutTheFileItNames(const std::string& text, int language) const {
@@ -155,6 +192,42 @@ struct Tables {
     }
 
 private:
+    /// Whether `line` is the parts with some words between each two, and those words.
+    static bool cutAtArguments(const std::string& line, const std::vector<std::string>& parts,
+                               std::vector<std::string>& arguments) {
+        arguments.clear();
+        const std::string& last = parts.back();
+        if (line.size() < parts.front().size() + (parts.size() > 1 ? last.size() : 0) ||
+            line.compare(0, parts.front().size(), parts.front()) != 0)
+            return false;
+        if (parts.size() == 1) return line.size() == parts.front().size();
+        if (line.compare(line.size() - last.size(), last.size(), last) != 0) return false;
+        const std::size_t end = line.size() - last.size();
+        std::size_t at = parts.front().size();
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+            const std::size_t next = line.find(parts[i], at);
+            if (next == std::string::npos || next + parts[i].size() > end) return false;
+            arguments.push_back(line.substr(at, next - at));
+            at = next + parts[i].size();
+        }
+        if (at > end) return false;
+        arguments.push_back(line.substr(at, end - at));
+        return true;
+    }
+    /// A text of the table cut at its arguments, as `formatText` fills them.
+    static std::vector<std::string> partsOf(const std::string& text) {
+        std::vector<std::string> parts(1);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char conversion = at + 1 < text.size() ? text[at + 1] : '\0';
+            if (text[at] == '%' && std::string_view("sdiuf").find(conversion) != std::string_view::npos && conversion) {
+                parts.emplace_back();
+                ++at;
+            } else {
+                parts.back() += text[at];
+            }
+        }
+        return parts;
+    }
     static std::vector<std::string> cells(const std::string& line) {
         std::vector<std::string> out;
         std::string cell;
@@ -213,6 +286,7 @@ private:
                 if (isName(row[2])) tables.keys.insert(row[2]);
                 texts.insert(row[3]);
                 tables.tableTexts.insert(row[3]);
+                if (!row[0].empty() && !row[3].empty()) tables.rowsOfText[row[0]][language] = partsOf(row[3]);
                 const auto file = row[3].find("%s");
                 if (row[2] == "data_missing" && file != std::string::npos)
                     tables.namingAFile[language].emplace_back(row[3].substr(0, file), row[3].substr(file + 2));
@@ -446,9 +520,12 @@ public:
 /// A text keeps inside the field that holds it, and so inside the button or the line that the field fills: one too
 /// long for its field wraps, and its lines leave the field over what lies beside it.
 ///
-/// A field that shows the name of a thing of the tables (an item, a skill) shows the others' names in its place as
-/// another game goes, in any language that the settings offer: each is laid into it once, the first time the field
-/// shows its text, so that every play tries the lists and buttons it opens with every name.
+/// A field shows in other games what another language writes, or another thing's name: a field that shows a row of
+/// the text table shows that row in each language the tables hold, and a field that shows the name of a thing of
+/// the tables (an item, a skill) shows the others' names in its place, in any language. Each is laid into the field
+/// once, the first time that it shows its text, so that every play tries the screens it opens with every language
+/// and every name. A text that differs from one already tried only in its numbers ("Potion x3", "120/150") is not
+/// tried again.
 class TextsKeepInsideTheirFields final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
@@ -457,21 +534,67 @@ public:
         for (int id = 0; menus && id < MENU_COUNT; ++id)
             if (menus->isEnabled(id)) screens.push_back(id);
         for (const DrawnText& drawn : drawnTexts(screens)) {
-            const std::string where = " at " + drawn.path + " of screen " + std::to_string(drawn.screen);
-            if (!drawn.strays.empty())
-                return "the text \"" + drawn.text + "\"" + where + " leaves its field: " + drawn.strays +
-                       " pixels, in " + std::to_string(drawn.lines.size()) + " lines";
             if (!drawn.field) continue;
-            const std::string tried = otherNames(*drawn.field, drawn.text);
+            const std::string where = " at " + drawn.path + " of screen " + std::to_string(drawn.screen);
+            const std::string strays = straysOf(*drawn.field);
+            if (!strays.empty())
+                return "the text \"" + drawn.text + "\"" + where + " leaves its field: " + strays + " pixels, in " +
+                       std::to_string(drawn.lines.size()) + " lines";
+            if (!m_tried.emplace(drawn.field->get_definition(), withoutNumbers(drawn.text)).second) continue;
+            std::string tried = otherLanguages(*drawn.field, drawn.text);
+            if (tried.empty()) tried = otherNames(*drawn.field, drawn.text);
             if (!tried.empty()) return tried + where;
         }
         return "";
     }
 
 private:
+    /// The text with each run of digits as one "#".
+    static std::string withoutNumbers(const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                out += c;
+            else if (out.empty() || out.back() != '#')
+                out += '#';
+        return out;
+    }
+
+    /// Why the text in another language would leave the field: each line that shows a row of the text table in
+    /// the row's words of that language, with its own arguments. Empty when every language keeps inside.
+    static std::string otherLanguages(const qbswf::edit_text_character& field, const std::string& text) {
+        const Tables& tables = Tables::sample();
+        struct Line {
+            std::string text, row;
+            std::vector<std::string> arguments;
+        };
+        std::vector<Line> lines;
+        bool anyRow = false;
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            Line line{text.substr(at, end - at), "", {}};
+            anyRow = tables.rowOf(line.text, line.row, line.arguments) || anyRow;
+            lines.push_back(std::move(line));
+            at = end + 1;
+        }
+        if (!anyRow) return "";
+        for (const auto& [language, texts] : tables.languages) {
+            std::string other;
+            for (const Line& line : lines) {
+                const std::string written = line.row.empty() ? "" : tables.rowIn(line.row, language, line.arguments);
+                other += (&line == &lines.front() ? "" : "\n") + (written.empty() ? line.text : written);
+            }
+            if (other == text) continue;
+            const std::string strays = straysWith(field, other);
+            if (!strays.empty())
+                return "the text \"" + other + "\", as language " + std::to_string(language) + " writes \"" + text +
+                       "\", would leave its field: " + strays + " pixels,";
+        }
+        return "";
+    }
+
     /// Why another name in place of the one the field shows would leave it; empty when every one keeps inside.
-    std::string otherNames(const qbswf::edit_text_character& field, const std::string& text) {
-        if (!m_tried.emplace(field.get_definition(), text).second) return "";
+    static std::string otherNames(const qbswf::edit_text_character& field, const std::string& text) {
         for (const auto& [table, names] : Tables::sample().namesOfTable) {
             // The longest name that the text holds is the one it shows ("Potion" stands in "Potion x3").
             const std::string* shown = nullptr;
@@ -492,7 +615,7 @@ private:
         return "";
     }
 
-    /// The texts tried, by the definition of the field that showed them.
+    /// The texts tried, without their numbers, by the definition of the field that showed them.
     std::set<std::pair<const void*, std::string>> m_tried;
 };
 

@@ -1,5 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/quest/QuestReward.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
 
@@ -271,6 +272,102 @@ TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTak
             game.frame();
         }
         EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
+    }
+}
+
+// The rule that a text keeps inside its field lays each row of the text table that a field shows into it as every
+// other language writes it, with the row's own arguments: in the English game, planted for one frame on the Status
+// page's member line, a loading tip that the French writes too long for that line breaks it, and so does the
+// French of the reward's line with its number, where a name and a line that both languages keep short pass.
+TEST(MenusInLanguages, TheFieldRuleLaysEachRowShownIntoItsFieldAsTheOtherLanguageWritesIt) {
+    const struct {
+        const char* planted;
+        const char* said;  ///< what the rule says of it; none when it passes
+    } cases[] = {
+        {"Skydock", nullptr},
+        {"The party gains 12 experience.", nullptr},
+        {"Field Medic", nullptr},
+        {"Save the game in this slot?", "as language 1 writes"},
+    };
+    constexpr const char* kRule = "a text drawn keeps inside its field";
+    for (const auto& [planted, said] : cases) {
+        SCOPED_TRACE(planted);
+        RunningGame game{RunningGame::Settings{.width = 854}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        game.menu();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_EQ(game.rules().breaksOf(kRule), 0);
+        qbswf::character* line = menus().getScreen(MENU_INVEN)->Find("member");
+        ASSERT_NE(line, nullptr);
+        line->set_member(qbswf::qb_string("text"), qbswf::as_value(planted));
+        if (said) {
+            EXPECT_NONFATAL_FAILURE(game.frame(), said);
+        } else {
+            game.frame();
+        }
+        EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
+    }
+}
+
+// The most that a quest of the sample tells in one notice, in each language that the settings offer: the gold, the
+// experience, each hero's new level and a piece given, paid through the quests' own rewards in the field. Its lines
+// keep inside the notice's panel, in smaller letters than the one line of a chest's notice, which keeps the
+// popups' own.
+TEST(MenusInLanguages, ANoticeOfAllThatAQuestPaysKeepsInsideItsPanel) {
+    constexpr const char* kRule = "a text drawn keeps inside its field";
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        RunningGame game{RunningGame::Settings{.width = 854, .language = language}};
+        Hands hands{game};
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1) VQ.AddPartyMember('zirid', 'zirid', 1)");
+        // What the heroes' coming says is read first.
+        ASSERT_TRUE(hands.settle()) << Hands::where();
+        constexpr std::uint32_t kQuest = 990;
+        CQuestReward& rewards = *CQuestReward::GetInstance();
+        rewards.SetReward(kQuest, CQuestReward::RewardGold, 300);
+        rewards.SetReward(kQuest, CQuestReward::RewardExpParty, 5000);
+        rewards.SetReward(kQuest, CQuestReward::RewardItem, 22001);
+        rewards.OnQuestComplete(kQuest);
+        // A hero's new skill is told on its own notice, which a level reached brings first.
+        bool up = false;
+        for (int told = 0; told < 8 && !up; ++told) {
+            ASSERT_TRUE(game.stepUntil(
+                [] { return clipShown(MENU_GET_ITEM, "info") || clipShown(MENU_GET_ITEM, "single"); }, 120))
+                << Hands::where();
+            up = clipShown(MENU_GET_ITEM, "info");
+            if (!up) {
+                ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "single.btn_ok"));
+            }
+            game.runFrames(3);
+        }
+        ASSERT_TRUE(up) << Hands::where();
+        game.runFrames(3);
+        qbswf::as_value words;
+        ASSERT_TRUE(menus().getScreen(MENU_GET_ITEM)->Find("info")->get_member(qbswf::qb_string("text"), &words));
+        const std::string told = words.to_string();
+        EXPECT_GE(std::count(told.begin(), told.end(), '\n'), 4) << told;
+        EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info.fine")) << "six lines take the smaller letters";
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "info.words"));
+        support::keepPicture(("quest-notice-" + std::to_string(language)).c_str(), game.picture());
+        EXPECT_EQ(game.rules().breaksOf(kRule), 0) << told;
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+        game.runFrames(3);
+        // One line keeps the popups' letters.
+        rewards.SetReward(kQuest + 1, CQuestReward::RewardGold, 10);
+        rewards.OnQuestComplete(kQuest + 1);
+        ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "info"); }, 120)) << Hands::where();
+        game.runFrames(3);
+        EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info.words"));
+        EXPECT_FALSE(clipShown(MENU_GET_ITEM, "info.fine"));
+        EXPECT_EQ(game.rules().breaksOf(kRule), 0);
     }
 }
 
