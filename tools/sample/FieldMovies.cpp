@@ -432,13 +432,15 @@ bool buildInGameMenu(const Context& context) {
                  rectangle(5, 200, 10, kMp),
                  label(6, 300, 34, "heading", kLight, 26)};
     addButtonWidget(tags, 7, 8, 9, 10, 190, 40);
-    tags.push_back(field(11, 220, 28, "name", kLight, 20));
-    tags.push_back(field(12, 90, 28, "level", kGold, 18, 1));
+    // A card's name, and its level on the right, with room for a level of two digits in any language ("Niveau 10"
+    // wrapped in a field of 90).
+    tags.push_back(field(11, 180, 28, "name", kLight, 20));
+    tags.push_back(field(12, 120, 28, "level", kGold, 18, 1));
     tags.push_back(field(13, 110, 20, "hpText", kLight, 14, 1));
     tags.push_back(field(14, 110, 20, "mpText", kLight, 14, 1));
     tags.push_back(sprite(15, {at(1, 4, "", 0, 0)}));
     tags.push_back(sprite(16, {at(1, 5, "", 0, 0)}));
-    tags.push_back(sprite(17, {at(1, 2, "", 0, 0), at(2, 11, "", 12, 8), at(3, 12, "", 226, 8), at(4, 3, "", 12, 50),
+    tags.push_back(sprite(17, {at(1, 2, "", 0, 0), at(2, 11, "", 12, 8), at(3, 12, "", 196, 8), at(4, 3, "", 12, 50),
                                at(5, 15, "hp", 12, 50), at(6, 13, "", 214, 44), at(7, 3, "", 12, 76),
                                at(8, 16, "mp", 12, 76), at(9, 14, "", 214, 70)}));
     tags.push_back(at(1, 1, "", 0, 0));

@@ -42,6 +42,8 @@ enum Ids : int {
     kWideLineId = 20,
     kPairLabelId = 23,
     kPairLineId = 24,
+    kParagraphLabelId = 25,
+    kParagraphLineId = 26,
 };
 
 /// A row of a list in two lines, what it names over whose it is, in smaller letters.
@@ -74,6 +76,9 @@ struct Layout {
     std::vector<Place> wideLines;
     /// Rows of a list as wide as the short lines, each in two lines.
     std::vector<Place> pairLines;
+    /// Lines as wide as the others that run on down in as many lines as their words take, up to `paragraphHeight`.
+    std::vector<Place> paragraphLines;
+    int paragraphHeight = kLineHeight;
     std::vector<Place> narrowButtons;
     int narrowWidth = kNarrowWidth;
     /// Further definitions, and objects put at depths from 5 to 9, below the lines and the buttons.
@@ -115,6 +120,9 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         tags.push_back(paragraph(kPairLabelId, layout.shortWidth, kPairHeight, "text", kLight, kPairPixels));
         tags.push_back(
             swf::defineSprite(kPairLineId, {swf::place({.id = kPairLabelId, .name = "label"}), swf::showFrame()}));
+        tags.push_back(paragraph(kParagraphLabelId, layout.lineWidth, layout.paragraphHeight, "text", kLight, 16));
+        tags.push_back(swf::defineSprite(kParagraphLineId,
+                                         {swf::place({.id = kParagraphLabelId, .name = "label"}), swf::showFrame()}));
         tags.push_back(rectangle(kAreaId, kAreaSide, kAreaSide, kLand));
         tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
         tags.push_back(rectangle(kMarkId, 12, 12, kGold));
@@ -143,6 +151,9 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         for (const Place& line : layout.pairLines)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kPairLineId, .name = line.name, .matrix = spread(line)}));
+        for (const Place& line : layout.paragraphLines)
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kParagraphLineId, .name = line.name, .matrix = spread(line)}));
         for (const Place& mark : layout.marks)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kMarkSpriteId, .name = mark.name, .matrix = spread(mark)}));
@@ -176,7 +187,9 @@ bool buildInven(const Context& context) {
                     {"power", 40, 120}, {"more", 40, 142},  {"gold", 40, 164},      {"changes", 420, 132}};
     column(layout.lines, "wear", 4, 40, 196, 26);
     column(layout.lines, "item", 4, 420, 196, 26);
-    layout.lines.push_back({"skills", 420, 164});
+    // The skills stand in the place of the pieces' list, which they replace: a member who knows many runs on down it.
+    layout.paragraphLines.push_back({"skills", 420, 164});
+    layout.paragraphHeight = 134;
     layout.buttons = {{"btn_prev", 420, 40}, {"btn_next", 600, 40}, {"btn_auto", 420, 90}, {"btn_skills", 600, 90}};
     column(layout.buttons, "tab", 4, 40, 310, 0);
     for (int i = 0; i < 4; ++i) layout.buttons[4 + static_cast<std::size_t>(i)].x = 40 + i * 186;

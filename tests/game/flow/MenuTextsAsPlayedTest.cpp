@@ -317,8 +317,8 @@ TEST(MenusInLanguages, TheFieldRuleLaysEachRowShownIntoItsFieldAsTheOtherLanguag
 // The most that a quest of the sample tells in one notice, in each language that the settings offer: the gold, the
 // experience, each hero's new level and a piece given, paid through the quests' own rewards in the field. Its lines
 // keep inside the notice's panel, in smaller letters than the one line of a chest's notice, which keeps the
-// popups' own.
-TEST(MenusInLanguages, ANoticeOfAllThatAQuestPaysKeepsInsideItsPanel) {
+// popups' own; and the skills that the levels taught keep inside the Status page's list of each hero's skills.
+TEST(MenusInLanguages, AllThatAQuestPaysAndTheSkillsItTeachesKeepInsideTheirFields) {
     constexpr const char* kRule = "a text drawn keeps inside its field";
     for (const int language : {0, 1}) {
         SCOPED_TRACE("language " + std::to_string(language));
@@ -367,6 +367,29 @@ TEST(MenusInLanguages, ANoticeOfAllThatAQuestPaysKeepsInsideItsPanel) {
         game.runFrames(3);
         EXPECT_TRUE(clipShown(MENU_GET_ITEM, "info.words"));
         EXPECT_FALSE(clipShown(MENU_GET_ITEM, "info.fine"));
+        EXPECT_EQ(game.rules().breaksOf(kRule), 0);
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok"));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+
+        game.menu();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+        std::size_t longest = 0;
+        for (int member = 0; member < 3; ++member) {
+            ASSERT_TRUE(hands.tap(MENU_INVEN, "btn_skills"));
+            game.runFrames(3);
+            qbswf::as_value skills;
+            ASSERT_TRUE(menus().getScreen(MENU_INVEN)->Find("skills")->get_member(qbswf::qb_string("text"), &skills));
+            longest = std::max(longest, std::string(skills.to_string()).size());
+            support::keepPicture(("skills-" + std::to_string(language) + "-" + std::to_string(member)).c_str(),
+                                 game.picture());
+            if (member < 2) {
+                ASSERT_TRUE(hands.tap(MENU_INVEN, "btn_next"));
+                game.runFrames(3);
+            }
+        }
+        EXPECT_GT(longest, 40u) << "some hero knows a list of skills longer than a line";
         EXPECT_EQ(game.rules().breaksOf(kRule), 0);
     }
 }
