@@ -63,7 +63,8 @@ std::span<const PlayRuleRow> playRuleRows();
 
 /// Texts that a test hands the screens itself in place of the tables' (a name of its own, a line long on purpose):
 /// the rule that every text drawn comes from the language's tables reads their words as the language's, and the rule
-/// that a table's text shows every argument leaves a mark in them to the test, until the next game is made.
+/// that a table's text shows every argument leaves a mark in them to the test, as does the rule that a text keeps
+/// inside its field their length, until the next game is made.
 void takeAsTableTexts(std::initializer_list<std::string_view> texts);
 
 namespace rules {

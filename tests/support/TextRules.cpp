@@ -534,7 +534,8 @@ public:
         for (int id = 0; menus && id < MENU_COUNT; ++id)
             if (menus->isEnabled(id)) screens.push_back(id);
         for (const DrawnText& drawn : drawnTexts(screens)) {
-            if (!drawn.field) continue;
+            // A line that a test makes long on purpose is laid out as no game lays one.
+            if (!drawn.field || testsTexts().count(drawn.text)) continue;
             const std::string where = " at " + drawn.path + " of screen " + std::to_string(drawn.screen);
             const std::string strays = straysOf(*drawn.field);
             if (!strays.empty())
