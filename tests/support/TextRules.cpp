@@ -524,8 +524,8 @@ public:
 /// the text table shows that row in each language the tables hold, and a field that shows the name of a thing of
 /// the tables (an item, a skill) shows the others' names in its place, in any language. Each is laid into the field
 /// once, the first time that it shows its text, so that every play tries the screens it opens with every language
-/// and every name. A text that differs from one already tried only in its numbers ("Potion x3", "120/150") is not
-/// tried again.
+/// and every name; but for the conversation box, which lays out each text into its lines itself. A text that differs
+/// from one already tried only in its numbers ("Potion x3", "120/150") is not tried again.
 class TextsKeepInsideTheirFields final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
@@ -541,7 +541,11 @@ public:
             if (!strays.empty())
                 return "the text \"" + drawn.text + "\"" + where + " leaves its field: " + strays + " pixels, in " +
                        std::to_string(drawn.lines.size()) + " lines";
-            if (!m_tried.emplace(drawn.field->get_definition(), withoutNumbers(drawn.text)).second) continue;
+            // The conversation box breaks its words into its lines where its field measures them too wide: another
+            // language's words, or another name, come in lines of their own.
+            if (drawn.screen == MENU_DIALOG ||
+                !m_tried.emplace(drawn.field->get_definition(), withoutNumbers(drawn.text)).second)
+                continue;
             std::string tried = otherLanguages(*drawn.field, drawn.text);
             if (tried.empty()) tried = otherNames(*drawn.field, drawn.text);
             if (!tried.empty()) return tried + where;
