@@ -236,21 +236,18 @@ TEST(MenusInLanguages, EveryNameOfTheTablesKeepsInsideTheButtonsAndLinesThatShow
     }
 }
 
-// The rule that every text drawn is the language's own, judged on the Status page's level line in French, each
-// planted for one frame: the French table's label passes; a label fixed in English, however short, breaks it, as
-// does a word that only the English table holds.
-TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTakesTheLanguagesOwn) {
-    const struct {
-        const char* planted;
-        const char* said;  ///< what the rule says of it; none when it passes
-    } cases[] = {
-        {"Vuvodud  Niveau 1", nullptr},
-        {"Vuvodud  Lv 1", "holds \"Lv\", which no text of language 1 has"},
-        {"Vuvodud  Gold 1", "holds \"Gold\", a word of language 0"},
-    };
+/// A text planted on the Status page's member line for one frame, and what the rule says of it; none when it passes.
+struct Planted {
+    const char* text;
+    const char* said;
+};
+
+/// A new game in `language`, its Status page open, each text planted on the page's member line for one frame and
+/// judged by `rule`.
+void plantOnTheMemberLine(int language, const char* rule, std::initializer_list<Planted> cases) {
     for (const auto& [planted, said] : cases) {
         SCOPED_TRACE(planted);
-        RunningGame game{RunningGame::Settings{.width = 854, .language = 1}};
+        RunningGame game{RunningGame::Settings{.width = 854, .language = language}};
         Hands hands{game};
         ASSERT_EQ(hands.startNewGame(), "");
         ASSERT_TRUE(hands.settle());
@@ -259,9 +256,8 @@ TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTak
         game.runFrames(MenuMgr::kCloseFrames + 3);
         ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
         game.runFrames(MenuMgr::kCloseFrames + 3);
-        ASSERT_TRUE(showsText(MENU_INVEN, "Niveau")) << joined(textsOn(MENU_INVEN));
-        constexpr const char* kRule = "a text drawn comes from the current language's tables";
-        ASSERT_EQ(game.rules().breaksOf(kRule), 0);
+        ASSERT_TRUE(showsText(MENU_INVEN, language == 1 ? "Niveau" : "Level")) << joined(textsOn(MENU_INVEN));
+        ASSERT_EQ(game.rules().breaksOf(rule), 0);
         // The line's field shows its clip's text, as the page's own script sets it.
         qbswf::character* line = menus().getScreen(MENU_INVEN)->Find("member");
         ASSERT_NE(line, nullptr);
@@ -271,47 +267,34 @@ TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTak
         } else {
             game.frame();
         }
-        EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
+        EXPECT_EQ(game.rules().breaksOf(rule), said ? 1 : 0);
     }
 }
 
+// The rule that every text drawn is the language's own, judged on the Status page's level line in French: the
+// French table's label passes; a label fixed in English, however short, breaks it, as does a word that only the
+// English table holds.
+TEST(MenusInLanguages, TheTextRuleRefusesAFixedLabelOrAnotherLanguagesWordAndTakesTheLanguagesOwn) {
+    plantOnTheMemberLine(1, "a text drawn comes from the current language's tables",
+                         {
+                             {"Vuvodud  Niveau 1", nullptr},
+                             {"Vuvodud  Lv 1", "holds \"Lv\", which no text of language 1 has"},
+                             {"Vuvodud  Gold 1", "holds \"Gold\", a word of language 0"},
+                         });
+}
+
 // The rule that a text keeps inside its field lays each row of the text table that a field shows into it as every
-// other language writes it, with the row's own arguments: in the English game, planted for one frame on the Status
-// page's member line, a loading tip that the French writes too long for that line breaks it, and so does the
-// French of the reward's line with its number, where a name and a line that both languages keep short pass.
+// other language writes it, with the row's own arguments: in the English game, on the Status page's member line, the
+// save list's question that the French writes too long for that line breaks it, where a place's name, a trophy's
+// and the reward's line with its number, which both languages keep short enough, pass.
 TEST(MenusInLanguages, TheFieldRuleLaysEachRowShownIntoItsFieldAsTheOtherLanguageWritesIt) {
-    const struct {
-        const char* planted;
-        const char* said;  ///< what the rule says of it; none when it passes
-    } cases[] = {
-        {"Skydock", nullptr},
-        {"The party gains 12 experience.", nullptr},
-        {"Field Medic", nullptr},
-        {"Save the game in this slot?", "as language 1 writes"},
-    };
-    constexpr const char* kRule = "a text drawn keeps inside its field";
-    for (const auto& [planted, said] : cases) {
-        SCOPED_TRACE(planted);
-        RunningGame game{RunningGame::Settings{.width = 854}};
-        Hands hands{game};
-        ASSERT_EQ(hands.startNewGame(), "");
-        ASSERT_TRUE(hands.settle());
-        flow::screens::finishAllTutorials();
-        game.menu();
-        game.runFrames(MenuMgr::kCloseFrames + 3);
-        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
-        game.runFrames(MenuMgr::kCloseFrames + 3);
-        ASSERT_EQ(game.rules().breaksOf(kRule), 0);
-        qbswf::character* line = menus().getScreen(MENU_INVEN)->Find("member");
-        ASSERT_NE(line, nullptr);
-        line->set_member(qbswf::qb_string("text"), qbswf::as_value(planted));
-        if (said) {
-            EXPECT_NONFATAL_FAILURE(game.frame(), said);
-        } else {
-            game.frame();
-        }
-        EXPECT_EQ(game.rules().breaksOf(kRule), said ? 1 : 0);
-    }
+    plantOnTheMemberLine(0, "a text drawn keeps inside its field",
+                         {
+                             {"Skydock", nullptr},
+                             {"The party gains 12 experience.", nullptr},
+                             {"Field Medic", nullptr},
+                             {"Save the game in this slot?", "as language 1 writes"},
+                         });
 }
 
 // The most that a quest of the sample tells in one notice, in each language that the settings offer: the gold, the
