@@ -176,8 +176,8 @@ double goldShare(const support::Picture& picture, const support::ShownElement& e
 
 // A slot with no file has nothing to load: on the title's load list and on the in-game menu's it says that it is
 // empty and is drawn flat, not as a button, and a tap on it asks nothing and changes nothing. A slot with a game is
-// a button of gold. The rule that a button drawn enabled acts judges the slots as buttons, so that one drawn as a
-// button that does nothing breaks it.
+// a button of gold. The screens' readings take a slot that takes a touch for a button, so that the rule that a
+// button drawn enabled acts judges it, and one that does nothing breaks it; the empty one takes none.
 TEST(SlotLoading, AnEmptySlotOfALoadListSaysSoAndIsNoButtonToTap) {
     const auto slots = [] {
         std::vector<support::ShownElement> shown;
@@ -192,9 +192,10 @@ TEST(SlotLoading, AnEmptySlotOfALoadListSaysSoAndIsNoButtonToTap) {
         support::keepPicture(name, picture);
         for (const support::ShownElement& slot : shown) {
             SCOPED_TRACE(slot.path);
-            EXPECT_TRUE(slot.button) << "a slot is judged as a button";
             const int number = slot.path.back() - '0';
-            if (std::filesystem::exists(save::slotPath(number))) {
+            const bool saved = std::filesystem::exists(save::slotPath(number));
+            EXPECT_EQ(slot.button, saved) << "a slot that takes a touch is judged as a button";
+            if (saved) {
                 EXPECT_GT(goldShare(picture, slot), 0.5) << "a slot with a game is a button of gold";
                 continue;
             }
