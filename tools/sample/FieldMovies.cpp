@@ -83,22 +83,19 @@ std::string sends(const std::string& path, const std::string& command, const std
 
 bool buildLoading(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {swf::backgroundColor(kGround),
-                 rectangle(1, size.width, size.height, kGround),
-                 rectangle(2, 560, 28, kShade),
-                 rectangle(3, 552, 20, kGold),
-                 labelFont(),
-                 sprite(4, {at(1, 3, "", 0, 0)}),
-                 label(5, 700, 44, "title", kLight, 32),
+    Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
+                 rectangle(2, 560, 28, kShade), rectangle(3, 552, 20, kGold), labelFont(),
+                 sprite(4, {at(1, 3, "", 0, 0)}), label(5, 700, 44, "title", kLight, 32),
                  label(6, 700, 30, "progressText", kLight, 18),
-                 label(7, 720, 60, "tip", kLight, 18)};
+                 // A tip runs on to a second line where a language says more than one holds.
+                 paragraph(7, 720, 54, "tip", kLight, 18)};
     addButtonWidget(tags, 11, 12, 13, 14, 260, 44);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 5, "", 50, 110));
     tags.push_back(at(4, 2, "", 120, 270));
     tags.push_back(at(5, 4, "bar", 124, 274));
     tags.push_back(at(6, 6, "", 50, 306));
-    tags.push_back(at(7, 7, "", 40, 410));
+    tags.push_back(at(7, 7, "", 40, 420));
     tags.push_back(at(8, 14, "btn_go", 270, 350));
     // "3" once for each loading, when the movie stands ready; "1" when the player goes on, which the button allows only
     // at 100.
