@@ -76,7 +76,7 @@ bool buildBattleHud(const Context& context) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
         addButtonWidget(tags, ListPlate, ListPlatePressed, ListCaption, ListButtonSprite, kListWidth, 44, kListPixels);
-        tags.push_back(label(Line, 420, 30, "text", kLight, 16));
+        tags.push_back(label(Line, 428, 30, "text", kLight, 14));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, kPopWidth, kPopHeight, "text", kGold, 24));
         tags.push_back(swf::defineSprite(PopupSprite, {swf::place({.id = Popup}), swf::showFrame()}));
