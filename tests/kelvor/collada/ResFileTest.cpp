@@ -420,6 +420,71 @@ TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
     EXPECT_TRUE(device.log.contains("records that overlap one another"));
 }
 
+// What the load writes once the check is over (runtime fields cleared, indices turned into pointers, a segment's
+// offsets fixed up at its first use) must not lie over a word that the check read for something else: the release and
+// the engine would walk what the check never proved.
+TEST_F(ResFiles, WordsThatTheLoadWritesOverWhatTheCheckReadFailTheLoad) {
+    using scenefile::ImageWriter;
+    struct Case {
+        const char* name;
+        void (*lay)(ImageWriter&, SCollada&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a record of another type that starts where an image does, its texture field among its words",
+         [](ImageWriter& image, SCollada& root) {
+             SImage& picture = image.createArray(root.images, 1)[0];
+             SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+             SNode& node = image.createArray(scene.nodes, 1)[0];
+             node.instances.count = 1;
+             image.point(node.instances.elements.handle, &picture);
+         },
+         "records that overlap one another"},
+        {"a parameter's element count that is a material's effect index, which becomes a pointer",
+         [](ImageWriter& image, SCollada& root) {
+             image.setString(image.createArray(root.effects, 1)[0].id, "fx");
+             SMaterial& material = image.createArray(root.materials, 1)[0];
+             material.effect.handle = 0;
+             SSetParam& param = image.createArray(material.parameters, 1)[0];
+             param.type = SParam::E_TYPE::Float;
+             image.point(param.elementCount.handle, &material.effect);
+             image.createArrayAs<float>(param.value, 1)[0] = 1;
+         },
+         "a field that the load fills in lies over data that the check read"},
+        {"a parameter's element count that is a segment's size, which the streaming writes as it loads the data",
+         [](ImageWriter& image, SCollada& root) {
+             SAnimationSegment& segment = image.createArray(image.create(root.segments), 1)[0];
+             segment.size = 1;
+             SMaterial& material = image.createArray(root.materials, 1)[0];
+             material.effect.handle = static_cast<std::uint32_t>(-1);
+             SSetParam& param = image.createArray(material.parameters, 1)[0];
+             param.type = SParam::E_TYPE::Float;
+             image.point(param.elementCount.handle, &segment.size);
+             image.createArrayAs<float>(param.value, 1)[0] = 1;
+         },
+         "a field that the load fills in lies over data that the check read"},
+        {"a segment's table of sources laid over an image, its one offset over the image's kind",
+         [](ImageWriter& image, SCollada& root) {
+             SImage& picture = image.createArray(root.images, 1)[0];
+             picture.unused4 = 1;
+             auto& segments = image.create(root.segments);
+             SAnimationSegment& segment = image.createArray(segments, 1)[0];
+             segment.state = 1;
+             image.point(segment.data.handle, &picture.unused4);
+         },
+         "records that overlap one another"},
+    };
+    for (const Case& each : cases) {
+        ImageWriter image;
+        each.lay(image, image.createRoot<SCollada>());
+        write("laid-over.zozi", Bytes{image.finish()});
+        device.log.clear();
+        EXPECT_FALSE(CColladaDatabase(&device.resFiles(), "laid-over.zozi")) << each.name;
+        EXPECT_TRUE(device.log.contains(each.line)) << each.name;
+        manager->unloadAll();
+    }
+}
+
 // The writer packs positions into 16 bits around their middle. Every finite range fits, from two neighbouring floats
 // far from the origin to the widest there is, and decodes to within half a step (plus the float rounding of the
 // decoding) of each position; one that is not finite fails the write.

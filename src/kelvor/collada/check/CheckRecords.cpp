@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -50,16 +51,19 @@ public:
         if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!removable<T>(entry, bytes)) return false;
         keepPointer(&field);
+        const auto* start = static_cast<const std::byte*>(entry.address);
         if constexpr (std::is_class_v<T>) {
             static const char tag = 0;
-            const auto* start = static_cast<const std::byte*>(entry.address);
             if (bytes) m_records.push_back({start, start + bytes, &tag, sizeof(T)});
+        } else {
+            if (bytes) m_data.push_back({start, start + bytes});
         }
         return true;
     }
 
-    /// Two records that share bytes but neither start together nor lie in one array of one type: what the load and
-    /// the engine write into one of them (runtime fields, indices turned into pointers) would change the other.
+    /// Two records that share bytes but do not lie in one array of one type: what the load and the engine write into
+    /// one of them (runtime fields, indices turned into pointers) would change the other. Two records of different
+    /// types that start together overlap as well: a runtime field of one lies over a word that steers the other.
     bool recordsOverlap() {
         std::sort(m_records.begin(), m_records.end(),
                   [](const Extent& a, const Extent& b) { return a.start < b.start; });
@@ -67,10 +71,9 @@ public:
         for (const Extent& next : m_records) {
             std::erase_if(open, [&](const Extent* extent) { return extent->end <= next.start; });
             for (const Extent* other : open) {
-                const bool together = other->start == next.start;
                 const bool oneArray = other->type == next.type &&
                                       static_cast<std::size_t>(next.start - other->start) % next.elementSize == 0;
-                if (!together && !oneArray) return true;
+                if (!oneArray) return true;
             }
             open.push_back(&next);
         }
@@ -79,8 +82,11 @@ public:
 
     template <class T>
     bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
-        if (!removable<T>(listed(field.handle), bytes)) return false;
+        const res::HandleTable::Entry entry = listed(field.handle);
+        if (!removable<T>(entry, bytes)) return false;
         keepPointer(&field);
+        const auto* start = static_cast<const std::byte*>(entry.address);
+        if (bytes) m_data.push_back({start, start + bytes});
         return true;
     }
     /// The same, for a field whose entry is known already.
@@ -130,6 +136,7 @@ public:
     /// the header's root or over another record's pointer would turn that pointer into one that leads nowhere.
     bool write() {
         if (writesOverAPointer()) return fault("a field that the load fills in lies over a pointer");
+        if (writesIntoData()) return fault("a field that the load fills in lies over data that the check read");
         if (m_processed) *m_processed = 0;
         for (res::Handle* handle : m_cleared) *handle = 0;
         for (const Turn& turn : m_turned) turn.apply(*this, turn.field, turn.library);
@@ -146,7 +153,31 @@ public:
 
     bool segmentData(const SAnimationSegment& segment) {
         // Fixing up one segment's data would turn the offsets that another one still has to fix up.
-        return m_segmentData.insert(segment.data.get()).second || fault("two segments share their data");
+        if (!m_segmentData.insert(segment.data.get()).second) return fault("two segments share their data");
+        // The fix-up, at the data's first use, turns the offsets of its table of sources into pointers: the table is
+        // a record that it writes, and no other record may lie over it. A table longer than the data's block is
+        // refused by the fix-up, which then writes nothing.
+        const res::HandleTable::Entry entry = listed(segment.data.handle);
+        const auto* start = static_cast<const std::byte*>(entry.address);
+        const std::uint64_t bytes =
+            sizeof(SAnimationData) +
+            std::uint64_t{*static_cast<const std::uint32_t*>(entry.address)} * sizeof(SAnimationSource);
+        static const char tag = 0;
+        if (bytes <= entry.reach) {
+            m_records.push_back({start, start + bytes, &tag, static_cast<std::size_t>(bytes)});
+            // Its count is only read; the entries after it are what the fix-up writes.
+            m_written.push_back({start + sizeof(SAnimationData), start + bytes});
+        }
+        return true;
+    }
+
+    /// The segments, whose state, size and data the streaming writes as their data is loaded, fixed up and let go.
+    void segments(const SCollada& root) {
+        if (!root.segments) return;
+        for (const SAnimationSegment& segment : *root.segments) {
+            const auto* start = reinterpret_cast<const std::byte*>(&segment);
+            m_written.push_back({start, start + sizeof segment});
+        }
     }
 
     bool inTail(std::uint32_t offset, std::uint32_t size) const {
@@ -183,6 +214,33 @@ private:
         return false;
     }
 
+    /// Whether a word to be written lies inside an array of plain values that the walk read: a count, a table of
+    /// offsets or types, vertex or index data. Written after the check, it would change what the check proved (an
+    /// element count that a parameter's value is read by, an index that must name a vertex).
+    bool writesIntoData() const {
+        // What is written, by where it starts, each with the furthest end of it and of all that start before it.
+        std::vector<Data> written = m_written;
+        written.reserve(written.size() + m_cleared.size() + m_turned.size() + 1);
+        const auto word = [&](const void* at) {
+            const auto* start = static_cast<const std::byte*>(at);
+            written.push_back({start, start + sizeof(res::Handle)});
+        };
+        for (const res::Handle* handle : m_cleared) word(handle);
+        for (const Turn& turn : m_turned) word(turn.field);
+        if (m_processed) word(m_processed);
+        std::sort(written.begin(), written.end(), [](const Data& a, const Data& b) { return a.start < b.start; });
+        for (std::size_t i = 1; i < written.size(); ++i) written[i].end = std::max(written[i].end, written[i - 1].end);
+        for (const Data& data : m_data) {
+            // The last written range that starts before the data ends overlaps it when it, or one before it, ends
+            // after the data starts.
+            const auto after =
+                std::lower_bound(written.begin(), written.end(), data.end,
+                                 [](const Data& range, const std::byte* end) { return range.start < end; });
+            if (after != written.begin() && std::prev(after)->end > data.start) return true;
+        }
+        return false;
+    }
+
     void keepPointer(const void* field) { m_pointers.push_back(field); }
 
     struct Turn {
@@ -215,6 +273,14 @@ private:
         std::size_t elementSize;
     };
     std::vector<Extent> m_records;
+    /// The arrays of plain values that the walk read, and the vertex and index data.
+    struct Data {
+        const std::byte* start;
+        const std::byte* end;
+    };
+    std::vector<Data> m_data;
+    /// What the load or the streaming writes besides the runtime words: the segments and their tables of sources.
+    std::vector<Data> m_written;
     const res::File& m_file;
     std::uint32_t m_owner;
     std::unordered_set<const void*> m_segmentData;
@@ -332,6 +398,7 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
     if (sound && !visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
     if (sound && !visitor.error) {
         visitor.processed(*record);
+        visitor.segments(*record);
         sound = visitor.write() && controllersEnd(*record, visitor.error);
     }
     if (sound) {
