@@ -463,6 +463,15 @@ TEST_F(ResFiles, WordsThatTheLoadWritesOverWhatTheCheckReadFailTheLoad) {
              image.createArrayAs<float>(param.value, 1)[0] = 1;
          },
          "a field that the load fills in lies over data that the check read"},
+        {"two segments' tables of sources, the second's count the first's offset that its fix-up turns into a pointer",
+         [](ImageWriter& image, SCollada& root) {
+             const std::span<SAnimationSegment> segments = image.createArray(image.create(root.segments), 2);
+             segments[0].state = segments[1].state = 1;
+             const std::span<std::uint32_t> table = image.createArrayAs<std::uint32_t>(segments[0].data, 5);
+             table[0] = 2;
+             image.point(segments[1].data.handle, &table[2]);
+         },
+         "records that overlap one another"},
         {"a segment's table of sources laid over an image, its one offset over the image's kind",
          [](ImageWriter& image, SCollada& root) {
              SImage& picture = image.createArray(root.images, 1)[0];

@@ -28,6 +28,7 @@ public:
     explicit CheckVisitor(const res::File& file) : m_file(file), m_owner(file.getSerial()) {
         // Room for the pointers of a file of some hundred records, so that the walk seldom grows the list.
         m_pointers.reserve(kPointersAhead);
+        m_data.reserve(kPointersAhead);
     }
 
     const char* error = nullptr;
@@ -162,9 +163,9 @@ public:
         const std::uint64_t bytes =
             sizeof(SAnimationData) +
             std::uint64_t{*static_cast<const std::uint32_t*>(entry.address)} * sizeof(SAnimationSource);
-        static const char tag = 0;
+        // Each table is a type of its own, so that two tables that share bytes overlap however they lie.
         if (bytes <= entry.reach) {
-            m_records.push_back({start, start + bytes, &tag, static_cast<std::size_t>(bytes)});
+            m_records.push_back({start, start + bytes, start, static_cast<std::size_t>(bytes)});
             // Its count is only read; the entries after it are what the fix-up writes.
             m_written.push_back({start + sizeof(SAnimationData), start + bytes});
         }
@@ -218,25 +219,28 @@ private:
     /// offsets or types, vertex or index data. Written after the check, it would change what the check proved (an
     /// element count that a parameter's value is read by, an index that must name a vertex).
     bool writesIntoData() const {
-        // What is written, by where it starts, each with the furthest end of it and of all that start before it.
-        std::vector<Data> written = m_written;
-        written.reserve(written.size() + m_cleared.size() + m_turned.size() + 1);
-        const auto word = [&](const void* at) {
-            const auto* start = static_cast<const std::byte*>(at);
-            written.push_back({start, start + sizeof(res::Handle)});
-        };
-        for (const res::Handle* handle : m_cleared) word(handle);
-        for (const Turn& turn : m_turned) word(turn.field);
-        if (m_processed) word(m_processed);
-        std::sort(written.begin(), written.end(), [](const Data& a, const Data& b) { return a.start < b.start; });
-        for (std::size_t i = 1; i < written.size(); ++i) written[i].end = std::max(written[i].end, written[i - 1].end);
+        const auto address = [](const void* at) { return reinterpret_cast<std::uintptr_t>(at); };
+        // The runtime words, which lie apart, mostly in the order of the walk.
+        std::vector<std::uintptr_t> words;
+        words.reserve(m_cleared.size() + m_turned.size() + 1);
+        for (const res::Handle* handle : m_cleared) words.push_back(address(handle));
+        for (const Turn& turn : m_turned) words.push_back(address(turn.field));
+        if (m_processed) words.push_back(address(m_processed));
+        std::sort(words.begin(), words.end());
+        // The segments and their tables, records that overlap nothing else.
+        std::vector<Data> ranges = m_written;
+        std::sort(ranges.begin(), ranges.end(), [](const Data& a, const Data& b) { return a.start < b.start; });
         for (const Data& data : m_data) {
-            // The last written range that starts before the data ends overlaps it when it, or one before it, ends
-            // after the data starts.
+            const std::uintptr_t start = address(data.start), end = address(data.end);
+            // The first word that ends after the data starts overlaps it if it starts before the data ends.
+            const auto word = std::upper_bound(words.begin(), words.end(), start - sizeof(res::Handle));
+            if (word != words.end() && *word < end) return true;
+            if (ranges.empty()) continue;
+            // So does the last range that starts before the data ends, if it ends after the data starts.
             const auto after =
-                std::lower_bound(written.begin(), written.end(), data.end,
-                                 [](const Data& range, const std::byte* end) { return range.start < end; });
-            if (after != written.begin() && std::prev(after)->end > data.start) return true;
+                std::lower_bound(ranges.begin(), ranges.end(), data.end,
+                                 [](const Data& range, const std::byte* at) { return range.start < at; });
+            if (after != ranges.begin() && std::prev(after)->end > data.start) return true;
         }
         return false;
     }
