@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kelvor::collada {
@@ -142,6 +145,13 @@ public:
         for (res::Handle* handle : m_cleared) *handle = 0;
         for (const Turn& turn : m_turned) turn.apply(*this, turn.field, turn.library);
         return true;
+    }
+
+    /// Every word that write() wrote.
+    std::unordered_set<const void*> writtenWords() const {
+        std::unordered_set<const void*> words(m_cleared.begin(), m_cleared.end());
+        for (const Turn& turn : m_turned) words.insert(turn.field);
+        return words;
     }
 
     /// The handles that index() took, which a failed load gives back.
@@ -322,6 +332,46 @@ public:
     bool inTail(std::uint32_t, std::uint32_t) const { return true; }
 };
 
+/// Walks checked records as the release does, and finds whether every runtime field that it lets go of is one that
+/// the check cleared or filled in: a word that the load wrote over one that steers the walk would lead it elsewhere.
+class ProofVisitor {
+public:
+    static constexpr bool Checking = false;
+
+    explicit ProofVisitor(std::unordered_set<const void*> written) : m_written(std::move(written)) {}
+
+    bool sound = true;
+
+    bool fault(const char*) { return false; }
+    template <class T>
+    bool array(const res::Ptr<T>&, std::uint64_t, std::uint64_t) {
+        return true;
+    }
+    bool text(std::uint32_t) { return true; }
+    template <class T>
+    bool removable(const res::Ptr<T>&, std::uint64_t) {
+        return true;
+    }
+    template <class T>
+    void runtime(res::RuntimePtr<T>& field) {
+        sound = sound && m_written.contains(&field.handle);
+    }
+    template <class T>
+    void counted(res::CountedPtr<T>& field) {
+        sound = sound && m_written.contains(&field.handle);
+    }
+    template <class T, class Library>
+    void index(res::RuntimePtr<T>& field, const Library&) {
+        sound = sound && m_written.contains(&field);
+    }
+    bool skin(SSkin&) { return true; }
+    bool segmentData(const SAnimationSegment&) { return true; }
+    bool inTail(std::uint32_t, std::uint32_t) const { return true; }
+
+private:
+    std::unordered_set<const void*> m_written;
+};
+
 const char* controllerSource(const SController& controller) {
     if (const SSkin* skin = controller.getSkin()) return skin->sourceUrl.urlId();
     if (const SMorph* morph = controller.getMorph()) return morph->sourceUrl.urlId();
@@ -414,6 +464,18 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
         }
         if (!visitor.error) visitor.error = findAnimationFault(*record);
     }
+#ifndef NDEBUG
+    // The builds with assertions, which the sanitizers' tests and the fuzzers use, prove what the check promises the
+    // release: a file that passed is walked again as the release walks it, reaching only the fields that were written.
+    if (sound && !visitor.error) {
+        ProofVisitor proof(visitor.writtenWords());
+        walk::RecordWalk<ProofVisitor>(proof).walk(*record);
+        if (!proof.sound) {
+            std::fprintf(stderr, "A scene file passed its check with a runtime field that the check did not clear\n");
+            std::abort();
+        }
+    }
+#endif
     if (!sound || visitor.error) {
         // What the walk has already set up must not outlive the failed load.
         for (const res::Handle handle : visitor.acquired) res::HandleTable::release(handle);
