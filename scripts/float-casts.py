@@ -14,49 +14,18 @@ SOLLERAND_CHECK_JOBS sets how many clang-query processes run at once (3 by defau
 """
 
 import concurrent.futures
-import json
-import os
 import pathlib
 import re
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-TREE = ROOT / os.environ.get("SOLLERAND_CHECK_TREE", "build/asan")
-JOBS = int(os.environ.get("SOLLERAND_CHECK_JOBS", "3"))
+from source_tree import JOBS, ROOT, TREE, batches, project_path, sources
+
 # The one place that converts.
 ALLOWED = {"src/platform/Numbers.h"}
 MARK = "in range:"
 QUERY = 'set output diag\nmatch castExpr(hasCastKind("CK_FloatingToIntegral"), unless(isExpansionInSystemHeader()))\n'
 BINDS = re.compile(r'^(.*?):(\d+):(\d+): note: "root" binds here')
-FILES_A_RUN = 8
-
-
-def sources():
-    database = TREE / "compile_commands.json"
-    if not database.exists():
-        preset = TREE.name
-        subprocess.run(["cmake", "--preset", preset, "--log-level=WARNING"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
-    entries = json.loads(database.read_text())
-    files = {pathlib.Path(e["file"]).resolve() for e in entries}
-    src = (ROOT / "src").resolve()
-    return sorted(f for f in files if src in f.parents and f.suffix == ".cpp")
-
-
-def project_path(reported):
-    """The file under src/ that a reported path names: the build tree keeps copies of the headers under
-    include/<library>/."""
-    path = pathlib.Path(reported).resolve()
-    try:
-        relative = path.relative_to(ROOT)
-    except ValueError:
-        return None
-    parts = relative.parts
-    if parts[0] == "build" and "include" in parts:
-        at = parts.index("include")
-        return pathlib.Path("src", *parts[at + 2:])
-    return relative
 
 
 def query(files):
@@ -76,14 +45,13 @@ def query(files):
 
 def main():
     files = sources()
-    batches = [files[i:i + FILES_A_RUN] for i in range(0, len(files), FILES_A_RUN)]
     reported = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
-        for found in pool.map(query, batches):
+        for found in pool.map(query, batches(files)):
             reported |= found
     findings = set()
     for path, line in reported:
-        relative = project_path(path)
+        relative = project_path(pathlib.Path(path).resolve())
         if relative is None or str(relative) in ALLOWED:
             continue
         lines = (ROOT / relative).read_text().split("\n")

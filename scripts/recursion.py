@@ -18,49 +18,17 @@ SOLLERAND_CHECK_JOBS sets how many clang-tidy processes run at once (3 by defaul
 """
 
 import concurrent.futures
-import json
-import os
 import pathlib
 import re
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-TREE = ROOT / os.environ.get("SOLLERAND_CHECK_TREE", "build/asan")
-JOBS = int(os.environ.get("SOLLERAND_CHECK_JOBS", "3"))
+from source_tree import JOBS, ROOT, TREE, batches, project_path, sources
+
 BOUNDS = ROOT / "scripts" / "recursion-bounds.txt"
 FOUND = re.compile(r"^(.*?):(\d+):\d+: warning: function '(.*)' is within a recursive call chain")
 # A lambda is named by where it stands, which moves as the file is edited.
 LAMBDA = re.compile(r"\(lambda at [^)]*\)")
-FILES_A_RUN = 8
-
-
-def sources():
-    database = TREE / "compile_commands.json"
-    if not database.exists():
-        subprocess.run(["cmake", "--preset", TREE.name, "--log-level=WARNING"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
-    entries = json.loads(database.read_text())
-    files = {pathlib.Path(e["directory"], e["file"]).resolve() for e in entries}
-    src = (ROOT / "src").resolve()
-    return sorted(f for f in files if src in f.parents and f.suffix == ".cpp")
-
-
-def project_path(reported):
-    """The file under src/ that a reported path names: the build tree keeps links to the folders under
-    include/<library>/."""
-    path = pathlib.Path(reported)
-    if not path.is_absolute():
-        path = ROOT / path
-    try:
-        relative = path.relative_to(ROOT)
-    except ValueError:
-        return None
-    parts = relative.parts
-    if parts[0] == "build" and "include" in parts:
-        at = parts.index("include")
-        return pathlib.Path("src", *parts[at + 2:])
-    return relative
 
 
 def query(files):
@@ -104,10 +72,9 @@ def listed():
 
 def main():
     files = sources()
-    batches = [files[i:i + FILES_A_RUN] for i in range(0, len(files), FILES_A_RUN)]
     found = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
-        for result in pool.map(query, batches):
+        for result in pool.map(query, batches(files)):
             found |= result
     known, silent = listed()
     status = 0
