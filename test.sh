@@ -16,7 +16,9 @@ if [[ $preset == tsan ]]; then
     # Under the thread sanitizer, the tests that run threads of their own (label `threads`) and their areas.
     build tsan io_tests sound_tests device_tests app_tests flow_tests
     say "Testing (tsan)"
-    ctest --preset tsan --parallel "$(nproc)" --label-regex '^threads$' --progress
+    ctest --preset tsan --parallel "$(nproc)" --label-regex '^threads$' --progress \
+        --output-junit "$PWD/build/tsan/times.xml"
+    scripts/test-times.py build/tsan/times.xml tsan
     exit
 fi
 build "$preset" "${@/%/_tests}"
@@ -27,4 +29,7 @@ areas=$(IFS='|' && echo "${*:-.*}")
 # take the better part of an hour, and what they check is the game's, not memory's.
 exclude=()
 [[ $preset == asan ]] && exclude=(--label-exclude '^long$')
-ctest --preset "$preset" --parallel "$(nproc)" --label-regex "^($areas)\$" "${exclude[@]}" --progress
+ctest --preset "$preset" --parallel "$(nproc)" --label-regex "^($areas)\$" "${exclude[@]}" --progress \
+    --output-junit "$PWD/build/$preset/times.xml"
+# A test that takes more than half of its timeout here would meet it on a busier machine.
+scripts/test-times.py "build/$preset/times.xml" "$preset"

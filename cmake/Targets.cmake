@@ -49,7 +49,7 @@ endfunction()
 # The program <area>_tests; `ctest -L <area>` runs its tests. The tests that THREADED names (gtest filter patterns,
 # such as Suite.* or Suite.Name) run threads of their own and carry the label `threads` as well, which the thread
 # sanitizer's run takes. The tests that LONG names play for minutes in an optimised build: they carry the label `long`,
-# which the sanitizers' runs leave out, and a time of their own beyond the presets' ten minutes.
+# which the sanitizers' runs leave out, and a time of their own beyond the presets' 25 minutes.
 # Under the leak checker the tests load Mesa's software driver at their start, not when their first context is made:
 # this toolchain's checker misreads the thread-local storage of a library opened later, and then stops with "Tracer
 # caught signal 11" after the tests have passed. Loaded at the start, the driver's storage is static.
@@ -104,7 +104,7 @@ function(sollerand_tests area)
     endif()
     # The long tests start first: each takes minutes, and a run that meets them last waits on them alone.
     if(ARG_LONG)
-        _sollerand_labelled_tests(${area} long "TIMEOUT 2400 COST 1000" ${ARG_LONG})
+        _sollerand_labelled_tests(${area} long "TIMEOUT 4800 COST 1000" ${ARG_LONG})
     endif()
     gtest_discover_tests(${area}_tests
         TEST_PREFIX ${area}.

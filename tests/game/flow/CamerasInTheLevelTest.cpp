@@ -714,127 +714,147 @@ TEST(FieldCameraInTheLevel, EverySolidBodyOfEveryLevelStaysOffTheLensAndOutOfThe
     }
 }
 
+/// A fight of the battle's camera: who stands on each side, the command given by touches (then the fight goes on by
+/// itself), how it ends, and where: on the open plain, or in the cave's chamber with the party facing one way.
+struct BattleShot {
+    const char* name;
+    std::vector<const char*> heroes, foes;
+    const char* command;
+    bool won;
+    const char* level;
+    vector3df facing;
+};
+
+const vector3df kNorth{0, 1, 0}, kWest{-1, 0, 0}, kEast{1, 0, 0}, kSouth{0, -1, 0};
+const BattleShot kBattleShots[] = {
+    {"ThreeGoblinsAttacked",
+     {"vuvodud", "dudod", "zirid"},
+     {"goblin", "goblin", "goblin"},
+     "attack",
+     true,
+     "plain1",
+     {}},
+    {"ASkeletonAndAnOgreBySkill", {"vuvodud", "dudod", "zirid"}, {"skeleton", "ogre"}, "skill", true, "plain1", {}},
+    {"TwoHeroesUsingAnItemLose", {"vuvodud", "zirid"}, {"ogre", "goblin", "skeleton"}, "item", false, "plain1", {}},
+    {"AGoblinByTheLimitBreak", {"vuvodud", "dudod"}, {"goblin"}, "limit break", true, "plain1", {}},
+    {"DudodLeadingLosesToASkeleton", {"dudod", "vuvodud", "zirid"}, {"skeleton"}, "attack", false, "plain1", {}},
+    {"ZiridAloneBySkill", {"zirid"}, {"goblin", "ogre"}, "skill", true, "plain1", {}},
+    {"OneHeroLosesToThreeOgres", {"vuvodud"}, {"ogre", "ogre", "ogre"}, "attack", false, "plain1", {}},
+    {"TheCaveFacingNorth", {"vuvodud", "dudod"}, {"skeleton", "skeleton", "skeleton"}, "attack", true, "cave1", kNorth},
+    {"TheCaveFacingWest", {"vuvodud", "dudod"}, {"skeleton", "skeleton"}, "attack", true, "cave1", kWest},
+    {"TheCaveFacingEast",
+     {"vuvodud", "dudod", "zirid"},
+     {"skeleton", "skeleton", "skeleton"},
+     "attack",
+     true,
+     "cave1",
+     kEast},
+    {"TheCaveFacingSouthLost", {"vuvodud", "dudod"}, {"skeleton"}, "attack", false, "cave1", kSouth},
+};
+
+class BattleCameraShot : public ::testing::TestWithParam<BattleShot> {};
+
 /// Each shot that the battle's camera makes, through the running game on the open plain: the opening, a command of
 /// each kind given by touches (an attack, a skill, an item, the limit break) and the fight's end in a victory or a
-/// defeat, with one to three heroes and foes. Every frame keeps the rules that every play keeps, the one that the eye
-/// keeps clear of every combatant as drawn among them: a command's shot from beside its hero stood inside the hero
-/// next to him.
-TEST(BattleCameraInTheLevel, EveryShotOfTheBattleKeepsTheEyeClearOfEveryCombatant) {
-    const vector3df north{0, 1, 0}, west{-1, 0, 0}, east{1, 0, 0}, south{0, -1, 0};
-    const struct {
-        std::vector<const char*> heroes, foes;
-        const char* command;  // the touches' order, then the fight goes on by itself
-        bool won;
-        const char* level;
-        vector3df facing;  // the way the party faces as the battle begins, in the cave's chamber
-    } shots[] = {
-        {{"vuvodud", "dudod", "zirid"}, {"goblin", "goblin", "goblin"}, "attack", true, "plain1", {}},
-        {{"vuvodud", "dudod", "zirid"}, {"skeleton", "ogre"}, "skill", true, "plain1", {}},
-        {{"vuvodud", "zirid"}, {"ogre", "goblin", "skeleton"}, "item", false, "plain1", {}},
-        {{"vuvodud", "dudod"}, {"goblin"}, "limit break", true, "plain1", {}},
-        {{"dudod", "vuvodud", "zirid"}, {"skeleton"}, "attack", false, "plain1", {}},
-        {{"zirid"}, {"goblin", "ogre"}, "skill", true, "plain1", {}},
-        {{"vuvodud"}, {"ogre", "ogre", "ogre"}, "attack", false, "plain1", {}},
-        {{"vuvodud", "dudod"}, {"skeleton", "skeleton", "skeleton"}, "attack", true, "cave1", north},
-        {{"vuvodud", "dudod"}, {"skeleton", "skeleton"}, "attack", true, "cave1", west},
-        {{"vuvodud", "dudod", "zirid"}, {"skeleton", "skeleton", "skeleton"}, "attack", true, "cave1", east},
-        {{"vuvodud", "dudod"}, {"skeleton"}, "attack", false, "cave1", south},
+/// defeat, with one to three heroes and foes, one fight a test. Every frame keeps the rules that every play keeps, the
+/// one that the eye keeps clear of every combatant as drawn among them: a command's shot from beside its hero stood
+/// inside the hero next to him.
+TEST_P(BattleCameraShot, KeepsTheEyeClearOfEveryCombatant) {
+    const BattleShot& shot = GetParam();
+    std::string lineUp;
+    for (const char* hero : shot.heroes) lineUp += std::string(hero) + " ";
+    lineUp += "against";
+    for (const char* foe : shot.foes) lineUp += std::string(" ") + foe;
+    SCOPED_TRACE(lineUp + ", " + shot.command + (shot.won ? ", won" : ", lost"));
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, shot.level, 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    runScript("VQ.SetPlayerDisregard(1)");
+    for (const char* name : {"dudod", "zirid"})
+        runScript(std::string("VQ.AddPartyMember('") + name + "', '" + name + "', 2)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    if (shot.facing != vector3df{}) {
+        CPlayer& leader = *state().party()->GetLeader();
+        leader.SetPos({0, 6550, 10});
+        leader.CMovement::m_facing = shot.facing;
+        game.runFrames(2);
+    }
+    std::string call = "VQ.DoBattle('brigand'";
+    for (size_t i = 0; i < 3; ++i) call += std::string(", '") + (i < shot.heroes.size() ? shot.heroes[i] : "-") + "'";
+    for (size_t i = 0; i < 3; ++i) call += std::string(", '") + (i < shot.foes.size() ? shot.foes[i] : "-") + "'";
+    runScript(call + ")");
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << Hands::where();
+    CBattleManager* battle = state().battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) << "the opening";
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    ASSERT_EQ(fighters.PlayerNum(), static_cast<int>(shot.heroes.size()));
+    ASSERT_EQ(battle::SideSize(TEAM_ENEMY), static_cast<int>(shot.foes.size()));
+    // Nobody falls before the command's shot is seen through.
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+        GameCommon::SCharStat& stat = combatant(slot)->MutableInfo().m_Stat;
+        stat.hp = stat.maxHP = 2000;
+    }
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 3);
+    CCharacterLogic& hero = *fighters.GetCharacterLogic(fighters.ControlIndex(), TEAM_PLAYER);
+    ASSERT_TRUE(hands.heroIdle(hero));
+    const std::string command = shot.command;
+    // The command is seen carried out by what it spends or strikes: a foe's HP, the hero's MP or a potion.
+    const auto spent = [&] {
+        float total = hero.Info().m_Stat.mp + static_cast<float>(CInventory::GetInstance()->GetItemIDCount(kPotion));
+        battle::ForTeam(TEAM_ENEMY, [&total](const CCharacterLogic& foe) { total += foe.Info().m_Stat.hp; });
+        return total;
     };
-    for (const auto& shot : shots) {
-        std::string lineUp;
-        for (const char* hero : shot.heroes) lineUp += std::string(hero) + " ";
-        lineUp += "against";
-        for (const char* foe : shot.foes) lineUp += std::string(" ") + foe;
-        SCOPED_TRACE(lineUp + ", " + shot.command + (shot.won ? ", won" : ", lost"));
-        RunningGame game;
-        Hands hands(game);
-        ASSERT_TRUE(intoLevel(game, hands, shot.level, 0));
-        CTutorialManager::GetInstance()->SetAllDone();
-        runScript("VQ.SetPlayerDisregard(1)");
-        for (const char* name : {"dudod", "zirid"})
-            runScript(std::string("VQ.AddPartyMember('") + name + "', '" + name + "', 2)");
-        ASSERT_TRUE(hands.settle()) << Hands::where();
-        if (shot.facing != vector3df{}) {
-            CPlayer& leader = *state().party()->GetLeader();
-            leader.SetPos({0, 6550, 10});
-            leader.CMovement::m_facing = shot.facing;
-            game.runFrames(2);
-        }
-        std::string call = "VQ.DoBattle('brigand'";
-        for (size_t i = 0; i < 3; ++i)
-            call += std::string(", '") + (i < shot.heroes.size() ? shot.heroes[i] : "-") + "'";
-        for (size_t i = 0; i < 3; ++i) call += std::string(", '") + (i < shot.foes.size() ? shot.foes[i] : "-") + "'";
-        runScript(call + ")");
-        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << Hands::where();
-        CBattleManager* battle = state().battle();
-        ASSERT_NE(battle, nullptr);
-        ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) << "the opening";
-        CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        ASSERT_EQ(fighters.PlayerNum(), static_cast<int>(shot.heroes.size()));
-        ASSERT_EQ(battle::SideSize(TEAM_ENEMY), static_cast<int>(shot.foes.size()));
-        // Nobody falls before the command's shot is seen through.
-        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
-            GameCommon::SCharStat& stat = combatant(slot)->MutableInfo().m_Stat;
-            stat.hp = stat.maxHP = 2000;
-        }
-        CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 3);
-        CCharacterLogic& hero = *fighters.GetCharacterLogic(fighters.ControlIndex(), TEAM_PLAYER);
-        ASSERT_TRUE(hands.heroIdle(hero));
-        const std::string command = shot.command;
-        // The command is seen carried out by what it spends or strikes: a foe's HP, the hero's MP or a potion.
-        const auto spent = [&] {
-            float total =
-                hero.Info().m_Stat.mp + static_cast<float>(CInventory::GetInstance()->GetItemIDCount(kPotion));
-            battle::ForTeam(TEAM_ENEMY, [&total](const CCharacterLogic& foe) { total += foe.Info().m_Stat.hp; });
-            return total;
-        };
-        const float before = spent();
-        if (command == "attack") {
-            // One on each foe in turn: each blow's shot stands behind the hero on its own line. The foes fill the
-            // target buttons from the last one up.
-            const int first = 3 - static_cast<int>(shot.foes.size());
-            for (int target = first; target < 2; ++target) {
-                const float struck = spent();
-                ASSERT_TRUE(hands.tapShown("cmd0"));
-                game.frame();
-                game.frame();
-                ASSERT_TRUE(hands.tapShown(("target" + std::to_string(target)).c_str())) << "foe " << target;
-                ASSERT_TRUE(game.stepUntil([&] { return spent() < struck; }, 60 * 30)) << "the blow on " << target;
-                ASSERT_TRUE(hands.heroIdle(hero));
-            }
+    const float before = spent();
+    if (command == "attack") {
+        // One on each foe in turn: each blow's shot stands behind the hero on its own line. The foes fill the
+        // target buttons from the last one up.
+        const int first = 3 - static_cast<int>(shot.foes.size());
+        for (int target = first; target < 2; ++target) {
+            const float struck = spent();
             ASSERT_TRUE(hands.tapShown("cmd0"));
             game.frame();
             game.frame();
-            ASSERT_TRUE(hands.tapShown("target2"));
-        } else if (command == "skill") {
-            ASSERT_TRUE(hands.pick("cmd1", "pick0"));
-            ASSERT_TRUE(hands.tapLastTarget());
-        } else if (command == "item") {
-            ASSERT_TRUE(hands.pick("cmd2", "pick0"));
-            ASSERT_TRUE(hands.tapLastTarget());
-        } else {
-            hero.ModifyLimitBreakGage(static_cast<int>(hero.Info().m_nLimitBreakMax));
-            ASSERT_TRUE(hands.pickNamed("cmd1", "Dawn Edge"));
-            const CCharacterLogic& foe = *fighters.GetCharacterLogic(0, TEAM_ENEMY);
-            const auto [x, y] = foe.ScreenPoint(foe.GetPos() + vector3df(0, 0, 60));
-            game.tap(x, y);
+            ASSERT_TRUE(hands.tapShown(("target" + std::to_string(target)).c_str())) << "foe " << target;
+            ASSERT_TRUE(game.stepUntil([&] { return spent() < struck; }, 60 * 30)) << "the blow on " << target;
+            ASSERT_TRUE(hands.heroIdle(hero));
         }
-        ASSERT_TRUE(game.stepUntil([&] { return spent() < before; }, 60 * 30)) << "the " << command << " acted";
-        ASSERT_TRUE(hands.heroIdle(hero));
-        // Then one side falls to the other, fighting by itself, and the victory's or the defeat's shots follow.
-        battle::ForTeam(shot.won ? TEAM_ENEMY : TEAM_PLAYER, [](CCharacterLogic& weak) { weak.SetHP(1); });
-        battle::ForTeam(TEAM_PLAYER, [](CCharacterLogic& each) { each.SetAIType(AI_AUTO); });
-        ASSERT_TRUE(game.stepUntil(
-            [&] {
-                battle::ForTeam(TEAM_PLAYER, [](CCharacterLogic& each) { each.SetAIType(AI_AUTO); });
-                return battle->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
-            },
-            60 * 60))
-            << "the fight ended";
-        EXPECT_EQ(battle->GetBattleResult() == 0, shot.won);
-        game.runFrames(shot.won ? 150 : 60);
+        ASSERT_TRUE(hands.tapShown("cmd0"));
+        game.frame();
+        game.frame();
+        ASSERT_TRUE(hands.tapShown("target2"));
+    } else if (command == "skill") {
+        ASSERT_TRUE(hands.pick("cmd1", "pick0"));
+        ASSERT_TRUE(hands.tapLastTarget());
+    } else if (command == "item") {
+        ASSERT_TRUE(hands.pick("cmd2", "pick0"));
+        ASSERT_TRUE(hands.tapLastTarget());
+    } else {
+        hero.ModifyLimitBreakGage(static_cast<int>(hero.Info().m_nLimitBreakMax));
+        ASSERT_TRUE(hands.pickNamed("cmd1", "Dawn Edge"));
+        const CCharacterLogic& foe = *fighters.GetCharacterLogic(0, TEAM_ENEMY);
+        const auto [x, y] = foe.ScreenPoint(foe.GetPos() + vector3df(0, 0, 60));
+        game.tap(x, y);
     }
+    ASSERT_TRUE(game.stepUntil([&] { return spent() < before; }, 60 * 30)) << "the " << command << " acted";
+    ASSERT_TRUE(hands.heroIdle(hero));
+    // Then one side falls to the other, fighting by itself, and the victory's or the defeat's shots follow.
+    battle::ForTeam(shot.won ? TEAM_ENEMY : TEAM_PLAYER, [](CCharacterLogic& weak) { weak.SetHP(1); });
+    battle::ForTeam(TEAM_PLAYER, [](CCharacterLogic& each) { each.SetAIType(AI_AUTO); });
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            battle::ForTeam(TEAM_PLAYER, [](CCharacterLogic& each) { each.SetAIType(AI_AUTO); });
+            return battle->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
+        },
+        60 * 60))
+        << "the fight ended";
+    EXPECT_EQ(battle->GetBattleResult() == 0, shot.won);
+    game.runFrames(shot.won ? 150 : 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fights, BattleCameraShot, ::testing::ValuesIn(kBattleShots),
+                         [](const ::testing::TestParamInfo<BattleShot>& info) { return std::string(info.param.name); });
 
 /// Where a step from `feet` by `step` takes a walker over the ground, if it does: onto a place of the ground, with no
 /// wall at his knees within his body's reach ahead.

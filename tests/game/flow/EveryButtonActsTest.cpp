@@ -397,20 +397,17 @@ TEST_P(EveryButtonOf, ActsWhenTappedAndTappedAgain) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
-/// The screens in the order that one game visits them: those of the field, then the in-game menu's quit question,
-/// whose answer leads to the title, then the title's, its quit question last, whose answer leaves the game.
-std::vector<int> visits(bool beforeAnyGame) {
+/// The screens of the field in the order that one game visits them, then the in-game menu's quit question, whose
+/// answer leads to the title; or the title's, its quit question last, whose answer leaves the game.
+std::vector<int> visits(bool beforeAnyGame, bool title) {
     std::vector<int> order;
-    for (const bool title : {false, true}) {
-        if (beforeAnyGame && !title) continue;
-        for (const bool question : {false, true}) {
-            for (int i = 0; i < static_cast<int>(openings().size()); ++i) {
-                const Opening& opening = openings()[static_cast<std::size_t>(i)];
-                if ((opening.from == From::Title) != title || (opening.screen == MENU_GET_ITEM) != question) continue;
-                // Before any game, nothing is saved: the title's Continue is greyed.
-                if (beforeAnyGame && opening.screen == MENU_SAVE_LOAD) continue;
-                order.push_back(i);
-            }
+    for (const bool question : {false, true}) {
+        for (int i = 0; i < static_cast<int>(openings().size()); ++i) {
+            const Opening& opening = openings()[static_cast<std::size_t>(i)];
+            if ((opening.from == From::Title) != title || (opening.screen == MENU_GET_ITEM) != question) continue;
+            // Before any game, nothing is saved: the title's Continue is greyed.
+            if (beforeAnyGame && opening.screen == MENU_SAVE_LOAD) continue;
+            order.push_back(i);
         }
     }
     return order;
@@ -420,15 +417,25 @@ std::vector<int> visits(bool beforeAnyGame) {
 /// for, or in a game saved at the town's save point and loaded back from the in-game menu's Load, then on its title.
 enum class Moment { BeforeAnyGame, AGame, ALoadedGame };
 
-class EveryScreenIn : public EveryButton, public ::testing::WithParamInterface<Moment> {
+/// A moment's screens: those of the field, or those of the title (the title the game was left for).
+struct Walk {
+    Moment moment;
+    bool title;
+};
+
+class EveryScreenIn : public EveryButton, public ::testing::WithParamInterface<Walk> {
 protected:
     void SetUp() override {
-        const bool before = GetParam() == Moment::BeforeAnyGame;
-        prepare(before ? From::Title : From::Field, before);
-        if (!HasFatalFailure() && GetParam() == Moment::ALoadedGame) saveAndLoad();
+        prepare(beforeAnyGame() ? From::Title : From::Field, beforeAnyGame());
+        if (!HasFatalFailure() && GetParam().moment == Moment::ALoadedGame) saveAndLoad();
+        if (!HasFatalFailure() && !beforeAnyGame() && GetParam().title) {
+            ASSERT_TRUE(quitToTitle()) << Hands::where();
+            ASSERT_TRUE(toTheTitle()) << Hands::where();
+        }
     }
 
-    bool beforeAnyGame() const { return GetParam() == Moment::BeforeAnyGame; }
+    bool beforeAnyGame() const { return GetParam().moment == Moment::BeforeAnyGame; }
+    std::vector<int> visits() const { return ::visits(beforeAnyGame(), GetParam().title); }
 
     /// The game as it stands saved in slot 1 at the town's save point, then loaded back from the in-game menu.
     void saveAndLoad() {
@@ -514,7 +521,7 @@ protected:
 // leave (the title's game, the game for the title), and BACK over such a question says yes, so that BACK twice
 // leaves; the in-game menu's own Back and MENU resume.
 TEST_P(EveryScreenIn, IsLeftOnePageBackByItsBackAndByBack) {
-    for (const int index : visits(beforeAnyGame())) {
+    for (const int index : visits()) {
         const Opening& opening = openings()[static_cast<std::size_t>(index)];
         SCOPED_TRACE(opening.name);
         if (opening.back) {
@@ -549,11 +556,11 @@ TEST_P(EveryScreenIn, IsLeftOnePageBackByItsBackAndByBack) {
 
 // Over the field and over every screen, a notice and then a question: one key acts once, and on the popup alone.
 TEST_P(EveryScreenIn, TakesEveryKeyOnThePopupOverItAlone) {
-    if (!beforeAnyGame()) {
+    if (!GetParam().title) {
         SCOPED_TRACE("the field");
         keysOverPopups();
     }
-    for (const int index : visits(beforeAnyGame())) {
+    for (const int index : visits()) {
         const Opening& opening = openings()[static_cast<std::size_t>(index)];
         SCOPED_TRACE(opening.name);
         if (opening.screen == MENU_GET_ITEM) {
@@ -572,12 +579,15 @@ TEST_P(EveryScreenIn, TakesEveryKeyOnThePopupOverItAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, EveryScreenIn,
-                         ::testing::Values(Moment::BeforeAnyGame, Moment::AGame, Moment::ALoadedGame),
-                         [](const ::testing::TestParamInfo<Moment>& info) {
-                             switch (info.param) {
+                         ::testing::Values(Walk{Moment::BeforeAnyGame, true}, Walk{Moment::AGame, false},
+                                           Walk{Moment::AGame, true}, Walk{Moment::ALoadedGame, false},
+                                           Walk{Moment::ALoadedGame, true}),
+                         [](const ::testing::TestParamInfo<Walk>& info) {
+                             switch (info.param.moment) {
                              case Moment::BeforeAnyGame: return std::string("TheTitleBeforeAnyGame");
-                             case Moment::AGame: return std::string("AGameAndTheTitleAfter");
-                             case Moment::ALoadedGame: return std::string("ALoadedGameAndTheTitleAfter");
+                             case Moment::AGame: return std::string(info.param.title ? "TheTitleAfterAGame" : "AGame");
+                             case Moment::ALoadedGame:
+                                 return std::string(info.param.title ? "TheTitleAfterALoadedGame" : "ALoadedGame");
                              }
                              return std::string();
                          });

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -343,12 +344,16 @@ TEST(ThingsInTheLevel, EveryoneAndEverythingWalkedIntoIsTouchedOnTheFirstWalk) {
     EXPECT_GT(walks, 40);
 }
 
+// One level a test.
+class ThingsOf : public ::testing::TestWithParam<const char*> {};
+
 /// The leader held against each thing and standing person of every level by the stick, on every frame of the push,
 /// keeps what is drawn of him outside what is drawn of it: a player pushing against the cave's lever at an angle
 /// stood in it. Each from every side from which the ground leads to it: straight at its middle, at an angle (aimed
 /// past its middle from a corner's side), sliding along it (aimed at a point beside it, so that he brushes its side),
 /// and, for a lever and a box, pushed against it again after it was used.
-TEST(ThingsInTheLevel, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
+TEST_P(ThingsOf, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
+    const char* level = GetParam();
     RunningGame game;
     Hands hands(game);
     IGameBase* pushed = nullptr;
@@ -359,57 +364,58 @@ TEST(ThingsInTheLevel, TheLeaderPushedAgainstOneStaysOutsideItOnEveryFrame) {
     };
     std::string inside;
     int pushes = 0;
-    for (const char* level : {"city1", "plain1", "cave1"}) {
-        ASSERT_TRUE(walkableLevel(game, hands, level)) << level << "; " << Hands::where();
-        const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
-        for (const std::string& name : standingThingsOfTheLevel()) {
-            IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
-            const vector3df at = dynamic_cast<const CPhysicsObject*>(object)->m_position;
-            const GAME_OBJECT_TYPE type = object->GetObjectType();
-            const bool usedInPlace = type == GOBJ_SWITCHOBJECT || type == GOBJ_TREASUREBOX;
-            for (const vector3df& side : kSides) {
-                const vector3df across(-side.y, side.x, 0);
-                struct Approach {
-                    const char* name;
-                    vector3df from, towards;
-                };
-                const Approach approaches[] = {
-                    {"straight", at + side * 200, at},
-                    {"at an angle", at + (side + across) * 140, at - across * 30},
-                    {"sliding along", at + side * 120 + across * 220, at + side * 60 - across * 300},
-                };
-                for (const Approach& approach : approaches) {
-                    const std::optional<vector3df> ground = openGroundAt(grid, approach.from);
-                    if (!ground) continue;
-                    ++pushes;
-                    CPlayer& leader = *state().getLeader();
-                    leader.SetPos(vector3df(approach.from.x, approach.from.y, ground->z + 20));
-                    game.runFrames(10);
-                    pushed = object, deepest = 0;
-                    const vector3df goal(approach.towards.x, approach.towards.y, 0);
-                    hands.steer([&] { return goal; }, [] { return false; }, 90);
-                    std::string how = approach.name;
-                    if (usedInPlace && std::string(approach.name) == "straight" &&
-                        state().getState() == GAME_FIELD_SCENE) {
-                        // Used where he stands, and pushed against again as the use ends.
-                        hands.pressHand(1);
-                        hands.settle();
-                        hands.steer([&] { return goal; }, [] { return false; }, 60);
-                        how = "straight, then after the use";
-                    }
-                    pushed = nullptr;
-                    if (deepest < 0)
-                        inside += fromSide(level, name, side) + how + ": " + std::to_string(int(std::ceil(-deepest))) +
-                                  " inside";
-                    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << name << ", " << how << "; " << Hands::where();
+    ASSERT_TRUE(walkableLevel(game, hands, level)) << level << "; " << Hands::where();
+    const groundwalk::Grid grid = groundwalk::flood(*state().physics(), state().getLeader()->CMovement::GetPos());
+    for (const std::string& name : standingThingsOfTheLevel()) {
+        IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
+        const vector3df at = dynamic_cast<const CPhysicsObject*>(object)->m_position;
+        const GAME_OBJECT_TYPE type = object->GetObjectType();
+        const bool usedInPlace = type == GOBJ_SWITCHOBJECT || type == GOBJ_TREASUREBOX;
+        for (const vector3df& side : kSides) {
+            const vector3df across(-side.y, side.x, 0);
+            struct Approach {
+                const char* name;
+                vector3df from, towards;
+            };
+            const Approach approaches[] = {
+                {"straight", at + side * 200, at},
+                {"at an angle", at + (side + across) * 140, at - across * 30},
+                {"sliding along", at + side * 120 + across * 220, at + side * 60 - across * 300},
+            };
+            for (const Approach& approach : approaches) {
+                const std::optional<vector3df> ground = openGroundAt(grid, approach.from);
+                if (!ground) continue;
+                ++pushes;
+                CPlayer& leader = *state().getLeader();
+                leader.SetPos(vector3df(approach.from.x, approach.from.y, ground->z + 20));
+                game.runFrames(10);
+                pushed = object, deepest = 0;
+                const vector3df goal(approach.towards.x, approach.towards.y, 0);
+                hands.steer([&] { return goal; }, [] { return false; }, 90);
+                std::string how = approach.name;
+                if (usedInPlace && std::string(approach.name) == "straight" && state().getState() == GAME_FIELD_SCENE) {
+                    // Used where he stands, and pushed against again as the use ends.
+                    hands.pressHand(1);
+                    hands.settle();
+                    hands.steer([&] { return goal; }, [] { return false; }, 60);
+                    how = "straight, then after the use";
                 }
+                pushed = nullptr;
+                if (deepest < 0)
+                    inside +=
+                        fromSide(level, name, side) + how + ": " + std::to_string(int(std::ceil(-deepest))) + " inside";
+                ASSERT_EQ(state().getState(), GAME_FIELD_SCENE) << name << ", " << how << "; " << Hands::where();
             }
         }
     }
     game.afterFrame = nullptr;
+    std::printf("%s: %d pushes\n", level, pushes);
     EXPECT_EQ(inside, "");
-    EXPECT_GT(pushes, 40);
+    EXPECT_GT(pushes, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThingsOf, ::testing::Values("city1", "plain1", "cave1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 /// Wherever the leader is put, beside a thing that stands in the level, he is put outside it at once, never left
 /// inside to be pushed out as the frames go by: a player found him standing inside the cave's lever. Put by the

@@ -114,20 +114,27 @@ std::vector<std::string> buttonsOf(int screen) {
     return paths;
 }
 
-// Every page over the game in each language that the settings offer: the errand's talk and its notices, the smith's
+// Every page over the game in a language that the settings offer: the errand's talk and its notices, the smith's
 // shop and its question, and every page that the in-game menu's buttons open, each of its own buttons tapped once.
 // The rule that every text drawn is the language's own is kept on every frame of it; a page that draws a word of
 // its own (a list's Choose, the gold's label, a count's unit) breaks it in any language but English.
-TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffer) {
-    std::vector<int> offered;
+// One language a test; a language that the settings do not offer is skipped.
+class EveryPageOverTheGameIn : public ::testing::TestWithParam<int> {};
+
+TEST(MenusInLanguages, TheSettingsOfferASecondLanguage) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    EXPECT_GE(offeredLanguages().size(), 2u) << "the sample speaks a second language";
+}
+
+TEST_P(EveryPageOverTheGameIn, TheLanguageThatTheSettingsOfferIsSpoken) {
+    const int language = GetParam();
     {
         RunningGame game;
         ASSERT_TRUE(game.toTitle());
-        offered = offeredLanguages();
+        if (!MenuMgr::offersLanguage(language)) GTEST_SKIP() << "the settings do not offer language " << language;
     }
-    ASSERT_GE(offered.size(), 2u) << "the sample speaks a second language";
-    for (const int language : offered) {
-        SCOPED_TRACE("language " + std::to_string(language));
+    {
         RunningGame game{RunningGame::Settings{.width = 854, .language = language}};
         Hands hands{game};
         ASSERT_EQ(hands.startNewGame(), "");
@@ -184,6 +191,11 @@ TEST(MenusInLanguages, EveryPageOverTheGameSpeaksEachLanguageThatTheSettingsOffe
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryPageOverTheGameIn, ::testing::Range(0, GameOption::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "language" + std::to_string(info.param);
+                         });
 
 // Every page of the party's things, in each language that the settings offer, with a bag that holds a piece for each
 // place, shards and things to use: Status, each of Equipment's tabs with the pieces it lists, Shards with a piece
