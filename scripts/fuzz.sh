@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and their seed corpora, then runs each target.
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
-# With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
-# for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
-# build/fuzz/crashes/<target>. A crash, a sanitizer's report, memory that an input leaves unreachable, a single
-# allocation of more than 512 MB and an input that runs longer than its limit all count as failures. Every target runs
-# whatever the ones before it found; a table at the end gives each one's result, and the script fails when any target
-# did. Each target's output stays in build/fuzz/logs/<target>.log; for a failure the script prints what the sanitizer
-# or libFuzzer said of it, the kind of error and its stacks up to the summary, and keeps the log beside the failing
-# input, as <input>.log. A target with a dictionary of its format's names, fuzz/<target>.dict, fuzzes with it.
+# With SECONDS 0 (the default) each target only runs once over its seeds and regression cases, several side by
+# side; otherwise each fuzzes for that long, one after another, keeping what it finds new in build/fuzz/found/<target>
+# and a failing input in build/fuzz/crashes/<target>. A crash, a sanitizer's report, memory that an input leaves
+# unreachable, a single allocation of more than 512 MB and an input that runs longer than its limit all count as
+# failures. Every target runs whatever the ones before it found; a table at the end gives each one's result, and the
+# script fails when any target did. Each target's output stays in build/fuzz/logs/<target>.log; for a failure the
+# script prints what the sanitizer or libFuzzer said of it, the kind of error and its stacks up to the summary, and
+# keeps the log beside the failing input, as <input>.log. A target with a dictionary of its format's names,
+# fuzz/<target>.dict, fuzzes with it.
 # scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,20 +65,20 @@ report_of() {
     grep -E '^(MS: |artifact_prefix=|Base64: )' "$1" | tail -n 3 || true
 }
 
-rows=() failed=0
-for target in "${targets[@]}"; do
-    program=build/fuzz/bin/fuzz_$target
-    corpus=build/fuzz/corpus/$target
-    log=build/fuzz/logs/$target.log
-    options=(-timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1)
+# fuzz_one TARGET: runs the target, leaving its log, and in build/fuzz/logs its table row (TARGET.row) and, when it
+# failed, what is told of the failure (TARGET.told).
+fuzz_one() {
+    local target=$1
+    local program=build/fuzz/bin/fuzz_$target corpus=build/fuzz/corpus/$target log=build/fuzz/logs/$target.log
+    local row=build/fuzz/logs/$target.row told=build/fuzz/logs/$target.told
+    local options=(-timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1) inputs
+    rm -f "$row" "$told"
     mkdir -p build/fuzz/crashes/"$target"
     options+=(-artifact_prefix=build/fuzz/crashes/"$target"/)
     if ((seconds == 0)); then
-        say "Running fuzz_$target over its $(find "$corpus" -type f | wc -l) seeds"
         inputs=("$corpus")
         options+=(-runs=0)
     else
-        say "Fuzzing $target for $seconds s"
         mkdir -p build/fuzz/found/"$target"
         inputs=(build/fuzz/found/"$target" "$corpus")
         [[ -f fuzz/$target.dict ]] && options+=(-dict=fuzz/"$target".dict)
@@ -85,24 +86,54 @@ for target in "${targets[@]}"; do
     fi
     # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
     # dropped, and libFuzzer and the sanitizers report on standard error.
-    started=$SECONDS status=0
+    local started=$SECONDS status=0 result runs finding
     "$program" "${options[@]}" -close_fd_mask=1 "${inputs[@]}" >"$log" 2>&1 || status=$?
     result=$(outcome "$log" "$status")
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     finding=$(sed -n 's/^artifact_prefix=.*; Test unit written to //p' "$log" | tail -n 1)
     if [[ $result != clean ]]; then
-        failed=1
-        say "fuzz_$target: $result"
-        if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
-            report_of "$log"
-        else
-            tail -n 40 "$log"
-        fi
+        {
+            say "fuzz_$target: $result"
+            if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
+                report_of "$log"
+            else
+                tail -n 40 "$log"
+            fi
+            echo "The whole log: ${finding:+$finding.log, and }$log"
+        } >"$told"
         # The next run writes the target's log afresh: this one stays with the input that it is about.
         [[ -n $finding && -f $finding ]] && cp "$log" "$finding.log"
-        echo "The whole log: ${finding:+$finding.log, and }$log"
     fi
-    rows+=("$(printf '%-11s %-14s %10s %6s s  %s' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding")")
+    printf '%-11s %-14s %10s %6s s  %s\n' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding" >"$row"
+}
+
+# The pass over the seeds runs the targets side by side, on half the cores (each may hold 2 GB); fuzzing for a time
+# runs them one after another, each given the machine.
+jobs=1
+((seconds == 0)) && jobs=$(($(nproc) / 2 > 1 ? $(nproc) / 2 : 1))
+for target in "${targets[@]}"; do
+    if ((seconds == 0)); then
+        say "Running fuzz_$target over its $(find "build/fuzz/corpus/$target" -type f | wc -l) seeds"
+    else
+        say "Fuzzing $target for $seconds s"
+    fi
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+    fuzz_one "$target" &
+done
+wait
+
+rows=() failed=0
+for target in "${targets[@]}"; do
+    if [[ -f build/fuzz/logs/$target.told ]]; then
+        failed=1
+        cat "build/fuzz/logs/$target.told"
+    fi
+    if [[ -f build/fuzz/logs/$target.row ]]; then
+        rows+=("$(cat "build/fuzz/logs/$target.row")")
+    else
+        failed=1
+        rows+=("$(printf '%-11s %-14s' "$target" "no result")")
+    fi
 done
 
 say "Results"
