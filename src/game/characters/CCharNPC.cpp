@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/characters/CharacterPorts.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
@@ -256,7 +257,7 @@ void CCharNPC::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
-    } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
+    } else if (clip_events::begins(name, clip_events::kCloakStep)) {
         scripts().CallFunction_va("NpcStepSound", true, "ss>", running::levelName().c_str(), name);
     }
     ports::get<IScriptEvents>().AniEvent(*this, name);

@@ -11,6 +11,7 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/CharacterNames.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
@@ -312,13 +313,13 @@ void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
-    } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
+    } else if (clip_events::begins(name, clip_events::kCloakStep)) {
         scripts().CallFunction_va("NpcStepSound", true, "ss>", running::levelName().c_str(), name);
-    } else if (std::strncmp(name, "sn_run", 6) == 0 || std::strncmp(name, "sn_walk", 7) == 0) {
+    } else if (clip_events::begins(name, clip_events::kRun) || clip_events::begins(name, clip_events::kWalk)) {
         scripts().CallFunction_va("PlayerStepSound", true, "ss>", running::levelName().c_str(), name);
-    } else if (std::strncmp(name, "sn_piyag", 8) == 0) {
+    } else if (clip_events::begins(name, clip_events::kMountStep)) {
         if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySoundName(name);
-    } else if (std::strcmp(name, "end") == 0) {
+    } else if (name == clip_events::kEnd) {
         if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) {
             if (kelvor::scene::ISceneNode* hips = mesh->getSceneNodeFromName("Bip01")) {
                 const vector3df p = hips->getAbsolutePosition();

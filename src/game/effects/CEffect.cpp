@@ -1,6 +1,7 @@
 #include "game/effects/CEffect.h"
 
 #include "game/camera/CBattleCamera.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/Ports.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/WorldPorts.h"
@@ -27,12 +28,12 @@ void CEffect::OnLoop() {
 
 void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    if (std::strcmp(name, "cam_shake") == 0) {
+    if (name == clip_events::kCameraShake) {
         CCustomCamera* camera = ports::get<ICurrentCamera>().CurrentCamera();
         if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->DoShake();
         return;
     }
-    if (std::strncmp(name, "sn_", 3) == 0) {
+    if (clip_events::begins(name, clip_events::kSound)) {
         if (KiruSoundManager* sound = KiruSoundManager::instance()) sound->Ani_PlaySoundName(name);
         return;
     }

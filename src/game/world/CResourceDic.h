@@ -35,6 +35,8 @@ public:
     void SetResourceLOD(std::string_view name, unsigned level, const _CResourceElement& element);
     /// Indexed by level; null when the name has none.
     const std::vector<_CResourceElement>* GetLODs(std::string_view name) const;
+    /// Every entry, by name.
+    const std::map<std::string, _CResourceElement, std::less<>>& Resources() const { return m_resources; }
 
 private:
     std::map<std::string, _CResourceElement, std::less<>> m_resources;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/data/ClipEvents.h"
 #include "kelvor/core/math/vector3d.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -60,7 +61,7 @@ struct TMotionAnimData {
 };
 
 /// The event that an animated object raises at each end of its clip; what plays the clip learns of its end by it.
-inline constexpr const char* kAnimEndEvent = "AnimEnd";
+inline constexpr const char* kAnimEndEvent = clip_events::kAnimEnd.c_str();
 
 /// Whether an animation event is the end of a clip. Event names are compared over their first 64 characters, as the
 /// scene files' event keys hold them; a null name is no event.

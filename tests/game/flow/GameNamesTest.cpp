@@ -1,14 +1,18 @@
 #include "SourceLiterals.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CBuffManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/CharacterNames.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemNumbers.h"
 #include "game/data/LevelSelect.h"
+#include "game/data/Ports.h"
 #include "game/data/QuestNumbers.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
@@ -20,12 +24,16 @@
 #include "game/menus/field/UI_Cheat.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CResourceDic.h"
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/records/SCollada.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -268,6 +276,139 @@ TEST(GameNames, EveryWeaponWordOfTheListIsOneThatTheSampleHasOrOneOfTheFullGames
     // Every weapon that shares its hit sounds shares those of a word with sounds of its own.
     for (const weapons::SharedHitSounds& shared : weapons::kSharedHitSounds)
         EXPECT_EQ(weapons::hitSoundsOf(shared.soundsAs), shared.soundsAs.view()) << shared.weapon.view();
+}
+
+/// The game's sources write a clip's event, whole or by its beginning, only in its list. Two files write "end" as a
+/// word of their own: the battle's state files, where it is an attribute, and the limit breaks' scripts, where it is
+/// the step that ends them.
+TEST(GameNames, TheGamesSourcesNameClipEventsInTheirListsAlone) {
+    const struct {
+        const char* kind;
+        std::span<const std::string_view> names;
+        std::set<std::string> spared;
+    } kinds[] = {
+        {"clip event",
+         clip_events::kGameClipEvents,
+         {"data/ClipEvents.h", "battle/CCharacterManagerStateFiles.cpp", "battle/logic/CCharacterLogicLimitBreak.cpp"}},
+        {"clip event's beginning", clip_events::kGameClipEventPrefixes, {"data/ClipEvents.h"}},
+    };
+    for (const auto& [kind, names, spared] : kinds) {
+        const sweep::Found found = sweep::literalsOf(names, spared);
+        for (const std::string& line : found.lines)
+            ADD_FAILURE() << "a " << kind << " named outside the game's list: " << line;
+        EXPECT_GT(found.filesRead, 100) << kind;
+    }
+}
+
+/// The events that the sample's clips carry: the keys of the events track of every scene file of the sample's data,
+/// walked as the game's clips hand them out (a key without a list of names has none).
+struct SampleClipEvents {
+    std::set<std::string> events;
+    int filesRead = 0;
+};
+
+SampleClipEvents eventsOfTheSamplesClips() {
+    kelvor::collada::CResFileManager* files = ports::get<IEngine>().getResFileManager();
+    const std::filesystem::path& data = RunningGame::sampleData();
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.path().extension() == ".zozi")
+            paths.insert(std::filesystem::relative(entry.path(), data).generic_string());
+    SampleClipEvents found;
+    for (const std::string& path : paths) {
+        const kelvor::collada::CColladaDatabase database(files, path.c_str());
+        if (!database) {
+            ADD_FAILURE() << "the sample's scene file " << path << " does not load";
+            continue;
+        }
+        ++found.filesRead;
+        const kelvor::collada::SEventsTrack* track = database.getRoot().events.get();
+        if (!track) continue;
+        const std::size_t keys = std::min<std::size_t>(track->keyCount, track->eventLists.size());
+        for (std::size_t key = 0; key < keys; ++key)
+            for (const auto& event : track->eventLists[key]) found.events.emplace(event.c_str());
+    }
+    return found;
+}
+
+/// Whether the game's code hears an event: whole, or by a beginning of its list.
+bool heard(std::string_view event) {
+    if (names::listed(clip_events::kGameClipEvents, event)) return true;
+    for (const std::string_view prefix : clip_events::kGameClipEventPrefixes)
+        if (event.starts_with(prefix)) return true;
+    return false;
+}
+
+/// What the battle's logic tables, as the sample's scripts fill them, make of the clips' events: the events that a
+/// skill's or a character's alias turns an event into.
+std::set<std::string> aliasedEventsOfTheSample() {
+    std::set<std::string> aliased;
+    const CLogicRefTable& tables = CLogicRefTable::tables();
+    for (const auto& [skill, aliases] : tables.m_mapAnimationEventMap)
+        for (const auto& [event, replacement] : aliases) aliased.insert(replacement);
+    for (const SEVENT_TRANS& rule : tables.m_EventTransList) aliased.insert(rule.strReplacement);
+    return aliased;
+}
+
+/// Every event of the sample's clips reaches code that acts on it: the game's own list hears it, or the battle's
+/// logic tables turn it into one that the list hears or play effects on it. Every event that an alias makes is one
+/// that the list hears. A clip event misspelt in the data, or a name that the code calls otherwise, fails here.
+TEST(GameNames, EveryEventOfTheSamplesClipsIsOneThatTheGameHears) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const SampleClipEvents sample = eventsOfTheSamplesClips();
+    EXPECT_GT(sample.filesRead, 30) << "the figures, the objects, the effects, the cameras and the levels";
+    const CLogicRefTable& tables = CLogicRefTable::tables();
+    std::set<std::string> aliasedFrom;
+    for (const auto& [skill, aliases] : tables.m_mapAnimationEventMap)
+        for (const auto& [event, replacement] : aliases) aliasedFrom.insert(event);
+    for (const SEVENT_TRANS& rule : tables.m_EventTransList) aliasedFrom.insert(rule.strEvent);
+    for (const std::string& event : sample.events) {
+        const bool hasEffects = tables.m_mapEventNameScriptEffectInfo.contains(event);
+        EXPECT_TRUE(heard(event) || aliasedFrom.contains(event) || hasEffects)
+            << "the sample's clips carry the event " << event << ", which nothing hears";
+    }
+    const std::set<std::string> aliased = aliasedEventsOfTheSample();
+    EXPECT_FALSE(aliased.empty()) << "the sample's skills cast through aliases of their clips' events";
+    for (const std::string& event : aliased)
+        EXPECT_TRUE(heard(event)) << "an alias of the sample's battle makes the event " << event
+                                  << ", which nothing hears";
+}
+
+/// Every event of the lists, whole or a beginning, is one that the sample's clips or its aliases carry, or one of the
+/// full game's that the sample leaves out, and then the sample carries it nowhere.
+TEST(GameNames, EveryClipEventOfTheListsIsOneThatTheSampleCarriesOrOneOfTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    std::set<std::string> carried = eventsOfTheSamplesClips().events;
+    carried.merge(aliasedEventsOfTheSample());
+    const std::set<std::string_view> fullGameOnly = {
+        "end",           "fly",           "swoosh",           "sn_hit_sword",     "sn_hit_mace",   "Sound_Parry",
+        "cam_shake",     "x_summon",      "summon_vatn",      "summon_erda",      "summon_wendas", "detach_weapon",
+        "attach_weapon", "morph",         "weapon_visible_0", "weapon_visible_1", "steal",         "sense",
+        "explosion",     "double_slash1", "double_slash2",    "final_attack",     "buff",          "Sound_",
+        "sn_run_step",   "slow_motion_",  "sn_cloak"};
+    const struct {
+        std::span<const std::string_view> list;
+        bool prefixes;
+    } lists[] = {{clip_events::kGameClipEvents, false}, {clip_events::kGameClipEventPrefixes, true}};
+    std::vector<std::string> inTheSample;
+    for (const auto& [list, prefixes] : lists) {
+        for (const std::string_view name : list) {
+            const bool has = std::any_of(carried.begin(), carried.end(), [&](const std::string& event) {
+                return prefixes ? std::string_view(event).starts_with(name) : event == name;
+            });
+            if (fullGameOnly.contains(name)) {
+                EXPECT_FALSE(has) << name << " is in the sample's clips: no longer the full game's";
+            } else {
+                EXPECT_TRUE(has) << "the sample's clips carry no event " << (prefixes ? "beginning " : "") << name;
+                inTheSample.emplace_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(inTheSample.size(), 15u) << "the clips' ends, the blows, agir's summon, the sounds and steps, and the "
+                                          "buffs and flights that the aliases make: "
+                                       << ::testing::PrintToString(inTheSample);
 }
 
 /// The level select's table names the game's levels and characters alone.

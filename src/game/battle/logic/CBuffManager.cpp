@@ -8,6 +8,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
@@ -290,12 +291,12 @@ void CBuff::OnLoop() {
 
 void CBuff::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    if (std::strncmp(name, "sn_", 3) == 0) {
+    if (clip_events::begins(name, clip_events::kSound)) {
         std::printf("Effect Sound : %s\n", name);
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
         return;
     }
-    if (std::strcmp(name, "buff") != 0 || m_finished || !m_pBearer) return;
+    if (name != clip_events::kBuff || m_finished || !m_pBearer) return;
     switch (m_BuffInfo.nBuffID) {
     case Revival: Revive(); break;
     case CureAll: RequestRemoval(43, 48); break;

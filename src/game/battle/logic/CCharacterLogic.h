@@ -150,7 +150,7 @@ public:
     GameCommon::SSKILL_USE GetGreatestDamageSkill(int targetType);
 
     // Damage, HP, MP and the limit-break gauge.
-    /// One hit's damage by the formula "CalculateDamage"; `hits` -1 counts the "hit" events of the clip.
+    /// One hit's damage by the formula "CalculateDamage"; `hits` -1 counts the clip's events of a melee blow.
     int CalculateDamage(int16_t attacker, const SSkillInfo& skill, int16_t target, float critical, int hits,
                         bool showCritical);
     float CalculateCritical();

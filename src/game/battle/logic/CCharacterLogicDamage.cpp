@@ -8,6 +8,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
@@ -37,7 +38,7 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
     CCharacterLogic* user = manager.GetCharacterLogic(attacker);
     CCharacterLogic* victim = manager.GetCharacterLogic(target);
     if (!user || !victim) return 0;
-    if (hits == -1) hits = CountClipEvents("hit");
+    if (hits == -1) hits = CountClipEvents(clip_events::kHit.c_str());
     if (hits == 0) hits = 1;
     const auto found = manager.SkillID().find(skill.strName);
     const int skillID = found == manager.SkillID().end() ? 0 : found->second;
@@ -72,7 +73,7 @@ int CCharacterLogic::CalculateMagicDamage(int power, int bonusPercent, int16_t t
                                           bool applyCritical) {
     const CCharacterLogic* victim = CCharacterManager::GetInstance()->GetCharacterLogic(target);
     if (!victim) return 0;
-    const int hits = std::max(CountClipEvents("hit"), 1);
+    const int hits = std::max(CountClipEvents(clip_events::kHit.c_str()), 1);
     const float multiplier = applyCritical ? critical : NoCritical;
     if (critical > NoCritical && applyCritical) {
         if (IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr) {

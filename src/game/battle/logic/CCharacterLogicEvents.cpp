@@ -10,6 +10,7 @@
 #include "game/battle/logic/Summons.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/DataFormats.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
@@ -146,7 +147,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         LimitBreakEvent(name);
         return;
     }
-    if (!hasAction && name != "double_slash1" && name != "double_slash2") return;
+    if (!hasAction && name != clip_events::kDoubleSlashFirst && name != clip_events::kDoubleSlashSecond) return;
     const SSkillInfo skill = CCharacterManager::GetInstance()->MutableSkillInfo()[clip.action.skillId];
     clip.skill = &skill;
     if (!RunEventRule(BlowEvents(), clip)) LaunchProjectile(name, clip.action, skill);
@@ -165,10 +166,10 @@ bool CCharacterLogic::RunEventRule(std::span<const SEventRule> rules, SClipEvent
 std::span<const CCharacterLogic::SEventRule> CCharacterLogic::SoundEvents() {
     using C = CCharacterLogic;
     static constexpr SEventRule rules[] = {
-        {"swoosh", false, &C::EventSwoosh},        {"sn_hit_sword", false, &C::EventHitSound},
-        {"sn_hit_mace", false, &C::EventHitSound}, {"Sound_Parry", false, &C::EventHitSound},
-        {"sn_run_step", true, &C::EventStepSound}, {"sn_", true, &C::EventSoundAlias},
-        {"Sound_", true, &C::EventSoundAlias},
+        {clip_events::kSwoosh, false, &C::EventSwoosh},           {clip_events::kHitSword, false, &C::EventHitSound},
+        {clip_events::kHitMace, false, &C::EventHitSound},        {clip_events::kParry, false, &C::EventHitSound},
+        {clip_events::kRunStep, true, &C::EventStepSound},        {clip_events::kSound, true, &C::EventSoundAlias},
+        {clip_events::kNumberedSound, true, &C::EventSoundAlias},
     };
     return rules;
 }
@@ -176,12 +177,12 @@ std::span<const CCharacterLogic::SEventRule> CCharacterLogic::SoundEvents() {
 std::span<const CCharacterLogic::SEventRule> CCharacterLogic::StagingEvents() {
     using C = CCharacterLogic;
     static constexpr SEventRule rules[] = {
-        {"cam_shake", false, &C::EventCameraShake},
-        {"x_summon", false, &C::EventFirstSummon},
-        {"summon_", true, &C::EventSummon},
-        {"slow_motion_", true, &C::EventSlowMotion},
-        {"detach_weapon", false, &C::EventDetachWeapon},
-        {"attach_weapon", false, &C::EventAttachWeapon},
+        {clip_events::kCameraShake, false, &C::EventCameraShake},
+        {clip_events::kFirstSummon, false, &C::EventFirstSummon},
+        {clip_events::kSummon, true, &C::EventSummon},
+        {clip_events::kSlowMotion, true, &C::EventSlowMotion},
+        {clip_events::kDetachWeapon, false, &C::EventDetachWeapon},
+        {clip_events::kAttachWeapon, false, &C::EventAttachWeapon},
     };
     return rules;
 }
@@ -189,9 +190,9 @@ std::span<const CCharacterLogic::SEventRule> CCharacterLogic::StagingEvents() {
 std::span<const CCharacterLogic::SEventRule> CCharacterLogic::ShowEvents() {
     using C = CCharacterLogic;
     static constexpr SEventRule rules[] = {
-        {"morph", false, &C::EventMorph},
-        {"weapon_visible_0", false, &C::EventHideWeapon},
-        {"weapon_visible_1", false, &C::EventShowWeapon},
+        {clip_events::kMorph, false, &C::EventMorph},
+        {clip_events::kHideWeapon, false, &C::EventHideWeapon},
+        {clip_events::kShowWeapon, false, &C::EventShowWeapon},
     };
     return rules;
 }
@@ -200,9 +201,9 @@ std::span<const CCharacterLogic::SEventRule> CCharacterLogic::ShowEvents() {
 std::span<const CCharacterLogic::SEventRule> CCharacterLogic::BlowEvents() {
     using C = CCharacterLogic;
     static constexpr SEventRule rules[] = {
-        {"hit", false, &C::EventMeleeHit}, {"steal", false, &C::EventStealAttempt},
-        {"sense", false, &C::EventSense},  {"explosion", false, &C::EventExplosion},
-        {"buff_", true, &C::EventBuff},
+        {clip_events::kHit, false, &C::EventMeleeHit}, {clip_events::kSteal, false, &C::EventStealAttempt},
+        {clip_events::kSense, false, &C::EventSense},  {clip_events::kExplosion, false, &C::EventExplosion},
+        {clip_events::kBuffs, true, &C::EventBuff},
     };
     return rules;
 }
@@ -260,7 +261,7 @@ void CCharacterLogic::PlayEventEffects(const SClipEvent& event) {
 // Sounds.
 
 void CCharacterLogic::EventSwoosh(SClipEvent&) {
-    PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
+    PlayAlias(std::string(clip_events::kNumberedSound) + m_Info.m_strWeaponSound + "_swoosh" + Digit());
 }
 
 /// The hit sound of each target's material.
@@ -269,7 +270,7 @@ void CCharacterLogic::EventHitSound(SClipEvent& event) {
     for (const int16_t slot : event.action.targets) {
         if (const CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
             PlayAlias(event.name + "_" + target->m_Info.m_strHitMaterial +
-                      (StartsWith(event.name, "Sound_") ? Digit() : ""));
+                      (clip_events::begins(event.name, clip_events::kNumberedSound) ? Digit() : ""));
         }
     }
 }
@@ -304,7 +305,8 @@ void CCharacterLogic::EventSummon(SClipEvent& event) {
 
 /// "slow_motion_N" runs the battle and its beat at N per cent.
 void CCharacterLogic::EventSlowMotion(SClipEvent& event) {
-    const float ratio = static_cast<float>(platform::parseInt(event.name.c_str() + "slow_motion_"sv.size())) / 100.0f;
+    const float ratio =
+        static_cast<float>(platform::parseInt(event.name.c_str() + clip_events::kSlowMotion.view().size())) / 100.0f;
     if (m_pBattleManager) m_pBattleManager->SetTimeScale(ratio);
     if (KiruSoundManager* sound = Sound()) sound->SetBeatPitch(ratio);
 }
@@ -347,7 +349,7 @@ void CCharacterLogic::EventShowWeapon(SClipEvent&) {
 // The blows of an action.
 
 void CCharacterLogic::EventMeleeHit(SClipEvent& event) {
-    EventHit(event.action, true, CountClipEvents("hit"));
+    EventHit(event.action, true, CountClipEvents(clip_events::kHit.c_str()));
 }
 
 /// The skill's attack is the chance in per cent.
@@ -400,7 +402,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const auto found = m_mapAnimEvent.find(name);
     if (found == m_mapAnimEvent.end()) {
-        if (StartsWith(name, "cast_")) {
+        if (clip_events::begins(name, clip_events::kCast)) {
             const SSKILL_USE action = CurrentAction();
             LaunchProjectile(name, action, manager.MutableSkillInfo()[action.skillId]);
         }
@@ -449,7 +451,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
         }
         SendRecognizeToEnemy();
     }
-    if (name == "final_attack") InspectDiedChar();
+    if (name == clip_events::kFinalAttack) InspectDiedChar();
 }
 
 bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int hits) {
@@ -514,7 +516,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
     const auto lastOf = [this](const char* kind) {
         return GetCurEventCountFromEventName(kind) == 0 && GetEventCountFromEventName(kind) > 0;
     };
-    if (attacks == 1 && (lastOf("hit") || lastOf("fly"))) InspectDiedChar();
+    if (attacks == 1 && (lastOf(clip_events::kHit.c_str()) || lastOf(clip_events::kFly.c_str()))) InspectDiedChar();
     return result;
 }
 
@@ -579,9 +581,10 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
         int kind;
         int loops;
     };
-    static constexpr Launch launches[] = {{"cast_", 1, 1},  {"beam_", 2, 1},       {"fly_", 3, -1},
-                                          {"throw_", 4, 1}, {"boomerang_", 5, -1}, {"explode_", 6, 1}};
-    const bool doubleSlash = name == "double_slash1" || name == "double_slash2";
+    static constexpr Launch launches[] = {{clip_events::kCast, 1, 1},       {clip_events::kBeam, 2, 1},
+                                          {clip_events::kFlight, 3, -1},    {clip_events::kThrow, 4, 1},
+                                          {clip_events::kBoomerang, 5, -1}, {clip_events::kExplode, 6, 1}};
+    const bool doubleSlash = name == clip_events::kDoubleSlashFirst || name == clip_events::kDoubleSlashSecond;
     const Launch* launch = nullptr;
     for (const Launch& candidate : launches) {
         if (StartsWith(name, candidate.prefix)) launch = &candidate;
@@ -616,7 +619,7 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
         if (m_State != DoubleSlashState) return;
         const GameCommon::SSKILL_USE slash{skills::kDoubleSlash, 0, m_nSlot, m_TargetList, 0};
         const SSkillInfo& info = CCharacterManager::GetInstance()->MutableSkillInfo()[skills::kDoubleSlash];
-        const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
+        const char* bone = name == clip_events::kDoubleSlashSecond ? "cast_point02" : "cast_point01";
         const std::string file = fileOf("double_slash");
         if (info.nProjectileMode != 0) {
             // One projectile at each target, each carrying the whole slash.
@@ -632,7 +635,8 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
         return;
     }
     if (action.skillId == 0) return;
-    if (launch->kind == 5) PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
+    if (launch->kind == 5)
+        PlayAlias(std::string(clip_events::kNumberedSound) + m_Info.m_strWeaponSound + "_swoosh" + Digit());
     if (action.skillId == GetBasicAttack() && launch->kind != 1) {
         PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     }

@@ -5,6 +5,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
 #include "game/effects/CEffect.h"
@@ -298,7 +299,7 @@ void CFlyingObject::Update(unsigned dt) {
             it = m_ScheduledHits.erase(it);
             if (!caster) continue;
             if (!caster->EventHit(m_Action, true, 2)) {
-                kelvor::collada::STriggeredEvent swoosh{0, "swoosh"};
+                kelvor::collada::STriggeredEvent swoosh{0, clip_events::kSwoosh.c_str()};
                 caster->EventsCallback(swoosh);
             }
             if (m_ScheduledHits.empty()) CCharacterLogic::InspectDiedChar();
@@ -346,11 +347,11 @@ void CFlyingObject::Update(unsigned dt) {
 
 void CFlyingObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    if (std::strncmp(name, "sn_", 3) == 0) {
+    if (clip_events::begins(name, clip_events::kSound)) {
         if (KiruSoundManager::instance()) KiruSoundManager::instance()->Ani_PlaySoundName(name);
         return;
     }
-    if (std::strcmp(name, "hit") != 0 || !m_pEffect) return;
+    if (name != clip_events::kHit || !m_pEffect) return;
     CCharacterLogic* caster = Caster();
     if (!caster) return;
     if (m_nHitMultiplier == 0) m_nHitMultiplier = 1;
@@ -359,8 +360,8 @@ void CFlyingObject::EventsCallback(const kelvor::collada::STriggeredEvent& event
         m_nHitMultiplier = 2;
         melee = true;
     }
-    const int hits = m_nHitMultiplier * m_pEffect->GetEventCountFromEventName("hit");
-    const bool last = m_pEffect->GetCurEventCountFromEventName("hit") == 1;
+    const int hits = m_nHitMultiplier * m_pEffect->GetEventCountFromEventName(clip_events::kHit.c_str());
+    const bool last = m_pEffect->GetCurEventCountFromEventName(clip_events::kHit.c_str()) == 1;
     caster->EventHit(m_Action, melee, hits);
     if (last) CCharacterLogic::InspectDiedChar();
 }

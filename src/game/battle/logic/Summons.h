@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/CharacterNames.h"
+#include "game/data/ClipEvents.h"
 #include "game/data/SkillNumbers.h"
 
 #include <array>
@@ -18,8 +19,8 @@ struct SSummon {
 
 /// The summons in the order that the summon of all four calls them: each creature leaves and the next comes.
 inline constexpr std::array<SSummon, 4> kSummons = {{
-    {"summon_agir", characters::kAgir, skills::kAgirStrike, 0x0405004D},
-    {"summon_vatn", characters::kVatn, skills::kVatnStrike, 0x0405004E},
-    {"summon_erda", characters::kErda, skills::kErdaStrike, 0x0405004F},
-    {"summon_wendas", characters::kWendas, skills::kWendasStrike, 0x04050050},
+    {clip_events::kSummonAgir, characters::kAgir, skills::kAgirStrike, 0x0405004D},
+    {clip_events::kSummonVatn, characters::kVatn, skills::kVatnStrike, 0x0405004E},
+    {clip_events::kSummonErda, characters::kErda, skills::kErdaStrike, 0x0405004F},
+    {clip_events::kSummonWendas, characters::kWendas, skills::kWendasStrike, 0x04050050},
 }};
