@@ -12,6 +12,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/ClipEvents.h"
+#include "game/data/ElementNames.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
@@ -215,13 +216,8 @@ bool CPlayer::IsDeBuff(const char* name) const {
 }
 
 std::string CPlayer::ConvertIDToString_Element(int n) {
-    switch (n) {
-    case 1: return "Fire";
-    case 2: return "Water";
-    case 3: return "Wind";
-    case 4: return "Earth";
-    default: return {};
-    }
+    if (n < 1 || static_cast<std::size_t>(n) > elements::kNamedByItems) return {};
+    return std::string(elements::kNamed[static_cast<std::size_t>(n) - 1].capital);
 }
 
 std::string CPlayer::ConvertIDToString_DeBuff(int code) {

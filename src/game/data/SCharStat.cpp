@@ -1,5 +1,7 @@
 #include "game/data/SCharStat.h"
 
+#include "game/data/ElementNames.h"
+
 #include <algorithm>
 
 namespace GameCommon {
@@ -54,14 +56,9 @@ DeBuff& DeBuff::operator+=(const DeBuff& other) {
 }
 
 Element::Code Element::GetCode(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> Names = {{{"Fire", "fire"},
-                                                                                            {"Water", "water"},
-                                                                                            {"Wind", "wind"},
-                                                                                            {"Earth", "earth"},
-                                                                                            {"Life", "life"},
-                                                                                            {"Void", "void"}}};
-    for (size_t index = 0; index < Names.size(); ++index) {
-        if (name == Names[index].first || name == Names[index].second) return static_cast<Code>(index + 1);
+    for (size_t index = 0; index < elements::kNamed.size(); ++index) {
+        if (name == elements::kNamed[index].capital || name == elements::kNamed[index].small)
+            return static_cast<Code>(index + 1);
     }
     return None;
 }

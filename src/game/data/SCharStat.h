@@ -49,7 +49,7 @@ struct Element {
         bool operator==(const Row&) const = default;
     };
 
-    /// "Fire" or "fire", and so on; None for any other text.
+    /// The code of an element by either of its writings (`elements::kNamed`); None for any other text.
     static Code GetCode(std::string_view name);
 
     /// Adds to one Column of a named element, keeping a resistance within 0 to 100. Ignores an unknown name or column.

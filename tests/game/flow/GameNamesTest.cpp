@@ -9,6 +9,7 @@
 #include "game/data/ClipEvents.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
+#include "game/data/ElementNames.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemNumbers.h"
 #include "game/data/LevelSelect.h"
@@ -26,6 +27,7 @@
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "platform/Numbers.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
@@ -278,10 +280,10 @@ TEST(GameNames, EveryWeaponWordOfTheListIsOneThatTheSampleHasOrOneOfTheFullGames
         EXPECT_EQ(weapons::hitSoundsOf(shared.soundsAs), shared.soundsAs.view()) << shared.weapon.view();
 }
 
-/// The game's sources write a clip's event, whole or by its beginning, only in its list. Two files write "end" as a
-/// word of their own: the battle's state files, where it is an attribute, and the limit breaks' scripts, where it is
-/// the step that ends them.
-TEST(GameNames, TheGamesSourcesNameClipEventsInTheirListsAlone) {
+/// The game's sources write a clip's event, whole or by its beginning, and an element only in its list. Two files
+/// write "end" as a word of their own: the battle's state files, where it is an attribute, and the limit breaks'
+/// scripts, where it is the step that ends them.
+TEST(GameNames, TheGamesSourcesNameClipEventsAndElementsInTheirListsAlone) {
     const struct {
         const char* kind;
         std::span<const std::string_view> names;
@@ -291,6 +293,7 @@ TEST(GameNames, TheGamesSourcesNameClipEventsInTheirListsAlone) {
          clip_events::kGameClipEvents,
          {"data/ClipEvents.h", "battle/CCharacterManagerStateFiles.cpp", "battle/logic/CCharacterLogicLimitBreak.cpp"}},
         {"clip event's beginning", clip_events::kGameClipEventPrefixes, {"data/ClipEvents.h"}},
+        {"element", elements::kGameElements, {"data/ElementNames.h"}},
     };
     for (const auto& [kind, names, spared] : kinds) {
         const sweep::Found found = sweep::literalsOf(names, spared);
@@ -409,6 +412,48 @@ TEST(GameNames, EveryClipEventOfTheListsIsOneThatTheSampleCarriesOrOneOfTheFullG
     EXPECT_EQ(inTheSample.size(), 15u) << "the clips' ends, the blows, agir's summon, the sounds and steps, and the "
                                           "buffs and flights that the aliases make: "
                                        << ::testing::PrintToString(inTheSample);
+}
+
+/// The elements that the sample's items name, as the party reads them when they are worn: the accessories that
+/// resist or absorb an element and the element shards, by the whole part of their element value. An item whose value
+/// names no element is reported, as `none` followed by its id.
+std::set<std::string> elementsOfTheSample() {
+    std::set<std::string> named;
+    for (const auto& [id, definition] : CItemManager::GetInstance()->GetItems()) {
+        const bool accessory =
+            item::isEquipment(id, item::Accessory) &&
+            (item::optionOf(id) == item::ResistanceOption || item::optionOf(id) == item::AbsorptionOption);
+        const bool shard = item::categoryOf(id) == item::Shard && item::classOf(id) == item::ElementShard;
+        if (!accessory && !shard) continue;
+        const std::string element = CPlayer::ConvertIDToString_Element(platform::toInt(definition.m_element));
+        named.insert(GameCommon::Element::GetCode(element) == GameCommon::Element::None ? "none " + std::to_string(id)
+                                                                                        : element);
+    }
+    return named;
+}
+
+/// Every element that the sample's items name is one of the list's, and every element of the list that an item may
+/// name is one that the sample's items name or one of the full game's, which the sample's items then name nowhere.
+/// The small writings are the scripts' and the other tables'; no item names an element by them.
+TEST(GameNames, EveryElementOfTheListIsOneThatTheSamplesItemsNameOrOneOfTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const std::set<std::string> sample = elementsOfTheSample();
+    const std::set<std::string_view> fullGameOnly = {"Fire", "Wind", "Earth"};
+    int inTheSample = 0;
+    for (std::size_t row = 0; row < elements::kNamedByItems; ++row) {
+        const std::string_view element = elements::kNamed[row].capital;
+        if (fullGameOnly.contains(element)) {
+            EXPECT_FALSE(sample.contains(std::string(element)))
+                << element << " is in the sample: no longer the full game's";
+        } else {
+            EXPECT_TRUE(sample.contains(std::string(element))) << "the sample's items name no element " << element;
+            ++inTheSample;
+        }
+    }
+    EXPECT_EQ(inTheSample, 1) << ::testing::PrintToString(sample);
+    for (const std::string& element : sample)
+        EXPECT_TRUE(names::listed(elements::kGameElements, element)) << "an item of the sample names " << element;
 }
 
 /// The level select's table names the game's levels and characters alone.
