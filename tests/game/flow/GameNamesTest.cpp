@@ -5,6 +5,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/BuffNumbers.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/ClipEvents.h"
 #include "game/data/DataFiles.h"
@@ -134,11 +135,11 @@ TEST(GameNames, TheGamesSourcesNameStatusesAndWeaponWordsInTheirListsAlone) {
     }
 }
 
-/// The game's sources write a quest's, a skill's or an item's number only in its list. A number is known by where it
-/// stands: a constant named after its kind, a comparison with a quest or a skill, a call that takes one; an item by
-/// its shape, five digits whose first two are a category and a class of the item table. The files spared besides the
-/// lists are tables of their own: the ranges of the skills' families, the developer's test kit, and two lists of
-/// codes of the same shape as items (the battle menu's targets, the menus' events).
+/// The game's sources write a quest's, a skill's, a buff's or an item's number only in its list. A number is known by
+/// where it stands: a constant named after its kind, a comparison with a quest or a skill, a call that takes one; an
+/// item by its shape, five digits whose first two are a category and a class of the item table. The files spared
+/// besides the lists are tables of their own: the ranges of the skills' families, the developer's test kit, and two
+/// lists of codes of the same shape as items (the battle menu's targets, the menus' events).
 TEST(GameNames, TheGamesSourcesNumberQuestsSkillsAndItemsInTheirListsAlone) {
     const struct {
         const char* kind;
@@ -154,6 +155,10 @@ TEST(GameNames, TheGamesSourcesNumberQuestsSkillsAndItemsInTheirListsAlone) {
          R"((==|!=|<=|>=|<|>)\s*[1-9]|\b(ExecuteSkill|ExcuteSkillRightNow|GetTargetID|SkillOf|SummonMonster|GetSkillInfo))"
          R"(\((\s*[^(),]+,)*\s*[1-9][0-9]*\s*[,)]|SkillInfo\(\)\[\s*[1-9])",
          {"data/SkillNumbers.h", "battle/SkillFamilies.h"}},
+        {"buff",
+         R"(\b(nBuffID|buffID|buffId|buffType|\w*BuffType)\s*(==|!=)\s*[1-9]|constexpr\b.*\b(k\w*Buff\w*|\w*Buff(Id|ID|Type))\s*=\s*[1-9])"
+         R"(|\b(AddStatusBuff|RemoveStatusBuff|RemoveBuff|RequestRemoval|HasBuffType|AilmentOf)\((\s*[^(),]+,)*\s*[1-9][0-9]*\s*[,)])",
+         {"data/BuffNumbers.h"}},
         {"item",
          R"(\b(1[0-3]|2[1-8]|3[1-7])(00[1-9]|0[1-9][0-9]|[1-9][0-9]{2})\b)",
          {"data/ItemNumbers.h", "items/CInventory.cpp", "menus/battle/UI_Battle.h", "data/MenuEvent.h"}},
@@ -198,6 +203,43 @@ TEST(GameNames, EveryNumberOfTheListsIsOneThatTheSampleHasOrOneOfTheFullGames) {
     const CItemManager& items = *CItemManager::GetInstance();
     expectInTheSample<std::uint32_t>(
         "item", items::kGameItems, {}, [&](std::uint32_t id) { return !items.GetItem(id).IsEmpty(); }, 1);
+}
+
+/// Every buff that the sample's data gives, as the battle reads it: the buff entries of its skills and the rows of its
+/// buff table, which name the effects that a buff shows, is one that the game has a rule for; and every buff that
+/// the code names is one of them, or one of the full game's that the sample gives nowhere. The word for any buff is
+/// the code's own and the data's nowhere.
+TEST(GameNames, EveryBuffOfTheSampleHasItsRuleAndEveryBuffNamedIsTheSamplesOrTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    std::set<int> sample;
+    for (const auto& [id, skill] : CCharacterManager::GetInstance()->SkillInfo())
+        for (const SBuffInfo& buff : skill.vecBuff) sample.insert(buff.nBuffID);
+    const std::size_t fromSkills = sample.size();
+    for (const auto& [row, effect] : CLogicRefTable::tables().m_mapBuffIndexEffectName) sample.insert(row);
+    EXPECT_GT(fromSkills, 0u);
+    for (const int buff : sample) {
+        EXPECT_TRUE(names::listed(std::span<const int>(buffs::kGameBuffs), buff))
+            << "the sample gives the buff " << buff << ", for which the game has no rule";
+        EXPECT_NE(buff, buffs::kAnyBuff) << "the word for any buff is a buff of the sample";
+    }
+    const buffs::Id named[] = {buffs::kRevival,    buffs::kCureAll,      buffs::kDrain,     buffs::kDeathBlow,
+                               buffs::kFlag33,     buffs::kSilence,      buffs::kBerserk,   buffs::kConfusion,
+                               buffs::kParalyze,   buffs::kPoison,       buffs::kCurse,     buffs::kEndSilence,
+                               buffs::kEndBerserk, buffs::kEndConfusion, buffs::kEndPoison, buffs::kEndParalyze,
+                               buffs::kEndCurse};
+    const std::set<int> fullGameOnly = {22, 23, 24, 25, 33, 43, 44, 45, 46, 48, 26, 27, 28, 29, 30, 31};
+    std::vector<int> inTheSample;
+    for (const int buff : named) {
+        if (fullGameOnly.contains(buff)) {
+            EXPECT_FALSE(sample.contains(buff)) << "buff " << buff << " is in the sample: no longer the full game's";
+        } else {
+            EXPECT_TRUE(sample.contains(buff)) << "the sample gives no buff " << buff;
+            inTheSample.push_back(buff);
+        }
+    }
+    EXPECT_EQ(inTheSample.size(), 1u) << "the venom's poison: " << ::testing::PrintToString(inTheSample) << " of "
+                                      << ::testing::PrintToString(sample);
 }
 
 /// The statuses that the sample's data sets, read as the game reads them: the ailments that its skills' buffs cause

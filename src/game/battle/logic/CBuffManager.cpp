@@ -8,6 +8,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/BuffNumbers.h"
 #include "game/data/ClipEvents.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
@@ -28,19 +29,19 @@ namespace {
 
 BattleRandom s_random;
 
-constexpr int Revival = 22, CureAll = 23, Drain = 24, DeathBlow = 25, Flag33 = 33;
-constexpr int Curse = 48, Paralyze = 46, Poison = 47;
+using buffs::kCureAll, buffs::kDeathBlow, buffs::kDrain, buffs::kFlag33, buffs::kParalyze, buffs::kPoison,
+    buffs::kRevival;
 
 }  // namespace
 
 const char* CBuffManager::AilmentOf(int id) {
     switch (id) {
-    case 43: return statuses::kSilence.c_str();
-    case 44: return statuses::kBerserk.c_str();
-    case 45: return statuses::kConfusion.c_str();
-    case 46: return statuses::kParalyze.c_str();
-    case 47: return statuses::kPoison.c_str();
-    case 48: return statuses::kCurse.c_str();
+    case buffs::kSilence: return statuses::kSilence.c_str();
+    case buffs::kBerserk: return statuses::kBerserk.c_str();
+    case buffs::kConfusion: return statuses::kConfusion.c_str();
+    case buffs::kParalyze: return statuses::kParalyze.c_str();
+    case buffs::kPoison: return statuses::kPoison.c_str();
+    case buffs::kCurse: return statuses::kCurse.c_str();
     default: return nullptr;
     }
 }
@@ -105,11 +106,11 @@ CBuff::CBuff(IEngine* app, CCharacterLogic* caster, CCharacterLogic* bearer, con
         }
     }
     if (!m_pBearer) return;
-    if (info.nBuffID != Revival && m_pBearer->m_Info.m_Stat.hp <= 0) return;
+    if (info.nBuffID != kRevival && m_pBearer->m_Info.m_Stat.hp <= 0) return;
     GameCommon::SCharStat delta;
     Apply(delta);
     m_pBearer->m_Info.AddStatusBuff(info.nBuffID, delta, info.bPrimaryQueue, info.bStack);
-    if (info.nBuffID == DeathBlow) m_pBearer->m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, true);
+    if (info.nBuffID == kDeathBlow) m_pBearer->m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, true);
     m_pBearer->UpdateStatusUI();
 }
 
@@ -164,29 +165,29 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
     case 17: delta.magicDefence = Stat16(GetBuffValue(stat.magicDefence)); break;
     case 18: delta.evade = Stat16(GetBuffValue(stat.evade)); break;
     case 19: delta.accuracy = Stat16(GetBuffValue(stat.accuracy)); break;
-    case CureAll: RequestRemoval(43, 48); break;
-    case 26: RequestRemoval(43, 43); break;
-    case 27: RequestRemoval(44, 44); break;
-    case 28: RequestRemoval(45, 45); break;
-    case 29: RequestRemoval(47, 47); break;
-    case 30: RequestRemoval(46, 46); break;
-    case 31: RequestRemoval(48, 48); break;
+    case kCureAll: RequestRemoval(buffs::kFirstAilment, buffs::kLastAilment); break;
+    case buffs::kEndSilence: RequestRemoval(buffs::kSilence, buffs::kSilence); break;
+    case buffs::kEndBerserk: RequestRemoval(buffs::kBerserk, buffs::kBerserk); break;
+    case buffs::kEndConfusion: RequestRemoval(buffs::kConfusion, buffs::kConfusion); break;
+    case buffs::kEndPoison: RequestRemoval(buffs::kPoison, buffs::kPoison); break;
+    case buffs::kEndParalyze: RequestRemoval(buffs::kParalyze, buffs::kParalyze); break;
+    case buffs::kEndCurse: RequestRemoval(buffs::kCurse, buffs::kCurse); break;
     case 32: {
         using E = GameCommon::Element;
         for (const E::Code code : {E::Fire, E::Water, E::Wind, E::Earth}) delta.elements[code].resistance = 100;
         delta.elements[s_random.Next() % 4 + 1].resistance = 0;
         break;
     }
-    case Flag33: bearer.m_bBuff33 = 1; break;
+    case kFlag33: bearer.m_bBuff33 = 1; break;
     case 34: delta.critical = Stat16(GetBuffValue(stat.critical)); break;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
+    case buffs::kSilence:
+    case buffs::kBerserk:
+    case buffs::kConfusion:
+    case buffs::kParalyze:
+    case buffs::kPoison:
+    case buffs::kCurse:
         delta.statuses.SetDeBuff(CBuffManager::AilmentOf(id), true);
-        if (id == Curse) {
+        if (id == buffs::kCurse) {
             delta.attack = Stat16(GetBuffValue(stat.attack));
             delta.defence = Stat16(GetBuffValue(stat.defence));
             delta.magicAttack = Stat16(GetBuffValue(stat.magicAttack));
@@ -194,7 +195,7 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
             delta.evade = Stat16(GetBuffValue(stat.evade));
             delta.accuracy = Stat16(GetBuffValue(stat.accuracy));
         }
-        if (id == Paralyze) {
+        if (id == kParalyze) {
             if (IBattleHud* hud = HudOf(&bearer)) {
                 const auto [x, y] = bearer.ScreenPoint(bearer.GetTop(false));
                 hud->setParalizeUI(bearer.m_nSlot, x, y);
@@ -221,19 +222,19 @@ CBuff::~CBuff() {
         // Exactly what the start added goes back, so that the speed ends where it began.
         bearer.m_Info.m_fGaugeSpeed = std::max(0.0f, bearer.m_Info.m_fGaugeSpeed - m_fGaugeSpeedAdded);
         break;
-    case Revival:
+    case kRevival:
         if (!bearer.IsLiving()) Revive();
         break;
-    case DeathBlow: bearer.m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, false); break;
-    case Flag33: bearer.m_bBuff33 = 0; break;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
+    case kDeathBlow: bearer.m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, false); break;
+    case kFlag33: bearer.m_bBuff33 = 0; break;
+    case buffs::kSilence:
+    case buffs::kBerserk:
+    case buffs::kConfusion:
+    case buffs::kParalyze:
+    case buffs::kPoison:
+    case buffs::kCurse:
         bearer.m_Info.m_Stat.statuses.SetDeBuff(CBuffManager::AilmentOf(id), false);
-        if (id == Paralyze) {
+        if (id == kParalyze) {
             if (IBattleHud* hud = HudOf(&bearer)) {
                 hud->setDisableSkillChar(bearer.m_nSlot, 0);
                 hud->removeSilenceUI(bearer.m_nSlot);
@@ -276,7 +277,7 @@ void CBuff::Update(int dt) {
         }
         UpdateAnim(static_cast<uint32_t>(dt));
     }
-    if (m_BuffInfo.nBuffID == Paralyze && m_pBearer) {
+    if (m_BuffInfo.nBuffID == kParalyze && m_pBearer) {
         if (IBattleHud* hud = HudOf(m_pBearer)) {
             const auto [x, y] = m_pBearer->ScreenPoint(m_pBearer->GetTop(false));
             hud->setParalizeUI(m_pBearer->m_nSlot, x, y);
@@ -298,10 +299,10 @@ void CBuff::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     }
     if (name != clip_events::kBuff || m_finished || !m_pBearer) return;
     switch (m_BuffInfo.nBuffID) {
-    case Revival: Revive(); break;
-    case CureAll: RequestRemoval(43, 48); break;
-    case Drain: DamageOverTime(skills::kDrain, true); break;
-    case Poison: DamageOverTime(skills::kPoison, false); break;
+    case kRevival: Revive(); break;
+    case kCureAll: RequestRemoval(buffs::kFirstAilment, buffs::kLastAilment); break;
+    case kDrain: DamageOverTime(skills::kDrain, true); break;
+    case kPoison: DamageOverTime(skills::kPoison, false); break;
     default: break;
     }
 }

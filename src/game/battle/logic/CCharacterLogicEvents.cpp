@@ -10,6 +10,7 @@
 #include "game/battle/logic/Summons.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/BuffNumbers.h"
 #include "game/data/ClipEvents.h"
 #include "game/data/DataFormats.h"
 #include "game/data/IScriptCalls.h"
@@ -565,7 +566,7 @@ void CCharacterLogic::ApplySkillBuffs(const GameCommon::SSKILL_USE& action, cons
             }
         }
         for (CCharacterLogic* receiver : receivers) {
-            if (buff.nTargetKind != 1 && buff.nBuffID == 46 &&
+            if (buff.nTargetKind != 1 && buff.nBuffID == buffs::kParalyze &&
                 !(static_cast<int>(s_random.Below(100)) <= buff.nValue)) {
                 continue;
             }

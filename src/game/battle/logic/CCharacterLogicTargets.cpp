@@ -7,6 +7,7 @@
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/BuffNumbers.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
@@ -25,8 +26,6 @@ using battle::OtherTeam;
 using battle::SideSize;
 using battle::SkillOf;
 using GameCommon::SSKILL_USE;
-
-constexpr int AnyBuffType = 55;
 
 int16_t SlotOf(TEAM_TYPE team, int index) {
     return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().PlayerNum());
@@ -279,10 +278,11 @@ float CCharacterLogic::MPNeed() const {
 }
 
 namespace {
-/// Whether the skill gives the buff; for the direct queries 55 stands for any buff, the scripts' queries ask for one.
+/// Whether the skill gives the buff; for the direct queries `buffs::kAnyBuff` stands for any buff, the scripts' queries
+/// ask for one.
 bool HasBuffType(const SSkillInfo& skill, int type, bool anyFor55) {
     return std::any_of(skill.vecBuff.begin(), skill.vecBuff.end(), [type, anyFor55](const SBuffInfo& buff) {
-        return anyFor55 && type == AnyBuffType ? buff.nBuffID != 0 : buff.nBuffID == type;
+        return anyFor55 && type == buffs::kAnyBuff ? buff.nBuffID != 0 : buff.nBuffID == type;
     });
 }
 }  // namespace
