@@ -21,6 +21,7 @@
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -282,7 +283,7 @@ void CPlayer::Zedire_Ride(bool ride) {
     }
     const _CResourceElement* resource =
         CResourceDic::GetInstance()->GetResource(ride ? characters::kRiderOnTheMount.view() : std::string_view(m_name));
-    if (ride) ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, items::kMount);
+    if (ride) ports::get<IGameCalls>().TrophyTrigger(TT_ITEM_USED, items::kMount);
     if (!resource) return;
     kelvor::core::matrix4 transformation;
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) transformation = mesh->getAbsoluteTransformation();

@@ -9,6 +9,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -84,7 +85,7 @@ const CPlayer::ConsumableUse* CPlayer::consumableUseOf(std::uint32_t id) {
 }
 
 bool CPlayer::UseItemConsume(const CItem& used) {
-    ports::get<IGameCalls>().TrophyTrigger(kTrophyItemUsed, used.m_id);
+    ports::get<IGameCalls>().TrophyTrigger(TT_ITEM_USED, used.m_id);
     const ConsumableUse* row = consumableUseOf(used.m_id);
     if (!row || !row->use) return false;
     if (row->needsLife && !(m_ability.hp > 0)) return false;

@@ -33,7 +33,6 @@ inline constexpr std::uint32_t kTextSkillItemFailed = 2208;
 inline constexpr std::uint32_t kTextPercentSkillFailed = 2330;
 inline constexpr std::uint32_t kTextKeepsakeFailed = 2209;
 
-inline constexpr std::uint32_t kTrophyItemUsed = 4;
 inline constexpr int kShopScreenClosed = 28;
 inline constexpr int kSkillMenuEvent = 23;
 inline constexpr float kReviveShare = 0.2f;

@@ -19,12 +19,14 @@
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
 #include "game/data/TableNames.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/data/WeaponWords.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/records/SCollada.h"
@@ -496,6 +498,62 @@ TEST(GameNames, EveryElementOfTheListIsOneThatTheSamplesItemsNameOrOneOfTheFullG
     EXPECT_EQ(inTheSample, 1) << ::testing::PrintToString(sample);
     for (const std::string& element : sample)
         EXPECT_TRUE(names::listed(elements::kGameElements, element)) << "an item of the sample names " << element;
+}
+
+/// The game's sources write a trophy's kind only as its name in the list of kinds: as the kind that a trigger reports
+/// or that a subject asks for. A number written there instead breaks this.
+TEST(GameNames, TheGamesSourcesNameTrophyKindsInTheirListAlone) {
+    const sweep::Found found = sweep::linesMatching(
+        R"(\b(TrophyTrigger|OnTrigger)\(\s*[0-9]|\bSetTrophySubject\([^,]+,\s*[0-9]|constexpr\b.*\bk?Trophy\w*\s*=\s*[0-5]\s*;)",
+        {"data/TrophyTriggers.h"});
+    for (const std::string& line : found.lines) ADD_FAILURE() << "a trophy kind written outside its list: " << line;
+    EXPECT_GT(found.filesRead, 100);
+}
+
+/// Every trophy of the sample, as its script registers it, has its subjects, each of a kind of the list and each
+/// naming what the sample has: the quests and items it collects are the sample's, the counts it reaches are above
+/// 0. A trophy registered with a kind the game lacks would be won by nothing. Every kind of the list is one that the
+/// sample's trophies ask for, or one of the full game's, which they then ask for nowhere.
+TEST(GameNames, EveryTrophyOfTheSampleAsksForKindsOfTheListAndWhatTheSampleHas) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    const CQuestDictoinary& quests = *CQuestDictoinary::GetInstance();
+    const CItemManager& items = *CItemManager::GetInstance();
+    std::set<std::uint32_t> kinds;
+    int registered = 0;
+    for (std::uint32_t index = 0; index < kTrophyCount; ++index) {
+        const CTrophyProc::tQuestTrophy& trophy = *trophies.GetTrophy(index);
+        if (trophy.points == 0 && trophy.textId == 0 && trophy.subjects.empty()) continue;
+        ++registered;
+        EXPECT_FALSE(trophy.subjects.empty()) << "trophy " << index << " asks for nothing of a kind the game has";
+        for (const CTrophyProc::tTrophySubject& subject : trophy.subjects) {
+            ASSERT_LT(subject.kind, kTrophyTriggerKinds) << "trophy " << index;
+            kinds.insert(subject.kind);
+            EXPECT_FALSE(subject.values.empty()) << "trophy " << index;
+            for (const std::uint32_t value : subject.values) {
+                switch (static_cast<TROPHY_TRIGGER_KIND>(subject.kind)) {
+                case TT_QUEST_DONE:
+                    EXPECT_NE(quests.GetQuest(value), nullptr) << "trophy " << index << " asks for quest " << value;
+                    break;
+                case TT_ITEM_OBTAINED:
+                case TT_ITEM_USED:
+                    EXPECT_FALSE(items.GetItem(value).IsEmpty()) << "trophy " << index << " asks for item " << value;
+                    break;
+                case TT_BATTLES_WON:
+                case TT_RACES_WON:
+                case TT_ENEMIES_DEFEATED: EXPECT_GT(value, 0u) << "trophy " << index; break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(registered, 4);
+    const std::set<std::uint32_t> fullGameOnly = {TT_QUEST_DONE, TT_BATTLES_WON, TT_RACES_WON, TT_ENEMIES_DEFEATED};
+    for (std::uint32_t kind = 0; kind < kTrophyTriggerKinds; ++kind)
+        EXPECT_NE(fullGameOnly.contains(kind), kinds.contains(kind))
+            << "trophy kind " << kind
+            << (fullGameOnly.contains(kind) ? " is in the sample: no longer the full game's"
+                                            : " is asked for by none of the sample's trophies");
 }
 
 /// The level select's table names the game's levels and characters alone.
