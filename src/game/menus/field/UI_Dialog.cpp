@@ -18,7 +18,7 @@ using screen_calls::enable;
 
 constexpr char kRoot[] = "_root";
 constexpr char kWidthTool[] = "_root.widthTool";
-constexpr int kNameLabel = 1060;
+constexpr int kSkipLabel = 1060;
 constexpr int kNextLabel = 2215;
 constexpr int kJapanese = 5;
 
@@ -116,7 +116,7 @@ void UI_Dialog::setPopupBox(const char* first, const char* second) {
 void UI_Dialog::setStr() {
     enable(MENU_DIALOG, true);
     const CTextManager& texts = *CTextManager::GetInstance();
-    const qbswf::as_value labels[] = {texts.GetStr(kNameLabel), texts.GetStr(kNextLabel)};
+    const qbswf::as_value labels[] = {texts.GetStr(kSkipLabel), texts.GetStr(kNextLabel)};
     InvokeASCallback(kRoot, "setStr", labels, 2);
 }
 
