@@ -440,7 +440,8 @@ TEST(GameNames, EveryClipEventOfTheListsIsOneThatTheSampleCarriesOrOneOfTheFullG
         bool prefixes;
     } lists[] = {{clip_events::kGameClipEvents, false}, {clip_events::kGameClipEventPrefixes, true}};
     std::vector<std::string> inTheSample;
-    for (const auto& [list, prefixes] : lists) {
+    for (const auto& [list, byPrefix] : lists) {
+        const bool prefixes = byPrefix;
         for (const std::string_view name : list) {
             const bool has = std::any_of(carried.begin(), carried.end(), [&](const std::string& event) {
                 return prefixes ? std::string_view(event).starts_with(name) : event == name;
