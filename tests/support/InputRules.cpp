@@ -10,6 +10,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "support/RestingButtons.h"
 
 #include <algorithm>
 
@@ -548,6 +549,38 @@ public:
     }
 };
 
+/// A button that no finger holds stands on the frame it is drawn at rest on, and stands still: one that plays on
+/// from its pressed frame loops its two looks, as a popup's OK did the second time it came. A button held down stands
+/// still on its pressed frame once the press has played there. Every button of an enabled screen is judged, shown or
+/// not, since a hidden one shows as it stands when its panel comes back.
+class ButtonsRestUnheld final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        MenuMgr* menus = menusOf();
+        std::vector<std::pair<int, std::string>> held;
+        std::string broken;
+        for (int id = 0; menus && id < MENU_COUNT; ++id) {
+            IMenuBase* menu = menus->isEnabled(id) ? menus->getScreen(id) : nullptr;
+            if (!menu || !menu->IsLoaded()) continue;
+            for (const MovieButton& button : buttonsOf(*menu)) {
+                const bool down = heldDown(*menu, button);
+                if (down) held.emplace_back(id, button.path);
+                // The frame that pressed it may have left its press to play at the next advance.
+                if (down && std::find(m_held.begin(), m_held.end(), std::pair(id, button.path)) == m_held.end())
+                    continue;
+                const std::string seen = restlessness(*menu, button);
+                if (broken.empty() && !seen.empty())
+                    broken = "the button " + button.path + " of screen " + std::to_string(id) + " is " + seen;
+            }
+        }
+        m_held = std::move(held);
+        return broken;
+    }
+
+private:
+    std::vector<std::pair<int, std::string>> m_held;
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> buttonsAct() {
@@ -568,6 +601,10 @@ std::unique_ptr<PlayRule> oneKeyActsOnce() {
 
 std::unique_ptr<PlayRule> highlightFramesItsButton() {
     return std::make_unique<HighlightFramesItsButton>();
+}
+
+std::unique_ptr<PlayRule> buttonsRestUnheld() {
+    return std::make_unique<ButtonsRestUnheld>();
 }
 
 }  // namespace support::rules

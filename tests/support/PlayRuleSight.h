@@ -175,6 +175,7 @@ std::unique_ptr<PlayRule> popupHoldsTheField();
 std::unique_ptr<PlayRule> buttonsAct();
 std::unique_ptr<PlayRule> closingMomentsOfferTheirAnswersAlone();
 std::unique_ptr<PlayRule> highlightFramesItsButton();
+std::unique_ptr<PlayRule> buttonsRestUnheld();
 std::unique_ptr<PlayRule> textsOfTheLanguage();
 std::unique_ptr<PlayRule> marksKeepTheirWord();
 std::unique_ptr<PlayRule> battleWordsStandApart();

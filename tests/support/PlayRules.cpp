@@ -47,6 +47,7 @@ const PlayRuleRow kRows[] = {
     {"a button drawn enabled acts when tapped", rules::buttonsAct},
     {"a closing moment draws enabled only the buttons that answer it", rules::closingMomentsOfferTheirAnswersAlone},
     {"the tutorial's highlight frames the whole button it points at", rules::highlightFramesItsButton},
+    {"a button no finger holds stands still as it is drawn at rest", rules::buttonsRestUnheld},
     {"a text drawn comes from the current language's tables", rules::textsOfTheLanguage},
     {"a line of a text starts with no mark that ends the word before it", rules::marksKeepTheirWord},
     {"the name of what is done in battle stands clear of its numbers", rules::battleWordsStandApart},

@@ -65,7 +65,7 @@ std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int
         const int x = vertical ? left : left + i * step;
         const int y = vertical ? top + i * step : top;
         tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
-        script += name + ".stop();\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n";
+        script += restsUp(name);
     }
     return script;
 }
@@ -130,14 +130,14 @@ bool buildBattleHud(const Context& context) {
                                        .id = ButtonSprite,
                                        .name = commands[i].name,
                                        .matrix = Matrix::atPixel(size.width - 170, down(20 + i * 52))}));
-            script += std::string(commands[i].name) + ".stop();\n";
+            script += restsUp(commands[i].name);
         }
         // The pause button, at the right end of the party's panel.
         tags.push_back(swf::place({.depth = depth++,
                                    .id = ButtonSprite,
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
-        script += "cmd4.stop();\n";
+        script += restsUp("cmd4");
         // The lists' column ends where it ended when its buttons were narrower, clear of the commands' column.
         script += buttonRow(tags, depth, "pick", kPicks, size.width - 190 - kListWidth, down(20), down(52), true,
                             ListButtonSprite);
@@ -294,9 +294,7 @@ bool buildBattleHud(const Context& context) {
                       "); };\n";
         for (int i = 0; i < 3; ++i)
             script += "target" + std::to_string(i) + ".on_clicked = function() { _root.chooseTarget(this.slot); };\n";
-        script +=
-            "for (var i = 0; i < 6; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
-            "gauge._xscale = 0; hidePicks(); hideTargets(); showCommands(false);\n";
+        script += "gauge._xscale = 0; hidePicks(); hideTargets(); showCommands(false);\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
     return ok;
@@ -370,10 +368,8 @@ bool buildBattleResult(const Context& context) {
         "function monsters(k0, k1, k2, n0, n1, n2) { var s = n0; if (n1 != \"\") s += \", \" + n1; if (n2 != \"\")"
         " s += \", \" + n2; line6.text = defeatedLabel + \": \" + s; }\n"
         "function ShowResult_single_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
-        "function ShowResult_multi_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
-        "done.stop();\n"
-        "done.onRelease = function() { this.gotoAndStop(1); };\n"
-        "done.on_clicked = function() { fscommand(\"BATTLE_RESULT\", \"\"); };\n";
+        "function ShowResult_multi_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n" +
+        restsUp("done") + "done.on_clicked = function() { fscommand(\"BATTLE_RESULT\", \"\"); };\n";
     placeLinesAndDone(tags, script, 7, 42);
     return writeMovie(context, "battleResult", size, tags, script);
 }
@@ -390,10 +386,8 @@ bool buildChapterResult(const Context& context) {
         " exp; }\n"
         "function setCharBtn(shown, slot, index, label, name, level, alive, exp, next) {"
         " _root[\"line\" + (3 + slot)].text = shown ? name + \"  \" + levelLabel + \" \" + level + \"  \" + expLabel"
-        " + \" \" + exp + \"/\" + next : \"\"; }\n"
-        "done.stop();\n"
-        "done.onRelease = function() { this.gotoAndStop(1); };\n"
-        "done.on_clicked = function() { fscommand(\"0\", \"\"); };\n";
+        " + \" \" + exp + \"/\" + next : \"\"; }\n" +
+        restsUp("done") + "done.on_clicked = function() { fscommand(\"0\", \"\"); };\n";
     placeLinesAndDone(tags, script, 6, 46);
     return writeMovie(context, "chapterResult", size, tags, script);
 }

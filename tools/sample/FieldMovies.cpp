@@ -75,8 +75,7 @@ Tag sprite(int id, std::initializer_list<Tag> inner) {
 
 /// Makes a button of the widget send a command when clicked, and stand still otherwise.
 std::string sends(const std::string& path, const std::string& command, const std::string& arguments = "\"\"") {
-    return path + ".stop();\n" + path + ".on_clicked = function() { fscommand(\"" + command + "\", " + arguments +
-           "); };\n" + path + ".onRelease = function() { this.gotoAndStop(1); };\n";
+    return restsUp(path) + path + ".on_clicked = function() { fscommand(\"" + command + "\", " + arguments + "); };\n";
 }
 
 // Loading.
@@ -124,9 +123,8 @@ bool buildLoading(const Context& context) {
         "}\n"
         "_root.onEnterFrame = function() {\n"
         "    if (!_root.readySent) { _root.readySent = true; fscommand(\"3\", \"\"); }\n"
-        "};\n"
-        "btn_go.stop();\n"
-        "btn_go.onRelease = function() { this.gotoAndStop(1); };\n"
+        "};\n" +
+        restsUp("btn_go") +
         "btn_go.on_clicked = function() {\n"
         "    if (_root.progress >= 100 && !_root.gone) { _root.gone = true; fscommand(\"1\", \"\"); }\n"
         "};\n";
@@ -263,9 +261,7 @@ bool buildDialog(const Context& context) {
         "= false; } }\n"
         "function setShowSkipManual(value, flag) { btn_skip._visible = flag; }\n"
         "box.btn_page.on_clicked = function() { fscommand(\"0\", \"\"); };\n" +
-        sends("box.btn_next", "0") + sends("btn_skip", "2") +
-        "popup.btn_ok.stop();\n"
-        "popup.btn_ok.onRelease = function() { this.gotoAndStop(1); };\n"
+        sends("box.btn_next", "0") + sends("btn_skip", "2") + restsUp("popup.btn_ok") +
         "popup.btn_ok.on_clicked = function() { popup._visible = false; fscommand(\"1\", \"\"); };\n";
     return writeMovie(context, "dialog", size, tags, script);
 }
@@ -308,10 +304,10 @@ bool buildFieldHud(const Context& context) {
             polygonShape(6, {{-26, 0}, {0, -16}, {26, 0}, {0, 16}}, kGround),
             polygonShape(7, {{-10, -22}, {10, -22}, {10, 2}, {22, 2}, {0, 24}, {-22, 2}, {-10, 2}}, kGround),
             disc(8, 26, kPanelSeen), rectangle(9, 8, 24, kGold)};
-        tags.push_back(swf::defineSprite(
-            10, {at(1, 1, "", 0, 0), at(2, 4, "talk", 0, 0), at(3, 5, "use", 0, 0), at(4, 6, "look", 0, 0),
-                 at(5, 7, "off", 0, 0), at(6, 2, "disabled", 0, 0), swf::showFrame(), swf::frameLabel("pressed"),
-                 swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
+        tags.push_back(buttonSprite(10,
+                                    {at(1, 1, "", 0, 0), at(2, 4, "talk", 0, 0), at(3, 5, "use", 0, 0),
+                                     at(4, 6, "look", 0, 0), at(5, 7, "off", 0, 0), at(6, 2, "disabled", 0, 0)},
+                                    {swf::removeAt(1), at(1, 3, "", 0, 0)}));
         tags.push_back(sprite(11, {at(1, 8, "", 0, 0), at(2, 9, "", -10, -12), at(3, 9, "", 2, -12)}));
         // The popups: a veil, a panel, the text and its buttons. The veil takes every touch that misses the buttons
         // (a sprite named "btn" takes touches), so that nothing under a popup answers while it waits for its answer.
@@ -343,7 +339,6 @@ bool buildFieldHud(const Context& context) {
         // Button codes: 4 no action, 2 talk, 3 use, 5 look, 6 get off, -1 none; talking sends "2", using and looking
         // "3", getting off "6".
         script +=
-            "btn_action.stop();\n"
             "btn_action._visible = false;\n"
             "btn_pause._visible = false;\n"
             "yesNo._visible = false;\n"
@@ -391,16 +386,16 @@ bool buildFieldHud(const Context& context) {
             "function hidePopup() { close(yesNo); }\n"
             "function hideSinglePopup() { close(single); }\n"
             "function setInfoPopup(shown, text, button) { say(info, text); info.btn_ok.caption = button; "
-            "if (!shown) close(info); else if (!info._visible) reveal(info); }\n"
-            "btn_action.onRelease = function() { this.gotoAndStop(1); };\n"
+            "if (!shown) close(info); else if (!info._visible) reveal(info); }\n" +
+            restsUp("btn_action") +
             "btn_action.on_clicked = function() {\n"
             "    if (_root.code == 2) fscommand(\"2\", \"\");\n"
             "    if (_root.code == 3 || _root.code == 5) fscommand(\"3\", \"\");\n"
             "    if (_root.code == 6) fscommand(\"6\", \"\");\n"
             "};\n"
             "btn_pause.onPress = function() {};\n"
-            "btn_pause.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
-            "yesNo.btn_yes.stop();\nyesNo.btn_no.stop();\nsingle.btn_ok.stop();\ninfo.btn_ok.stop();\n"
+            "btn_pause.on_clicked = function() { fscommand(\"7\", \"\"); };\n" +
+            restsUp("yesNo.btn_yes") + restsUp("yesNo.btn_no") + restsUp("single.btn_ok") + restsUp("info.btn_ok") +
             "yesNo.btn_yes.on_clicked = function() { close(yesNo); fscommand(\"8\", \"\"); };\n"
             "yesNo.btn_no.on_clicked = function() { close(yesNo); fscommand(\"9\", \"\"); };\n"
             "single.btn_ok.on_clicked = function() { close(single); fscommand(\"10\", \"\"); };\n"
@@ -493,10 +488,8 @@ bool buildInGameMenu(const Context& context) {
         if (std::string(entry.name) == "btn_quit") continue;
         script += sends(entry.name, entry.command);
     }
-    script +=
-        "btn_quit.stop();\n"
-        "btn_quit.onRelease = function() { this.gotoAndStop(1); };\n"
-        "btn_quit.on_clicked = function() { fscommand(_root.mode == 2 ? \"22\" : \"20\", \"\"); };\n";
+    script += restsUp("btn_quit") +
+              "btn_quit.on_clicked = function() { fscommand(_root.mode == 2 ? \"22\" : \"20\", \"\"); };\n";
     return writeMovie(context, "inGameMenu", size, tags, script);
 }
 
@@ -532,10 +525,11 @@ bool buildSaveLoad(const Context& context) {
     tags.push_back(rectangle(15, 600, 78, kPanel));
     tags.push_back(sprite(16, {at(1, 15, "", 0, 0)}));
     tags.push_back(field(17, 560, 30, "vacantText", kLight, 22, 2));
-    tags.push_back(swf::defineSprite(
-        10, {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44),
-             at(5, 8, "", 424, 44), at(6, 9, "", 20, 24), at(7, 16, "vacant", 0, 0), at(8, 17, "vacantLine", 20, 24),
-             swf::showFrame(), swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
+    tags.push_back(buttonSprite(
+        10,
+        {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44), at(5, 8, "", 424, 44),
+         at(6, 9, "", 20, 24), at(7, 16, "vacant", 0, 0), at(8, 17, "vacantLine", 20, 24)},
+        {swf::removeAt(1), at(1, 3, "", 0, 0)}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 4, "title", 100, 20));
@@ -588,10 +582,10 @@ bool buildSaveLoad(const Context& context) {
         sends("btn_back", "1");
     for (int slot = 0; slot < 4; ++slot) {
         const std::string name = "btn_slot" + std::to_string(slot);
-        script += name + ".stop();\n" + name + ".used = false;\n" + name + ".emptyText = \"\";\n" + name +
+        script += restsUp(name) + name + ".used = false;\n" + name + ".emptyText = \"\";\n" + name +
                   ".vacantText = \"\";\n" + name + ".vacant._visible = false;\n" + name +
-                  ".vacantLine._visible = false;\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
-                  name + ".on_clicked = function() { choose(" + std::to_string(slot) + "); };\n";
+                  ".vacantLine._visible = false;\n" + name + ".on_clicked = function() { choose(" +
+                  std::to_string(slot) + "); };\n";
     }
     return writeMovie(context, "saveLoad", size, tags, script);
 }

@@ -103,9 +103,8 @@ bool buildMainMenu(const Context& context) {
             // Opened from the in-game menu, the help is all that shows, over that menu, and leaving it leaves
             // nothing of the title.
             "function initHelpMode() { ground._visible = false; panel._visible = false; showHelp(true); }\n"
-            "function forcePressBack() { help._visible = false; showTitle(!_root.helpFromMenu); }\n"
-            "help.btn_help_back.stop();\n"
-            "help.btn_help_back.onRelease = function() { this.gotoAndStop(1); };\n"
+            "function forcePressBack() { help._visible = false; showTitle(!_root.helpFromMenu); }\n" +
+            restsUp("help.btn_help_back") +
             "help.btn_help_back.on_clicked = function() {\n"
             "    forcePressBack();\n"
             "    if (_root.helpFromMenu) fscommand(\"16\", \"\");\n"
@@ -134,9 +133,8 @@ bool buildMainMenu(const Context& context) {
             if (std::string(button.name) == "btn_continue")
                 tags.push_back(swf::place(
                     {.depth = depth++, .id = 13, .name = "btn_continue_off", .matrix = Matrix::atPixel(left, top)}));
-            script += std::string(button.name) + ".stop();\n" + button.name +
-                      ".on_clicked = function() { fscommand(\"" + button.command + "\", \"\"); };\n" + button.name +
-                      ".onRelease = function() { this.gotoAndStop(1); };\n";
+            script += restsUp(button.name) + button.name + ".on_clicked = function() { fscommand(\"" + button.command +
+                      "\", \"\"); };\n";
             top += kButtonPitch;
         }
         tags.push_back(swf::place({.depth = depth++, .id = 10, .name = "help", .matrix = Matrix::atPixel(60, 40)}));
@@ -216,10 +214,8 @@ bool buildOption(const Context& context) {
             "    var next = (language + 1) % 9; var tries = 0;\n"
             "    while (!offered[next] && tries < 9) { next = (next + 1) % 9; tries++; }\n"
             "    language = next; return language;\n"
-            "}\n"
-            "btn_back.stop();\n"
-            "btn_back.onRelease = function() { this.gotoAndStop(1); };\n"
-            "btn_back.on_clicked = function() { fscommand(\"1\", \"\"); };\n";
+            "}\n" +
+            restsUp("btn_back") + "btn_back.on_clicked = function() { fscommand(\"1\", \"\"); };\n";
         tags.push_back(swf::place(
             {.depth = 10, .id = 5, .name = "btn_back", .matrix = Matrix::atPixel(size.width / 2 - 100, 100)}));
         int depth = 11;
@@ -229,10 +225,8 @@ bool buildOption(const Context& context) {
                  .id = 5,
                  .name = setting.name,
                  .matrix = Matrix::atPixel(size.width / 2 - 210 + setting.column * 220, 170 + setting.row * 60)}));
-            script += std::string(setting.name) + ".stop();\n" + setting.name +
-                      ".onRelease = function() { this.gotoAndStop(1); };\n" + setting.name +
-                      ".on_clicked = function() { fscommand(\"" + setting.command + "\", \"\" + _root.step(\"" +
-                      setting.name + "\")); _root.show(); };\n";
+            script += restsUp(setting.name) + setting.name + ".on_clicked = function() { fscommand(\"" +
+                      setting.command + "\", \"\" + _root.step(\"" + setting.name + "\")); _root.show(); };\n";
         }
         script += "show();\n";
         ok = writeMovie(context, "option", size, tags, script) && ok;

@@ -62,11 +62,29 @@ void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int s
     // above the plate's middle centres the caption on a plate of any height.
     const int top = std::max(0, height / 2 - pixels * 3 / 5);
     tags.push_back(label(caption, width, height - top, "caption", kGround, pixels));
-    tags.push_back(swf::defineSprite(
-        sprite,
-        {swf::place({.id = plate}),
-         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)}), swf::showFrame(),
-         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
+    tags.push_back(
+        buttonSprite(sprite,
+                     {swf::place({.id = plate}),
+                      swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)})},
+                     {swf::removeAt(1), swf::place({.id = pressedPlate})}));
+}
+
+Tag buttonSprite(int id, Tags atRest, Tags pressedChanges) {
+    // The action is a constant, which compiles.
+    static const Tag standStill = swf::doAction(actionscript::compile("stop();", "a button's frame").code);
+    Tags frames = std::move(atRest);
+    frames.push_back(standStill);
+    frames.push_back(swf::showFrame());
+    frames.push_back(swf::frameLabel("pressed"));
+    frames.insert(frames.end(), pressedChanges.begin(), pressedChanges.end());
+    frames.push_back(standStill);
+    frames.push_back(swf::showFrame());
+    return swf::defineSprite(id, frames);
+}
+
+std::string restsUp(const std::string& path) {
+    return path + ".stop();\n" + path + ".onRelease = function() { this.gotoAndStop(1); };\n" + path +
+           ".onReleaseOutside = function() { this.gotoAndStop(1); };\n";
 }
 
 bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags,

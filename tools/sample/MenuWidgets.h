@@ -50,6 +50,13 @@ Tag paragraph(int id, int width, int height, const char* variable, Color color, 
 /// the variable "caption" of the button, in letters of `pixels`.
 void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height,
                      int pixels = 20);
+/// A button's clip: its look at rest on its first frame, then the frame labelled "pressed", which `pressedChanges`
+/// make of it. The clip stands still on either frame, so that the press that the menus play there holds for as long
+/// as the finger does, and nothing plays it on into the look at rest and round again.
+Tag buttonSprite(int id, Tags atRest, Tags pressedChanges);
+/// The script that keeps a placed button at rest: it stands on its first frame, and goes back to it when the finger
+/// lifts, on the button or off it.
+std::string restsUp(const std::string& path);
 
 struct Button {
     const char* name;

@@ -164,8 +164,8 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         for (const auto& [place, sprite] : buttons) {
             const Place& button = *place;
             tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = button.name, .matrix = spread(button)}));
-            script += button.name + ".stop();\n" + button.name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
-                      button.name + ".on_clicked = function() { _root.pressed(\"" + button.name + "\"); };\n";
+            script += restsUp(button.name) + button.name + ".on_clicked = function() { _root.pressed(\"" + button.name +
+                      "\"); };\n";
         }
         ok = writeMovie(context, name, size, tags, script + functions) && ok;
     }

@@ -136,8 +136,8 @@ bool buildRace(const Context& context) {
             "function setSpeed(value) { speed.bar.fill._xscale = value > 100 ? 100 : value; }\n"
             "function setHandle(value) { handle.mark._x = (value - 1) * 188 / 99; }\n"
             "function setPause(paused) { showRacing(!paused); }\n"
-            "function hideAll() { showRacing(false); }\n"
-            "btn_boost.stop();\nbtn_pause.stop();\nresult.btn_leave.stop();\n"
+            "function hideAll() { showRacing(false); }\n" +
+            restsUp("btn_boost") + restsUp("btn_pause") + restsUp("result.btn_leave") +
             "btn_boost.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
             "btn_pause.on_clicked = function() { fscommand(\"5\", \"\"); };\n"
             "result.btn_leave.on_clicked = function() { fscommand(\"4\", \"\"); };\n"
@@ -240,8 +240,8 @@ bool buildTutorial(const Context& context) {
             "; }\n"
             "function setCursorStyle(style) {}\n"
             "function toward(from, to) { if (from < to) return from + step > to ? to : from + step;\n"
-            "    return from - step < to ? to : from - step; }\n"
-            "popup.btn_ok.stop();\nbtn_skip.stop();\n"
+            "    return from - step < to ? to : from - step; }\n" +
+            restsUp("popup.btn_ok") + restsUp("btn_skip") +
             "popup.btn_ok.on_clicked = function() { hidePopup(); fscommand(\"2\", \"\"); };\n"
             "btn_skip.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
             // The hand moves by its speed each frame, reports where it is, and says so when it arrives.
