@@ -551,7 +551,8 @@ public:
 
 /// A button that no finger holds stands on the frame it is drawn at rest on, and stands still: one that plays on
 /// from its pressed frame loops its two looks, as a popup's OK did the second time it came. A button held down stands
-/// still on its pressed frame once the press has played there. Every button of an enabled screen is judged, shown or
+/// still too once its press has played: on its pressed frame, or at rest where the finger slid onto it (the menus
+/// hold what a held finger slides onto, and play no press there). Every button of an enabled screen is judged, shown or
 /// not, since a hidden one shows as it stands when its panel comes back.
 class ButtonsRestUnheld final : public PlayRule {
 public:

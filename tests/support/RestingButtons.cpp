@@ -60,11 +60,8 @@ bool heldDown(RenderQZ& movie, const MovieButton& button) {
 std::string restlessness(RenderQZ& movie, const MovieButton& button) {
     const qbswf::sprite_instance& clip = *button.clip;
     const bool still = clip.get_play_state() != qbswf::character::PLAY;
-    if (heldDown(movie, button)) {
-        if (still && clip.get_current_frame() == button.pressedFrame) return "";
-        return "held down, stands " + frameText(clip) + " where its pressed frame is " +
-               std::to_string(button.pressedFrame + 1);
-    }
+    // A finger that slid onto the button holds it as well, though no press played its pressed frame.
+    if (heldDown(movie, button)) return still ? "" : "held down, " + frameText(clip);
     if (!RenderQZ::CanHandleMouseEvent(button.clip)) return still ? "" : "disabled, " + frameText(clip);
     if (still && clip.get_current_frame() < button.pressedFrame) return "";
     return "held by no finger, " + frameText(clip) + ", its pressed frame " + std::to_string(button.pressedFrame + 1);

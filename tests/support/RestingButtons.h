@@ -24,7 +24,7 @@ std::vector<MovieButton> buttonsOf(RenderQZ& movie);
 /// How a button stands otherwise than a player relies on, or nothing while it stands as it should. While no finger
 /// holds it, one that takes a touch stands still on a frame before its pressed one, as it was drawn at rest; one that
 /// a script disabled (a choice drawn pressed) stands still wherever the script put it. One that a finger holds stands
-/// still too, on its pressed frame, once the press has played there.
+/// still too, once its press has played: on its pressed frame, or at rest where the finger slid onto it.
 std::string restlessness(RenderQZ& movie, const MovieButton& button);
 
 /// Whether a finger holds the button down through the menus of its movie.

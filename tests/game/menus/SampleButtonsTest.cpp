@@ -131,6 +131,8 @@ TEST_F(SampleButtons, EveryButtonOfEveryMovieShowsItselfPressedWhileHeldAndStand
                     loaded.step(kFrames);
                     EXPECT_TRUE(support::heldDown(loaded.movie, *button)) << what << ", use " << use;
                     EXPECT_EQ(support::restlessness(loaded.movie, *button), "") << what << ", held, use " << use;
+                    EXPECT_EQ(button->clip->get_current_frame(), button->pressedFrame)
+                        << what << ", held, use " << use << ": it shows itself pressed";
                     if (slidOff) {
                         // Off the movie's stage, where nothing takes a touch.
                         loaded.touch(-50, -50, true);
