@@ -552,8 +552,8 @@ public:
 /// A button that no finger holds stands on the frame it is drawn at rest on, and stands still: one that plays on
 /// from its pressed frame loops its two looks, as a popup's OK did the second time it came. A button held down stands
 /// still too once its press has played: on its pressed frame, or at rest where the finger slid onto it (the menus
-/// hold what a held finger slides onto, and play no press there). Every button of an enabled screen is judged, shown or
-/// not, since a hidden one shows as it stands when its panel comes back.
+/// hold what a held finger slides onto, and play no press there). Every button that an enabled screen shows is judged;
+/// a hidden one stands as it was until it is shown again, and is judged from the first frame that shows it.
 class ButtonsRestUnheld final : public PlayRule {
 public:
     std::string check(const RuleSight&) override {
@@ -564,6 +564,7 @@ public:
             IMenuBase* menu = menus->isEnabled(id) ? menus->getScreen(id) : nullptr;
             if (!menu || !menu->IsLoaded()) continue;
             for (const MovieButton& button : buttonsOf(*menu)) {
+                if (!shownWhole(button)) continue;
                 const bool down = heldDown(*menu, button);
                 if (down) held.emplace_back(id, button.path);
                 // The frame that pressed it may have left its press to play at the next advance.

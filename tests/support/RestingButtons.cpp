@@ -50,6 +50,12 @@ std::vector<MovieButton> buttonsOf(RenderQZ& movie) {
     return buttons;
 }
 
+bool shownWhole(const MovieButton& button) {
+    for (const qbswf::character* clip = button.clip; clip; clip = clip->get_parent())
+        if (!clip->get_visible()) return false;
+    return true;
+}
+
 bool heldDown(RenderQZ& movie, const MovieButton& button) {
     for (int c = 0; c < RenderQZ::kControllerCount; ++c)
         for (const qbswf::character* held = movie.GetController(c).pressed.get_ptr(); held; held = held->get_parent())

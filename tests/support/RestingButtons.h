@@ -27,6 +27,10 @@ std::vector<MovieButton> buttonsOf(RenderQZ& movie);
 /// still too, once its press has played: on its pressed frame, or at rest where the finger slid onto it.
 std::string restlessness(RenderQZ& movie, const MovieButton& button);
 
+/// Whether the button and every clip around it are shown. A hidden clip stands as it was, playing or not, until it
+/// is shown again: only then does it move, and show how it stands.
+bool shownWhole(const MovieButton& button);
+
 /// Whether a finger holds the button down through the menus of its movie.
 bool heldDown(RenderQZ& movie, const MovieButton& button);
 
