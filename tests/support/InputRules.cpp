@@ -8,11 +8,15 @@
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Tutorial.h"
 #include "game/race/CZedireRaceManager.h"
+#include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 #include "support/RestingButtons.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace support::rules {
 namespace {
@@ -556,20 +560,29 @@ public:
 /// a hidden one stands as it was until it is shown again, and is judged from the first frame that shows it.
 class ButtonsRestUnheld final : public PlayRule {
 public:
-    std::string check(const RuleSight&) override {
+    /// The game's frames a second, as its clock steps them.
+    static constexpr float kGameFramesPerSecond = 60;
+
+    std::string check(const RuleSight& sight) override {
         MenuMgr* menus = menusOf();
-        std::vector<std::pair<int, std::string>> held;
+        std::map<std::pair<int, std::string>, int> held;
         std::string broken;
         for (int id = 0; menus && id < MENU_COUNT; ++id) {
             IMenuBase* menu = menus->isEnabled(id) ? menus->getScreen(id) : nullptr;
             if (!menu || !menu->IsLoaded()) continue;
+            // A press plays on the movie's next frame, which may come some of the game's frames later.
+            const float movieFrames = menu->GetRoot() ? menu->GetRoot()->get_frame_rate() : 0;
+            const int pressPlays =
+                movieFrames > 0 ? platform::toInt<int>(std::ceil(kGameFramesPerSecond / movieFrames)) + 1 : 1;
             for (const MovieButton& button : buttonsOf(*menu)) {
                 if (!shownWhole(button)) continue;
-                const bool down = heldDown(*menu, button);
-                if (down) held.emplace_back(id, button.path);
-                // The frame that pressed it may have left its press to play at the next advance.
-                if (down && std::find(m_held.begin(), m_held.end(), std::pair(id, button.path)) == m_held.end())
-                    continue;
+                const std::pair<int, std::string> key{id, button.path};
+                if (heldDown(*menu, button)) {
+                    const auto before = m_held.find(key);
+                    const int frames = (before == m_held.end() ? 0 : before->second) + (sight.gameRan ? 1 : 0);
+                    held[key] = frames;
+                    if (frames <= pressPlays) continue;
+                }
                 const std::string seen = restlessness(*menu, button);
                 if (broken.empty() && !seen.empty())
                     broken = "the button " + button.path + " of screen " + std::to_string(id) + " is " + seen;
@@ -580,7 +593,8 @@ public:
     }
 
 private:
-    std::vector<std::pair<int, std::string>> m_held;
+    /// The buttons held after the last frame, with the frames that the game has run since each was first held.
+    std::map<std::pair<int, std::string>, int> m_held;
 };
 
 }  // namespace
