@@ -9,6 +9,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "kelvor/video/texture/TextureBudget.h"
 #include "platform/MissingData.h"
 
 #include <vector>
@@ -359,6 +360,8 @@ void CResFileManager::updateExternalResources(CResFile* file, io::IReadFile* str
 void CResFileManager::fetchTextures(CResFile* file, io::IReadFile* stream) {
     io::IFileSystem* files = getFileSystem();
     const std::string folder = files ? files->getFileDir(file->getName()) : "";
+    // A file may name many images, each within the loaders' own cap: together they hold one scene's worth.
+    const video::CScopedTextureBudget budget(video::MaxSceneTextureBytes);
     for (SImage& image : file->getRoot()->images) {
         if (image.kind != SImage::Kind::TextureFile) continue;
         boost::intrusive_ptr<video::ITexture> texture;

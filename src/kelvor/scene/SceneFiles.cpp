@@ -16,6 +16,7 @@
 #include "kelvor/scene/ISceneUserDataSerializer.h"
 #include "kelvor/scene/factory/ISceneNodeAnimatorFactory.h"
 #include "kelvor/scene/factory/ISceneNodeFactory.h"
+#include "kelvor/video/texture/TextureBudget.h"
 
 namespace kelvor::scene {
 
@@ -142,6 +143,8 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* use
         os::Printer::log("Scene is not a valid XML file", file->getFileName(), ELL_ERROR);
         return false;
     }
+    // The textures that the file's nodes, materials and animators name hold one scene's worth together.
+    const video::CScopedTextureBudget budget(video::MaxSceneTextureBytes);
     while (reader->read()) readSceneNode(*reader, nullptr, userData, 0);
     return true;
 }

@@ -1,8 +1,10 @@
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/records/SCollada.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/res/HandleTable.h"
@@ -13,6 +15,8 @@
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "kelvor/video/texture/TextureBudget.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
 #include "tools/effects/Parser.h"
@@ -467,6 +471,57 @@ TEST_F(Scenes, ModulesTooLargeToShareSixteenBitIndicesMergeIntoSeparateBuffers) 
     }
     draw(root, "modules-big");
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
+/// One colour over the largest picture that one image file may hold.
+support::Picture largest(Pixel colour) {
+    constexpr int Side = 4096;
+    return {Side, Side, std::vector<Pixel>(std::size_t{Side} * Side, colour)};
+}
+
+TEST_F(Scenes, AScenesTexturesShareOneBudgetThatEachFileHasAfresh) {
+    static_assert(video::MaxSceneTextureBytes == 2 * 4096 * 4096 * video::CScopedTextureBudget::BytesAPixel);
+    ASSERT_TRUE(support::writePng(device.data / "red.png", largest({255, 0, 0})));
+    ASSERT_TRUE(support::writePng(device.data / "green.png", largest(Green)));
+    ASSERT_TRUE(support::writePng(device.data / "blue.png", largest(Blue)));
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    // Two of the largest images fill the budget to its last byte; the same file named again costs nothing more; then
+    // a small image and a third large one each pass it.
+    scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 1);
+    scene.images = {{"red", "red.png"},
+                    {"green", "green.png"},
+                    {"again", "red.png"},
+                    {"halves", "halves.png"},
+                    {"blue", "blue.png"}};
+    write("many.zozi", scene);
+    video::CTextureManager& textures = *device.driver().getTextureManager();
+    const uint16_t before = textures.getTextureCount();
+    collada::CResFile* const file = device.resFiles().get("many.zozi", true);
+    ASSERT_TRUE(file);
+    const auto& images = file->getRoot()->images;
+    ASSERT_EQ(images.size(), 5u);
+    const auto texture = [&](std::size_t index) { return images[index].texture.get(); };
+    ASSERT_TRUE(texture(0) && texture(1));
+    EXPECT_EQ(texture(0)->getWidth(), 4096u);
+    EXPECT_EQ(texture(2), texture(0)) << "the same file named twice is one texture, charged once";
+    EXPECT_FALSE(texture(3)) << "an image of 8 by 8 once the budget is spent";
+    EXPECT_FALSE(texture(4)) << "a third large image";
+    EXPECT_EQ(textures.getTextureCount(), before + 2) << "nothing of the refused images stays";
+    // Both are refused at their headers, before anything is decoded.
+    EXPECT_TRUE(device.log.contains("halves.png: size 8x8x1 not supported"));
+    EXPECT_TRUE(device.log.contains("blue.png: size 4096x4096x1 not supported"));
+
+    // Another file has a budget of its own, and what the first holds is charged to it again.
+    device.log.clear();
+    scene.images = {{"blue", "blue.png"}, {"halves", "halves.png"}, {"red", "red.png"}};
+    write("other.zozi", scene);
+    collada::CResFile* const other = device.resFiles().get("other.zozi", true);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->getRoot()->images[0].texture && other->getRoot()->images[1].texture);
+    EXPECT_FALSE(other->getRoot()->images[2].texture) << "a large texture that the first file holds";
+    EXPECT_TRUE(
+        device.log.contains("red.png: its 67108864 bytes pass the 67108608 that the scene's textures have left"));
+    device.resFiles().unloadAll();
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ public:
     std::string getHashName(const char* path) const;
 
     /// The texture registered under `key`, or else the file's, which is then registered under it.
-    /// A file may be a zip archive with one member named like itself.
+    /// A file may be a zip archive with one member named like itself. Under a CScopedTextureBudget, what it hands out
+    /// is charged to that budget.
     TexturePtr getTexture(const char* path, const char* key = nullptr);
     TexturePtr getTexture(io::IReadFile* file, const char* key = nullptr, bool /*unused*/ = false);
 
@@ -167,6 +168,9 @@ private:
 
     boost::intrusive_ptr<io::IReadFile> openFile(const char* path) const;
     TexturePtr getTextureInternal(io::IReadFile* file, const char* key);
+    /// `texture`, charged to the budget that holds on this thread, if any; null when it passes what is left, and then,
+    /// when `loadedNow`, no longer registered.
+    TexturePtr handOut(TexturePtr texture, bool loadedNow);
     TexturePtr loadTextureFromFile(io::IReadFile* file, const char* name, E_PIXEL_FORMAT& fileFormat);
     TexturePtr loadContainer(const IImageLoader& loader, io::IReadFile* file, const char* name,
                              E_PIXEL_FORMAT& fileFormat);

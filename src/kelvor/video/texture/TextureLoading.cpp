@@ -5,12 +5,16 @@
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/image/CImage.h"
+#include "kelvor/video/image/DecodeLimit.h"
 #include "kelvor/video/image/IImageLoader.h"
 #include "kelvor/video/image/IImageWriter.h"
 #include "kelvor/video/image/PixelConversion.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/SMapTextureWrite.h"
+#include "kelvor/video/texture/TextureBudget.h"
 #include "platform/AppLog.h"
+
+#include <algorithm>
 
 namespace kelvor::video {
 
@@ -75,10 +79,10 @@ std::string CTextureManager::getHashName(const char* path) const {
 }
 
 TexturePtr CTextureManager::getTexture(const char* path, const char* key) {
-    if (!path) return findTexture(key);
+    if (!path) return handOut(findTexture(key), false);
     const std::string name = key ? key : getHashName(path);
     TexturePtr texture = findTexture(name.c_str());
-    if (texture) return texture;
+    if (texture) return handOut(std::move(texture), false);
 
     if (const FilePtr file = openFile(path)) {
         texture = getTextureInternal(file.get(), name.c_str());
@@ -87,20 +91,27 @@ TexturePtr CTextureManager::getTexture(const char* path, const char* key) {
         os::Printer::log("Could not find texture file", path, ELL_ERROR);
     }
     if (!texture) appPrint(" FAILED to load TEXTURE !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
-    return texture;
+    return handOut(std::move(texture), true);
 }
 
 TexturePtr CTextureManager::getTexture(io::IReadFile* file, const char* key, bool) {
-    if (!file) return findTexture(key);
+    if (!file) return handOut(findTexture(key), false);
     const std::string name = key ? key : getHashName(file->getFileName());
-    const TexturePtr known = findTexture(name.c_str());
-    return known ? known : getTextureInternal(file, name.c_str());
+    if (TexturePtr known = findTexture(name.c_str())) return handOut(std::move(known), false);
+    return handOut(getTextureInternal(file, name.c_str()), true);
 }
 
 TexturePtr CTextureManager::getTextureInternal(io::IReadFile* file, const char* key) {
     const FilePtr source = unwrap(file);
     E_PIXEL_FORMAT fileFormat = E_PIXEL_FORMAT::Unknown;
-    TexturePtr texture = source ? loadTextureFromFile(source.get(), key, fileFormat) : nullptr;
+    TexturePtr texture;
+    if (source) {
+        // Under a budget, a file that claims more pixels than it has left is refused at its header.
+        const CScopedTextureBudget* budget = CScopedTextureBudget::current();
+        const CScopedDecodeLimit limit(budget ? std::min(budget->pixelsLeft(), CScopedDecodeLimit::current())
+                                              : CScopedDecodeLimit::current());
+        texture = loadTextureFromFile(source.get(), key, fileFormat);
+    }
     if (!texture) {
         os::Printer::log("Could not load texture", file->getFileName(), ELL_ERROR);
         return nullptr;
@@ -108,6 +119,18 @@ TexturePtr CTextureManager::getTextureInternal(io::IReadFile* file, const char* 
     os::Printer::log("Loaded texture", file->getFileName(), ELL_INFORMATION);
     addTexture(texture, fileFormat, source->getFileName());
     return texture;
+}
+
+TexturePtr CTextureManager::handOut(TexturePtr texture, bool loadedNow) {
+    CScopedTextureBudget* const budget = CScopedTextureBudget::current();
+    if (!texture || !budget || budget->charge(*texture)) return texture;
+    // A texture larger than its file's header said (padded, or with levels of its own) may still pass what is left.
+    os::Printer::logf(ELL_ERROR, "texture %s: its %llu bytes pass the %llu that the scene's textures have left",
+                      texture->getName().c_str(),
+                      static_cast<unsigned long long>(CScopedTextureBudget::costOf(*texture)),
+                      static_cast<unsigned long long>(budget->left()));
+    if (loadedNow) removeTexture(texture);
+    return nullptr;
 }
 
 TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* file, const char* name, E_PIXEL_FORMAT& fileFormat) {
