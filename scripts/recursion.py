@@ -8,24 +8,32 @@ that stays is listed in scripts/recursion-bounds.txt with what bounds it.
 
 The compiler's own call graph finds them: clang-tidy's check for recursion (misc-no-recursion) over each source file
 under src/ and the project's headers it includes, through the compilation database of the clang build (build/asan,
-configured when it is missing; another with SOLLERAND_CHECK_TREE). The check sees the calls within one file; a call
-of a virtual function counts as a call of the function it names.
+configured when it is missing; another with SOLLERAND_CHECK_TREE), sees the calls within one file; a call of a virtual
+function counts as a call of the function it names. Then the call graphs of every file of the database are joined
+(scripts/call_graph.py), and a cycle that no one file holds whole, a recursion across files, is found there.
 
 The list holds groups: lines "<file> <function>", one for each function of the group, then indented lines that say
-what bounds them. Each function found is one line: file, line and name. The exit status is 1 when one is not listed,
-or a listed one is no longer found (so that the list stays true), or a group says nothing.
+what bounds them. A recursion across files is a group of lines "* <qualified function>", one for each function of the
+cycle. Each function found in one file is one line: file, line and name; each cycle across files is its functions.
+The exit status is 1 when one is not listed, or a listed one is no longer found (so that the list stays true), or a
+group says nothing.
 SOLLERAND_CHECK_JOBS sets how many clang-tidy processes run at once (3 by default).
 """
 
 import concurrent.futures
+import json
 import pathlib
 import re
 import subprocess
 import sys
 
+from call_graph import graph_of_unit, strongly_connected
 from source_tree import JOBS, ROOT, TREE, batches, project_path, sources
 
 BOUNDS = ROOT / "scripts" / "recursion-bounds.txt"
+# The mark of a function of a recursion across files in the list.
+ACROSS = "*"
+
 FOUND = re.compile(r"^(.*?):(\d+):\d+: warning: function '(.*)' is within a recursive call chain")
 # A lambda is named by where it stands, which moves as the file is edited.
 LAMBDA = re.compile(r"\(lambda at [^)]*\)")
@@ -70,14 +78,45 @@ def listed():
     return functions, silent
 
 
+def across_files(files):
+    """The cycles of calls that pass through more than one file of src/: each a set of qualified names."""
+    entries = {pathlib.Path(e["directory"], e["file"]).resolve(): e
+               for e in json.loads((TREE / "compile_commands.json").read_text())}
+    joined, within = {}, set()
+
+    def unit(path):
+        return graph_of_unit(entries[path], str(project_path(str(path))))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+        for calls in pool.map(unit, files):
+            for caller, callees in calls.items():
+                joined.setdefault(caller, set()).update(callees)
+            # What one file holds whole, the check of that file already sees.
+            within.update(frozenset(group) for group in strongly_connected(calls))
+    return [group for group in strongly_connected(joined)
+            if frozenset(group) not in within]
+
+
 def main():
     files = sources()
     found = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
         for result in pool.map(query, batches(files)):
             found |= result
-    known, silent = listed()
+    listing, silent = listed()
+    known = {(path, name) for path, name in listing if path != ACROSS}
+    known_across = {name for path, name in listing if path == ACROSS}
     status = 0
+    cycles = across_files(files)
+    for cycle in sorted(cycles, key=min):
+        unlisted = sorted(cycle - known_across)
+        if unlisted:
+            print(f"a recursion across files whose bound is not listed, through {len(cycle)} functions:")
+            print("".join(f"    {ACROSS} {name}\n" for name in sorted(cycle)), end="")
+            status = 1
+    for name in sorted(known_across - set().union(*cycles)):
+        print(f"{ACROSS} {name}: listed, but no longer in a recursion across files")
+        status = 1
     for path, line, name in sorted(found):
         if (path, name) not in known:
             print(f"{path}:{line}: a recursion whose bound is not listed: {name}")
