@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace kelvor;
@@ -482,8 +484,9 @@ support::Picture largest(Pixel colour) {
 TEST_F(Scenes, AScenesTexturesShareOneBudgetThatEachFileHasAfresh) {
     static_assert(video::MaxSceneTextureBytes == 2 * 4096 * 4096 * video::CScopedTextureBudget::BytesAPixel);
     ASSERT_TRUE(support::writePng(device.data / "red.png", largest({255, 0, 0})));
-    ASSERT_TRUE(support::writePng(device.data / "green.png", largest(Green)));
-    ASSERT_TRUE(support::writePng(device.data / "blue.png", largest(Blue)));
+    // Other files of the same bytes are other textures.
+    std::filesystem::copy_file(device.data / "red.png", device.data / "green.png");
+    std::filesystem::copy_file(device.data / "red.png", device.data / "blue.png");
     ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
     // Two of the largest images fill the budget to its last byte; the same file named again costs nothing more; then
     // a small image and a third large one each pass it.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 namespace {
@@ -35,8 +37,9 @@ std::string sceneShowing(std::initializer_list<const char*> files) {
 TEST(SceneFileTextures, TheTexturesThatAFileNamesShareOneBudget) {
     support::GlDevice device;
     ASSERT_TRUE(support::writePng(device.data / "red.png", largest({255, 0, 0})));
-    ASSERT_TRUE(support::writePng(device.data / "green.png", largest({0, 255, 0})));
-    ASSERT_TRUE(support::writePng(device.data / "blue.png", largest({0, 0, 255})));
+    // Other files of the same bytes are other textures.
+    std::filesystem::copy_file(device.data / "red.png", device.data / "green.png");
+    std::filesystem::copy_file(device.data / "red.png", device.data / "blue.png");
     ASSERT_TRUE(support::writePng(device.data / "small.png", {2, 2, std::vector<support::Pixel>(4, {1, 2, 3})}));
     video::CTextureManager& textures = *device.driver().getTextureManager();
     scene::CSceneManager& scenes = device.sceneManager();
