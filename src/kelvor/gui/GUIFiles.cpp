@@ -15,6 +15,7 @@
 #include "kelvor/io/IXMLWriter.h"
 #include "kelvor/io/XmlReading.h"
 #include "kelvor/os/Printer.h"
+#include "kelvor/video/texture/TextureBudget.h"
 
 namespace kelvor::gui {
 
@@ -101,6 +102,8 @@ bool CGUIEnvironment::loadGUI(io::IReadFile* file, IGUIElement* parent) {
         return false;
     }
     bool sawGUI = false;
+    // The textures that the file's elements name hold one scene's worth together, as a scene file's do.
+    const video::CScopedTextureBudget budget(video::MaxSceneTextureBytes);
     while (reader->read()) readGUIElement(*reader, parent, 0, sawGUI);
     // A document with neither the environment's tag nor an element is no GUI file, however well formed.
     if (!sawGUI) os::Printer::log("GUI file holds no GUI", file->getFileName(), ELL_ERROR);

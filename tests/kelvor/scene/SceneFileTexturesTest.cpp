@@ -1,3 +1,6 @@
+#include "kelvor/core/IDevice.h"
+#include "kelvor/gui/CGUIEnvironment.h"
+#include "kelvor/gui/widgets/CGUIImage.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/animator/StateAnimators.h"
@@ -67,6 +70,29 @@ TEST(SceneFileTextures, TheTexturesThatAFileNamesShareOneBudget) {
     ASSERT_TRUE(scenes.loadScene("other.xml"));
     EXPECT_EQ(shown(), 2u);
     scenes.clear();
+}
+
+TEST(SceneFileTextures, TheTexturesThatAGuiFileNamesShareOneBudget) {
+    support::GlDevice device;
+    ASSERT_TRUE(support::writePng(device.data / "red.png", largest({255, 0, 0})));
+    std::filesystem::copy_file(device.data / "red.png", device.data / "green.png");
+    std::filesystem::copy_file(device.data / "red.png", device.data / "blue.png");
+    std::string text = "<?xml version=\"1.0\"?><kelvor_gui>";
+    for (const char* file : {"red.png", "green.png", "red.png", "blue.png"}) {
+        text += std::string("<element type=\"image\"><attributes><texture name=\"Texture\" value=\"") + file +
+                "\"/></attributes></element>";
+    }
+    (void)device.data.write("images.xml", text + "</kelvor_gui>");
+    auto& environment = static_cast<gui::CGUIEnvironment&>(*device.get()->getGUIEnvironment());
+    video::CTextureManager& textures = *device.driver().getTextureManager();
+    const uint16_t before = textures.getTextureCount();
+    ASSERT_TRUE(environment.loadGUI("images.xml", nullptr));
+    std::vector<bool> shown;
+    for (const gui::IGUIElement* element : environment.getRootGUIElement()->getChildren())
+        shown.push_back(static_cast<const gui::CGUIImage*>(element)->getImage() != nullptr);
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false})) << "the third large file passes the budget";
+    EXPECT_EQ(textures.getTextureCount(), before + 2);
+    EXPECT_TRUE(device.log.contains("blue.png: size 4096x4096x1 not supported"));
 }
 
 }  // namespace
