@@ -60,19 +60,51 @@ struct Situation {
         const bool loadingOver = menus->isEnabled(MENU_LOADING) && !menus->isClosing(MENU_LOADING);
         now.dialog = game->dialog().shown && !loadingOver;
         for (const ShownElement& element : sight.shown())
-            if (!comesAndGoes(element.screen))
-                now.drawn += std::to_string(element.screen) + element.path + "=" + element.text +
+            if (!comesAndGoes(element.screen) && !movesByItself(element.screen, element.path))
+                now.drawn += std::to_string(element.screen) + element.path + "=" +
+                             asAnOrderSeesIt(element.screen, element.text) +
                              (element.button && !buttonEnabled(element) ? " (pressed);" : ";");
         for (const DrawnText& text : drawnTexts(now.screens))
-            now.drawn += "|" + std::to_string(text.screen) + text.path + "=" + text.text;
-        // What a battle shows in its view of the heroes, who act on the player's orders: what each is doing.
-        if (now.state == GAME_BATTLE) {
+            if (!movesByItself(text.screen, text.path))
+                now.drawn +=
+                    "|" + std::to_string(text.screen) + text.path + "=" + asAnOrderSeesIt(text.screen, text.text);
+        // What a battle shows in its view of the heroes who act on the player's orders alone: whether each is about
+        // an action. A blow that strikes him, or the turn of a hero who acts on his own, is no answer to a command.
+        if (now.state == GAME_BATTLE && game->battle()) {
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-            for (unsigned short index = 0; index < fighters.PlayerNum(); ++index)
-                if (const CCharacterLogic* hero = fighters.GetCharacterLogic(index, TEAM_PLAYER))
-                    now.drawn += "|" + std::to_string(hero->StateType());
+            const bool wholeParty = game->battle()->FullPartyControl();
+            for (unsigned short index = 0; index < fighters.PlayerNum(); ++index) {
+                const CCharacterLogic* hero = fighters.GetCharacterLogic(index, TEAM_PLAYER);
+                if (hero && (wholeParty || hero->Slot() == fighters.ControlIndex()))
+                    now.drawn += "|" + std::to_string(hero->Slot()) + (acting(hero->StateType()) ? "acts" : "waits");
+            }
         }
         return now;
+    }
+    /// What the battle screen changes from frame to frame whatever the player does: the numbers over the combatants
+    /// and the name of what one of them does.
+    static bool movesByItself(int screen, const std::string& path) {
+        return screen == MENU_BATTLE && (path.starts_with("pop") || path.starts_with("action"));
+    }
+    /// The battle screen's texts as a command changes them: the hit points, the magic points and the gauges that the
+    /// blows and the time move are left out; the mark of the hero under orders and the captions stay.
+    static std::string asAnOrderSeesIt(int screen, std::string text) {
+        if (screen == MENU_BATTLE) std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+        return text;
+    }
+    /// Whether a hero is about an action that an order gives him, rather than standing, struck or falling.
+    static bool acting(uint32_t type) {
+        switch (type) {
+        case CS_LIMIT_BREAK:
+        case CS_READY:
+        case CS_ATTACK:
+        case CS_DEFENSE:
+        case CS_MOVE_BEFORE_ATTACK:
+        case CS_MOVE_AFTER_ATTACK:
+        case CS_USE_ITEM:
+        case CS_RUN_AWAY: return true;
+        default: return false;
+        }
     }
     bool popup() const { return question || notice || dialog; }
     /// The screens that come and go by themselves.
@@ -280,6 +312,24 @@ bool battlePastItsLastBlow() {
     return phase == GS_CEREMONY || phase == GS_RESULT || phase == GS_GAMEOVER || phase == GS_END;
 }
 
+/// The battle still at play with no hero left to take an order: every one struck to nothing, as the party's panel
+/// counts him, the last of them falling. (A hero that a script takes out of the battle with hit points left is the
+/// script's business: the battle's end follows at once.)
+bool partyFallen() {
+    GameFlow* game = flowOf();
+    if (!game || game->getState() != GAME_BATTLE || !game->battle() || game->battle()->GetGameState() != GS_PLAY)
+        return false;
+    const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    bool any = false;
+    for (unsigned short index = 0; index < fighters.PlayerNum(); ++index) {
+        const CCharacterLogic* hero = fighters.GetCharacterLogic(index, TEAM_PLAYER);
+        if (!hero) continue;
+        if (hero->Info().m_Stat.hp >= 1) return false;
+        any = true;
+    }
+    return any;
+}
+
 bool inState(int state) {
     GameFlow* game = flowOf();
     return game && game->getState() == state;
@@ -297,6 +347,8 @@ const std::vector<ClosingMoment>& closingMoments() {
         {"the race past its finish", racePastItsFinish, {{MENU_RACE, "btn_pause"}, {MENU_RACE, "result.btn_leave"}}},
         // The victory's page closes the battle.
         {"the battle past its last blow", battlePastItsLastBlow, {{MENU_BATTLE_RESULT, "done"}}},
+        // The party fallen has nobody to order; the pause still stops the battle.
+        {"the party fallen in the battle", partyFallen, {{MENU_BATTLE, "cmd4"}}},
         // The question whether to go on from the last save.
         {"the game over", [] { return inState(GAME_OVER); }, {{MENU_GET_ITEM, "yesNo."}}},
         {"the chapter's end", chapterPageShown, {{MENU_CHAPTER_RESULT, ""}}},

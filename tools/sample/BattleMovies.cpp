@@ -1,5 +1,6 @@
 #include "tools/sample/MenuWidgets.h"
 
+#include <algorithm>
 #include <string>
 
 // The movies of the battle: the HUD with its party panels, command buttons, target buttons and popups, the battle
@@ -15,6 +16,9 @@ constexpr int kPopHeight = 30;
 
 /// The skill list's buttons: the most skills a hero of the sample has, his limit break among them.
 constexpr int kPicks = 5;
+
+/// The grey of a command that has nobody to act on it, as the field's action button shows when there is nothing to do.
+constexpr Color kUnavailable{110, 110, 120, 255};
 
 enum Ids : int {
     Panel = 1,
@@ -37,6 +41,8 @@ enum Ids : int {
     ListPlatePressed = 19,
     ListCaption = 20,
     ListButtonSprite = 21,
+    Unavailable = 22,
+    ListUnavailable = 23,
 };
 
 /// The controlled hero's time gauge, drawn full at this width beside his panel.
@@ -55,6 +61,23 @@ constexpr Color kTrack{20, 28, 60, 255};
 constexpr int kListPixels = 12;
 constexpr int kListWidth = 160;
 
+/// The battle's button: the button widget with a grey plate under its caption, its clip "disabled", shown while the
+/// button has nothing to do. It stays where it is and takes the touches on its place, so that a finger that knows
+/// the column finds every command on its row, and does nothing while grey.
+void addCommandWidget(Tags& tags, int plate, int pressedPlate, int grey, int caption, int sprite, int width, int height,
+                      int pixels = 20) {
+    tags.push_back(rectangle(plate, width, height, kGold));
+    tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
+    tags.push_back(rectangle(grey, width, height, kUnavailable));
+    const int top = std::max(0, height / 2 - pixels * 3 / 5);
+    tags.push_back(label(caption, width, height - top, "caption", kGround, pixels));
+    tags.push_back(swf::defineSprite(
+        sprite,
+        {swf::place({.id = plate}), swf::place({.depth = 2, .id = grey, .name = "disabled"}),
+         swf::place({.depth = 3, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)}), swf::showFrame(),
+         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
+}
+
 /// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
 
 std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step, bool vertical,
@@ -66,6 +89,7 @@ std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int
         const int y = vertical ? top + i * step : top;
         tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
         script += restsUp(name);
+        script += name + ".disabled._visible = false;\n";
     }
     return script;
 }
@@ -74,8 +98,9 @@ bool buildBattleHud(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
-        addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
-        addButtonWidget(tags, ListPlate, ListPlatePressed, ListCaption, ListButtonSprite, kListWidth, 44, kListPixels);
+        addCommandWidget(tags, Plate, PlatePressed, Unavailable, Caption, ButtonSprite, 150, 44);
+        addCommandWidget(tags, ListPlate, ListPlatePressed, ListUnavailable, ListCaption, ListButtonSprite, kListWidth,
+                         44, kListPixels);
         tags.push_back(label(Line, 428, 30, "text", kLight, 14));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, kPopWidth, kPopHeight, "text", kGold, 24));
@@ -131,6 +156,7 @@ bool buildBattleHud(const Context& context) {
                                        .name = commands[i].name,
                                        .matrix = Matrix::atPixel(size.width - 170, down(20 + i * 52))}));
             script += restsUp(commands[i].name);
+            script += std::string(commands[i].name) + ".disabled._visible = false;\n";
         }
         // The pause button, at the right end of the party's panel.
         tags.push_back(swf::place({.depth = depth++,
@@ -138,6 +164,7 @@ bool buildBattleHud(const Context& context) {
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
         script += restsUp("cmd4");
+        script += "cmd4.disabled._visible = false;\n";
         // The lists' column ends where it ended when its buttons were narrower, clear of the commands' column.
         script += buttonRow(tags, depth, "pick", kPicks, size.width - 190 - kListWidth, down(20), down(52), true,
                             ListButtonSprite);
@@ -184,8 +211,8 @@ bool buildBattleHud(const Context& context) {
             "function SetAction(v) { var g = v - 1; if (g < 0) g = 0; if (g > 100) g = 100; gauge._xscale = g;"
             " showGauge(); }\n"
             "function setCurrentCharIndex(i) { var was = current; current = i; showPanel(was); showPanel(i);"
-            " showGauge(); }\n"
-            "function setFullPartyControlMode(on) { partyControl = on; cmd5._visible = commandsShown && on == 1; }\n"
+            " showCommands(commandsShown); }\n"
+            "function setFullPartyControlMode(on) { partyControl = on; showCommands(commandsShown); }\n"
             // The labels come from the game's text table, in the player's language.
             "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
             "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText, target, queue, "
@@ -200,15 +227,26 @@ bool buildBattleHud(const Context& context) {
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
             "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
             // The commands show once the battle gives them their captions, as its play begins, and go with the
-            // battle's end.
-            "function showCommands(shown) { commandsShown = shown; for (var i = 0; i < 5; i++)"
-            " _root[\"cmd\" + i]._visible = shown; cmd5._visible = shown && partyControl == 1; showGauge(); }\n"
+            // battle's end. The change of hero shows with the whole party under orders. A command with nobody to
+            // take its order stands grey in its place and does nothing: the change of hero while no other hero
+            // stands, every command but the pause while no hero of the party stands, whose lists close.
+            "function standing(i) { return names[i] != \"\" && hp[i] > 0; }\n"
+            "function lit(b) { return !b.disabled._visible; }\n"
+            "function showCommands(shown) { commandsShown = shown; var any = false; var other = false;"
+            " for (var i = 0; i < 3; i++) { if (standing(i)) { any = true; if (i != current) other = true; } }"
+            " for (var i = 0; i < 5; i++) _root[\"cmd\" + i]._visible = shown;"
+            " cmd5._visible = shown && partyControl == 1;"
+            " for (var i = 0; i < 4; i++) _root[\"cmd\" + i].disabled._visible = !any;"
+            " cmd4.disabled._visible = false; cmd5.disabled._visible = !other;"
+            " if (shown && !any) { hidePicks(); hideTargets(); listBy = \"\"; } showGauge(); }\n"
             // The battle opens on its first hero; the movie asks whether the whole party takes orders.
             "function initSWF(party) { hidePicks(); hideTargets(); listBy = \"\"; setRunAwayVisible(false);"
             " action.text = \"\"; message = \"\"; current = 0; waiting = 0;"
             " showCommands(true); fscommand(\"25\", \"\"); }\n"
-            "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
-            "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
+            "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i);"
+            " if (commandsShown) showCommands(true); }\n"
+            "function setCharHp(i, v, m) { var was = hp[i] > 0; hp[i] = v; hpMax[i] = m; showPanel(i);"
+            " if (commandsShown && was != (v > 0)) showCommands(true); }\n"
             "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
             "function hidePicks() { for (var i = 0; i < picks; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
             " pickTargets = []; }\n"
@@ -221,7 +259,7 @@ bool buildBattleHud(const Context& context) {
             " for (var i = 0; i < n; i++) { if (pickIds[i] == id) return; }"
             " var b = _root[\"pick\" + n]; b.caption = name; b._visible = true; pickIds.push(id);"
             " pickTargets.push(target); }\n"
-            // A limit break is offered once its hero's gauge is full.
+            // A limit break is offered once its hero's gauge is full, on its row in the battle's order.
             "function setTotTapScroll(k, name, id, cost, target, limitBreak, second, tab) { pickCommand = \"5\";"
             " if (limitBreak && (hasLimitBreak == 0 || limit[current] < 100)) return; addPick(name, id, target); }\n"
             "function setTotTapScrollItem(k, name, id, target, count, tab) { pickCommand = \"7\";"
@@ -229,7 +267,8 @@ bool buildBattleHud(const Context& context) {
             // The target type of a skill names the list: 0 one ally, 1 one opponent, the rest team-wide.
             "function listFor(target) { if (target == 0) return 0; if (target == 1) return 1; if (target == 2)"
             " return 2; if (target == 3) return 3; if (target == 5) return 5; if (target == 6) return 6; return 1; }\n"
-            "function choosePick(n) { var id = pickIds[n]; var list = listFor(pickTargets[n]); hidePicks();"
+            "function choosePick(n) { var id = pickIds[n]; var list = "
+            "listFor(pickTargets[n]); hidePicks();"
             " fscommand(pickCommand, \"\" + id); fscommand(\"22\", \"\" + list); }\n"
             "function updateMonsterList(s0, k0, n0, s1, k1, n1, s2, k2, n2) { var s = [s0, s1, s2];"
             " var n = [n0, n1, n2]; for (var i = 0; i < 3; i++) { var b = _root[\"target\" + i];"
@@ -281,14 +320,14 @@ bool buildBattleHud(const Context& context) {
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
             " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"
             " if (nameAge >= 0) { nameAge++; if (nameAge > 90) { action.text = \"\"; nameAge = -1; } } };\n"
-            "cmd0.on_clicked = function() { if (_root.command(\"attack\")) { fscommand(\"0\", \"\");"
+            "cmd0.on_clicked = function() { if (lit(this) && _root.command(\"attack\")) { fscommand(\"0\", \"\");"
             " fscommand(\"22\", \"1\"); } };\n"
-            "cmd1.on_clicked = function() { if (_root.command(\"skill\")) { fscommand(\"27\", \"\");"
+            "cmd1.on_clicked = function() { if (lit(this) && _root.command(\"skill\")) { fscommand(\"27\", \"\");"
             " fscommand(\"24\", \"\"); } };\n"
-            "cmd2.on_clicked = function() { if (_root.command(\"item\")) fscommand(\"2\", \"\"); };\n"
-            "cmd3.on_clicked = function() { _root.runOrWithdraw(); };\n"
+            "cmd2.on_clicked = function() { if (lit(this) && _root.command(\"item\")) fscommand(\"2\", \"\"); };\n"
+            "cmd3.on_clicked = function() { if (lit(this)) _root.runOrWithdraw(); };\n"
             "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n"
-            "cmd5.on_clicked = function() { fscommand(\"26\", \"\"); };\n";
+            "cmd5.on_clicked = function() { if (lit(this)) fscommand(\"26\", \"\"); };\n";
         for (int i = 0; i < kPicks; ++i)
             script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
                       "); };\n";

@@ -29,6 +29,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -262,9 +263,14 @@ std::vector<std::string> skillList(IMenuBase& hud) {
     return captions;
 }
 
+/// Whether a button of a movie stands grey, with nothing to do.
+bool greyed(IMenuBase& screen, const std::string& path) {
+    return shownClip(screen, (path + ".disabled").c_str());
+}
+
 /// With Party Control On, as the title's Settings set it, the battle screen marks the hero under orders and draws his
-/// gauge; its Change button passes the orders on, and each hero's Skill list is his own, his limit break in it once his
-/// own limit gauge is full.
+/// gauge; its Change button passes the orders on, and each hero's Skill list is his own, his limit break in it on its
+/// row of the battle's order once his own limit gauge is full.
 TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsAndLimitBreak) {
     RunningGame game;
     Hands hands(game);
@@ -280,19 +286,22 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
     ASSERT_TRUE(hands.enterLevel("plain1"));
     CTutorialManager::GetInstance()->SetAllDone();
     scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    // The blade that he learns at his third level.
+    scripted::runScript("VQ.LearnSkill('vuvodud', 'blade', 0)");
     ASSERT_TRUE(hands.settle());
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
     IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
     game.runFrames(60);
     support::keepPicture("battle-by-hand-party-control", game.picture());
 
+    // Vuvodud's limit break comes between his blast and the blade he learned, in the battle's order.
     struct Turn {
         const char* hero;
-        std::vector<std::string> skills;
-        std::string limitBreak;
+        std::vector<std::string> filling, full;
     };
-    const Turn turns[] = {{"Vuvodud", {"Rally", "Blast"}, "Dawn Edge"},
-                          {"Dudod", {"Flare", "Ray", "Tide Bolt", "Call Agir"}, "Star Fall"}};
+    const Turn turns[] = {
+        {"Vuvodud", {"Rally", "Blast", "Gull Blade"}, {"Rally", "Blast", "Dawn Edge", "Gull Blade"}},
+        {"Dudod", {"Flare", "Ray", "Tide Bolt", "Call Agir"}, {"Flare", "Ray", "Tide Bolt", "Call Agir", "Star Fall"}}};
     for (int slot = 0; slot < 2; ++slot) {
         const Turn& turn = turns[slot];
         SCOPED_TRACE(turn.hero);
@@ -302,18 +311,16 @@ TEST(BattleByHand, WithPartyControlOnEachHeroInTurnIsMarkedAndOpensHisOwnSkillsA
         EXPECT_TRUE(shownClip(hud, "gauge")) << "his time gauge is drawn";
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
-        EXPECT_EQ(skillList(hud), turn.skills);
+        EXPECT_EQ(skillList(hud), turn.filling);
         // His limit gauge filled as blows fill it: Skill tapped again closes the list, and the next one offers his
-        // limit break last.
+        // limit break where the battle's order puts it.
         combatant(slot)->ModifyLimitBreakGage(static_cast<int>(combatant(slot)->Info().m_nLimitBreakMax));
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
         EXPECT_TRUE(skillList(hud).empty());
         ASSERT_TRUE(hands.tapShown("cmd1"));
         game.runFrames(2);
-        std::vector<std::string> withLimitBreak = turn.skills;
-        withLimitBreak.push_back(turn.limitBreak);
-        EXPECT_EQ(skillList(hud), withLimitBreak);
+        EXPECT_EQ(skillList(hud), turn.full);
         if (slot == 0) {
             ASSERT_TRUE(hands.tapShown("cmd5")) << "the Change button, with the whole party under orders";
             game.runFrames(2);
@@ -377,6 +384,130 @@ TEST(BattleByHand, WithPartyControlOnTheChangeButtonComesBackWhenTheBattlesTutor
     EXPECT_TRUE(game.stepUntil([&] { return dudod.Info().m_fGauge < dudod.Info().m_fGaugeMax; }, 60 * 10))
         << "he takes his turn; " << support::Hands::where();
     support::keepPicture("battle-by-hand-party-control-after-tutorial", game.picture());
+}
+
+/// Party Control On, as the title's Settings set it, and into a battle on the plain, its tutorials done: Vuvodud alone,
+/// or with the elder's grandson, against goblins that stand long.
+CBattleManager* intoBattleWithPartyControlOn(RunningGame& game, Hands& hands, bool withDudod) {
+    if (!game.toTitle() || !hands.tap(MENU_MAIN_MENU, "btn_options") || !hands.tap(MENU_OPTION, "btn_party") ||
+        !hands.tap(MENU_OPTION, "btn_back") || !game.stepUntil([] { return !menus().getOption()->isOpen(); }, 60))
+        return nullptr;
+    state().setUp().levelName("plain1");
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel("plain1")) return nullptr;
+    CTutorialManager::GetInstance()->SetAllDone();
+    if (withDudod) scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    if (!hands.settle()) return nullptr;
+    CBattleManager* battle = scripted::intoBattle(game, hands);
+    if (!battle) return nullptr;
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = fighters.PlayerNum(); slot < fighters.GetTotalNum(); ++slot) {
+        combatant(slot)->MutableInfo().m_Stat.maxHP = 5000;
+        combatant(slot)->MutableInfo().m_Stat.hp = 5000;
+    }
+    game.runFrames(30);
+    return battle;
+}
+
+constexpr const char* kOrders[] = {"cmd0", "cmd1", "cmd2", "cmd3"};
+
+/// With one hero in the party Change has nobody to pass the orders to: it stands grey on its place and a tap on it
+/// does nothing, while the other commands stand lit.
+TEST(BattleByHand, ChangeWithNobodyToTakeTheOrdersStandsGreyAndDoesNothing) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_NE(intoBattleWithPartyControlOn(game, hands, false), nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    for (const char* command : kOrders) {
+        EXPECT_TRUE(shownClip(hud, command)) << command;
+        EXPECT_FALSE(greyed(hud, command)) << command;
+    }
+    ASSERT_TRUE(shownClip(hud, "cmd5")) << "Change, on its place";
+    EXPECT_TRUE(greyed(hud, "cmd5")) << "Change, with nobody to change to";
+    // A list open stays open: the grey Change takes the tap and says nothing to the battle.
+    ASSERT_TRUE(hands.tapShown("cmd1"));
+    game.runFrames(2);
+    const std::vector<std::string> skills = skillList(hud);
+    ASSERT_FALSE(skills.empty());
+    ASSERT_TRUE(hands.tapShown("cmd5"));
+    game.runFrames(2);
+    EXPECT_EQ(skillList(hud), skills) << "the grey Change closed the list";
+    EXPECT_EQ(CCharacterManager::GetInstance()->ControlIndex(), 0);
+    support::keepPicture("battle-by-hand-change-grey", game.picture());
+}
+
+/// With two heroes Change stands lit while the other hero stands, grey once he has fallen; and with every hero struck
+/// to nothing, while the last falls before the game over, every command but the pause stands grey, does nothing and
+/// leaves its list closed.
+TEST(BattleByHand, TheCommandsStandGreyWhileNoHeroStandsToTakeTheirOrders) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattleWithPartyControlOn(game, hands, true);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    ASSERT_TRUE(shownClip(hud, "cmd5"));
+    EXPECT_FALSE(greyed(hud, "cmd5")) << "Change, with Dudod standing";
+    // The goblins' blows, through the battle's one way of changing hit points.
+    CCharacterLogic& dudod = *combatant(1);
+    dudod.ModifyHP(-dudod.Info().m_Stat.hp - 1, true);
+    game.runFrames(2);
+    EXPECT_TRUE(greyed(hud, "cmd5")) << "Change, with Dudod struck down";
+    for (const char* command : kOrders) EXPECT_FALSE(greyed(hud, command)) << command << " while Vuvodud stands";
+    ASSERT_TRUE(hands.tapShown("cmd1"));
+    game.runFrames(2);
+    ASSERT_FALSE(skillList(hud).empty());
+    CCharacterLogic& vuvodud = *combatant(0);
+    vuvodud.ModifyHP(-vuvodud.Info().m_Stat.hp - 1, true);
+    game.runFrames(2);
+    ASSERT_EQ(battle->GetGameState(), GS_PLAY) << "the last hero still falls";
+    EXPECT_TRUE(skillList(hud).empty()) << "his list closes with nobody to order";
+    for (const char* command : kOrders) {
+        EXPECT_TRUE(shownClip(hud, command)) << command << " stays on its place";
+        EXPECT_TRUE(greyed(hud, command)) << command << " with nobody to order";
+    }
+    EXPECT_TRUE(greyed(hud, "cmd5"));
+    EXPECT_FALSE(greyed(hud, "cmd4")) << "the pause";
+    support::keepPicture("battle-by-hand-party-fallen", game.picture());
+    for (const char* command : {"cmd0", "cmd1", "cmd2"}) {
+        ASSERT_TRUE(hands.tapShown(command));
+        game.runFrames(2);
+        EXPECT_TRUE(skillList(hud).empty()) << command << " opened a list";
+        EXPECT_FALSE(shownClip(hud, "target2")) << command << " asked for a target";
+    }
+    EXPECT_EQ(game.rules().breaksOf("a button drawn enabled acts when tapped"), 0);
+    EXPECT_TRUE(game.stepUntilState(GAME_OVER, 60 * 20)) << "the game over follows";
+}
+
+/// The rule that a button drawn enabled acts when tapped judges the battle's commands by what a command changes, not
+/// by the blows, the gauges and the numbers that change the screen meanwhile: a Change drawn lit with nobody to change
+/// to, that says nothing to the battle when tapped, breaks it though a goblin's blow lands meanwhile.
+TEST(BattleByHand, TheRuleOfButtonsSeesABattleCommandThatChangesNothing) {
+    constexpr const char* kRule = "a button drawn enabled acts when tapped";
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_NE(intoBattleWithPartyControlOn(game, hands, false), nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    qbswf::character* change = hud.Find("cmd5");
+    qbswf::character* grey = hud.Find("cmd5.disabled");
+    ASSERT_NE(change, nullptr);
+    ASSERT_NE(grey, nullptr);
+    change->set_visible(true);
+    grey->set_visible(false);
+    change->set_member(qbswf::qb_string("on_clicked"), qbswf::as_value());
+    game.frame();
+    ASSERT_EQ(game.rules().breaksOf(kRule), 0);
+    ASSERT_TRUE(hands.tapShown("cmd5"));
+    // Meanwhile a goblin's blow lands: a number comes up, the hit points fall and the hero staggers, none of it the
+    // tap's doing.
+    CCharacterLogic& hero = *combatant(0);
+    const auto meanwhile = [&] {
+        game.runFrames(30);
+        hero.ModifyHP(-5, true);
+        game.runFrames(120);
+    };
+    EXPECT_NONFATAL_FAILURE(meanwhile(), "changed nothing");
+    EXPECT_EQ(game.rules().breaksOf(kRule), 1);
 }
 
 /// The target buttons that show, by caption.
