@@ -510,6 +510,24 @@ TEST(BattleByHand, TheRuleOfButtonsSeesABattleCommandThatChangesNothing) {
     EXPECT_EQ(game.rules().breaksOf(kRule), 1);
 }
 
+/// A script that strikes a hero down or raises him shows it on the party's panel at once: his line's hit points, and
+/// the commands that his standing lights.
+TEST(BattleByHand, AScriptsKillAndRevivalShowOnThePanelAtOnce) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_NE(intoBattleWithPartyControlOn(game, hands, true), nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    ASSERT_FALSE(greyed(hud, "cmd5"));
+    scripted::runScript("BL.KillCharacter(0, 1)");
+    game.frame();
+    EXPECT_NE(shownText(hud, "hero1.text").find("HP 0/"), std::string::npos) << shownText(hud, "hero1.text");
+    EXPECT_TRUE(greyed(hud, "cmd5")) << "Change, with Dudod struck down by the script";
+    scripted::runScript("BL.ReviveCharacter(0, 1, 50)");
+    game.frame();
+    EXPECT_EQ(shownText(hud, "hero1.text").find("HP 0/"), std::string::npos) << shownText(hud, "hero1.text");
+    EXPECT_FALSE(greyed(hud, "cmd5")) << "Change, with Dudod raised by the script";
+}
+
 /// The target buttons that show, by caption.
 std::vector<std::string> targetList(IMenuBase& hud) {
     std::vector<std::string> captions;

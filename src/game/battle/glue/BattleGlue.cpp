@@ -80,6 +80,8 @@ int KillCharacter(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     if (!combatant) return 0;
     combatant->SetHP(0);
+    // The party's panel shows what the battle holds: a hero's line and the commands it lights follow his hit points.
+    combatant->UpdateStatusUI();
     combatant->CharStateStart(CharState::Dying);
     return 0;
 }
@@ -89,6 +91,7 @@ int ReviveCharacter(lua_State* L) {
     const std::int32_t percent = checkInt(L, 3);
     if (!combatant) return 0;
     combatant->SetHP(static_cast<float>(combatant->Info().m_Stat.maxHP * (percent / 100.0)));
+    combatant->UpdateStatusUI();
     combatant->CharStateStart(CharState::Standing);
     return 0;
 }

@@ -21,7 +21,10 @@ int SetStat(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t code = checkInt(L, 3);
     const double value = luaL_checknumber(L, 4);
-    if (combatant) StatCodes::Set(combatant->MutableInfo(), code, value);
+    if (!combatant) return 0;
+    StatCodes::Set(combatant->MutableInfo(), code, value);
+    // A hero's hit points or magic points set by the script show on the party's panel at once, as a blow's do.
+    combatant->UpdateStatusUI();
     return 0;
 }
 
