@@ -71,6 +71,10 @@ struct Situation {
         // What a battle shows in its view of the heroes who act on the player's orders alone: whether each is about
         // an action. A blow that strikes him, or the turn of a hero who acts on his own, is no answer to a command.
         if (now.state == GAME_BATTLE && game->battle()) {
+            // The battle's message is the answer to the player's own order (an empty bag, an escape that failed),
+            // though it stands on the line where the names of what the combatants do come and go.
+            if (IMenuBase* hud = menus->isEnabled(MENU_BATTLE) ? menus->getScreen(MENU_BATTLE) : nullptr)
+                now.drawn += "|message=" + std::string(hud->GetRoot()->get_variable("message").c_str());
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();
             const bool wholeParty = game->battle()->FullPartyControl();
             for (unsigned short index = 0; index < fighters.PlayerNum(); ++index) {
