@@ -495,6 +495,50 @@ private:
     unsigned m_ownTurns = 0;
 };
 
+class ViewNotHeldOverHead final : public PlayRule {
+public:
+    /// Tilted down this far or more, the view looks at the ground under the leader: the steepest that the camera
+    /// tilts, less what a frame's rounding takes off it.
+    static constexpr float kSteepDegrees = 59.5f;
+    /// Nearer the leader's feet across the ground than this share of the camera's distance, the eye stands over his
+    /// head rather than behind him.
+    static constexpr float kOverShare = 0.25f;
+    /// Two seconds: long enough for the camera to find a way to frame him once nothing holds it there.
+    static constexpr int kHeldFrames = 120;
+
+    std::string check(const RuleSight& sight) override {
+        m_fingers.update(sight);
+        GameFlow* game = flowOf();
+        const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        // A finger that drags the view holds it where the player wants it.
+        if (!m_steady.update(sight) || !follow || !camera || game->pause().any() || m_fingers.anyOffControls()) {
+            m_held = 0;
+            return "";
+        }
+        const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
+        vector3df front = camera->getTarget() - eye;
+        front.normalize();
+        const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+        const float across = std::hypot(eye.x - feet.x, eye.y - feet.y);
+        if (down < kSteepDegrees || across >= follow->GetGoalDistance() * kOverShare) {
+            m_held = 0;
+            return "";
+        }
+        if (sight.gameRan) ++m_held;
+        if (m_held != kHeldFrames) return "";
+        return "in " + levelName() + " the view from " + text(eye) + " has looked down by " +
+               std::to_string(int(std::lround(down))) + " degrees over the leader's head, " +
+               std::to_string(int(across)) + " across the ground from his feet at " + text(feet) + ", for " +
+               std::to_string(m_held) + " frames with no finger dragging it";
+    }
+
+private:
+    Steady m_steady;
+    Fingers m_fingers;
+    int m_held = 0;
+};
+
 class BattleCameraClearOfCombatants final : public PlayRule {
 public:
     /// The eye keeps this far outside a combatant's drawn box.
@@ -809,6 +853,10 @@ std::unique_ptr<PlayRule> nothingAcrossTheNearPlane() {
 
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly() {
     return std::make_unique<CameraTurnsByDragOnly>();
+}
+
+std::unique_ptr<PlayRule> viewNotHeldOverHead() {
+    return std::make_unique<ViewNotHeldOverHead>();
 }
 
 std::unique_ptr<PlayRule> battleCameraClearOfCombatants() {

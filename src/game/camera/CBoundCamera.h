@@ -32,6 +32,11 @@ public:
     static constexpr float LeastDrawnAcross = 60;
     /// The steepest that the view looks down, below the level, when the eye has risen over him: 60 degrees.
     static constexpr float SteepestTilt = 1.0471976f;
+    /// Nearer the leader across the ground than this share of the camera's distance, the eye stands over his head
+    /// rather than behind him: the view there looks down no more steeply than `OverHeadTilt`, 57 degrees, so that a
+    /// wall close behind him leaves it a way across the ground and him in sight.
+    static constexpr float OverHeadShare = 0.25f;
+    static constexpr float OverHeadTilt = 0.9948377f;
     /// Where the view's line leaves the eye right over the leader, the view turns round him by itself, the least way
     /// in steps of this many degrees, up to half a turn, to the first way from which the eye stands `LeastDrawnAcross`
     /// off him, sees him and keeps its near plane clear.
@@ -87,6 +92,15 @@ private:
     vector3df follow(vector3df& front);
     /// The eye stands so near the leader across the ground that the field leaves him undrawn.
     bool rightOver(const vector3df& eye) const;
+    /// The view from `eye` along `front` looks down over his head more steeply than `OverHeadTilt`.
+    bool heldOverHim(const vector3df& eye, const vector3df& front) const;
+    /// The eye held over his head brought lower, and nearer along its line where it must, with its view (in `front`)
+    /// facing the same way and looking down no more steeply than `bound`; `eye` itself where no place frames him
+    /// from there.
+    vector3df loweredOverHim(const vector3df& eye, vector3df& front, float bound) const;
+    /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
+    /// lower where it would be held over his head.
+    vector3df placed(vector3df& front);
     /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn
     /// (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
     vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
@@ -120,6 +134,9 @@ private:
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; right over him, also
     /// stepped back along its line until he is drawn, where the walls let it.
     vector3df clearOfBody(const vector3df& eye) const;
+    /// From `eye` over his head, the view that looks down no more steeply than `steepestAt` keeps its near plane
+    /// clear.
+    bool lensClearOverHim(const vector3df& eye) const;
 
     // The framing, from where the eye stands.
     /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
@@ -131,8 +148,13 @@ private:
     /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
     /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
     vector3df inAlongTheLine(const vector3df& eye, vector3df& front) const;
-    /// The steepest view, `SteepestTilt` down, still holds the leader's middle inside its edges from `eye`.
+    /// The steepest view from `eye` (`steepestAt`) still holds the leader's middle inside its edges from `eye`.
     bool framesFrom(const vector3df& eye) const;
+    /// The height over which an eye stepped back to `room` across the ground stands clear of his body, coming in
+    /// from `across` on its line.
+    float downOverHim(float room, float across) const;
+    /// The steepest that the view looks down from `eye`: `SteepestTilt`, or less over his head.
+    float steepestAt(const vector3df& eye) const;
 
     vector3df m_goalTarget;
     vector3df m_goalDirection;

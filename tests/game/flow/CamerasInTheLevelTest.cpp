@@ -864,6 +864,14 @@ std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSc
                                               node.getFOV(), node.getAspectRatio());
 }
 
+/// The view looks down at its steepest over the leader's head, as the rule of every play reads it: tilted 59.5
+/// degrees or more, the eye nearer his feet across the ground than a quarter of the camera's distance.
+bool overHisHead(const CBoundCamera& camera, const vector3df& feet) {
+    const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+    const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+    return down >= 59.5f && std::hypot(eye.x - feet.x, eye.y - feet.y) < camera.GetGoalDistance() * 0.25f;
+}
+
 /// How the field sets the follow camera on the leader, on foot or riding: the followed point this far over his feet,
 /// and his figure as drawn reaching so far under and over it.
 struct Figure {
@@ -904,7 +912,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
 #else
     constexpr float kPlaces = 400;
 #endif
-    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3;
+    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3, kHeldUpdates = 120;
     constexpr float kStep = 25;
     // The first few faults are told; the count says the rest.
     constexpr int kReported = 8;
@@ -942,6 +950,23 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                 if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
                 return false;
             };
+            // Where the view looks down over his head, he stands still and no finger drags it: within two seconds
+            // it frames him from where it no longer does.
+            int held = 0;
+            const auto notHeld = [&](const CBoundCamera& from, const vector3df& feet, const std::string& how) {
+                if (!overHisHead(from, feet)) return true;
+                ++held;
+                CBoundCamera camera = from;
+                for (int update = 0; update < kHeldUpdates; ++update) {
+                    camera.Update(&world);
+                    if (!overHisHead(camera, feet)) return look(camera, feet, "come off his head " + how);
+                }
+                if (++faults <= kReported)
+                    found += "\n  " + how + ": the view from " + groundwalk::text(camera.GetPos()) +
+                             " looks down over his head, his feet at " + groundwalk::text(feet) + ", after " +
+                             std::to_string(kHeldUpdates) + " updates";
+                return false;
+            };
             for (const auto& [cell, height] : grid.ground) {
                 if (cell.first % apart != 0 || cell.second % apart != 0) continue;
                 const vector3df feet = grid.at(cell);
@@ -964,7 +989,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.OnChanged();
                             camera.Update(&world);
                         }
-                        const bool settled = look(camera, feet, "settled " + from);
+                        const bool settled = look(camera, feet, "settled " + from) && notHeld(camera, feet, from);
                         turns += camera.GetOwnTurns();
                         if (!settled) continue;
                         // Dragged round him where he stands, an eighth of a turn a drag.
@@ -995,14 +1020,15 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.Update(&world);
                             if (!look(camera, walked, "following him " + from)) break;
                         }
+                        notHeld(camera, walked, "walked " + from);
                         turns += camera.GetOwnTurns() - walkedFrom;
                     }
                 }
             }
             std::printf(
                 "%s, %s: %d views of the follow camera, from places %d steps apart; the view turned by itself "
-                "%u times\n",
-                level, figure.name.c_str(), views, apart, turns);
+                "%u times; %d views looked down over his head\n",
+                level, figure.name.c_str(), views, apart, turns, held);
             EXPECT_GT(views, kPlaces * 2.5f) << level << ", " << figure.name;
             EXPECT_EQ(faults, 0) << level << ", " << figure.name << found;
         }
