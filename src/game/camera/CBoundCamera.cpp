@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -427,7 +428,8 @@ bool CBoundCamera::rightOver(const vector3df& eye) const {
 CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, vector3df& front) {
     // Where the view's line leaves the eye right over him (a wall behind him that leans in over his head, eaves, a
     // cave's sloping wall), the field would show the ground alone: the view turns at once, the least way round him,
-    // to where the eye frames him from far enough off that he is drawn. Where no way does, it stays as it is, and
+    // to where the eye frames him from far enough off that he is drawn. So too where a wall close behind him holds
+    // the eye over his head at its steepest and no lower place frames him. Where no way does, it stays as it is, and
     // the search waits until he or the view moves.
     vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
     if (across.getLength() == 0) return eye;
@@ -479,13 +481,14 @@ bool CBoundCamera::heldOverHim(const vector3df& eye, const vector3df& front) con
            std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < m_goalDistance * OverHeadShare;
 }
 
-CCustomCamera::vector3df CBoundCamera::loweredOverHim(const vector3df& eye, vector3df& front, float bound) const {
+std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vector3df& eye, vector3df& front,
+                                                                     float bound) const {
     // Held over his head at its steepest, the view shows the ground under him, his feet at its edge: the eye comes
     // down, and nearer along the view's line where it must, to the first place from which a view no steeper than
     // `OverHeadTilt` holds his middle and his head, clear of his body, its near plane clear, nothing between. The
     // view faces the same way: the stick still walks him as it did. Where no such place is, it stays.
     vector3df ahead(front.x, front.y, 0);
-    if (ahead.getLength() == 0 || m_lens.halfHeight <= 0) return eye;
+    if (ahead.getLength() == 0 || m_lens.halfHeight <= 0) return std::nullopt;
     ahead.normalize();
     const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
     for (int step = 0; step <= kLowerSteps; ++step) {
@@ -498,6 +501,8 @@ CCustomCamera::vector3df CBoundCamera::loweredOverHim(const vector3df& eye, vect
             // Higher still, the followed point, his middle, falls off the view's lower edge.
             if (std::atan2(z - m_goalTarget.z, across) - m_lens.halfHeight * framing::InsideEdges > bound) break;
             const vector3df at(place.x, place.y, z);
+            // Where it stands, the view is held: it comes down or nearer.
+            if (at == eye) continue;
             const vector3df view =
                 framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
             if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
@@ -506,7 +511,7 @@ CCustomCamera::vector3df CBoundCamera::loweredOverHim(const vector3df& eye, vect
             }
         }
     }
-    return eye;
+    return std::nullopt;
 }
 
 CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
@@ -515,9 +520,9 @@ CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
     // Where nothing lets it look down as little as over his head, a little more steeply, still short of the steepest.
     for (const float bound : {OverHeadTilt, kLastOverHeadTilt}) {
         vector3df view = front;
-        if (const vector3df lower = loweredOverHim(eye, view, bound); lower != eye) {
+        if (const std::optional<vector3df> lower = loweredOverHim(eye, view, bound)) {
             front = view;
-            return lower;
+            return *lower;
         }
     }
     return eye;

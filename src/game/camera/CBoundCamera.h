@@ -3,6 +3,8 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/camera/LeaderSight.h"
 
+#include <optional>
+
 class CPhysicalWorld;
 
 /// The field camera behind the leader, kept in front of walls by rays into the physical world. It eases towards a
@@ -10,11 +12,13 @@ class CPhysicalWorld;
 /// the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
 /// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: there the eye
-/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn; where a wall behind him
-/// leans in over his head and no place on the line lets it, the view turns round him by itself, the least way, to
-/// where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head (a lever, a
-/// chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of him is
-/// `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
+/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. Over his head, a wall
+/// close behind him, the eye comes down as far as clears his body and the view looks down no more steeply than
+/// `OverHeadTilt`, facing the same way, so that the stick walks him as it did. Where a wall behind him leans in over
+/// his head and no place on the line lets it, or no lower place frames him, the view turns round him by itself, the
+/// least way, to where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head (a
+/// lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
+/// him is `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -95,14 +99,14 @@ private:
     /// The view from `eye` along `front` looks down over his head more steeply than `OverHeadTilt`.
     bool heldOverHim(const vector3df& eye, const vector3df& front) const;
     /// The eye held over his head brought lower, and nearer along its line where it must, with its view (in `front`)
-    /// facing the same way and looking down no more steeply than `bound`; `eye` itself where no place frames him
-    /// from there.
-    vector3df loweredOverHim(const vector3df& eye, vector3df& front, float bound) const;
+    /// facing the same way and looking down no more steeply than `bound`; none where no place frames him from
+    /// there.
+    std::optional<vector3df> loweredOverHim(const vector3df& eye, vector3df& front, float bound) const;
     /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
     /// lower where it would be held over his head.
     vector3df placed(vector3df& front);
-    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn
-    /// (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
+    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn and not held
+    /// over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
     vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
 
     // The easing: the steps of `follow`, in order.
