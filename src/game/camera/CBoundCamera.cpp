@@ -27,10 +27,9 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 /// than over his head, and beyond which it may look down at its steepest.
 constexpr float kOverHeadFrom = 0.7f;
 constexpr float kOverHeadTo = 1.1f;
-/// The leader's body reaches this far beside the followed point and over it; over his head the eye keeps this far
-/// outside it.
+/// The leader's figure reaches this far beside the followed point; over his head the eye keeps this far over the top
+/// of his figure as it is drawn, within that reach and the clearance beside it.
 constexpr float kBodyBeside = 80;
-constexpr float kBodyOver = 160;
 constexpr float kOverHeadClearance = 75;
 /// Over this much of the way in from `CBoundCamera::LeastAcross`, the eye that a wall close behind him stepped back
 /// comes down from the height of its rise to the height that clears his body.
@@ -219,14 +218,17 @@ bool CBoundCamera::lensClearOverHim(const vector3df& eye) const {
     return m_sight.lensClear(eye, view, m_lens);
 }
 
+float CBoundCamera::overHisFigure(float across) const {
+    // What the player sees of him is his figure as it is drawn, his head well under the top of his body in the world:
+    // within reach of it across the ground the eye clears the top of his head, and beyond, his figure is no bar.
+    return across < kBodyBeside + kOverHeadClearance ? m_above + kOverHeadClearance : 0.0f;
+}
+
 float CBoundCamera::downOverHim(float room, float across) const {
-    // His body, grown by the eye's clearance, as an upright ellipsoid about the followed point: the least height over
-    // that point at `room` across the ground that stands outside it. Where the line brought the eye in only a little
-    // short of `LeastAcross`, the height blends into the one that the eye rose to there, so that the eye comes down
-    // by degrees as the wall draws nearer.
-    const float beside = kBodyBeside + kOverHeadClearance, over = std::max(kBodyOver, m_above) + kOverHeadClearance;
-    const float share = std::min(room / beside, 1.0f);
-    const float body = over * std::sqrt(1 - share * share);
+    // The least height over the followed point at `room` across the ground that clears his figure. Where the line
+    // brought the eye in only a little short of `LeastAcross`, the height blends into the one that the eye rose to
+    // there, so that the eye comes down by degrees as the wall draws nearer.
+    const float body = overHisFigure(room);
     const float sphere = std::sqrt(std::max(BodyClearance * BodyClearance - room * room, 0.0f));
     const float blend = std::clamp((LeastAcross - across) / kOverHeadBlend, 0.0f, 1.0f);
     return m_goalTarget.z + sphere + (body - sphere) * blend;
@@ -495,7 +497,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
         const vector3df place = eye + ahead * (kLowerStep * static_cast<float>(step));
         const float across = std::hypot(place.x - m_goalTarget.x, place.y - m_goalTarget.y);
         if (across < LeastDrawnAcross) break;
-        const float least = downOverHim(across, 0);
+        const float least = m_goalTarget.z + overHisFigure(across);
         for (int height = 0; height <= kLowerHeights; ++height) {
             const float z = std::min(least + (eye.z - least) * static_cast<float>(height) / kLowerHeights, eye.z);
             // Higher still, the followed point, his middle, falls off the view's lower edge.
@@ -505,6 +507,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
             if (at == eye) continue;
             const vector3df view =
                 framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
+            if (!showsHisFeet(at, view, framing::InsideEdges)) continue;
             if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
                 front = view;
                 return at;
@@ -514,9 +517,30 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
     return std::nullopt;
 }
 
+bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const {
+    // His feet lie under the view's lower edge where the view along `front` tilts down by less than the way to them,
+    // less the share `inside` of half its height.
+    if (m_lens.halfHeight <= 0) return true;
+    vector3df across(front.x, front.y, 0);
+    const float level = across.getLength();
+    if (level == 0) return true;
+    across /= level;
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below);
+    const vector3df to = feet - eye;
+    const float down = std::atan2(-front.z, level);
+    const float toFeet = std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
+    return toFeet <= down + m_lens.halfHeight * inside;
+}
+
+bool CBoundCamera::overHisHead(const vector3df& eye) const {
+    return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < m_goalDistance * OverHeadShare &&
+           eye.z > m_goalTarget.z + m_above;
+}
+
 CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
     vector3df eye = follow(front);
-    if (!heldOverHim(eye, front)) return eye;
+    // Over his head, where the view holds his head and cuts off his legs, it comes down as well.
+    if (!heldOverHim(eye, front) && !(overHisHead(eye) && !showsHisFeet(eye, front, framing::InsideEdges))) return eye;
     // Where nothing lets it look down as little as over his head, a little more steeply, still short of the steepest.
     for (const float bound : {OverHeadTilt, kLastOverHeadTilt}) {
         vector3df view = front;

@@ -157,6 +157,14 @@ private:
     /// The height over which an eye stepped back to `room` across the ground stands clear of his body, coming in
     /// from `across` on its line.
     float downOverHim(float room, float across) const;
+    /// How far over the followed point an eye `across` from him across the ground stands clear of his figure as it
+    /// is drawn: over his head within its reach, anywhere beyond.
+    float overHisFigure(float across) const;
+    /// The view from `eye` along `front` holds his feet inside its lower edge, by the share `inside` of half its
+    /// height.
+    bool showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const;
+    /// The eye stands over his head, nearer him across the ground than a share of the camera's distance.
+    bool overHisHead(const vector3df& eye) const;
     /// The steepest that the view looks down from `eye`: `SteepestTilt`, or less over his head.
     float steepestAt(const vector3df& eye) const;
 

@@ -145,9 +145,9 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
 // down at him by no more than 60 degrees, or 57 over his head (nearer him across the ground than 70% of a quarter of
 // its distance, the bound easing up to 60 by 110%), still facing the way it did. Right over him (nearer than 50
 // across, where the field leaves him undrawn) it rises over his head and steps back along its line, to 10 from the
-// wall behind it, so that he is drawn, and comes down from there to 75 outside his body (80 beside the followed point
-// and 160 over it): the eye once stayed over him and the player saw the ground alone, and then stood over his head
-// at its steepest, his feet at the view's edge.
+// wall behind it, so that he is drawn, and comes down from there to 75 over the top of his figure as drawn (within 80
+// beside the followed point and 75 more): the eye once stayed over him and the player saw the ground alone, and then
+// stood over his head at its steepest, 160 over the top of his body in the world, his feet at the view's edge.
 TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180;
     const struct Case {
@@ -168,7 +168,8 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
         float z = c.risen ? std::sqrt(240 * 240 - x * x) : distance * std::sin(c.pitch * kDegree);
         if (stepped != x) {
             const float room = std::fabs(stepped), blend = std::clamp((80 - std::fabs(x)) / 40, 0.0f, 1.0f);
-            const float body = 235 * std::sqrt(1 - (room / 155) * (room / 155));
+            // No figure is set: its top is the followed point, and the eye keeps 75 over it within 80 + 75 across.
+            const float body = room < 155 ? 75.0f : 0.0f;
             const float sphere = std::sqrt(240 * 240 - room * room);
             z = sphere + (body - sphere) * blend;
         }
