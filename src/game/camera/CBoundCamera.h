@@ -13,10 +13,11 @@ class CPhysicalWorld;
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
 /// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: there the eye
 /// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. Over his head, a wall
-/// close behind him, the eye comes down as far as clears his body and the view looks down no more steeply than
-/// `OverHeadTilt`, facing the same way, so that the stick walks him as it did. Where a wall behind him leans in over
-/// his head and no place on the line lets it, or no lower place frames him, the view turns round him by itself, the
-/// least way, to where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head (a
+/// close behind him, or where the view from there holds his head and cuts off his feet, the eye comes down as far as
+/// clears the top of his figure as it is drawn and the view looks down no more steeply than `OverHeadTilt`, facing the
+/// same way, so that the stick walks him as it did. Where a wall behind him leans in over his head and no place on the
+/// line lets it, or no lower place frames him feet to head, the view turns round him by itself, the least way, to
+/// where he is drawn whole, and keeps that way until the player turns it. A solid thing lower than his head (a
 /// lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
 /// him is `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {
@@ -99,14 +100,15 @@ private:
     /// The view from `eye` along `front` looks down over his head more steeply than `OverHeadTilt`.
     bool heldOverHim(const vector3df& eye, const vector3df& front) const;
     /// The eye held over his head brought lower, and nearer along its line where it must, with its view (in `front`)
-    /// facing the same way and looking down no more steeply than `bound`; none where no place frames him from
-    /// there.
+    /// facing the same way and looking down no more steeply than `bound`; none where no place frames him feet to
+    /// head from there.
     std::optional<vector3df> loweredOverHim(const vector3df& eye, vector3df& front, float bound) const;
     /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
     /// lower where it would be held over his head.
     vector3df placed(vector3df& front);
-    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn and not held
-    /// over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
+    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn, between the
+    /// view's sides, feet to head and not held over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged,
+    /// where no way round him does.
     vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
 
     // The easing: the steps of `follow`, in order.
