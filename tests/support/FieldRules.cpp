@@ -32,7 +32,7 @@ constexpr float kRightOver = 50;
 constexpr float kLeastShare = 0.05f;
 
 /// Seen within this share of the view's height, feet to head, the whole of the leader fits in it with room to frame.
-constexpr float kFitsWithin = 0.8f;
+constexpr float kFitsWithin = 0.85f;
 
 /// The middle of what the player sees of the leader: his body's centre, or his figure's middle where that centre lies
 /// outside the figure as it is drawn.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -35,9 +34,6 @@ constexpr float kOverHeadClearance = 75;
 /// Over this much of the way in from `CBoundCamera::LeastAcross`, the eye that a wall close behind him stepped back
 /// comes down from the height of its rise to the height that clears his body.
 constexpr float kOverHeadBlend = 40;
-/// Over his head, his feet stand within this share of half the view's height from its middle: a little more than
-/// the framing keeps them inside its edges, so that a view framed to hold them holds them.
-constexpr float kFeetInside = 0.9f;
 /// What the view may tilt past `CBoundCamera::OverHeadTilt` before it counts as held at its steepest.
 constexpr float kTiltSlack = 0.04f;
 /// The steepest that the view looks down over his head where nothing lets it look down less: 59 degrees.
@@ -463,8 +459,8 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
                 at = trial.placed(view);
                 trial.CCustomCamera::SetPos(at);
                 frames = std::hypot(at.x - m_goalTarget.x, at.y - m_goalTarget.y) >= LeastDrawnAcross &&
-                         !trial.heldOverHim(at, view) && !trial.cutsOffHisFeet(at, view) && trial.facesHim(at, view) &&
-                         trial.m_sight.lensClear(at, view, trial.m_lens) && trial.m_sight.sees(at);
+                         !trial.heldOverHim(at, view) && trial.m_sight.lensClear(at, view, trial.m_lens) &&
+                         trial.m_sight.sees(at);
             }
             if (!frames) continue;
             const unsigned turns = m_ownTurns + (step > 0 ? 1 : 0);
@@ -511,7 +507,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
             if (at == eye) continue;
             const vector3df view =
                 framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
-            if (!showsHisFeet(at, view, kFeetInside)) continue;
+            if (!showsHisFeet(at, view, framing::InsideEdges)) continue;
             if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
                 front = view;
                 return at;
@@ -536,25 +532,15 @@ bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, fl
     return toFeet <= down + m_lens.halfHeight * inside;
 }
 
-bool CBoundCamera::facesHim(const vector3df& eye, const vector3df& front) const {
-    // He stands inside the view's sides, by the share that keeps his feet inside its bottom edge.
-    if (m_lens.halfHeight <= 0) return true;
-    const float halfWidth = std::atan(std::tan(m_lens.halfHeight) * m_lens.aspect) * kFeetInside;
-    const float facing = std::atan2(front.y, front.x);
-    const float toHim = std::atan2(m_goalTarget.y - eye.y, m_goalTarget.x - eye.x);
-    const float off = std::remainder(toHim - facing, 2 * std::numbers::pi_v<float>);
-    return std::fabs(off) <= halfWidth;
-}
-
-bool CBoundCamera::cutsOffHisFeet(const vector3df& eye, const vector3df& front) const {
+bool CBoundCamera::overHisHead(const vector3df& eye) const {
     return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < m_goalDistance * OverHeadShare &&
-           eye.z > m_goalTarget.z + m_above && !showsHisFeet(eye, front, kFeetInside);
+           eye.z > m_goalTarget.z + m_above;
 }
 
 CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
     vector3df eye = follow(front);
     // Over his head, where the view holds his head and cuts off his legs, it comes down as well.
-    if (!heldOverHim(eye, front) && !cutsOffHisFeet(eye, front)) return eye;
+    if (!heldOverHim(eye, front) && !(overHisHead(eye) && !showsHisFeet(eye, front, framing::InsideEdges))) return eye;
     // Where nothing lets it look down as little as over his head, a little more steeply, still short of the steepest.
     for (const float bound : {OverHeadTilt, kLastOverHeadTilt}) {
         vector3df view = front;
@@ -570,7 +556,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     m_sight.look(world, m_goalTarget, m_below, m_above);
     vector3df front;
     vector3df eye = placed(front);
-    if (rightOver(eye) || heldOverHim(eye, front) || cutsOffHisFeet(eye, front)) eye = turnedToFrameHim(eye, front);
+    if (rightOver(eye) || heldOverHim(eye, front)) eye = turnedToFrameHim(eye, front);
     SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();

@@ -165,11 +165,8 @@ private:
     /// The view from `eye` along `front` holds his feet inside its lower edge, by the share `inside` of half its
     /// height.
     bool showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const;
-    /// From over his head, nearer him across the ground than `OverHeadShare` of the camera's distance, the view
-    /// from `eye` along `front` holds his head and cuts off his feet.
-    bool cutsOffHisFeet(const vector3df& eye, const vector3df& front) const;
-    /// The view from `eye` along `front` holds him between its sides.
-    bool facesHim(const vector3df& eye, const vector3df& front) const;
+    /// The eye stands over his head, nearer him across the ground than a share of the camera's distance.
+    bool overHisHead(const vector3df& eye) const;
     /// The steepest that the view looks down from `eye`: `SteepestTilt`, or less over his head.
     float steepestAt(const vector3df& eye) const;
 

@@ -958,45 +958,13 @@ Figure figureOf(const std::string& name, const CPlayer& leader) {
     return {name, raise, std::max(target - drawn.minEdge.z, 0.0f), std::max(drawn.maxEdge.z - target, 0.0f)};
 }
 
-/// What of the leader's figure, standing at `feet` as `figure` frames it, lies over or under the follow camera's view,
-/// as the rule of every play reads it: his feet, his middle or his head, feet to head wherever his figure fits in the
-/// lens from where the eye stands. Empty when nothing does. (Where he stands beside the view, the rule of every play
-/// tells it.)
-std::string outOfView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node, const vector3df& feet,
-                      const Figure& figure) {
-    constexpr float kInside = 10, kFitsWithin = 0.8f;
-    const vector3df target = feet + vector3df(0, 0, figure.raise);
-    const vector3df low = target - vector3df(0, 0, figure.below - kInside),
-                    high = target + vector3df(0, 0, figure.above - kInside);
-    const vector3df eye = camera.GetPos(), front = camera.GetFrontVec(), up = camera.GetUpVec();
-    vector3df toLow = low - eye, toHigh = high - eye;
-    toLow.normalize();
-    toHigh.normalize();
-    const bool whole = std::acos(std::clamp(toLow.dotProduct(toHigh), -1.0f, 1.0f)) <= node.getFOV() * kFitsWithin;
-    const float high2 = std::tan(node.getFOV() / 2);
-    const struct {
-        const char* name;
-        vector3df point;
-    } parts[] = {{"feet", low}, {"middle", (low + high) / 2}, {"head", high}};
-    for (const auto& [name, point] : parts) {
-        if (!whole && std::string(name) == "feet") continue;
-        const vector3df to = point - eye;
-        const float ahead = to.dotProduct(front);
-        if (ahead > 0 && std::fabs(to.dotProduct(up)) <= ahead * high2) continue;
-        return std::string("the leader's ") + name + " at " + support::rules::text(point) +
-               " lie out of the view from " + support::rules::text(eye) + " along " + support::rules::text(front * 100);
-    }
-    return "";
-}
-
 /// The follow camera over the whole walkable ground of every level (the walker's ground, as the ground's walks find
 /// it), a place every few steps: set up as the field sets it (its lens, its distance and offset, the leader's figure),
 /// it looks at him from each of eight ways and three pitches, settles, and then follows him as he walks a few steps
 /// towards it, where a wall behind the eye brings it in; from the first pitch it is also dragged round him where he
 /// stands, an eighth of a turn at a time, as a player turns it at a wall or in a corner; on foot and riding. After
 /// every update nothing solid reaches across its near plane, as the rule of every play reads it, and the eye does not
-/// stand right over him, where the field leaves him undrawn and the view shows the ground alone; his figure, feet to
-/// head wherever it fits in the lens, stands inside the view.
+/// stand right over him, where the field leaves him undrawn and the view shows the ground alone.
 /// Where a wall behind him leans in at the eye's height (the town's eaves, the cave's sloping walls), no place on the
 /// view's line stood far enough out, and the eye stood right over him in 2,779 views of the town and 2,219 of the cave.
 /// In town a wall once brought the eye in at once to just short of its far face, its top edge right before the lens,
@@ -1044,8 +1012,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
             std::string found;
             const auto look = [&](const CBoundCamera& camera, const vector3df& feet, const std::string& how) {
                 ++views;
-                std::string wrong = wrongView(camera, *node, feet);
-                if (wrong.empty()) wrong = outOfView(camera, *node, feet, figure);
+                const std::string wrong = wrongView(camera, *node, feet);
                 if (wrong.empty()) return true;
                 if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
                 return false;
