@@ -431,8 +431,8 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
     // Where the view's line leaves the eye right over him (a wall behind him that leans in over his head, eaves, a
     // cave's sloping wall), the field would show the ground alone: the view turns at once, the least way round him,
     // to where the eye frames him from far enough off that he is drawn. So too where a wall close behind him holds
-    // the eye over his head at its steepest, or with his feet cut off, and no lower place frames him. Where no way
-    // does, it stays as it is, and the search waits until he or the view moves.
+    // the eye over his head at its steepest and no lower place frames him. Where no way does, it stays as it is, and
+    // the search waits until he or the view moves.
     vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
     if (across.getLength() == 0) return eye;
     if (m_turnSearched && m_searchedTarget == m_goalTarget && m_searchedDirection == m_goalDirection) return eye;

@@ -16,9 +16,9 @@ class CPhysicalWorld;
 /// close behind him, or where the view from there holds his head and cuts off his feet, the eye comes down as far as
 /// clears the top of his figure as it is drawn and the view looks down no more steeply than `OverHeadTilt`, facing the
 /// same way, so that the stick walks him as it did. Where a wall behind him leans in over his head and no place on the
-/// line lets it, or no lower place frames him feet to head, the view turns round him by itself, the least way, to
-/// where he is drawn whole, and keeps that way until the player turns it. A solid thing lower than his head (a
-/// lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
+/// line lets it, or no lower place frames him from a view held at its steepest, the view turns round him by itself,
+/// the least way, to where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head
+/// (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
 /// him is `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {
 public:
@@ -106,9 +106,8 @@ private:
     /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
     /// lower where it would be held over his head.
     vector3df placed(vector3df& front);
-    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn, between the
-    /// view's sides, feet to head and not held over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged,
-    /// where no way round him does.
+    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn and not held
+    /// over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
     vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
 
     // The easing: the steps of `follow`, in order.
