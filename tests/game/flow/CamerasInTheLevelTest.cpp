@@ -461,6 +461,73 @@ TEST(FieldCameraInTheLevel, WhereTheEavesLeanInOverTheLeaderTheViewTurnsByItself
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+/// Where a wall stands right behind the leader (the town's west wall, where a play by hand stood, and the cave's
+/// north-east corner), he walks towards the camera into it and stands, no finger on the view. The eye comes down off
+/// his head and looks down at him less steeply, facing the way the player left it in the town, so that the stick
+/// walks him as before; on every frame every rule of the camera holds. The view once stayed at its steepest over his
+/// head, his feet at its edge, until the player dragged it.
+TEST(FieldCameraInTheLevel, WithAWallRightBehindHimTheViewComesOffTheLeadersHeadWithNoFingerOnIt) {
+    constexpr int kWalkFrames = 150, kRestFrames = 240;
+    // At its steepest over his head, as the rule of every play reads it.
+    constexpr float kSteepDegrees = 59.5f, kOverShare = 0.25f;
+    for (const char* level : {"city1", "cave1"}) {
+        SCOPED_TRACE(level);
+        const bool town = std::string(level) == "city1";
+        RunningGame game(playByHandsWindow());
+        Hands hands(game);
+        ASSERT_TRUE(intoLevelUnseen(game, hands, level)) << Hands::where();
+        CPlayer& leader = *state().party()->GetLeader();
+        CBoundCamera& follow = *state().cameraSet().follow;
+        vector3df wall{-2318, -106, 0}, towards{-1, 0, 0};
+        if (!town) {
+            runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+            // The walkable ground's place farthest north-east.
+            const groundwalk::Grid grid = groundwalk::flood(*state().physics(), leader.CMovement::GetPos());
+            ASSERT_FALSE(grid.ground.empty());
+            wall = grid.at(grid.ground.begin()->first);
+            for (const auto& [cell, height] : grid.ground)
+                if (grid.at(cell).x + grid.at(cell).y > wall.x + wall.y) wall = grid.at(cell);
+            towards = vector3df(1, 1, 0).normalize();
+        }
+        leader.SetPos({wall.x - towards.x * 400, wall.y - towards.y * 400, leader.CMovement::m_position.z});
+        follow.SetViewDirection_Immediate(vector3df(towards.x, towards.y, 0.29f).normalize());
+        game.runFrames(60);
+        const vector3df direction = follow.GetGoalDirection();
+        const unsigned turns = follow.GetOwnTurns();
+        support::keepPicture(std::string("camera-wall-behind-") + level + "-before", game.picture());
+        hands.walkTo(wall + towards * 3000, 60, kWalkFrames);
+        int steep = 0, longest = 0;
+        float down = 0;
+        for (int frame = 0; frame < kRestFrames; ++frame) {
+            game.frame();
+            const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+            ASSERT_NE(node, nullptr);
+            const vector3df eye = node->getAbsolutePosition(), feet = leader.CMovement::m_position;
+            vector3df front = node->getTarget() - eye;
+            front.normalize();
+            down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+            const bool over = down >= kSteepDegrees &&
+                              std::hypot(eye.x - feet.x, eye.y - feet.y) < follow.GetGoalDistance() * kOverShare;
+            steep = over ? steep + 1 : 0;
+            longest = std::max(longest, steep);
+        }
+        support::keepPicture(std::string("camera-wall-behind-") + level, game.picture());
+        const vector3df feet = leader.CMovement::m_position, eye = follow.GetPos();
+        std::printf(
+            "%s: his feet at (%.0f, %.0f), the eye %.0f across and %.0f over them, looking down by %.1f "
+            "degrees; at its steepest over his head for %d frames at most; %u turns by itself\n",
+            level, feet.x, feet.y, std::hypot(eye.x - feet.x, eye.y - feet.y), eye.z - feet.z, down, longest,
+            follow.GetOwnTurns() - turns);
+        EXPECT_LT((feet - wall).getLength(), 150) << "he walked up to the wall";
+        EXPECT_EQ(longest, 0) << "frames at its steepest over his head";
+        if (town) {
+            EXPECT_LT((follow.GetGoalDirection() - direction).getLength(), 1e-4f) << "the view kept its way";
+            EXPECT_EQ(follow.GetOwnTurns(), turns);
+        }
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    }
+}
+
 /// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
 /// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
 /// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
@@ -864,6 +931,14 @@ std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSc
                                               node.getFOV(), node.getAspectRatio());
 }
 
+/// The view looks down at its steepest over the leader's head, as the rule of every play reads it: tilted 59.5
+/// degrees or more, the eye nearer his feet across the ground than a quarter of the camera's distance.
+bool overHisHead(const CBoundCamera& camera, const vector3df& feet) {
+    const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+    const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+    return down >= 59.5f && std::hypot(eye.x - feet.x, eye.y - feet.y) < camera.GetGoalDistance() * 0.25f;
+}
+
 /// How the field sets the follow camera on the leader, on foot or riding: the followed point this far over his feet,
 /// and his figure as drawn reaching so far under and over it.
 struct Figure {
@@ -904,7 +979,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
 #else
     constexpr float kPlaces = 400;
 #endif
-    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3;
+    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3, kHeldUpdates = 120;
     constexpr float kStep = 25;
     // The first few faults are told; the count says the rest.
     constexpr int kReported = 8;
@@ -942,6 +1017,23 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                 if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
                 return false;
             };
+            // Where the view looks down over his head, he stands still and no finger drags it: within two seconds
+            // it frames him from where it no longer does.
+            int held = 0;
+            const auto notHeld = [&](const CBoundCamera& from, const vector3df& feet, const std::string& how) {
+                if (!overHisHead(from, feet)) return true;
+                ++held;
+                CBoundCamera camera = from;
+                for (int update = 0; update < kHeldUpdates; ++update) {
+                    camera.Update(&world);
+                    if (!overHisHead(camera, feet)) return look(camera, feet, "come off his head " + how);
+                }
+                if (++faults <= kReported)
+                    found += "\n  " + how + ": the view from " + groundwalk::text(camera.GetPos()) +
+                             " looks down over his head, his feet at " + groundwalk::text(feet) + ", after " +
+                             std::to_string(kHeldUpdates) + " updates";
+                return false;
+            };
             for (const auto& [cell, height] : grid.ground) {
                 if (cell.first % apart != 0 || cell.second % apart != 0) continue;
                 const vector3df feet = grid.at(cell);
@@ -964,7 +1056,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.OnChanged();
                             camera.Update(&world);
                         }
-                        const bool settled = look(camera, feet, "settled " + from);
+                        const bool settled = look(camera, feet, "settled " + from) && notHeld(camera, feet, from);
                         turns += camera.GetOwnTurns();
                         if (!settled) continue;
                         // Dragged round him where he stands, an eighth of a turn a drag.
@@ -995,14 +1087,15 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.Update(&world);
                             if (!look(camera, walked, "following him " + from)) break;
                         }
+                        notHeld(camera, walked, "walked " + from);
                         turns += camera.GetOwnTurns() - walkedFrom;
                     }
                 }
             }
             std::printf(
                 "%s, %s: %d views of the follow camera, from places %d steps apart; the view turned by itself "
-                "%u times\n",
-                level, figure.name.c_str(), views, apart, turns);
+                "%u times; %d views looked down over his head\n",
+                level, figure.name.c_str(), views, apart, turns, held);
             EXPECT_GT(views, kPlaces * 2.5f) << level << ", " << figure.name;
             EXPECT_EQ(faults, 0) << level << ", " << figure.name << found;
         }
