@@ -43,6 +43,20 @@ constexpr float kLastOverHeadTilt = 1.0297443f;
 constexpr float kLowerStep = 15;
 constexpr int kLowerSteps = 4;
 constexpr int kLowerHeights = 6;
+/// The lower places over his head are looked for in turn: with the view no steeper than `OverHeadTilt`, then no
+/// steeper than `kLastOverHeadTilt`, each with his feet inside the edges that frame him and the eye
+/// `kOverHeadClearance` over the top of his figure; then, for a corner that leaves the eye hardly more than
+/// `CBoundCamera::LeastDrawnAcross` off him, where no view fits him inside those edges, with his feet inside the
+/// lens's lower edge and the eye nearer the top of his figure.
+constexpr float kCornerClearance = 65;
+struct Lowering {
+    float steepest;
+    float inside;
+    float clearance;
+};
+constexpr Lowering kLowerings[] = {{CBoundCamera::OverHeadTilt, framing::InsideEdges, kOverHeadClearance},
+                                   {kLastOverHeadTilt, framing::InsideEdges, kOverHeadClearance},
+                                   {kLastOverHeadTilt, 1.0f, kCornerClearance}};
 
 /// How one update eases a value towards its goal: the share of the old value that it keeps and of the goal that it
 /// takes.
@@ -218,17 +232,17 @@ bool CBoundCamera::lensClearOverHim(const vector3df& eye) const {
     return m_sight.lensClear(eye, view, m_lens);
 }
 
-float CBoundCamera::overHisFigure(float across) const {
+float CBoundCamera::overHisFigure(float across, float clearance) const {
     // What the player sees of him is his figure as it is drawn, his head well under the top of his body in the world:
     // within reach of it across the ground the eye clears the top of his head, and beyond, his figure is no bar.
-    return across < kBodyBeside + kOverHeadClearance ? m_above + kOverHeadClearance : 0.0f;
+    return across < kBodyBeside + clearance ? m_above + clearance : 0.0f;
 }
 
 float CBoundCamera::downOverHim(float room, float across) const {
     // The least height over the followed point at `room` across the ground that clears his figure. Where the line
     // brought the eye in only a little short of `LeastAcross`, the height blends into the one that the eye rose to
     // there, so that the eye comes down by degrees as the wall draws nearer.
-    const float body = overHisFigure(room);
+    const float body = overHisFigure(room, kOverHeadClearance);
     const float sphere = std::sqrt(std::max(BodyClearance * BodyClearance - room * room, 0.0f));
     const float blend = std::clamp((LeastAcross - across) / kOverHeadBlend, 0.0f, 1.0f);
     return m_goalTarget.z + sphere + (body - sphere) * blend;
@@ -427,11 +441,22 @@ bool CBoundCamera::rightOver(const vector3df& eye) const {
     return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < RightOverLeader;
 }
 
-CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, vector3df& front) {
+bool CBoundCamera::feetCutInACorner(const vector3df& eye, const vector3df& front) const {
+    // Over his head, no lower place framing him, his feet under the lens's lower edge, with something solid across
+    // the view's line close behind him: nothing but a turn round him shows them.
+    if (!overHisHead(eye) || showsHisFeet(eye, front, 1.0f)) return false;
+    vector3df back(m_goalDirection.x, m_goalDirection.y, 0);
+    if (back.getLength() == 0) return false;
+    back.normalize();
+    return m_sight.cast(vector3df(m_goalTarget.x, m_goalTarget.y, eye.z), back, kBodyBeside + kOverHeadClearance).hit;
+}
+
+CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, vector3df& front, bool feetToo) {
     // Where the view's line leaves the eye right over him (a wall behind him that leans in over his head, eaves, a
     // cave's sloping wall), the field would show the ground alone: the view turns at once, the least way round him,
     // to where the eye frames him from far enough off that he is drawn. So too where a wall close behind him holds
-    // the eye over his head at its steepest and no lower place frames him. Where no way does, it stays as it is, and
+    // the eye over his head at its steepest and no lower place frames him, and (`feetToo`) where a corner holds it
+    // over his head with his feet cut off: there the way found shows them. Where no way does, it stays as it is, and
     // the search waits until he or the view moves.
     vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
     if (across.getLength() == 0) return eye;
@@ -459,8 +484,8 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
                 at = trial.placed(view);
                 trial.CCustomCamera::SetPos(at);
                 frames = std::hypot(at.x - m_goalTarget.x, at.y - m_goalTarget.y) >= LeastDrawnAcross &&
-                         !trial.heldOverHim(at, view) && trial.m_sight.lensClear(at, view, trial.m_lens) &&
-                         trial.m_sight.sees(at);
+                         !trial.heldOverHim(at, view) && !(feetToo && trial.feetCutInACorner(at, view)) &&
+                         trial.m_sight.lensClear(at, view, trial.m_lens) && trial.m_sight.sees(at);
             }
             if (!frames) continue;
             const unsigned turns = m_ownTurns + (step > 0 ? 1 : 0);
@@ -484,7 +509,7 @@ bool CBoundCamera::heldOverHim(const vector3df& eye, const vector3df& front) con
 }
 
 std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vector3df& eye, vector3df& front,
-                                                                     float bound) const {
+                                                                     float bound, float inside, float clearance) const {
     // Held over his head at its steepest, the view shows the ground under him, his feet at its edge: the eye comes
     // down, and nearer along the view's line where it must, to the first place from which a view no steeper than
     // `OverHeadTilt` holds his middle and his head, clear of his body, its near plane clear, nothing between. The
@@ -497,7 +522,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
         const vector3df place = eye + ahead * (kLowerStep * static_cast<float>(step));
         const float across = std::hypot(place.x - m_goalTarget.x, place.y - m_goalTarget.y);
         if (across < LeastDrawnAcross) break;
-        const float least = m_goalTarget.z + overHisFigure(across);
+        const float least = m_goalTarget.z + overHisFigure(across, clearance);
         for (int height = 0; height <= kLowerHeights; ++height) {
             const float z = std::min(least + (eye.z - least) * static_cast<float>(height) / kLowerHeights, eye.z);
             // Higher still, the followed point, his middle, falls off the view's lower edge.
@@ -507,7 +532,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
             if (at == eye) continue;
             const vector3df view =
                 framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
-            if (!showsHisFeet(at, view, framing::InsideEdges)) continue;
+            if (!showsHisFeet(at, view, inside) || !showsHisHead(at, view, inside)) continue;
             if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
                 front = view;
                 return at;
@@ -517,24 +542,35 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
     return std::nullopt;
 }
 
-bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const {
-    // His feet lie under the view's lower edge where the view along `front` tilts down by less than the way to them,
-    // less the share `inside` of half its height.
+bool CBoundCamera::inTheLens(const vector3df& eye, const vector3df& front, const vector3df& point, float inside) const {
+    // The point lies inside the view's edges, drawn in by the share `inside` of each half of the lens: above and
+    // below, and to either side.
     if (m_lens.halfHeight <= 0) return true;
-    vector3df across(front.x, front.y, 0);
-    const float level = across.getLength();
-    if (level == 0) return true;
-    across /= level;
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below);
-    const vector3df to = feet - eye;
-    const float down = std::atan2(-front.z, level);
-    const float toFeet = std::atan2(-to.z, std::max(to.x * across.x + to.y * across.y, 0.0f));
-    return toFeet <= down + m_lens.halfHeight * inside;
+    vector3df ahead = front;
+    vector3df right = ahead.normalize().crossProduct(vector3df(0, 0, 1));
+    if (right.getLength() == 0) return true;
+    right.normalize();
+    const vector3df up = right.crossProduct(ahead);
+    const vector3df to = point - eye;
+    const float depth = to.dotProduct(ahead);
+    if (!(depth > 0)) return false;
+    const float high = std::tan(m_lens.halfHeight * inside),
+                wide = std::tan(m_lens.halfHeight) * m_lens.aspect * inside;
+    return std::fabs(to.dotProduct(up)) <= depth * high && std::fabs(to.dotProduct(right)) <= depth * wide;
+}
+
+bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const {
+    return inTheLens(eye, front, m_goalTarget - vector3df(0, 0, m_below), inside);
+}
+
+bool CBoundCamera::showsHisHead(const vector3df& eye, const vector3df& front, float inside) const {
+    return inTheLens(eye, front, m_goalTarget + vector3df(0, 0, m_above), inside);
 }
 
 bool CBoundCamera::overHisHead(const vector3df& eye) const {
-    return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < m_goalDistance * OverHeadShare &&
-           eye.z > m_goalTarget.z + m_above;
+    // Within the reach of his figure and the clearance over it, however near the camera's distance sets the eye.
+    const float within = std::max(m_goalDistance * OverHeadShare, kBodyBeside + kOverHeadClearance);
+    return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < within && eye.z > m_goalTarget.z + m_above;
 }
 
 CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
@@ -542,9 +578,9 @@ CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
     // Over his head, where the view holds his head and cuts off his legs, it comes down as well.
     if (!heldOverHim(eye, front) && !(overHisHead(eye) && !showsHisFeet(eye, front, framing::InsideEdges))) return eye;
     // Where nothing lets it look down as little as over his head, a little more steeply, still short of the steepest.
-    for (const float bound : {OverHeadTilt, kLastOverHeadTilt}) {
+    for (const auto& [bound, inside, clearance] : kLowerings) {
         vector3df view = front;
-        if (const std::optional<vector3df> lower = loweredOverHim(eye, view, bound)) {
+        if (const std::optional<vector3df> lower = loweredOverHim(eye, view, bound, inside, clearance)) {
             front = view;
             return *lower;
         }
@@ -556,7 +592,10 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     m_sight.look(world, m_goalTarget, m_below, m_above);
     vector3df front;
     vector3df eye = placed(front);
-    if (rightOver(eye) || heldOverHim(eye, front)) eye = turnedToFrameHim(eye, front);
+    if (rightOver(eye) || heldOverHim(eye, front))
+        eye = turnedToFrameHim(eye, front, false);
+    else if (feetCutInACorner(eye, front))
+        eye = turnedToFrameHim(eye, front, true);
     SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();

@@ -100,15 +100,21 @@ private:
     /// The view from `eye` along `front` looks down over his head more steeply than `OverHeadTilt`.
     bool heldOverHim(const vector3df& eye, const vector3df& front) const;
     /// The eye held over his head brought lower, and nearer along its line where it must, with its view (in `front`)
-    /// facing the same way and looking down no more steeply than `bound`; none where no place frames him feet to
-    /// head from there.
-    std::optional<vector3df> loweredOverHim(const vector3df& eye, vector3df& front, float bound) const;
+    /// facing the same way and looking down no more steeply than `bound`, his feet inside its lower edge by the share
+    /// `inside` of half its height, the eye `clearance` or more over the top of his figure; none where no place
+    /// frames him feet to head from there.
+    std::optional<vector3df> loweredOverHim(const vector3df& eye, vector3df& front, float bound, float inside,
+                                            float clearance) const;
     /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
     /// lower where it would be held over his head.
     vector3df placed(vector3df& front);
     /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn and not held
-    /// over his head (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
-    vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
+    /// over his head (`TurnStepDegrees`), and with `feetToo` where his feet are in view as well; `eye` itself, the
+    /// camera unchanged, where no way round him does.
+    vector3df turnedToFrameHim(const vector3df& eye, vector3df& front, bool feetToo);
+    /// From `eye` over his head the view along `front` leaves his feet under the lens's lower edge, and something
+    /// solid shuts the view's line close behind him: within `BodyClearance` and `LeastAcross` of the followed point.
+    bool feetCutInACorner(const vector3df& eye, const vector3df& front) const;
 
     // The easing: the steps of `follow`, in order.
     /// Eases the followed point's offset towards the follow offset, shrunk as the eye comes near, while anything
@@ -159,12 +165,17 @@ private:
     /// from `across` on its line.
     float downOverHim(float room, float across) const;
     /// How far over the followed point an eye `across` from him across the ground stands clear of his figure as it
-    /// is drawn: over his head within its reach, anywhere beyond.
-    float overHisFigure(float across) const;
-    /// The view from `eye` along `front` holds his feet inside its lower edge, by the share `inside` of half its
-    /// height.
+    /// is drawn, by `clearance`: over his head within its reach and that clearance, anywhere beyond.
+    float overHisFigure(float across, float clearance) const;
+    /// The view from `eye` along `front` holds `point` inside its edges, drawn in by the share `inside` of each half
+    /// of the lens.
+    bool inTheLens(const vector3df& eye, const vector3df& front, const vector3df& point, float inside) const;
+    /// The view from `eye` along `front` holds his feet, and the top of his head, inside its edges by the share
+    /// `inside` of each half of the lens.
     bool showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const;
-    /// The eye stands over his head, nearer him across the ground than a share of the camera's distance.
+    bool showsHisHead(const vector3df& eye, const vector3df& front, float inside) const;
+    /// The eye stands over his head, nearer him across the ground than a share of the camera's distance or than the
+    /// reach of his figure and the clearance over it.
     bool overHisHead(const vector3df& eye) const;
     /// The steepest that the view looks down from `eye`: `SteepestTilt`, or less over his head.
     float steepestAt(const vector3df& eye) const;
