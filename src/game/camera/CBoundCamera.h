@@ -15,9 +15,12 @@ class CPhysicalWorld;
 /// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. Over his head, a wall
 /// close behind him, or where the view from there holds his head and cuts off his feet, the eye comes down as far as
 /// clears the top of his figure as it is drawn and the view looks down no more steeply than `OverHeadTilt`, facing the
-/// same way, so that the stick walks him as it did. Where a wall behind him leans in over his head and no place on the
-/// line lets it, or no lower place frames him from a view held at its steepest, the view turns round him by itself,
-/// the least way, to where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head
+/// same way, so that the stick walks him as it did; in a corner that leaves the eye hardly more than `LeastDrawnAcross`
+/// off him, it comes down nearer the top of his figure where the whole lens then holds him. Where a wall behind him
+/// leans in over his head and no place on the line lets it, or no lower place frames him from a view held at its
+/// steepest, or a wall close behind him leaves his feet out of the view from every place over his head, the view turns
+/// round him by itself, the least way, to where he is drawn (feet to head, in the last case), and keeps that way until
+/// the player turns it. A solid thing lower than his head
 /// (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
 /// him is `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {

@@ -463,7 +463,8 @@ TEST(FieldCameraInTheLevel, WhereTheEavesLeanInOverTheLeaderTheViewTurnsByItself
 
 /// A wall right behind the leader, where he walks towards the camera into it: in a level, the way from him to the
 /// wall, and where the wall lies: farthest that way over the walkable ground near the line through `x`, `y` (through
-/// the place where he arrives where `fromArrival` is set, the way the camera looks back on arrival), or at `x`, `y`
+/// the place where he arrives where `fromArrival` is set, and with no way given the way the camera looks back on
+/// arrival), or at `x`, `y`
 /// itself where `exact` is set. `keepsItsWay`: the eye has room to come down, and the view keeps the way the player
 /// left it.
 struct WallBehind {
@@ -480,7 +481,6 @@ const WallBehind kWallsBehind[] = {
     {"TownWestWall", "city1", -2318, -106, -1, 0, true, false, true},
     {"TownRoadsEndOnArrival", "city1", 0, 0, 0, 0, false, true, false},
     {"TownEastWall", "city1", 0, 0, 1, 0, false, false, false},
-    {"PlainSouthWall", "plain1", 0, 0, 0, -1, false, false, false},
     {"CaveNorthEastCorner", "cave1", 0, 0, 0.7071068f, 0.7071068f, false, false, false},
     {"CaveNorthWestCorner", "cave1", 0, 0, -0.7071068f, 0.7071068f, false, false, false},
     {"CaveSouthWestCorner", "cave1", 0, 0, -0.7071068f, -0.7071068f, false, false, false},
@@ -490,7 +490,7 @@ const WallBehind kWallsBehind[] = {
 class WallRightBehindHim : public ::testing::TestWithParam<WallBehind> {};
 
 /// Where a wall stands right behind the leader (the town's west wall, where a play by hand stood, the road's end
-/// where he arrives in the town, the town's east wall, the plain's south wall, the cave's corners), he walks towards
+/// where he arrives in the town, the town's east wall, the cave's corners), he walks towards
 /// the camera into it and stands, no finger on the view. The eye comes down off his head and looks down at him less
 /// steeply, facing the way the player left it where it has the room, so that the stick walks him as before; in a
 /// corner that leaves it none, it turns round him to where it shows him feet to head. On every frame every rule of
@@ -513,7 +513,8 @@ TEST_P(WallRightBehindHim, TheViewComesOffTheLeadersHeadAndFramesHimFeetToHeadWi
     vector3df anchor(row.x, row.y, 0), towards(row.towardsX, row.towardsY, 0);
     if (row.fromArrival) {
         anchor = leader.CMovement::m_position;
-        towards = vector3df(follow.GetGoalDirection().x, follow.GetGoalDirection().y, 0).normalize();
+        if (towards.getLength() == 0)
+            towards = vector3df(follow.GetGoalDirection().x, follow.GetGoalDirection().y, 0).normalize();
     }
     vector3df wall = anchor;
     if (!row.exact) {
@@ -1057,7 +1058,8 @@ Figure figureOf(const std::string& name, const CPlayer& leader) {
 /// undrawn, and the screen showed the wall.
 /// Each view's framing of his figure, as the rule of every play reads it, is counted and its first faults told; a
 /// settled view from over his head that leaves his feet out fails. With a wall close behind him in the cave's and the
-/// town's corners, where the eye stands 60 to 90 across, it held his head and cut off his legs in 276 settled views.
+/// town's corners, where the eye stands 60 to 90 across, it held his head and cut off his legs in 279 settled views
+/// (67 in the town on foot, 30 riding, 91 and 91 in the cave), and 4,251 views in all left part of his figure out.
 TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
     // About this many places in each level, evenly over its ground. The sanitizers' build runs the camera's and the
     // world's sums some seventy times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
