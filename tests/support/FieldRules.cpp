@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,8 +31,8 @@ constexpr float kRightOver = 50;
 /// The least share of the view's height that the leader's figure fills: less, and the player looks for him.
 constexpr float kLeastShare = 0.05f;
 
-/// From this far across the ground, the field's lens, 40 degrees high, frames the leader whole, feet to head.
-constexpr float kFramedWhole = 450;
+/// Seen within this share of the view's height, feet to head, the whole of the leader fits in it with room to frame.
+constexpr float kFitsWithin = 0.85f;
 
 /// The middle of what the player sees of the leader: his body's centre, or his figure's middle where that centre lies
 /// outside the figure as it is drawn.
@@ -167,19 +168,25 @@ public:
         if (tall > 0 && seen < kLeastShare)
             return "in " + levelName() + " the leader stands " + std::to_string(int(seen * 100)) +
                    " hundredths of the view's height, seen from " + text(from);
-        // The whole of him, feet to head, wherever the eye stands far enough off for the lens to frame him whole: a
-        // view that frames his middle may still cut off his feet. Nearer, as against a wall right behind him or with
-        // the view zoomed in, his head and his middle are in view.
-        const vector3df& eye = from;
-        const vector3df& feet = at;
-        const bool whole = std::hypot(eye.x - feet.x, eye.y - feet.y) >= kFramedWhole;
-        std::vector<vector3df> figure = wholeLeader(*fieldLeader());
-        if (!whole) figure = {figureMiddle(*fieldLeader()), figure.back()};
-        for (const vector3df& point : figure) {
+        // The whole of his drawn figure, feet to head, wherever it fits in the lens from where the eye stands, near
+        // or far: a view that frames his head and his middle from over him, beside a wall right behind him, may still
+        // cut off his legs. Right beside him at his height, as with the view zoomed in, he is taller than the view,
+        // and his head and his middle are in it.
+        std::vector<vector3df> figure = wholeLeader(leader);
+        vector3df toFeet = figure.front() - from, toHead = figure.back() - from;
+        toFeet.normalize();
+        toHead.normalize();
+        const float spread = std::acos(std::clamp(toFeet.dotProduct(toHead), -1.0f, 1.0f));
+        if (spread > camera->getFOV() * kFitsWithin) figure.erase(figure.begin());
+        constexpr const char* kParts[] = {"feet", "middle", "head"};
+        const std::size_t first = 3 - figure.size();
+        for (std::size_t part = first; part < 3; ++part) {
+            const vector3df& point = figure[part - first];
             for (const auto& plane : frustum->planes) {
                 if (plane.getDistanceTo(point) > 0)
-                    return "in " + levelName() + " the leader's " + text(point) + " is out of the view from " +
-                           text(camera->getAbsolutePosition()) + " towards " + text(camera->getTarget());
+                    return "in " + levelName() + " the leader's " + kParts[part] + " at " + text(point) +
+                           " are out of the view from " + text(camera->getAbsolutePosition()) + " towards " +
+                           text(camera->getTarget());
             }
         }
         return "";
@@ -214,21 +221,15 @@ public:
             return "in " + levelName() + " the eye at " + text(eye) + " stands " + text(off) +
                    " from the leader's middle, as near him across the ground as leaves him undrawn, and below the " +
                    "top of his body";
-        if (leader.IsMounted()) {
-            // Riding, what he is in the player's eyes is the mount and him on it, as drawn.
-            kelvor::core::aabbox3df figure = DrawnFigure(leader);
-            figure.minEdge -= vector3df(kClearance, kClearance, kClearance);
-            figure.maxEdge += vector3df(kClearance, kClearance, kClearance);
-            if (!figure.isPointInside(eye)) return "";
-            return "in " + levelName() + " the eye at " + text(eye) + " stands within " +
-                   std::to_string(int(kClearance)) + " of the riding leader's figure, drawn from " +
-                   text(DrawnFigure(leader).minEdge) + " to " + text(DrawnFigure(leader).maxEdge);
-        }
-        const vector3df reach = leader.m_radii + vector3df(kClearance, kClearance, kClearance);
-        const float x = off.x / reach.x, y = off.y / reach.y, z = off.z / reach.z;
-        if (x * x + y * y + z * z >= 1) return "";
-        return "in " + levelName() + " the eye at " + text(eye) + " stands " + text(off) +
-               " from the leader's middle, inside his body or within " + std::to_string(int(kClearance)) + " of it";
+        // What the player would see the inside of is his figure as it is drawn, feet to head, and, riding, the
+        // mount and him on it; his body in the world reaches well over his drawn head, and is never seen.
+        kelvor::core::aabbox3df figure = DrawnFigure(leader);
+        figure.minEdge -= vector3df(kClearance, kClearance, kClearance);
+        figure.maxEdge += vector3df(kClearance, kClearance, kClearance);
+        if (!figure.isPointInside(eye)) return "";
+        return "in " + levelName() + " the eye at " + text(eye) + " stands within " + std::to_string(int(kClearance)) +
+               " of the " + (leader.IsMounted() ? "riding " : "") + "leader's figure, drawn from " +
+               text(DrawnFigure(leader).minEdge) + " to " + text(DrawnFigure(leader).maxEdge);
     }
 
 private:
@@ -493,6 +494,50 @@ private:
     std::optional<vector3df> m_last;
     std::optional<vector3df> m_lastAcross;
     unsigned m_ownTurns = 0;
+};
+
+class ViewNotHeldOverHead final : public PlayRule {
+public:
+    /// Tilted down this far or more, the view looks at the ground under the leader: the steepest that the camera
+    /// tilts, less what a frame's rounding takes off it.
+    static constexpr float kSteepDegrees = 59.5f;
+    /// Nearer the leader's feet across the ground than this share of the camera's distance, the eye stands over his
+    /// head rather than behind him.
+    static constexpr float kOverShare = 0.25f;
+    /// Two seconds: long enough for the camera to find a way to frame him once nothing holds it there.
+    static constexpr int kHeldFrames = 120;
+
+    std::string check(const RuleSight& sight) override {
+        m_fingers.update(sight);
+        GameFlow* game = flowOf();
+        const CBoundCamera* follow = game && game->cameraSet().follow ? game->cameraSet().follow.get() : nullptr;
+        kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        // A finger that drags the view holds it where the player wants it.
+        if (!m_steady.update(sight) || !follow || !camera || game->pause().any() || m_fingers.anyOffControls()) {
+            m_held = 0;
+            return "";
+        }
+        const vector3df eye = camera->getAbsolutePosition(), feet = fieldLeader()->CMovement::m_position;
+        vector3df front = camera->getTarget() - eye;
+        front.normalize();
+        const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+        const float across = std::hypot(eye.x - feet.x, eye.y - feet.y);
+        if (down < kSteepDegrees || across >= follow->GetGoalDistance() * kOverShare) {
+            m_held = 0;
+            return "";
+        }
+        if (sight.gameRan) ++m_held;
+        if (m_held != kHeldFrames) return "";
+        return "in " + levelName() + " the view from " + text(eye) + " has looked down by " +
+               std::to_string(int(std::lround(down))) + " degrees over the leader's head, " +
+               std::to_string(int(across)) + " across the ground from his feet at " + text(feet) + ", for " +
+               std::to_string(m_held) + " frames with no finger dragging it";
+    }
+
+private:
+    Steady m_steady;
+    Fingers m_fingers;
+    int m_held = 0;
 };
 
 class BattleCameraClearOfCombatants final : public PlayRule {
@@ -809,6 +854,10 @@ std::unique_ptr<PlayRule> nothingAcrossTheNearPlane() {
 
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly() {
     return std::make_unique<CameraTurnsByDragOnly>();
+}
+
+std::unique_ptr<PlayRule> viewNotHeldOverHead() {
+    return std::make_unique<ViewNotHeldOverHead>();
 }
 
 std::unique_ptr<PlayRule> battleCameraClearOfCombatants() {

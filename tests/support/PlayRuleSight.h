@@ -151,6 +151,7 @@ std::unique_ptr<PlayRule> cameraStandsBack();
 std::unique_ptr<PlayRule> noWallBeforeLeader();
 std::unique_ptr<PlayRule> nothingAcrossTheNearPlane();
 std::unique_ptr<PlayRule> cameraTurnsByDragOnly();
+std::unique_ptr<PlayRule> viewNotHeldOverHead();
 std::unique_ptr<PlayRule> battleCameraClearOfCombatants();
 std::unique_ptr<PlayRule> battleViewShowsItsCombatants();
 std::unique_ptr<PlayRule> damageNumbersOnTheScreen();

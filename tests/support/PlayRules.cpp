@@ -21,6 +21,8 @@ const PlayRuleRow kRows[] = {
     {"the view turns only when a finger off the controls drags it, or by itself where its line leaves the eye right "
      "over the leader",
      rules::cameraTurnsByDragOnly},
+    {"the view looks down over the leader's head at its steepest no longer than two seconds while no finger drags it",
+     rules::viewNotHeldOverHead},
     {"the battle's camera keeps clear of the combatants", rules::battleCameraClearOfCombatants},
     {"the battle's view shows its combatants above the party's panel", rules::battleViewShowsItsCombatants},
     {"a damage number is drawn on the screen", rules::damageNumbersOnTheScreen},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,6 +23,40 @@ constexpr float kWallLift = 10;
 /// Below this distance between the target and the eye the sideways offset shrinks with its cube.
 constexpr float kOffsetFullDistance = 500;
 constexpr float kRadiansPerDegree = 0.017453292f;
+/// The shares of `CBoundCamera::OverHeadShare` across the ground within which the view looks down no more steeply
+/// than over his head, and beyond which it may look down at its steepest.
+constexpr float kOverHeadFrom = 0.7f;
+constexpr float kOverHeadTo = 1.1f;
+/// The leader's figure reaches this far beside the followed point; over his head the eye keeps this far over the top
+/// of his figure as it is drawn, within that reach and the clearance beside it.
+constexpr float kBodyBeside = 80;
+constexpr float kOverHeadClearance = 75;
+/// Over this much of the way in from `CBoundCamera::LeastAcross`, the eye that a wall close behind him stepped back
+/// comes down from the height of its rise to the height that clears his body.
+constexpr float kOverHeadBlend = 40;
+/// What the view may tilt past `CBoundCamera::OverHeadTilt` before it counts as held at its steepest.
+constexpr float kTiltSlack = 0.04f;
+/// The steepest that the view looks down over his head where nothing lets it look down less: 59 degrees.
+constexpr float kLastOverHeadTilt = 1.0297443f;
+/// The eye held over his head comes nearer along the view's line this far at a time, at most so many times, and
+/// tries so many heights between the least that clears his body and its own.
+constexpr float kLowerStep = 15;
+constexpr int kLowerSteps = 4;
+constexpr int kLowerHeights = 6;
+/// The lower places over his head are looked for in turn: with the view no steeper than `OverHeadTilt`, then no
+/// steeper than `kLastOverHeadTilt`, each with his feet inside the edges that frame him and the eye
+/// `kOverHeadClearance` over the top of his figure; then, for a corner that leaves the eye hardly more than
+/// `CBoundCamera::LeastDrawnAcross` off him, where no view fits him inside those edges, with his feet inside the
+/// lens's lower edge and the eye nearer the top of his figure.
+constexpr float kCornerClearance = 65;
+struct Lowering {
+    float steepest;
+    float inside;
+    float clearance;
+};
+constexpr Lowering kLowerings[] = {{CBoundCamera::OverHeadTilt, framing::InsideEdges, kOverHeadClearance},
+                                   {kLastOverHeadTilt, framing::InsideEdges, kOverHeadClearance},
+                                   {kLastOverHeadTilt, 1.0f, kCornerClearance}};
 
 /// How one update eases a value towards its goal: the share of the old value that it keeps and of the goal that it
 /// takes.
@@ -124,6 +159,24 @@ bool CBoundCamera::framesFrom(const vector3df& eye) const {
     return framing::framesFrom(eye, middle, m_lens.halfHeight, SteepestTilt);
 }
 
+float CBoundCamera::steepestAt(const vector3df& eye) const {
+    // Over his head the steepest view shows the ground under him, his feet at its edge: near him across the ground
+    // the view looks down less steeply, and keeps his middle and his head in sight from there. The bound comes down
+    // by degrees as the eye comes in, so that the view tilts back smoothly.
+    const float across = std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y);
+    const float over = m_goalDistance * OverHeadShare;
+    const float within = over * kOverHeadFrom, beyond = over * kOverHeadTo;
+    if (!(across < beyond)) return SteepestTilt;
+    const float bound = across <= within
+                            ? OverHeadTilt
+                            : OverHeadTilt + (SteepestTilt - OverHeadTilt) * (across - within) / (beyond - within);
+    // Where that would lose the followed point, his middle, off the view's lower edge, as steeply as keeps it in, up
+    // to the steepest.
+    if (m_lens.halfHeight <= 0) return bound;
+    const float needed = std::atan2(eye.z - m_goalTarget.z, across) - m_lens.halfHeight * framing::InsideEdges;
+    return std::clamp(needed, bound, SteepestTilt);
+}
+
 CCustomCamera::vector3df CBoundCamera::clearOfBody(const vector3df& eye) const {
     // Where its line brings the eye into the leader's body, or just behind his head, it rises straight up over him
     // until it stands clear, rather than turn or come round.
@@ -158,22 +211,55 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(const vector3df& eye) const {
         if (const LeaderSight::Hit wall = m_sight.cast(from, back, LeastAcross + kBackWallGap); wall.hit)
             room = std::min(room, (wall.point - from).getLength() - kBackWallGap);
         if (room < LeastDrawnAcross) continue;
-        // The wall stands a hand's breadth behind it: the eye keeps that far off it, not the usual gap.
+        // The wall stands a hand's breadth behind it: the eye keeps that far off it, not the usual gap. Stepped back,
+        // it comes down as far as clears his body from there, so that it looks down at him less steeply; where that
+        // lower place does not frame him or loses sight of him, it stays as high as it rose.
         const vector3df out = from + back * room;
         if (!framesFrom(out)) break;
+        const vector3df lower(out.x, out.y, std::min(out.z, std::max(eye.z, downOverHim(room, across)) + lift));
+        for (const vector3df& at : {lower, out}) {
+            if (m_sight.sees(at, kBackWallGap) && lensClearOverHim(at)) return at;
+        }
         if (m_sight.sees(out, kBackWallGap)) return out;
     }
     return over;
+}
+
+bool CBoundCamera::lensClearOverHim(const vector3df& eye) const {
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    const vector3df view =
+        framing::facing(-m_direction, eye, m_goalTarget, true, feet, head, m_lens.halfHeight, steepestAt(eye));
+    return m_sight.lensClear(eye, view, m_lens);
+}
+
+float CBoundCamera::overHisFigure(float across, float clearance) const {
+    // What the player sees of him is his figure as it is drawn, his head well under the top of his body in the world:
+    // within reach of it across the ground the eye clears the top of his head, and beyond, his figure is no bar.
+    return across < kBodyBeside + clearance ? m_above + clearance : 0.0f;
+}
+
+float CBoundCamera::downOverHim(float room, float across) const {
+    // The least height over the followed point at `room` across the ground that clears his figure. Where the line
+    // brought the eye in only a little short of `LeastAcross`, the height blends into the one that the eye rose to
+    // there, so that the eye comes down by degrees as the wall draws nearer.
+    const float body = overHisFigure(room, kOverHeadClearance);
+    const float sphere = std::sqrt(std::max(BodyClearance * BodyClearance - room * room, 0.0f));
+    const float blend = std::clamp((LeastAcross - across) / kOverHeadBlend, 0.0f, 1.0f);
+    return m_goalTarget.z + sphere + (body - sphere) * blend;
 }
 
 CCustomCamera::vector3df CBoundCamera::aimed(const vector3df& risen, vector3df& front) const {
     // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
     // and an eye that has risen over him tilts down to look at him, as far as the bound.
     const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
-    const auto aim = [&](const vector3df& eye) {
+    const auto aimUpTo = [&](const vector3df& eye, float steepest) {
         return framing::facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, head, m_lens.halfHeight,
-                               SteepestTilt);
+                               steepest);
     };
+    const auto aim = [&](const vector3df& eye) { return aimUpTo(eye, SteepestTilt); };
+    // Over his head it looks down less steeply, where that keeps the near plane clear; else as steeply as it may.
+    front = aimUpTo(risen, steepestAt(risen));
+    if (m_sight.lensClear(risen, front, m_lens)) return risen;
     front = aim(risen);
     if (m_sight.lensClear(risen, front, m_lens)) return risen;
     bool clear = false;
@@ -218,11 +304,14 @@ CCustomCamera::vector3df CBoundCamera::inAlongTheLine(const vector3df& eye, vect
         const float along = std::max(m_distance * static_cast<float>(step) / kSteps, kNearestEye);
         const vector3df onLine = m_target + m_direction * along;
         const vector3df nearer = clearOfBody(onLine);
-        const vector3df view = framing::facing(-m_direction, nearer, m_goalTarget, nearer != onLine, feet, head,
-                                               m_lens.halfHeight, SteepestTilt);
-        if (m_sight.lensClear(nearer, view, m_lens) && m_sight.sees(nearer)) {
-            front = view;
-            return nearer;
+        if (!m_sight.sees(nearer)) continue;
+        for (const float steepest : {steepestAt(nearer), SteepestTilt}) {
+            const vector3df view = framing::facing(-m_direction, nearer, m_goalTarget, nearer != onLine, feet, head,
+                                                   m_lens.halfHeight, steepest);
+            if (m_sight.lensClear(nearer, view, m_lens)) {
+                front = view;
+                return nearer;
+            }
         }
     }
     return eye;
@@ -352,10 +441,22 @@ bool CBoundCamera::rightOver(const vector3df& eye) const {
     return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < RightOverLeader;
 }
 
-CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, vector3df& front) {
+bool CBoundCamera::feetCutInACorner(const vector3df& eye, const vector3df& front) const {
+    // Over his head, no lower place framing him, his feet under the lens's lower edge, with something solid across
+    // the view's line close behind him: nothing but a turn round him shows them.
+    if (!overHisHead(eye) || showsHisFeet(eye, front, 1.0f)) return false;
+    vector3df back(m_goalDirection.x, m_goalDirection.y, 0);
+    if (back.getLength() == 0) return false;
+    back.normalize();
+    return m_sight.cast(vector3df(m_goalTarget.x, m_goalTarget.y, eye.z), back, kBodyBeside + kOverHeadClearance).hit;
+}
+
+CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, vector3df& front, bool feetToo) {
     // Where the view's line leaves the eye right over him (a wall behind him that leans in over his head, eaves, a
     // cave's sloping wall), the field would show the ground alone: the view turns at once, the least way round him,
-    // to where the eye frames him from far enough off that he is drawn. Where no way does, it stays as it is, and
+    // to where the eye frames him from far enough off that he is drawn. So too where a wall close behind him holds
+    // the eye over his head at its steepest and no lower place frames him, and (`feetToo`) where a corner holds it
+    // over his head with his feet cut off: there the way found shows them. Where no way does, it stays as it is, and
     // the search waits until he or the view moves.
     vector3df across(m_goalDirection.x, m_goalDirection.y, 0);
     if (across.getLength() == 0) return eye;
@@ -380,9 +481,10 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
             vector3df at, view;
             bool frames = true;
             for (int update = 0; frames && update < kTrialUpdates; ++update) {
-                at = trial.follow(view);
+                at = trial.placed(view);
                 trial.CCustomCamera::SetPos(at);
                 frames = std::hypot(at.x - m_goalTarget.x, at.y - m_goalTarget.y) >= LeastDrawnAcross &&
+                         !trial.heldOverHim(at, view) && !(feetToo && trial.feetCutInACorner(at, view)) &&
                          trial.m_sight.lensClear(at, view, trial.m_lens) && trial.m_sight.sees(at);
             }
             if (!frames) continue;
@@ -400,11 +502,100 @@ CCustomCamera::vector3df CBoundCamera::turnedToFrameHim(const vector3df& eye, ve
     return eye;
 }
 
+bool CBoundCamera::heldOverHim(const vector3df& eye, const vector3df& front) const {
+    const float down = std::atan2(-front.z, std::hypot(front.x, front.y));
+    return down > OverHeadTilt + kTiltSlack &&
+           std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < m_goalDistance * OverHeadShare;
+}
+
+std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vector3df& eye, vector3df& front,
+                                                                     float bound, float inside, float clearance) const {
+    // Held over his head at its steepest, the view shows the ground under him, his feet at its edge: the eye comes
+    // down, and nearer along the view's line where it must, to the first place from which a view no steeper than
+    // `OverHeadTilt` holds his middle and his head, clear of his body, its near plane clear, nothing between. The
+    // view faces the same way: the stick still walks him as it did. Where no such place is, it stays.
+    vector3df ahead(front.x, front.y, 0);
+    if (ahead.getLength() == 0 || m_lens.halfHeight <= 0) return std::nullopt;
+    ahead.normalize();
+    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    for (int step = 0; step <= kLowerSteps; ++step) {
+        const vector3df place = eye + ahead * (kLowerStep * static_cast<float>(step));
+        const float across = std::hypot(place.x - m_goalTarget.x, place.y - m_goalTarget.y);
+        if (across < LeastDrawnAcross) break;
+        const float least = m_goalTarget.z + overHisFigure(across, clearance);
+        for (int height = 0; height <= kLowerHeights; ++height) {
+            const float z = std::min(least + (eye.z - least) * static_cast<float>(height) / kLowerHeights, eye.z);
+            // Higher still, the followed point, his middle, falls off the view's lower edge.
+            if (std::atan2(z - m_goalTarget.z, across) - m_lens.halfHeight * framing::InsideEdges > bound) break;
+            const vector3df at(place.x, place.y, z);
+            // Where it stands, the view is held: it comes down or nearer.
+            if (at == eye) continue;
+            const vector3df view =
+                framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
+            if (!showsHisFeet(at, view, inside) || !showsHisHead(at, view, inside)) continue;
+            if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
+                front = view;
+                return at;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool CBoundCamera::inTheLens(const vector3df& eye, const vector3df& front, const vector3df& point, float inside) const {
+    // The point lies inside the view's edges, drawn in by the share `inside` of each half of the lens: above and
+    // below, and to either side.
+    if (m_lens.halfHeight <= 0) return true;
+    vector3df ahead = front;
+    vector3df right = ahead.normalize().crossProduct(vector3df(0, 0, 1));
+    if (right.getLength() == 0) return true;
+    right.normalize();
+    const vector3df up = right.crossProduct(ahead);
+    const vector3df to = point - eye;
+    const float depth = to.dotProduct(ahead);
+    if (!(depth > 0)) return false;
+    const float high = std::tan(m_lens.halfHeight * inside),
+                wide = std::tan(m_lens.halfHeight) * m_lens.aspect * inside;
+    return std::fabs(to.dotProduct(up)) <= depth * high && std::fabs(to.dotProduct(right)) <= depth * wide;
+}
+
+bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const {
+    return inTheLens(eye, front, m_goalTarget - vector3df(0, 0, m_below), inside);
+}
+
+bool CBoundCamera::showsHisHead(const vector3df& eye, const vector3df& front, float inside) const {
+    return inTheLens(eye, front, m_goalTarget + vector3df(0, 0, m_above), inside);
+}
+
+bool CBoundCamera::overHisHead(const vector3df& eye) const {
+    // Within the reach of his figure and the clearance over it, however near the camera's distance sets the eye.
+    const float within = std::max(m_goalDistance * OverHeadShare, kBodyBeside + kOverHeadClearance);
+    return std::hypot(eye.x - m_goalTarget.x, eye.y - m_goalTarget.y) < within && eye.z > m_goalTarget.z + m_above;
+}
+
+CCustomCamera::vector3df CBoundCamera::placed(vector3df& front) {
+    vector3df eye = follow(front);
+    // Over his head, where the view holds his head and cuts off his legs, it comes down as well.
+    if (!heldOverHim(eye, front) && !(overHisHead(eye) && !showsHisFeet(eye, front, framing::InsideEdges))) return eye;
+    // Where nothing lets it look down as little as over his head, a little more steeply, still short of the steepest.
+    for (const auto& [bound, inside, clearance] : kLowerings) {
+        vector3df view = front;
+        if (const std::optional<vector3df> lower = loweredOverHim(eye, view, bound, inside, clearance)) {
+            front = view;
+            return *lower;
+        }
+    }
+    return eye;
+}
+
 void CBoundCamera::Update(CPhysicalWorld* world) {
     m_sight.look(world, m_goalTarget, m_below, m_above);
     vector3df front;
-    vector3df eye = follow(front);
-    if (rightOver(eye)) eye = turnedToFrameHim(eye, front);
+    vector3df eye = placed(front);
+    if (rightOver(eye) || heldOverHim(eye, front))
+        eye = turnedToFrameHim(eye, front, false);
+    else if (feetCutInACorner(eye, front))
+        eye = turnedToFrameHim(eye, front, true);
     SetDir(front);
     CCustomCamera::SetPos(eye);
     ResetRot();

@@ -3,6 +3,8 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/camera/LeaderSight.h"
 
+#include <optional>
+
 class CPhysicalWorld;
 
 /// The field camera behind the leader, kept in front of walls by rays into the physical world. It eases towards a
@@ -10,11 +12,17 @@ class CPhysicalWorld;
 /// the player turns: where a wall comes between the eye and the leader, the eye comes in along its line, and
 /// where that brings it into his body it rises straight up until clear of it and looks down at him, never more
 /// steeply than `SteepestTilt`. Right over him (`RightOverLeader`) the field does not draw the leader: there the eye
-/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn; where a wall behind him
-/// leans in over his head and no place on the line lets it, the view turns round him by itself, the least way, to
-/// where he is drawn, and keeps that way until the player turns it. A solid thing lower than his head (a lever, a
-/// chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of him is
-/// `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
+/// rises over his head and steps back along its line to `LeastAcross`, so that he is drawn. Over his head, a wall
+/// close behind him, or where the view from there holds his head and cuts off his feet, the eye comes down as far as
+/// clears the top of his figure as it is drawn and the view looks down no more steeply than `OverHeadTilt`, facing the
+/// same way, so that the stick walks him as it did; in a corner that leaves the eye hardly more than `LeastDrawnAcross`
+/// off him, it comes down nearer the top of his figure where the whole lens then holds him. Where a wall behind him
+/// leans in over his head and no place on the line lets it, or no lower place frames him from a view held at its
+/// steepest, or a wall close behind him leaves his feet out of the view from every place over his head, the view turns
+/// round him by itself, the least way, to where he is drawn (feet to head, in the last case), and keeps that way until
+/// the player turns it. A solid thing lower than his head
+/// (a lever, a chest) brings the eye in only where it hides his head: the player sees him over it. What the eye sees of
+/// him is `LeaderSight`'s; how the view frames him from where the eye stands, `framing`'s.
 class CBoundCamera : public CCustomCamera {
 public:
     static constexpr float MinDistance = 150;
@@ -32,6 +40,11 @@ public:
     static constexpr float LeastDrawnAcross = 60;
     /// The steepest that the view looks down, below the level, when the eye has risen over him: 60 degrees.
     static constexpr float SteepestTilt = 1.0471976f;
+    /// Nearer the leader across the ground than this share of the camera's distance, the eye stands over his head
+    /// rather than behind him: the view there looks down no more steeply than `OverHeadTilt`, 57 degrees, so that a
+    /// wall close behind him leaves it a way across the ground and him in sight.
+    static constexpr float OverHeadShare = 0.25f;
+    static constexpr float OverHeadTilt = 0.9948377f;
     /// Where the view's line leaves the eye right over the leader, the view turns round him by itself, the least way
     /// in steps of this many degrees, up to half a turn, to the first way from which the eye stands `LeastDrawnAcross`
     /// off him, sees him and keeps its near plane clear.
@@ -87,9 +100,24 @@ private:
     vector3df follow(vector3df& front);
     /// The eye stands so near the leader across the ground that the field leaves him undrawn.
     bool rightOver(const vector3df& eye) const;
-    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn
-    /// (`TurnStepDegrees`); `eye` itself, the camera unchanged, where no way round him does.
-    vector3df turnedToFrameHim(const vector3df& eye, vector3df& front);
+    /// The view from `eye` along `front` looks down over his head more steeply than `OverHeadTilt`.
+    bool heldOverHim(const vector3df& eye, const vector3df& front) const;
+    /// The eye held over his head brought lower, and nearer along its line where it must, with its view (in `front`)
+    /// facing the same way and looking down no more steeply than `bound`, his feet inside its lower edge by the share
+    /// `inside` of half its height, the eye `clearance` or more over the top of his figure; none where no place
+    /// frames him feet to head from there.
+    std::optional<vector3df> loweredOverHim(const vector3df& eye, vector3df& front, float bound, float inside,
+                                            float clearance) const;
+    /// The eye's place and its view (in `front`) in this update, facing the goal direction: `follow`'s, brought
+    /// lower where it would be held over his head.
+    vector3df placed(vector3df& front);
+    /// The eye and its view (in `front`) turned round the leader, the least way, to where he is drawn and not held
+    /// over his head (`TurnStepDegrees`), and with `feetToo` where his feet are in view as well; `eye` itself, the
+    /// camera unchanged, where no way round him does.
+    vector3df turnedToFrameHim(const vector3df& eye, vector3df& front, bool feetToo);
+    /// From `eye` over his head the view along `front` leaves his feet under the lens's lower edge, and something
+    /// solid shuts the view's line close behind him: within `BodyClearance` and `LeastAcross` of the followed point.
+    bool feetCutInACorner(const vector3df& eye, const vector3df& front) const;
 
     // The easing: the steps of `follow`, in order.
     /// Eases the followed point's offset towards the follow offset, shrunk as the eye comes near, while anything
@@ -120,6 +148,9 @@ private:
     /// The eye raised straight up, below any roof, until it stands clear of the leader's body; right over him, also
     /// stepped back along its line until he is drawn, where the walls let it.
     vector3df clearOfBody(const vector3df& eye) const;
+    /// From `eye` over his head, the view that looks down no more steeply than `steepestAt` keeps its near plane
+    /// clear.
+    bool lensClearOverHim(const vector3df& eye) const;
 
     // The framing, from where the eye stands.
     /// The eye's place and its view (in `front`) from `risen`, its place over the line: as risen unless the lens
@@ -131,8 +162,26 @@ private:
     /// The farthest place nearer the followed point along the view's line from which the near plane is clear and
     /// the leader in sight, and its view (in `front`); `eye`, with `front` as it was, where none is.
     vector3df inAlongTheLine(const vector3df& eye, vector3df& front) const;
-    /// The steepest view, `SteepestTilt` down, still holds the leader's middle inside its edges from `eye`.
+    /// The steepest view from `eye` (`steepestAt`) still holds the leader's middle inside its edges from `eye`.
     bool framesFrom(const vector3df& eye) const;
+    /// The height over which an eye stepped back to `room` across the ground stands clear of his body, coming in
+    /// from `across` on its line.
+    float downOverHim(float room, float across) const;
+    /// How far over the followed point an eye `across` from him across the ground stands clear of his figure as it
+    /// is drawn, by `clearance`: over his head within its reach and that clearance, anywhere beyond.
+    float overHisFigure(float across, float clearance) const;
+    /// The view from `eye` along `front` holds `point` inside its edges, drawn in by the share `inside` of each half
+    /// of the lens.
+    bool inTheLens(const vector3df& eye, const vector3df& front, const vector3df& point, float inside) const;
+    /// The view from `eye` along `front` holds his feet, and the top of his head, inside its edges by the share
+    /// `inside` of each half of the lens.
+    bool showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const;
+    bool showsHisHead(const vector3df& eye, const vector3df& front, float inside) const;
+    /// The eye stands over his head, nearer him across the ground than a share of the camera's distance or than the
+    /// reach of his figure and the clearance over it.
+    bool overHisHead(const vector3df& eye) const;
+    /// The steepest that the view looks down from `eye`: `SteepestTilt`, or less over his head.
+    float steepestAt(const vector3df& eye) const;
 
     vector3df m_goalTarget;
     vector3df m_goalDirection;

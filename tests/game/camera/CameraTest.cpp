@@ -142,9 +142,12 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
 
 // A wall behind the leader, looked at level and from above: the eye comes in along its line to 50 in front of the
 // wall, 10 more along its normal. Where its line runs into his body it rises straight up 240 from his middle and looks
-// down at him by no more than 60 degrees, still facing the way it did. Right over him (nearer than 50 across, where
-// the field leaves him undrawn) it rises over his head and steps back along its line, to 10 from the wall behind it,
-// so that he is drawn: the eye once stayed over him and the player saw the ground alone.
+// down at him by no more than 60 degrees, or 57 over his head (nearer him across the ground than 70% of a quarter of
+// its distance, the bound easing up to 60 by 110%), still facing the way it did. Right over him (nearer than 50
+// across, where the field leaves him undrawn) it rises over his head and steps back along its line, to 10 from the
+// wall behind it, so that he is drawn, and comes down from there to 75 over the top of his figure as drawn (within 80
+// beside the followed point and 75 more): the eye once stayed over him and the player saw the ground alone, and then
+// stood over his head at its steepest, 160 over the top of his body in the world, his feet at the view's edge.
 TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewNoFurtherThanItsBound) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180;
     const struct Case {
@@ -161,9 +164,21 @@ TEST(FollowCamera, AWallBehindTheLeaderBringsTheEyeInAlongItsLineAndTipsTheViewN
         for (int step = 0; step < 200; ++step) camera.Update(&world);
         const float distance = -c.wall / std::cos(c.pitch * kDegree) - 50;
         const float x = -distance * std::cos(c.pitch * kDegree) + 10;
-        const float z = c.risen ? std::sqrt(240 * 240 - x * x) : distance * std::sin(c.pitch * kDegree);
         const float stepped = std::fabs(x) < CBoundCamera::RightOverLeader ? c.wall + 10 : x;
-        const float down = c.risen ? std::min(std::atan2(z, -stepped), 60 * kDegree) : c.pitch * kDegree;
+        float z = c.risen ? std::sqrt(240 * 240 - x * x) : distance * std::sin(c.pitch * kDegree);
+        if (stepped != x) {
+            const float room = std::fabs(stepped), blend = std::clamp((80 - std::fabs(x)) / 40, 0.0f, 1.0f);
+            // No figure is set: its top is the followed point, and the eye keeps 75 over it within 80 + 75 across.
+            const float body = room < 155 ? 75.0f : 0.0f;
+            const float sphere = std::sqrt(240 * 240 - room * room);
+            z = sphere + (body - sphere) * blend;
+        }
+        const float quarter = 800 / 4.0f, across = std::fabs(stepped);
+        const float bound = across <= 0.7f * quarter ? 57 * kDegree
+                            : across >= 1.1f * quarter
+                                ? 60 * kDegree
+                                : (57 + 3 * (across - 0.7f * quarter) / (0.4f * quarter)) * kDegree;
+        const float down = c.risen ? std::min(std::atan2(z, -stepped), bound) : c.pitch * kDegree;
         const vector3df eye = camera.GetPos();
         const vector3df front = camera.GetFrontVec();
         SCOPED_TRACE(testing::Message() << "wall " << c.wall << ", pitch " << c.pitch);

@@ -461,6 +461,122 @@ TEST(FieldCameraInTheLevel, WhereTheEavesLeanInOverTheLeaderTheViewTurnsByItself
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+/// A wall right behind the leader, where he walks towards the camera into it: in a level, the way from him to the
+/// wall, and where the wall lies: farthest that way over the walkable ground near the line through `x`, `y` (through
+/// the place where he arrives where `fromArrival` is set, and with no way given the way the camera looks back on
+/// arrival), or at `x`, `y`
+/// itself where `exact` is set. `keepsItsWay`: the eye has room to come down, and the view keeps the way the player
+/// left it.
+struct WallBehind {
+    const char* name;
+    const char* level;
+    float x, y;
+    float towardsX, towardsY;
+    bool exact;
+    bool fromArrival;
+    bool keepsItsWay;
+};
+
+const WallBehind kWallsBehind[] = {
+    {"TownWestWall", "city1", -2318, -106, -1, 0, true, false, true},
+    {"TownRoadsEndOnArrival", "city1", 0, 0, 0, 0, false, true, false},
+    {"TownEastWall", "city1", 0, 0, 1, 0, false, false, false},
+    {"CaveNorthEastCorner", "cave1", 0, 0, 0.7071068f, 0.7071068f, false, false, false},
+    {"CaveNorthWestCorner", "cave1", 0, 0, -0.7071068f, 0.7071068f, false, false, false},
+    {"CaveSouthWestCorner", "cave1", 0, 0, -0.7071068f, -0.7071068f, false, false, false},
+    {"CaveSouthEastCorner", "cave1", 0, 0, 0.7071068f, -0.7071068f, false, false, false},
+};
+
+class WallRightBehindHim : public ::testing::TestWithParam<WallBehind> {};
+
+/// Where a wall stands right behind the leader (the town's west wall, where a play by hand stood, the road's end
+/// where he arrives in the town, the town's east wall, the cave's corners), he walks towards
+/// the camera into it and stands, no finger on the view. The eye comes down off his head and looks down at him less
+/// steeply, facing the way the player left it where it has the room, so that the stick walks him as before; in a
+/// corner that leaves it none, it turns round him to where it shows him feet to head. On every frame every rule of
+/// the camera holds, his feet in view among them. The view once stayed at its steepest over his head, his feet at
+/// its edge, until the player dragged it, and in the cave's corners it held his head and cut off his legs.
+TEST_P(WallRightBehindHim, TheViewComesOffTheLeadersHeadAndFramesHimFeetToHeadWithNoFingerOnIt) {
+    const WallBehind& row = GetParam();
+    constexpr int kWalkFrames = 150, kRestFrames = 240;
+    // At its steepest over his head, as the rule of every play reads it.
+    constexpr float kSteepDegrees = 59.5f, kOverShare = 0.25f;
+    // Near the line through the anchor, as wide as a body.
+    constexpr float kBesideTheLine = 60;
+    RunningGame game(playByHandsWindow());
+    Hands hands(game);
+    ASSERT_TRUE(intoLevelUnseen(game, hands, row.level)) << Hands::where();
+    CPlayer& leader = *state().party()->GetLeader();
+    CBoundCamera& follow = *state().cameraSet().follow;
+    if (std::string(row.level) == "cave1")
+        runScript("VQ.SetObstacleActive('cave_gate', 0) VQ.DeleteObject('cave_gate_bars')");
+    vector3df anchor(row.x, row.y, 0), towards(row.towardsX, row.towardsY, 0);
+    if (row.fromArrival) {
+        anchor = leader.CMovement::m_position;
+        if (towards.getLength() == 0)
+            towards = vector3df(follow.GetGoalDirection().x, follow.GetGoalDirection().y, 0).normalize();
+    }
+    vector3df wall = anchor;
+    if (!row.exact) {
+        const groundwalk::Grid grid = groundwalk::flood(*state().physics(), leader.CMovement::GetPos());
+        ASSERT_FALSE(grid.ground.empty());
+        const vector3df side(-towards.y, towards.x, 0);
+        float farthest = -1e9f;
+        for (const auto& [cell, height] : grid.ground) {
+            const vector3df at = grid.at(cell);
+            const vector3df off = at - anchor;
+            if (!row.fromArrival && row.x == 0 && row.y == 0) {
+                // No anchor: the farthest place that way over the whole ground.
+            } else if (std::fabs(off.dotProduct(side)) > kBesideTheLine) {
+                continue;
+            }
+            if (off.dotProduct(towards) > farthest) {
+                farthest = off.dotProduct(towards);
+                wall = at;
+            }
+        }
+    }
+    leader.SetPos({wall.x - towards.x * 400, wall.y - towards.y * 400, leader.CMovement::m_position.z});
+    follow.SetViewDirection_Immediate(vector3df(towards.x, towards.y, 0.29f).normalize());
+    game.runFrames(60);
+    const vector3df direction = follow.GetGoalDirection();
+    const unsigned turns = follow.GetOwnTurns();
+    support::keepPicture(std::string("camera-wall-behind-") + row.name + "-before", game.picture());
+    hands.walkTo(wall + towards * 3000, 60, kWalkFrames);
+    int steep = 0, longest = 0;
+    float down = 0;
+    for (int frame = 0; frame < kRestFrames; ++frame) {
+        game.frame();
+        const kelvor::scene::ICameraSceneNode* node = support::rules::sceneCamera();
+        ASSERT_NE(node, nullptr);
+        const vector3df eye = node->getAbsolutePosition(), feet = leader.CMovement::m_position;
+        vector3df front = node->getTarget() - eye;
+        front.normalize();
+        down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+        const bool over =
+            down >= kSteepDegrees && std::hypot(eye.x - feet.x, eye.y - feet.y) < follow.GetGoalDistance() * kOverShare;
+        steep = over ? steep + 1 : 0;
+        longest = std::max(longest, steep);
+    }
+    support::keepPicture(std::string("camera-wall-behind-") + row.name, game.picture());
+    const vector3df feet = leader.CMovement::m_position, eye = follow.GetPos();
+    std::printf(
+        "%s: the wall at (%.0f, %.0f); his feet at (%.0f, %.0f), the eye %.0f across and %.0f over them, looking "
+        "down by %.1f degrees; at its steepest over his head for %d frames at most; %u turns by itself\n",
+        row.name, wall.x, wall.y, feet.x, feet.y, std::hypot(eye.x - feet.x, eye.y - feet.y), eye.z - feet.z, down,
+        longest, follow.GetOwnTurns() - turns);
+    EXPECT_LT((feet - wall).getLength(), 150) << "he walked up to the wall";
+    EXPECT_EQ(longest, 0) << "frames at its steepest over his head";
+    if (row.keepsItsWay) {
+        EXPECT_LT((follow.GetGoalDirection() - direction).getLength(), 1e-4f) << "the view kept its way";
+        EXPECT_EQ(follow.GetOwnTurns(), turns);
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldCameraInTheLevel, WallRightBehindHim, ::testing::ValuesIn(kWallsBehind),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// The leader stands just beyond the cave's shut gate, the view looking back at him through it, so that the bars bring
 /// the eye in to arm's length; then the gate opens while he stands still. The eye goes back out to its distance, and
 /// no close-up that nothing holds stays on. It once stayed at arm's length until the player pushed the stick, since
@@ -884,6 +1000,50 @@ std::string wrongView(const CBoundCamera& camera, const kelvor::scene::ICameraSc
                                               node.getFOV(), node.getAspectRatio());
 }
 
+/// The part of the leader's drawn figure, standing at `feet` and reaching from `low` to `high` over them, that the
+/// camera's view leaves out, as the rule of every play reads it: his feet, just over their lowest, wherever the
+/// figure fits within 85 % of the lens's height from the eye, and always his middle and the top of his head. Empty
+/// when the view holds them all.
+std::string figureOutOfView(const CBoundCamera& camera, const kelvor::scene::ICameraSceneNode& node,
+                            const vector3df& feet, float low, float high) {
+    constexpr float kInside = 10, kFitsWithin = 0.85f;
+    const vector3df eye = camera.GetPos();
+    vector3df front = camera.GetFrontVec(), right = front.crossProduct(camera.GetUpVec());
+    front.normalize();
+    right.normalize();
+    const vector3df up = right.crossProduct(front);
+    const float tall = std::tan(node.getFOV() / 2), wide = tall * node.getAspectRatio();
+    const vector3df bottom = feet + vector3df(0, 0, low + kInside), top = feet + vector3df(0, 0, high - kInside);
+    const vector3df middle = (bottom + top) / 2;
+    vector3df toFeet = bottom - eye, toHead = top - eye;
+    toFeet.normalize();
+    toHead.normalize();
+    const bool fits = std::acos(std::clamp(toFeet.dotProduct(toHead), -1.0f, 1.0f)) <= node.getFOV() * kFitsWithin;
+    const std::pair<const char*, vector3df> parts[] = {{"feet", bottom}, {"middle", middle}, {"head", top}};
+    for (const auto& [part, point] : parts) {
+        if (std::string(part) == "feet" && !fits) continue;
+        const vector3df to = point - eye;
+        const float ahead = to.dotProduct(front);
+        if (ahead > node.getNearValue() && std::fabs(to.dotProduct(up)) <= ahead * tall &&
+            std::fabs(to.dotProduct(right)) <= ahead * wide)
+            continue;
+        const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+        return std::string("the leader's ") + part + " at " + groundwalk::text(point) + " are out of the view from " +
+               groundwalk::text(eye) + ", " + std::to_string(int(std::hypot(eye.x - feet.x, eye.y - feet.y))) +
+               " across and " + std::to_string(int(eye.z - feet.z)) + " over his feet, looking down by " +
+               std::to_string(int(std::lround(down))) + " degrees";
+    }
+    return "";
+}
+
+/// The view looks down at its steepest over the leader's head, as the rule of every play reads it: tilted 59.5
+/// degrees or more, the eye nearer his feet across the ground than a quarter of the camera's distance.
+bool overHisHead(const CBoundCamera& camera, const vector3df& feet) {
+    const vector3df eye = camera.GetPos(), front = camera.GetFrontVec();
+    const float down = std::atan2(-front.z, std::hypot(front.x, front.y)) * 57.29578f;
+    return down >= 59.5f && std::hypot(eye.x - feet.x, eye.y - feet.y) < camera.GetGoalDistance() * 0.25f;
+}
+
 /// How the field sets the follow camera on the leader, on foot or riding: the followed point this far over his feet,
 /// and his figure as drawn reaching so far under and over it.
 struct Figure {
@@ -916,6 +1076,10 @@ Figure figureOf(const std::string& name, const CPlayer& leader) {
 /// and no step off the face kept the leader in sight, so the wall was cut open before the player's eyes; in the
 /// town's corners a drag into the corner brought the eye in along its line into his head, where the field leaves him
 /// undrawn, and the screen showed the wall.
+/// Each view's framing of his figure, as the rule of every play reads it, is counted and its first faults told; a
+/// settled view from over his head that leaves his feet out fails. With a wall close behind him in the cave's and the
+/// town's corners, where the eye stands 60 to 90 across, it held his head and cut off his legs in 279 settled views
+/// (67 in the town on foot, 30 riding, 91 and 91 in the cave), and 4,251 views in all left part of his figure out.
 TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPlaneCrossesNothingSolid) {
     // About this many places in each level, evenly over its ground. The sanitizers' build runs the camera's and the
     // world's sums some seventy times slower: it sweeps a tenth of them, and the optimised build sweeps them all.
@@ -924,7 +1088,10 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
 #else
     constexpr float kPlaces = 400;
 #endif
-    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3;
+    constexpr int kWays = 8, kSettle = 15, kSteps = 12, kDrags = 8, kDragUpdates = 3, kHeldUpdates = 120;
+    // Nearer his feet across the ground than this, his figure's reach and the clearance over it, the eye stands over
+    // his head.
+    constexpr float kOverHisHead = 155;
     constexpr float kStep = 25;
     // The first few faults are told; the count says the rest.
     constexpr int kReported = 8;
@@ -953,13 +1120,43 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
         for (const Figure& figure : figures) {
             const float raise = figure.raise, below = figure.below, above = figure.above;
             unsigned turns = 0;
-            int views = 0, faults = 0;
-            std::string found;
+            int views = 0, faults = 0, cuts = 0;
+            std::string found, cutFound;
             const auto look = [&](const CBoundCamera& camera, const vector3df& feet, const std::string& how) {
                 ++views;
                 const std::string wrong = wrongView(camera, *node, feet);
-                if (wrong.empty()) return true;
-                if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
+                if (!wrong.empty()) {
+                    if (++faults <= kReported) found += "\n  " + how + ": " + wrong;
+                    return false;
+                }
+                const std::string cut = figureOutOfView(camera, *node, feet, raise - below, raise + above);
+                if (cut.empty()) return true;
+                if (++cuts <= kReported) cutFound += "\n  " + how + ": " + cut;
+                // Settled over his head, within his figure's reach, with his feet out of the view: the view that a
+                // wall close behind him leaves.
+                const vector3df eye = camera.GetPos();
+                const bool overHim =
+                    std::hypot(eye.x - feet.x, eye.y - feet.y) < kOverHisHead && eye.z > feet.z + raise + above;
+                if (overHim && how.starts_with("settled") && cut.starts_with("the leader's feet") &&
+                    ++faults <= kReported)
+                    found += "\n  " + how + ": " + cut;
+                return true;
+            };
+            // Where the view looks down over his head, he stands still and no finger drags it: within two seconds
+            // it frames him from where it no longer does.
+            int held = 0;
+            const auto notHeld = [&](const CBoundCamera& from, const vector3df& feet, const std::string& how) {
+                if (!overHisHead(from, feet)) return true;
+                ++held;
+                CBoundCamera camera = from;
+                for (int update = 0; update < kHeldUpdates; ++update) {
+                    camera.Update(&world);
+                    if (!overHisHead(camera, feet)) return look(camera, feet, "come off his head " + how);
+                }
+                if (++faults <= kReported)
+                    found += "\n  " + how + ": the view from " + groundwalk::text(camera.GetPos()) +
+                             " looks down over his head, his feet at " + groundwalk::text(feet) + ", after " +
+                             std::to_string(kHeldUpdates) + " updates";
                 return false;
             };
             for (const auto& [cell, height] : grid.ground) {
@@ -984,7 +1181,7 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.OnChanged();
                             camera.Update(&world);
                         }
-                        const bool settled = look(camera, feet, "settled " + from);
+                        const bool settled = look(camera, feet, "settled " + from) && notHeld(camera, feet, from);
                         turns += camera.GetOwnTurns();
                         if (!settled) continue;
                         // Dragged round him where he stands, an eighth of a turn a drag.
@@ -1015,14 +1212,15 @@ TEST(FieldCameraInTheLevel, OverTheWholeGroundOfEveryLevelTheFollowCamerasNearPl
                             camera.Update(&world);
                             if (!look(camera, walked, "following him " + from)) break;
                         }
+                        notHeld(camera, walked, "walked " + from);
                         turns += camera.GetOwnTurns() - walkedFrom;
                     }
                 }
             }
             std::printf(
                 "%s, %s: %d views of the follow camera, from places %d steps apart; the view turned by itself "
-                "%u times\n",
-                level, figure.name.c_str(), views, apart, turns);
+                "%u times; %d views looked down over his head; %d views left part of his figure out%s\n",
+                level, figure.name.c_str(), views, apart, turns, held, cuts, cutFound.c_str());
             EXPECT_GT(views, kPlaces * 2.5f) << level << ", " << figure.name;
             EXPECT_EQ(faults, 0) << level << ", " << figure.name << found;
         }
