@@ -71,11 +71,11 @@ void addCommandWidget(Tags& tags, int plate, int pressedPlate, int grey, int cap
     tags.push_back(rectangle(grey, width, height, kUnavailable));
     const int top = std::max(0, height / 2 - pixels * 3 / 5);
     tags.push_back(label(caption, width, height - top, "caption", kGround, pixels));
-    tags.push_back(swf::defineSprite(
-        sprite,
-        {swf::place({.id = plate}), swf::place({.depth = 2, .id = grey, .name = "disabled"}),
-         swf::place({.depth = 3, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)}), swf::showFrame(),
-         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
+    tags.push_back(
+        buttonSprite(sprite,
+                     {swf::place({.id = plate}), swf::place({.depth = 2, .id = grey, .name = "disabled"}),
+                      swf::place({.depth = 3, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)})},
+                     {swf::removeAt(1), swf::place({.id = pressedPlate})}));
 }
 
 /// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
