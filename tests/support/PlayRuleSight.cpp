@@ -100,8 +100,7 @@ void textsIn(qbswf::character& clip, int screen, const std::string& path, int de
     if (clip.is(qbswf::edit_text_character::CLASS_ID)) {
         auto& field = static_cast<qbswf::edit_text_character&>(clip);
         const std::string words = field.get_text().c_str();
-        const qbswf::rect& letters = field.get_text_bounds();
-        if (words.empty() || letters.is_empty() || letters.width() <= 0) return;
+        if (words.empty() || field.get_letter_bounds().is_empty()) return;
         DrawnText drawn{screen, path, words, {}};
         float lineY = 0;
         for (const qbswf::text_glyph_record& record : field.get_records()) {

@@ -108,8 +108,8 @@ struct Walk {
         Box box;
         if (!clip.get_visible() || depth > kDeepest) return box;
         if (qbswf::edit_text_character* text = asText(&clip)) {
-            const qbswf::rect& letters = text->get_text_bounds();
-            if (textOf(*text).empty() || letters.is_empty() || letters.width() <= 0) return box;
+            const qbswf::rect letters = text->get_letter_bounds();
+            if (textOf(*text).empty() || letters.is_empty()) return box;
             texts += (texts.empty() ? "" : " | ") + textOf(*text);
             return screenBox(root, text->get_world_matrix(), letters);
         }

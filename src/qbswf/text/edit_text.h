@@ -126,10 +126,17 @@ public:
         settle_layout();
         return m_records;
     }
+    /// The box that textWidth and textHeight measure: the pen's places as the lines were laid, before a line's
+    /// alignment moved it, and the field's corner. It gives a text's size, not where its letters stand.
     const rect& get_text_bounds() const {
         settle_layout();
         return m_text_bounds;
     }
+    /// Where the letters stand in the field's space (twips), as they are drawn: each line from its first glyph that
+    /// draws to the end of its last, where the line's alignment moved it, and from the top of the line to its baseline
+    /// and the font's descent (an inline image from its top to its foot), after a field of one line centred what it
+    /// wraps. Blanks draw nothing and count for nothing; `rect::empty` when nothing draws.
+    rect get_letter_bounds() const;
     const qb_string& get_text() const { return m_text; }
     const qb_string& get_var_name() const { return m_definition->variable_name; }
     edit_text_character_def* get_definition() const { return m_definition.get_ptr(); }

@@ -409,6 +409,42 @@ void edit_text_character::align_line(int alignment, int first, float width) {
     m_cursor_x += d;
 }
 
+rect edit_text_character::get_letter_bounds() const {
+    settle_layout();
+    rect box = rect::empty;
+    const float scale = provider_scale(get_player());
+    float pen_x = 0, pen_y = 0;
+    for (const text_glyph_record& record : m_records) {
+        if (record.has_x_offset) pen_x = record.x_offset;
+        if (record.has_y_offset) pen_y = record.y_offset;
+        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        float top = pen_y;
+        for (const placed_glyph& g : record.glyphs) {
+            const glyph& look = record.look_of(g);
+            const float from = pen_x;
+            pen_x += g.advance;
+            if (look.kind == glyph::INLINE_IMAGE) {
+                top = std::min(top, pen_y - look.bounds.y_max);
+            } else if (look.code == ' ') {
+                continue;
+            }
+            left = std::min({left, from, pen_x});
+            right = std::max({right, from, pen_x});
+        }
+        if (left > right) continue;
+        float bottom = pen_y;
+        if (const font* f = record.font_ref.get_ptr()) {
+            // The line's top and foot as the layout set its baseline between them.
+            float k = record.text_height / (1024.0f * scale);
+            if (f->has_zone_records()) k /= font::ZONE_SCALE;
+            top = std::min(top, pen_y - record.text_height - (f->get_leading() - f->get_descent()) * k);
+            bottom = pen_y + k * f->get_descent();
+        }
+        box.expand_to_rect({left, right, std::min(top, bottom), std::max(top, bottom)});
+    }
+    return box;
+}
+
 void edit_text_character::append_image(const qb_string& source, int width, int height) {
     smart_ptr<bitmap_info> bitmap;
     if (character_def* exported = find_exported_resource(source); exported && exported->is(AS_BITMAP_CHARACTER)) {

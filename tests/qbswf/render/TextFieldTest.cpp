@@ -593,3 +593,91 @@ TEST_F(TextFieldTest, StartsAMultilineFieldAtItsTopAndCentresWhatAOneLineFieldWr
 }
 
 }  // namespace
+
+namespace {
+
+/// The box of the lit pixels, as first and last column and row; empty (left > right) when none is lit.
+struct Lit {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+Lit litBox(const Picture& picture) {
+    Lit box;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y).g > 100) {
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+struct LetterCase {
+    const char* name;
+    const char* text;
+    int align;
+    bool multiline = true;
+    bool html = false;
+    float leftMargin = 0, rightMargin = 0, indent = 0;  // pixels
+};
+
+// The letters' box is where a reader of the screen finds the letters: it holds every lit pixel and starts and ends
+// where they do, give or take a glyph's side bearing, whatever the line's alignment, margins or lines.
+TEST_F(TextFieldTest, TheLettersBoxHoldsWhatIsDrawnWhereverTheLineIsAligned) {
+    const LetterCase cases[] = {
+        {"left", "5", 0},
+        {"right", "5", 1},
+        {"centre", "5", 2},
+        {"justify", "5", 3},
+        {"centre_wrapped", "wide west wind", 2},
+        {"right_wrapped_with_margins", "wide west wind", 1, true, false, 6, 10, 4},
+        {"centre_one_line_field_wrapping", "wide west wind", 2, false},
+        {"left_margin_and_indent", "Go", 0, true, false, 12, 0, 9},
+        {"centre_two_sizes", "<font size=\"24\">Big</font> small", 2, true, true},
+        {"right_line_breaks", "ab\ncdefg", 1},
+    };
+    constexpr int kX = 20, kY = 30;
+    // A glyph's ink starts and ends within its side bearings of its advance; the letters are smoothed at their edges.
+    constexpr int kSides = 3;
+    for (const LetterCase& c : cases) {
+        fields.clear();
+        qbswf::edit_text_character* f = field(kX, kY, 120, 120, c.align);
+        qbswf::edit_text_character_def* definition = f->get_definition();
+        definition->multiline = c.multiline;
+        definition->left_margin = c.leftMargin * 20;
+        definition->right_margin = c.rightMargin * 20;
+        definition->indent = c.indent * 20;
+        f->init();
+        f->set_text(qbswf::qb_string(c.text), c.html);
+        const Picture picture = frame(
+            [&] {
+                handler->set_context(&context);
+                f->display();
+                handler->flush();
+                handler->set_context(nullptr);
+            },
+            {0, 0, 0}, std::string("flash_text_letters_") + c.name);
+        const Lit lit = litBox(picture);
+        ASSERT_LE(lit.left, lit.right) << c.name;
+        const qbswf::rect letters = f->get_letter_bounds();
+        ASSERT_FALSE(letters.is_empty()) << c.name;
+        const float left = kX + letters.x_min / 20, right = kX + letters.x_max / 20;
+        const float top = kY + letters.y_min / 20, bottom = kY + letters.y_max / 20;
+        EXPECT_NEAR(left, lit.left, kSides) << c.name;
+        EXPECT_NEAR(right, lit.right + 1, kSides) << c.name;
+        // A line's top stands over its tallest letters; its foot is the font's descent under the baseline, which
+        // the letters without descenders keep above.
+        EXPECT_LE(top, lit.top + 1) << c.name;
+        EXPECT_GE(bottom, lit.bottom - 1 - kSize / 4) << c.name;
+        EXPECT_LT(lit.top - top, kSize / 2) << c.name;
+    }
+}
+
+// A blank draws nothing: a text of spaces alone has no letters, though it has a width.
+TEST_F(TextFieldTest, BlanksAloneHaveNoLettersButAWidth) {
+    qbswf::edit_text_character* f = field(0, 0, 200, 40, 2);
+    f->set_text(qbswf::qb_string("   "), false);
+    EXPECT_TRUE(f->get_letter_bounds().is_empty());
+    EXPECT_GT(f->get_text_bounds().width(), 0);
+}
+
+}  // namespace
