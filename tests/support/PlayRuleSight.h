@@ -168,6 +168,7 @@ std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem();
 std::unique_ptr<PlayRule> everyHeroActsOrIsOffered();
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();
 std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag();
+std::unique_ptr<PlayRule> emptyListSaysSoWhereItsLinesStand();
 std::unique_ptr<PlayRule> gainsAreTold();
 std::unique_ptr<PlayRule> noticesShowWhereTheyMay();
 std::unique_ptr<PlayRule> noBattleUnderAWaitingPopup();

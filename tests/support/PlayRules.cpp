@@ -62,6 +62,7 @@ const PlayRuleRow kRows[] = {
     {"a paused battle stops", rules::pausedBattleStops},
     {"the game over's yes loads the last save when there is one", rules::gameOverYesLoadsTheSave},
     {"no in-game screen stands over a cut scene or a level's loading", rules::noMenuOverSceneOrLoading},
+    {"an empty list says so where its lines stand", rules::emptyListSaysSoWhereItsLinesStand},
 };
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include "game/items/CItemManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/PageWords.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/character.h"
 
 #include <algorithm>
@@ -333,10 +336,6 @@ public:
     static constexpr int kSlots = 6;
     /// A number shows at the blow, which may come a few frames before the hit points are counted down.
     static constexpr int kFramesAround = 4;
-    /// How far from its combatant's head a number may be moved to keep clear of the others, in screen pixels. The
-    /// letters' box that the rule reads lies where the line's text would start, before the line centres it: a
-    /// number's letters are read up to some 70 px off the point where they are drawn.
-    static constexpr float kNear = 120;
 
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
@@ -379,8 +378,7 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            const bool nearOwn = number.ownDistance >= 0 && (number.ownDistance <= kNear || nearest == slot);
-            if (own && (nearOwn || number.ownDistance < 0)) continue;
+            if (own && (nearest == slot || number.ownDistance < 0)) continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
             broken =
@@ -409,8 +407,8 @@ private:
         /// Where each combatant's head stood on the screen, by slot.
         std::string heads;
     };
-    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, near it: never
-    /// nearer to another whose hit points stayed.
+    /// The number stands at the head of whom it counts, or, moved up or down out of another's way, still nearer his
+    /// head than any other's.
     static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
         Waiting number{frame, text};
         number.x = x;
@@ -869,6 +867,68 @@ public:
     }
 };
 
+/// A list with no lines says so among its lines, where the player looks for them: the word stands inside the box
+/// that the list's rows span, not on a panel across the screen.
+class EmptyListSaysSoWhereItsLinesStand final : public PlayRule {
+public:
+    struct List {
+        int screen;
+        /// The text that says the list has no lines.
+        int word;
+        /// Its rows' lines, from `stem`0 on.
+        const char* stem;
+        int rows;
+    };
+    static constexpr List kLists[] = {{MENU_VENDER, page_words::kNothingHere, "item", 6}};
+    /// What the smoothing of the letters' edges may take past the box, in twips.
+    static constexpr float kSlack = 2 * 20;
+
+    std::string check(const RuleSight&) override {
+        MenuMgr* menus = menusOf();
+        if (!menus) return "";
+        for (const List& list : kLists) {
+            IMenuBase* menu = menus->isEnabled(list.screen) ? menus->getScreen(list.screen) : nullptr;
+            if (!menu) continue;
+            const std::string word = screen_calls::text(list.word);
+            qbswf::rect rows = qbswf::rect::empty;
+            for (int i = 0; i < list.rows; ++i)
+                if (qbswf::edit_text_character* line = fieldAt(*menu, list.stem + std::to_string(i) + ".label")) {
+                    qbswf::rect box;
+                    box.enclose_transformed_rect(line->get_world_matrix(), line->get_definition()->bounds);
+                    rows.expand_to_rect(box);
+                }
+            if (rows.is_empty()) continue;
+            for (const DrawnText& drawn : drawnTexts({list.screen})) {
+                if (drawn.text != word || !drawn.field) continue;
+                qbswf::rect letters;
+                // The walk hands the field out as it stands; its world matrix is kept up as it is read.
+                auto& field = const_cast<qbswf::edit_text_character&>(*drawn.field);
+                letters.enclose_transformed_rect(field.get_world_matrix(), field.get_letter_bounds());
+                if (letters.x_min >= rows.x_min - kSlack && letters.x_max <= rows.x_max + kSlack &&
+                    letters.y_min >= rows.y_min - kSlack && letters.y_max <= rows.y_max + kSlack)
+                    continue;
+                return "\"" + word + "\" (" + drawn.path + ") stands at " + pixels(letters) +
+                       ", outside its list's rows " + list.stem + "0-" + std::to_string(list.rows - 1) + " at " +
+                       pixels(rows) + " (the movie's pixels)";
+            }
+        }
+        return "";
+    }
+
+private:
+    static qbswf::edit_text_character* fieldAt(IMenuBase& menu, const std::string& path) {
+        qbswf::character* clip = menu.Find(path.c_str());
+        return clip && clip->is(qbswf::edit_text_character::CLASS_ID) ? static_cast<qbswf::edit_text_character*>(clip)
+                                                                      : nullptr;
+    }
+    static std::string pixels(const qbswf::rect& box) {
+        return "(" + std::to_string(platform::toInt(box.x_min / 20)) + ", " +
+               std::to_string(platform::toInt(box.y_min / 20)) + ")-(" +
+               std::to_string(platform::toInt(box.x_max / 20)) + ", " +
+               std::to_string(platform::toInt(box.y_max / 20)) + ")";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> gainsAreTold() {
@@ -925,6 +985,10 @@ std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany() {
 
 std::unique_ptr<PlayRule> itemPageCountsAgreeWithTheBag() {
     return std::make_unique<ItemPageCountsAgreeWithTheBag>();
+}
+
+std::unique_ptr<PlayRule> emptyListSaysSoWhereItsLinesStand() {
+    return std::make_unique<EmptyListSaysSoWhereItsLinesStand>();
 }
 
 }  // namespace support::rules

@@ -410,6 +410,8 @@ bool buildVender(const Context& context) {
     column(layout.shortLines, "item", 6, 24, 134, 36);
     column(layout.narrowButtons, "pick", 6, 270, 130, 36);
     column(layout.shortLines, "member", 3, 410, 134, 36);
+    // A list with no lines says so where its first line would stand.
+    layout.shortLines.push_back({"nothing", 24, 134});
     column(layout.narrowButtons, "use", 3, 656, 130, 36);
     layout.buttons.push_back({"btn_buy", 40, 360});
     layout.buttons.push_back({"btn_sell", 220, 360});
@@ -440,8 +442,8 @@ bool buildVender(const Context& context) {
         "function showTabs() { show(tab5, _root.mode == 0 && !_root.selling); }\n"
         // A new list forgets the ware chosen and what the panel said of it; the same list filled again after a trade
         // keeps the choice, so that Buy or Sell trades it again.
-        "function clearLines() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" "
-        "+ i], false); } }\n"
+        "function clearLines() { nothing.text = \"\"; for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; "
+        "show(_root[\"pick\" + i], false); } }\n"
         "function clearList() { clearLines(); _root.pick = -1; _root.pickId = -1; info.text = \"\"; mark(\"pick\", 6, "
         "-1); "
         "}\n"
@@ -474,10 +476,10 @@ bool buildVender(const Context& context) {
         "    if (i == _root.pick) { if (shown && id == _root.pickId) info.text = _root[\"item\" + i].text; else { "
         "_root.pick = -1; _root.pickId = -1; markTabs(); } }\n"
         "}\n"
-        "function setBuySellWindow(on) { info.text = on ? \"\" : words.nothing; }\n"
+        "function setBuySellWindow(on) { info.text = \"\"; nothing.text = on ? \"\" : words.nothing; }\n"
         // The shop sends nothing for a kind it has no wares of, where the bag's side says its list is empty: the
-        // panel says so for the shop's side too.
-        "function saysIfEmpty() { if (item0.text == \"\") info.text = words.nothing; }\n"
+        // list says so for the shop's side too.
+        "function saysIfEmpty() { if (item0.text == \"\") nothing.text = words.nothing; }\n"
         "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
         "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
         "    _root[\"member\" + slot].text = shown ? what + \" \" + words.hp + \" \" + hp + \"/\" + maxHP : \"\";\n"

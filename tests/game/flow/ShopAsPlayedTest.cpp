@@ -1,6 +1,7 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
 #include "support/PlayRules.h"
+#include "support/Png.h"
 
 // The shop as a new player trades in it: every answer said in words.
 
@@ -288,16 +289,16 @@ std::string listShows() {
             lines += std::string(text.to_string()) + "; ";
     }
     if (!lines.empty()) return lines;
-    qbswf::as_value info;
-    menus().getScreen(MENU_VENDER)->Find("info")->get_member(qbswf::qb_string("text"), &info);
-    return "(" + std::string(info.to_string()) + ")";
+    qbswf::as_value nothing;
+    menus().getScreen(MENU_VENDER)->Find("nothing")->get_member(qbswf::qb_string("text"), &nothing);
+    return "(" + std::string(nothing.to_string()) + ")";
 }
 
 }  // namespace empty_lists
 
 // Every kind of the shop's wares and of the bag, on either side and in Use Item, shows its lines or says that it has
-// none: the smith sells no armour, helmets or accessories, and a new party carries neither. A tab drawn hidden is
-// not offered.
+// none where its lines stand: the smith sells no armour, helmets or accessories, and a new party carries neither. A
+// tab drawn hidden is not offered.
 TEST_F(MenusAsPlayed, EveryListOfTheShopShowsItsLinesOrSaysItHasNone) {
     ASSERT_EQ(hands.startNewGame(), "");
     ASSERT_TRUE(hands.settle());
@@ -312,7 +313,11 @@ TEST_F(MenusAsPlayed, EveryListOfTheShopShowsItsLinesOrSaysItHasNone) {
             if (!clipShown(MENU_VENDER, path.c_str())) continue;
             ASSERT_TRUE(hands.tap(MENU_VENDER, path.c_str()));
             settle();
-            EXPECT_NE(empty_lists::listShows(), "()") << "an empty list that says nothing";
+            const std::string shows = empty_lists::listShows();
+            EXPECT_NE(shows, "()") << "an empty list that says nothing";
+            if (shows.front() == '(')
+                support::keepPicture(std::string("shop-empty-") + (side[0] == 'U' ? "use" : side) + "-" + path,
+                                     game.picture());
         }
     };
     everyTab("buying");
