@@ -378,7 +378,8 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            if (own && (nearest == slot || number.ownDistance < 0)) continue;
+            if (own && (nearest == slot || number.ownDistance < 0 || number.ownHeadShared || number.ownHeadOutside))
+                continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
             broken =
@@ -406,7 +407,14 @@ private:
         float x = 0, y = 0;
         /// Where each combatant's head stood on the screen, by slot.
         std::string heads;
+        /// Another's head stood as near its own as a number's height: one number over both heads names neither.
+        bool ownHeadShared = false;
+        /// Its own head stood above or below the view, and the number stood at the view's edge nearer to it, side to
+        /// side, than to any other head: the battle keeps its numbers inside the view.
+        bool ownHeadOutside = false;
     };
+    /// A number's height on the screen, about: heads nearer each other than this share what stands over them.
+    static constexpr float kHeadsApart = 24;
     /// The number stands at the head of whom it counts, or, moved up or down out of another's way, still nearer his
     /// head than any other's.
     static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
@@ -415,10 +423,12 @@ private:
         number.y = y;
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         float best = 0;
+        std::vector<std::array<float, 3>> heads;  // slot, x, y
         for (int who = 0; who < fighters.GetTotalNum() && who < kSlots; ++who) {
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(who));
             float headX = 0, headY = 0;
             if (!fighter || !screenPoint(fighter->GetHeadPos(), headX, headY)) continue;
+            heads.push_back({static_cast<float>(who), headX, headY});
             number.heads += (number.heads.empty() ? "" : ", ") + std::to_string(who) + " at " +
                             std::to_string(platform::toInt(headX)) + ", " + std::to_string(platform::toInt(headY));
             const float d = std::hypot(headX - x, headY - y);
@@ -427,6 +437,17 @@ private:
             if (number.nearest < 0 || d < best || (d == best && who == slot)) number.nearest = who, best = d;
         }
         number.nearestDistance = best;
+        const auto own = std::find_if(heads.begin(), heads.end(), [&](const auto& h) { return h[0] == slot; });
+        if (own == heads.end()) return number;
+        const float height = static_cast<float>(Application::running()->getHeight());
+        const bool outside = (*own)[2] < 0 || (*own)[2] > height;
+        bool sideways = outside;
+        for (const auto& other : heads) {
+            if (other[0] == slot) continue;
+            if (std::hypot(other[1] - (*own)[1], other[2] - (*own)[2]) < kHeadsApart) number.ownHeadShared = true;
+            if (std::abs(other[1] - x) < std::abs((*own)[1] - x)) sideways = false;
+        }
+        number.ownHeadOutside = sideways;
         return number;
     }
     static std::string nameOf(int slot) {

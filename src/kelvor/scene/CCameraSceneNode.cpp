@@ -59,10 +59,13 @@ void CCameraSceneNode::recalculateProjectionMatrix() {
     }
 }
 
-void CCameraSceneNode::recalculateMatrices() {
+core::matrix4 CCameraSceneNode::getViewMatrixAsPlaced() const {
     const core::vector3df position = getAbsolutePosition();
-    m_frustum.matrices[SViewFrustum::View] =
-        core::buildCameraLookAtMatrix(position, m_target, chooseUp(m_up, m_target - position));
+    return core::buildCameraLookAtMatrix(position, m_target, chooseUp(m_up, m_target - position));
+}
+
+void CCameraSceneNode::recalculateMatrices() {
+    m_frustum.matrices[SViewFrustum::View] = getViewMatrixAsPlaced();
     m_frustum.setTransformState(video::E_TRANSFORMATION_STATE::View);
     recalculateViewArea();
 }

@@ -13,6 +13,7 @@ public:
     void setProjectionMatrix(const core::matrix4& projection, bool orthogonal = false) override;
     const core::matrix4& getProjectionMatrix() const override { return m_frustum.matrices[SViewFrustum::Projection]; }
     const core::matrix4& getViewMatrix() const override { return m_frustum.matrices[SViewFrustum::View]; }
+    core::matrix4 getViewMatrixAsPlaced() const override;
     const SViewFrustum* getViewFrustum() const override { return &m_frustum; }
 
     void setTarget(const core::vector3df& target) override { m_target = target; }

@@ -16,7 +16,10 @@ public:
     /// Lasts until one of the lens values is set.
     virtual void setProjectionMatrix(const core::matrix4& projection, bool orthogonal = false) = 0;
     virtual const core::matrix4& getProjectionMatrix() const = 0;
+    /// The view that the last drawing took: it is rebuilt as the scene is drawn.
     virtual const core::matrix4& getViewMatrix() const = 0;
+    /// The view from where the camera stands and looks now, as the next drawing will take it.
+    virtual core::matrix4 getViewMatrixAsPlaced() const = 0;
     virtual const SViewFrustum* getViewFrustum() const = 0;
 
     /// The view follows these at the next recalculateMatrices.

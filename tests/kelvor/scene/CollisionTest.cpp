@@ -155,6 +155,23 @@ TEST_F(Collision, PicksTheNearestEligibleBox) {
     EXPECT_EQ(collisions.getScreenCoordinatesFrom3DPosition({0, 0, -1}), core::position2di(-10000, -10000));
 }
 
+// A point asked for after the camera moved, before the scene is drawn again, lands where that drawing shows it: a
+// number put over a head in the frame's logic stands over the head that the frame draws.
+TEST_F(Collision, APointLandsOnTheScreenThroughTheCameraAsItStandsNotAsItWasLastDrawn) {
+    ICameraSceneNode* camera = addCamera({0, 0, 0}, {0, 0, 1});
+    runFrame();
+    const vector3df ahead{0, 0, 10};
+    EXPECT_EQ(collisions.getScreenCoordinatesFrom3DPosition(ahead), core::position2di(Width / 2, Height / 2));
+    // Moved aside, still looking straight on: the point now lies off the middle, to the left.
+    camera->setPosition({3, 0, 0});
+    camera->setTarget({3, 0, 1});
+    camera->updateAbsolutePosition();
+    const core::position2di moved = collisions.getScreenCoordinatesFrom3DPosition(ahead);
+    runFrame();
+    EXPECT_EQ(moved, collisions.getScreenCoordinatesFrom3DPosition(ahead));
+    EXPECT_NE(moved, core::position2di(Width / 2, Height / 2));
+}
+
 TEST_F(Collision, AnEllipsoidStopsAtAWallAndSlidesAlongIt) {
     const std::vector<vector3df> wall = {{5, -99, -99}, {5, 0, 99}, {5, 99, -99}};
     EXPECT_THAT(slide(wall, {0, 0, 0}, {1, 1, 1}, {10, 0, 0}), IsNear(vector3df(4, 0, 0), 0.01f));

@@ -69,8 +69,10 @@ core::position2di CSceneCollisionManager::getScreenCoordinatesFrom3DPosition(con
     camera = chooseCamera(camera);
     if (!camera) return {NoCamera, NoCamera};
 
+    // Through the view as the camera stands now: a point asked for between a move of the camera and the drawing that
+    // follows it shows where that drawing puts it, not where the last one did.
     float clip[4] = {position.x, position.y, position.z, 1};
-    (camera->getProjectionMatrix() * camera->getViewMatrix()).multiplyWith1x4Matrix(clip);
+    (camera->getProjectionMatrix() * camera->getViewMatrixAsPlaced()).multiplyWith1x4Matrix(clip);
     if (clip[3] < 0) return {BehindCamera, BehindCamera};
 
     const float inverseW = clip[3] == 0 ? 1 : 1 / clip[3];
