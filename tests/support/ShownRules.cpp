@@ -364,8 +364,9 @@ public:
             const bool fresh = !now.empty() && now != m_pops[slot];
             m_pops[slot] = now;
             if (!fresh) continue;
+            // A number stands over the head it counts: its foot is what comes nearest the head.
             m_waiting[slot] = whereItStands(slot, sight.frame, pop->text, (pop->left + pop->right) / 2.0f,
-                                            (pop->top + pop->bottom) / 2.0f);
+                                            static_cast<float>(pop->bottom));
         }
         for (int slot = 0; slot < kSlots; ++slot) {
             Waiting& waiting = m_waiting[slot];
@@ -403,7 +404,7 @@ private:
 
         int nearest = -1;
         float nearestDistance = -1;
-        /// Where its middle stood.
+        /// Where the middle of its foot stood.
         float x = 0, y = 0;
         /// Where each combatant's head stood on the screen, by slot.
         std::string heads;
