@@ -379,7 +379,9 @@ public:
             if (changed.empty()) continue;  // A dodge, or a blow that took nothing.
             const bool own = std::find(changed.begin(), changed.end(), slot) != changed.end();
             const int nearest = number.nearest;
-            if (own && (nearest == slot || number.ownDistance < 0 || number.ownHeadShared || number.ownHeadOutside))
+            const bool atItsHead = number.ownDistance >= 0 && number.ownDistance <= kAtTheHead;
+            if (own && (nearest == slot || atItsHead || number.ownDistance < 0 || number.ownHeadShared ||
+                        number.ownHeadOutside))
                 continue;
             std::string whose;
             for (int who : changed) whose += (whose.empty() ? "" : ", ") + nameOf(who);
@@ -416,6 +418,9 @@ private:
     };
     /// A number's height on the screen, about: heads nearer each other than this share what stands over them.
     static constexpr float kHeadsApart = 24;
+    /// A number moved up or down out of another's way stands this near its head, in screen pixels, though another
+    /// head may stand nearer still.
+    static constexpr float kAtTheHead = 40;
     /// The number stands at the head of whom it counts, or, moved up or down out of another's way, still nearer his
     /// head than any other's.
     static Waiting whereItStands(int slot, long long frame, const std::string& text, float x, float y) {
