@@ -11,6 +11,8 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
+#include "game/menus/field/UI_Overlays.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_Vender.h"
 #include "game/quest/QuestSystem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -1026,6 +1028,53 @@ INSTANTIATE_TEST_SUITE_P(Screens, LanguageChangedOn, ::testing::ValuesIn([] {
                          [](const auto& info) {
                              std::string name;
                              for (const char c : info.param.name)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+// A battle left for the title from its own pause (the in-game menu's Quit, its question answered yes), or the field
+// after a battle won: the fade that covered the battle's start is switched off once hidden, and nothing of the game
+// stays on over the title. The fade stayed on, drawn over the title and into every state after it.
+class LeftForTheTitle : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LeftForTheTitle, LeavesNothingOfTheGameOn) {
+    RunningGame game;
+    support::Hands hands(game);
+    const std::string from = GetParam();
+    int pauseScreen = MENU_BATTLE;
+    const char* pause = "cmd4";
+    if (from == "a battle's pause") {
+        CTutorialManager::GetInstance()->SetAllDone();
+        ASSERT_TRUE(toBattle(game));
+        ASSERT_TRUE(game.stepUntil(
+            [] { return state().battle()->GetGameState() == GS_PLAY && !support::menus().isModal(); }, 600));
+        game.runFrames(30);
+    } else {
+        ASSERT_TRUE(victoryPlace().reach(game));
+        ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+        game.runFrames(60);
+        pauseScreen = MENU_GET_ITEM;
+        pause = "btn_pause";
+    }
+    ASSERT_TRUE(hands.tap(pauseScreen, pause, 300));
+    ASSERT_TRUE(game.stepUntil([] { return support::menus().Get_InGameMenu()->isOpen(); }, 60));
+    game.runFrames(10);
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_quit"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 300));
+    game.runFrames(90);
+    std::vector<std::string> on;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (support::menus().isEnabled(id)) on.push_back(MenuMgr::screenName(id));
+    EXPECT_EQ(on, (std::vector<std::string>{"mainMenu", "getItem"}));
+    EXPECT_EQ(game.rules().breaksOf("nothing of a game left stands over the title"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeftForTheTitle, ::testing::Values("a battle's pause", "the field after a battle"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param))
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });

@@ -54,6 +54,10 @@ void UI_Transition::SetShow(bool show, int layer, bool force) {
     }
     const char* function = layer == 0 ? (show ? "showAni" : "hideAni") : (show ? "showAni2" : "hideAni2");
     InvokeASCallback("_root", function);
+    // A fade hidden is over: the screen goes off after its closing frames, so that nothing of the change it covered
+    // (a battle's start, a skipped scene) stays on into the next state, the title least of all. The next fade
+    // switches it on again.
+    if (!show) enable(MENU_TRANSITION, false);
 }
 
 bool UI_Transition::IsShow(int layer) const {

@@ -24,7 +24,8 @@ class UI_Transition final : public IMenuBase {
 public:
     using IMenuBase::IMenuBase;
 
-    /// Showing one layer hides the other; hiding hides both. Unless forced, a layer already so is left alone.
+    /// Showing one layer hides the other and switches the screen on; hiding hides both and switches it off. Unless
+    /// forced, a layer already so is left alone.
     void SetShow(bool show, int layer, bool force);
     /// For -1, whether either layer shows.
     bool IsShow(int layer) const;
