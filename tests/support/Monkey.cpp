@@ -3,10 +3,12 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/HostWords.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "support/ScreenLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -30,6 +32,15 @@ constexpr double kPi = 3.14159265358979323846;
 /// How many frames the careless player looks at the screens in front before he leaves them by BACK.
 constexpr int kLeastPatience = 120;
 constexpr int kMostPatience = 600;
+/// The battle screen's pause, and the share of the careless player's taps in a battle that go to it when it is drawn.
+constexpr const char* kBattlePause = "cmd4";
+constexpr double kPauseAmongTaps = 0.002;
+/// The in-game menu's Back, by which the player goes back to a battle that the phone's pause paused, and for how many
+/// of his frames after the resume he looks for it.
+constexpr const char* kMenusBack = "btn_back";
+constexpr int kBackToTheFight = 300;
+/// The share of the frames of a battle in which he gives BACK with nothing in front, as often as MENU in the field.
+constexpr double kBattleBack = 0.002;
 
 }  // namespace
 
@@ -63,6 +74,9 @@ void Monkey::step() {
         if (m_pausedFrames == 0) {
             appResume();
             note("resume");
+            // The game pauses itself with its menu while the phone has it away; back at his battle the player
+            // takes up the fight again.
+            if (m_kind == Kind::Playing && fighting()) m_backToTheFight = kBackToTheFight;
             if (chance(0.5)) {
                 appSurfaceCreated(1);
                 note("surface created, context lost");
@@ -121,47 +135,27 @@ void Monkey::act() {
         if (getState(key) != 0) appKeyReleased(key);
         return note("key " + std::to_string(key));
     }
-    if (roll < 0.90) {
-        if (m_pausedFrames > 0) return;
-        appPause();
-        if (chance(0.3)) appPause();  // Some hosts report the pause twice.
-        m_pausedFrames = std::uniform_int_distribution<int>(1, 40)(m_random);
-        return note("pause for " + std::to_string(m_pausedFrames));
-    }
-    if (roll < 0.905) {
-        appSurfaceCreated(1);
-        return note("context lost");
-    }
-    if (roll < 0.91) {
-        appSurfaceCreated(0);
-        return note("surface created again");
-    }
-    if (roll < 0.915) {
-        // The same surface reported again, in either order of its sides.
-        appOnSize(m_height, m_width);
-        appResize(m_width, m_height);
-        return note("size reported again");
-    }
-    if (roll < 0.92) {
-        const int orientation = chance(0.5) ? 1 : -1;
-        appSetOrientation(orientation);
-        if (isOrientationChange()) SetFinalOrientation(orientation);
-        return note("orientation " + std::to_string(orientation));
-    }
-    std::uniform_real_distribution<float> tilt(-12, 12);
-    const float x = tilt(m_random);
-    const float y = tilt(m_random);
-    appAccelerometer(x, y, tilt(m_random));
+    return phone(roll, {0.90, 0.905, 0.91, 0.915, 0.92});
 }
 
 void Monkey::play() {
+    // While the phone has his battle away, the player does not touch it.
+    if (m_pausedFrames > 0 && fighting()) return;
     // Screens in front for longer than his patience are left: the player has seen them.
     m_inFrontFor = inFront() ? m_inFrontFor + 1 : 0;
-    if (m_inFrontFor > m_patience && !m_gesture) {
+    // Over a battle, which waits under them, he looks at the menus for a short while only.
+    const int patience = fighting() ? std::min(m_patience, kLeastPatience) : m_patience;
+    if (m_inFrontFor > patience && !m_gesture) {
         m_inFrontFor = 0;
         m_patience = std::uniform_int_distribution<int>(kLeastPatience, kMostPatience)(m_random);
+        // Over a battle he goes back to the fight by the menu's Back, where BACK would ask whether to quit.
+        if (fighting() && leaveThePauseMenu()) return;
         m_game.back();
         return note("BACK, after looking long enough");
+    }
+    if (m_backToTheFight > 0 && !m_gesture && m_pausedFrames == 0) {
+        --m_backToTheFight;
+        if (leaveThePauseMenu()) return;
     }
     if (m_gesture && chance(0.9)) return gesture();
     if (!m_gesture && chance(0.25)) {
@@ -177,9 +171,11 @@ void Monkey::play() {
     const double roll = std::uniform_real_distribution<double>(0, 1)(m_random);
     if (roll < 0.70) return;
     if (roll < 0.78) return touch();
-    // A screen in front is looked at for a second or two and left; the field is left for the menu seldom.
+    // A screen in front is looked at for a second or two and left; the field is left for the menu seldom, and a
+    // battle, whose BACK is its pause, as seldom as by MENU.
     if (roll < 0.805) {
         if (roll >= 0.79 && !inFront()) return;
+        if (roll >= 0.78 + kBattleBack && !inFront() && fighting()) return;
         m_game.back();
         return note("BACK");
     }
@@ -192,27 +188,32 @@ void Monkey::play() {
         if (getState(key) != 0) appKeyReleased(key);
         return note("key " + std::to_string(key));
     }
-    if (roll < 0.817) {
+    return phone(roll, {0.817, 0.82, 0.823, 0.826, 0.829});
+}
+
+void Monkey::phone(double roll, const PhoneOdds& odds) {
+    if (roll < odds.pause) {
         if (m_pausedFrames > 0) return;
         appPause();
-        if (chance(0.3)) appPause();
+        if (chance(0.3)) appPause();  // Some hosts report the pause twice.
         m_pausedFrames = std::uniform_int_distribution<int>(1, 40)(m_random);
         return note("pause for " + std::to_string(m_pausedFrames));
     }
-    if (roll < 0.82) {
+    if (roll < odds.contextLost) {
         appSurfaceCreated(1);
         return note("context lost");
     }
-    if (roll < 0.823) {
+    if (roll < odds.surfaceAgain) {
         appSurfaceCreated(0);
         return note("surface created again");
     }
-    if (roll < 0.826) {
+    if (roll < odds.sizeAgain) {
+        // The same surface reported again, in either order of its sides.
         appOnSize(m_height, m_width);
         appResize(m_width, m_height);
         return note("size reported again");
     }
-    if (roll < 0.829) {
+    if (roll < odds.turned) {
         const int orientation = chance(0.5) ? 1 : -1;
         appSetOrientation(orientation);
         if (isOrientationChange()) SetFinalOrientation(orientation);
@@ -222,6 +223,28 @@ void Monkey::play() {
     const float x = tilt(m_random);
     const float y = tilt(m_random);
     appAccelerometer(x, y, tilt(m_random));
+}
+
+bool Monkey::leaveThePauseMenu() {
+    const MenuMgr* menus = Application::running() ? Application::running()->getMenuMgr() : nullptr;
+    // While the OpenGL context is restored the game takes no touch; a page over the menu is the page's.
+    if (!menus || !menus->covers(MENU_IN_GAME_MENU) || m_down[0] || hostWords().contextLost) return false;
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (id != MENU_IN_GAME_MENU && menus->covers(id)) return false;
+    for (const ShownElement& back : shownElements({MENU_IN_GAME_MENU})) {
+        if (back.path != kMenusBack || back.right <= back.left || back.bottom <= back.top) continue;
+        m_backToTheFight = 0;
+        hold({"tap on", (back.left + back.right) / 2, (back.top + back.bottom) / 2, 0, 0, 1});
+        note("back to the fight: the in-game menu's Back");
+        return true;
+    }
+    return false;
+}
+
+bool Monkey::fighting() const {
+    const MenuMgr* menus = Application::running() ? Application::running()->getMenuMgr() : nullptr;
+    return menus && !menus->isEnabled(MENU_BATTLE_RESULT) && GameFlow::running() &&
+           GameFlow::running()->getState() == GAME_BATTLE;
 }
 
 bool Monkey::inFront() const {
@@ -301,6 +324,15 @@ void Monkey::aim() {
     for (ShownElement& element : shownElements(screens))
         if (element.captioned && element.right > element.left && element.bottom > element.top)
             buttons.push_back(std::move(element));
+    if (m_kind == Kind::Playing && fighting()) {
+        // In a battle the player fights: his taps go to the commands, the lists and the targets that the battle's
+        // screen draws, and its pause, which leaves the fight for the menu, is tapped as seldom as he opens the menu
+        // in the field.
+        const auto pause = std::find_if(buttons.begin(), buttons.end(), [](const ShownElement& element) {
+            return element.screen == MENU_BATTLE && element.path == kBattlePause;
+        });
+        if (pause != buttons.end() && buttons.size() > 1 && !chance(kPauseAmongTaps)) buttons.erase(pause);
+    }
     if (buttons.empty()) return touch();
     const ShownElement& button = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(m_random)];
     m_buttonsAimedAt.insert(std::to_string(button.screen) + " " + button.path);

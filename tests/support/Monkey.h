@@ -30,7 +30,9 @@ public:
         /// A careless player rather than a careless pocket: one act in four a gesture, mostly a tap on a button of
         /// the screen that stands in front or a walk with the field's stick held one way (another way once the
         /// leader stands still against something), BACK and MENU seldom, so that a screen opened is looked at for
-        /// a while; the phone still pauses, loses its context and turns as often as for the others.
+        /// a while; in a battle he fights, tapping the commands and targets that its screen draws and its pause
+        /// (BACK as well) as seldom as MENU; the phone still pauses, loses its context and turns as often as for
+        /// the others.
         Playing,
     };
 
@@ -68,7 +70,17 @@ private:
         float leaderX = 0, leaderY = 0;
     };
 
+    /// Where the phone's acts lie on a roll of 0 to 1: each bound ends its act's share, which begins where the one
+    /// before ends; the roll's rest, past the last, tilts the device.
+    struct PhoneOdds {
+        double pause, contextLost, surfaceAgain, sizeAgain, turned;
+    };
+
     void act();
+    /// What the phone does on `roll`, where it lies past the acts of the monkey's own hands: the application sent
+    /// away and brought back, the GL context lost, the surface and its size reported again, the device turned or
+    /// tilted.
+    void phone(double roll, const PhoneOdds& odds);
     /// The acts of the careless player (`Kind::Playing`).
     void play();
     /// A walk with the field's stick, where it is drawn; false, with nothing done, where it is not.
@@ -77,6 +89,10 @@ private:
     void walking(Gesture& held);
     /// Whether a screen stands in front of the others, covering them.
     bool inFront() const;
+    /// Whether a battle runs, short of its result's page: the careless player fights it.
+    bool fighting() const;
+    /// A tap on the Back of the in-game menu, when it covers the screen: false, with nothing done, when not.
+    bool leaveThePauseMenu();
     void touch();
     /// A tap on one of the buttons that the enabled screens draw, from every screen the menus register.
     void aim();
@@ -96,9 +112,11 @@ private:
     bool m_down[2] = {false, false};
     int m_at[2][2] = {};
     std::optional<Gesture> m_gesture;
-    int m_inFrontFor = 0;    ///< Frames in a row with a screen in front.
-    int m_patience = 300;    ///< How many of them the careless player looks at before he leaves.
-    int m_pausedFrames = 0;  ///< While above zero the host is paused; frames may still come, as some hosts send them.
+    int m_inFrontFor = 0;  ///< Frames in a row with a screen in front.
+    int m_patience = 300;  ///< How many of them the careless player looks at before he leaves.
+    int m_pausedFrames = 0;
+    int m_backToTheFight = 0;  ///< While above zero, the player leaves the menu that the phone's pause opened.  ///<
+                               ///< While above zero the host is paused; frames may still come, as some hosts send them.
     std::uint64_t m_frames = 0;
     std::deque<std::string> m_recent;
     std::set<int> m_screensSeen;

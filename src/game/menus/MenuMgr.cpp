@@ -467,8 +467,15 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
 }
 
 void MenuMgr::closeGameScreens() {
+    const UI_Transition* fade = GetTransition();
     for (const ScreenRow& row : kScreens) {
-        if (!row.ofTheGame) continue;
+        // The title's own screen stays, and so do the popups by which it asks and tells; a fade that still shows is
+        // hidden by the title a moment later, and goes off then.
+        if (row.id == MENU_MAIN_MENU || row.id == MENU_GET_ITEM) continue;
+        if (row.id == MENU_TRANSITION && fade && fade->IsShow(-1)) continue;
+        // Whatever else the state left was on (a battle's screens, a race's, a level's banner, a tutorial) goes off
+        // with the game's own.
+        if (!row.ofTheGame && !isEnabled(row.id)) continue;
         setUIProcessEnable(row.id, false);
         if (IMenuBase* screen = getScreen(row.id)) screen->leave();
     }

@@ -11,7 +11,6 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Loading.h"
-#include "game/menus/field/UI_Overlays.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_Vender.h"
 #include "game/quest/QuestSystem.h"
@@ -356,6 +355,13 @@ const Place& victoryPlace() {
                          [](const Place& place) { return place.name == std::string("victory"); });
 }
 
+/// Whether a place of the kept rounds is reached by a state that it asks for, where a player comes by the game's
+/// own way: the title's New Game loads a level, and a battle lost ends in the game over. The ending, which only the
+/// whole story leads to, is still asked for.
+bool byAPlayersWay(const Place& place) {
+    return place.name == std::string("loading") || place.name == std::string("game over");
+}
+
 /// The ways in, the quick ones first: a place is reached by the first that leads there.
 const std::vector<Way>& waysIn() {
     static const std::vector<Way> ways = [] {
@@ -375,10 +381,20 @@ const std::vector<Way>& waysIn() {
                                    game.stepUntilState(GAME_CLOSE, 60);
                         }});
         // The places of the kept rounds, each by its own way; the victory, which takes a whole battle, comes later.
+        // A level's loading and the game over are reached as a player reaches them, by the ways below: the places
+        // of the kept rounds ask for them as a script asks for a state.
         for (const Place& place : kPlaces)
-            if (&place != &victoryPlace())
+            if (&place != &victoryPlace() && !byAPlayersWay(place))
                 made.push_back(
                     {place.name, [&place](RunningGame& game, const RegisteredPlace&) { return place.reach(game); }});
+        // A battle lost, as a player loses one: the plain's brigand walked into and fought with an attack at every
+        // chance, until the game over asks whether to go on.
+        made.push_back({"a battle lost to the plain's brigand", [](RunningGame& game, const RegisteredPlace&) {
+                            support::Hands hands(game);
+                            return toField(game, "plain1") && hands.walkIntoMonster("brigand") &&
+                                   game.stepUntilState(GAME_BATTLE, 300) &&
+                                   hands.attackUntil([] { return state().getState() == GAME_OVER; });
+                        }});
         // A new game's opening, its cut scene paged through to the town.
         made.push_back({"a new game's opening", [](RunningGame& game, const RegisteredPlace&) {
                             return support::Hands(game).startNewGame().empty();
@@ -800,6 +816,9 @@ constexpr FoundRound kFoundRounds[] = {
     // it opened the in-game menu over the cut scene.
     {"state race", 92000, 1400, "the race's pause button left on over the title and the next game's opening",
      Monkey::Kind::Playing, From::Registries},
+    // A battle left for the title by BACK (its pause, the in-game menu's quit question, yes): the fade that had
+    // covered the battle's start, hidden and never switched off, stayed on over the title.
+    {"state battle", 92000, 1000, "the battle's fade left on over the title", Monkey::Kind::Aiming, From::Registries},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

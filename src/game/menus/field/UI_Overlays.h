@@ -48,6 +48,8 @@ public:
     void setOldEffect(bool on);
     void setChapterTitle(const char* text);
     bool hasOldEffect() const { return m_oldEffect != 0; }
+    /// The film look goes with the game left, as with its level.
+    void leave() override { m_oldEffect = 0; }
     void OnFSCommand(const char* command, const char* arguments) override;
     /// A banner still showing says its title again in the new language.
     void languageChanged() override;
