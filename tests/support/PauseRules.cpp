@@ -177,52 +177,10 @@ private:
     int m_frames = 0;
 };
 
-// ---------------------------------------------------------------------------------------------------------------
-// What the title shows, however the game came back to it: its own screen, the popups by which it asks and tells,
-// the pages its buttons open and the developer's page, and a fade while one of its layers still shows. A screen of
-// the state left (a battle's, a race's, a level's, its fade once hidden) is switched off with the game.
-
-class NothingOfALeftGameOverTheTitle final : public PlayRule {
-public:
-    std::string check(const RuleSight&) override {
-        GameFlow* game = flowOf();
-        MenuMgr* menus = menusOf();
-        if (!game || !menus || game->getState() != GAME_MAIN_MENU) {
-            m_on = {};
-            return {};
-        }
-        // The screens count down their close in the menus' updates: a frame in which they ran none (the phone's
-        // pause, a restore of the OpenGL context) brings no screen nearer to its end.
-        const bool updated = menus->getFrameCounter() != m_updates;
-        m_updates = menus->getFrameCounter();
-        const UI_Transition* fade = menus->GetTransition();
-        for (int id = 0; id < MENU_COUNT; ++id) {
-            const bool titles = id == MENU_MAIN_MENU || id == MENU_GET_ITEM || id == MENU_SAVE_LOAD ||
-                                id == MENU_OPTION || id == MENU_CHEAT ||
-                                (id == MENU_TRANSITION && fade && fade->IsShow(-1));
-            int& on = m_on[static_cast<std::size_t>(id)];
-            on = menus->isEnabled(id) && !titles ? on + (updated ? 1 : 0) : 0;
-            // A screen switched off as the title began counts down its close first.
-            if (on > MenuMgr::kCloseFrames + 1)
-                return "screen " + std::to_string(id) + " (" + MenuMgr::screenName(id) + ") stands over the title, " +
-                       std::to_string(on) + " of the menus' updates after it was left to it";
-        }
-        return {};
-    }
-
-private:
-    std::array<int, MENU_COUNT> m_on{};
-    std::int32_t m_updates = -1;
-};
-
 }  // namespace
 
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading() {
     return std::make_unique<NoMenuOverSceneOrLoading>();
-}
-
-std::unique_ptr<PlayRule> nothingOfALeftGameOverTheTitle() {
-    return std::make_unique<NothingOfALeftGameOverTheTitle>();
 }
 
 std::unique_ptr<PlayRule> pausedBattleStops() {

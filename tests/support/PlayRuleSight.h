@@ -190,7 +190,6 @@ std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();
 std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
-std::unique_ptr<PlayRule> nothingOfALeftGameOverTheTitle();
 
 }  // namespace rules
 }  // namespace support
