@@ -29,7 +29,17 @@ areas=$(IFS='|' && echo "${*:-.*}")
 # take the better part of an hour, and what they check is the game's, not memory's.
 exclude=()
 [[ $preset == asan ]] && exclude=(--label-exclude '^long$')
+status=0
 ctest --preset "$preset" --parallel "$(nproc)" --label-regex "^($areas)\$" "${exclude[@]}" --progress \
-    --output-junit "$PWD/build/$preset/times.xml"
+    --output-junit "$PWD/build/$preset/times.xml" || status=$?
+# A test that only the leak checker's own failure stopped (its scan crashed as the process ended: it checked
+# nothing) runs again, once, and that run's outcome stands; any other failure fails the run as it is.
+if ((status != 0)) && again=$(scripts/checker-failures.py "build/$preset/times.xml") && [[ -n $again ]]; then
+    say "The leak checker failed in its own scan at the end of: $(echo $again): running again"
+    ctest --preset "$preset" --tests-regex "^($(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$again" | paste -sd '|'))\$" \
+        --output-on-failure --output-junit "$PWD/build/$preset/again.xml"
+    status=0
+fi
+((status == 0)) || exit "$status"
 # A test that takes more than half of its timeout here would meet it on a busier machine.
 scripts/test-times.py "build/$preset/times.xml" "$preset"

@@ -8,7 +8,8 @@
 # failures. Every target runs whatever the ones before it found; a table at the end gives each one's result, and the
 # script fails when any target did. Each target's output stays in build/fuzz/logs/<target>.log; for a failure the
 # script prints what the sanitizer or libFuzzer said of it, the kind of error and its stacks up to the summary, and
-# keeps the log beside the failing input, as <input>.log. A target with a dictionary of its format's names,
+# keeps the log beside the failing input, as <input>.log. A run that only the leak checker's own failure stopped (its
+# scan of the process crashed as the process ended, having found nothing) runs again, once, and says so in its row. A target with a dictionary of its format's names,
 # fuzz/<target>.dict, fuzzes with it.
 # scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
@@ -86,9 +87,21 @@ fuzz_one() {
     fi
     # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
     # dropped, and libFuzzer and the sanitizers report on standard error.
-    local started=$SECONDS status=0 result runs finding
+    local started=$SECONDS status=0 result runs finding again=''
     "$program" "${options[@]}" -close_fd_mask=1 "${inputs[@]}" >"$log" 2>&1 || status=$?
+    # A leak checker that failed in its own scan at the exit has checked nothing (scripts/checker-failures.py): the
+    # target runs once more, and that run's outcome stands, a second such failure failing it. The first log stays
+    # beside the second.
+    if ((status != 0)) && scripts/checker-failures.py --log "$log"; then
+        finding=$(sed -n 's/^artifact_prefix=.*; Test unit written to //p' "$log" | tail -n 1)
+        [[ -n $finding ]] && rm -f "$finding"
+        mv "$log" "$log.checker"
+        again=" (the leak checker failed in its own scan at the first run's exit: ran again; $log.checker)"
+        status=0
+        "$program" "${options[@]}" -close_fd_mask=1 "${inputs[@]}" >"$log" 2>&1 || status=$?
+    fi
     result=$(outcome "$log" "$status")
+    ((status != 0)) && scripts/checker-failures.py --log "$log" && result="leak checker"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     finding=$(sed -n 's/^artifact_prefix=.*; Test unit written to //p' "$log" | tail -n 1)
     if [[ $result != clean ]]; then
@@ -104,7 +117,7 @@ fuzz_one() {
         # The next run writes the target's log afresh: this one stays with the input that it is about.
         [[ -n $finding && -f $finding ]] && cp "$log" "$finding.log"
     fi
-    printf '%-11s %-14s %10s %6s s  %s\n' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding" >"$row"
+    printf '%-11s %-14s %10s %6s s  %s\n' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding$again" >"$row"
 }
 
 # The pass over the seeds runs the targets side by side, on half the cores (each may hold 2 GB); fuzzing for a time
