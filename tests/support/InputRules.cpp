@@ -127,6 +127,17 @@ bool buttonEnabled(const ShownElement& button) {
     return !(grey && grey->get_visible());
 }
 
+/// The time that the battle's messages have still to show, all queued together. It only falls as they show: a message
+/// posted raises it, though its words be those of the message showing, which then stays on the line the longer.
+long long messagesToShowMs() {
+    GameFlow* game = flowOf();
+    if (!game || game->getState() != GAME_BATTLE || !game->battle()) return 0;
+    long long ms = 0;
+    for (const CBattleManager::SMessage& message : game->battle()->ActionMessages())
+        ms += std::max(message.remainingMs, 0);
+    return ms;
+}
+
 /// The tutorial's layer shows its words or its pointing hand: while the tutorial runs, it alone takes the touches.
 bool tutorialAsks(MenuMgr& menus) {
     UI_Tutorial* overlay = menus.getTutorial();
@@ -217,7 +228,7 @@ public:
                 const ShownElement* button =
                     m_cursorDown && m_pressed ? buttonOffered(m_lastShown, m_lastCover, input.x, input.y) : nullptr;
                 if (button && button->screen == m_pressed->button.screen && button->path == m_pressed->button.path)
-                    m_tapped.push_back(Pending{*button, m_last, sight.frame, 0});
+                    m_tapped.push_back(Pending{*button, m_last, m_lastMessagesMs, sight.frame, 0});
                 m_pressed.reset();
                 m_cursorDown = false;
             }
@@ -230,6 +241,7 @@ public:
             if (!m_pressed->taken) m_pressed.reset();
         }
         const Situation now = Situation::of(sight);
+        const long long messagesMs = messagesToShowMs();
         // The frame's touches reach the screens before its key acts, and a button may answer at once: BACK, taken
         // in the frame in which the title's Continue opened the load list, closes the list again. A tap that the
         // game took with a key, in the frame that handed it over or in the first that it runs after a resume, is the
@@ -238,7 +250,8 @@ public:
             std::erase_if(m_tapped, [](const Pending& tap) { return tap.waited <= kFramesHeldAfterAResume; });
         for (auto it = m_tapped.begin(); it != m_tapped.end();) {
             if (sight.gameRan) ++it->waited;
-            if (!(now == it->before)) {
+            // A battle's message posted is an answer, though it says again what the line already shows.
+            if (!(now == it->before) || messagesMs > it->messagesMs) {
                 it = m_tapped.erase(it);
             } else if (it->waited > kAnswerFrames) {
                 broken = "the button " + it->button.path + " (\"" + it->button.text + "\") of screen " +
@@ -250,6 +263,7 @@ public:
             }
         }
         m_last = now;
+        m_lastMessagesMs = messagesMs;
         m_lastShown = sight.shown();
         m_lastCover = Cover::now();
         return broken;
@@ -259,6 +273,8 @@ private:
     struct Pending {
         ShownElement button;
         Situation before;
+        /// The battle's messages' time to show before the tap (`messagesToShowMs`).
+        long long messagesMs;
         long long frame;
         /// The frames that the game has run since the tap.
         int waited;
@@ -280,6 +296,7 @@ private:
         return false;
     }
     Situation m_last;
+    long long m_lastMessagesMs = 0;
     std::vector<ShownElement> m_lastShown;
     Cover m_lastCover;
     /// The button that the cursor went down on.

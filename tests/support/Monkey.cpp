@@ -176,6 +176,8 @@ void Monkey::play() {
     if (roll < 0.805) {
         if (roll >= 0.79 && !inFront()) return;
         if (roll >= 0.78 + kBattleBack && !inFront() && fighting()) return;
+        // Over a battle he goes back to the fight by the in-game menu's Back, where BACK would ask whether to quit.
+        if (inFront() && fighting() && leaveThePauseMenu()) return;
         m_game.back();
         return note("BACK");
     }

@@ -2,6 +2,8 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -71,6 +73,18 @@ bool toInGameMenu(RunningGame& game) {
     return support::menus().isEnabled(MENU_IN_GAME_MENU);
 }
 
+/// Whether the foes of the battle have lost half their hit points, or more, taken together.
+bool foesHalfDown() {
+    const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    double hp = 0, most = 0;
+    for (unsigned short foe = 0; foe < fighters.EnemyNum(); ++foe)
+        if (const CCharacterLogic* logic = fighters.GetCharacterLogic(foe, TEAM_ENEMY)) {
+            hp += std::max(logic->Info().m_Stat.hp, 0.0f);
+            most += logic->Info().m_Stat.maxHP;
+        }
+    return most > 0 && 2 * hp <= most;
+}
+
 /// The places that the kept rounds below were found from, each reached by its own way; each is also a way in for the
 /// places of the registries.
 const Place kPlaces[] = {
@@ -119,6 +133,15 @@ const Place kPlaces[] = {
          return hands.walkIntoMonster("goblin_b") && game.stepUntilState(GAME_BATTLE, 300) &&
                 hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }) &&
                 game.stepUntil([] { return support::menus().isEnabled(MENU_BATTLE_RESULT); }, 300);
+     }},
+    // The plain's goblin walked into and attacked at every chance, the tutorials read, until it has lost half its hit
+    // points: the fight nearer its end, where the place's battle (two foes a new party loses to) outlasts a round.
+    {"fight half won",
+     [](RunningGame& game) {
+         if (!toField(game, "plain1")) return false;
+         support::Hands hands(game);
+         return hands.walkIntoMonster("goblin_b") && game.stepUntilState(GAME_BATTLE, 300) &&
+                hands.attackUntil(foesHalfDown);
      }},
     {"race", toRace},
     {"game over", [](RunningGame& game) { return toState(game, GAME_OVER); }},
@@ -356,16 +379,95 @@ const Place& victoryPlace() {
 }
 
 /// Whether a place of the kept rounds is reached by a state that it asks for, where a player comes by the game's
-/// own way: the title's New Game loads a level, and a battle lost ends in the game over. The ending, which only the
-/// whole story leads to, is still asked for.
+/// own way: the title's New Game loads a level, a battle lost ends in the game over, and the story's last step, home
+/// with the cave's keeper beaten, plays the ending. The states that only a script enters are `kByAScriptAlone`.
 bool byAPlayersWay(const Place& place) {
-    return place.name == std::string("loading") || place.name == std::string("game over");
+    return place.name == std::string("loading") || place.name == std::string("game over") ||
+           place.name == std::string("ending");
 }
+
+/// Whether a place of the kept rounds takes a battle fought by hands: a way in that long comes later, or not at all.
+bool takesAFight(const Place& place) {
+    return &place == &victoryPlace() || place.name == std::string("fight half won");
+}
+
+/// A battle begun or beginning, fought as a careful player fights it to the victory's page, its notices read and the
+/// page left by Done; false where it is lost.
+bool wonAndLeft(RunningGame& game, support::Hands& hands) {
+    if (!game.stepUntilState(GAME_BATTLE, 600) || !hands.fightUntil([] {
+            return state().getState() == GAME_OVER || state().battle()->GetGameState() == GS_RESULT;
+        }))
+        return false;
+    if (state().getState() == GAME_OVER || state().battle()->GetBattleResult() != 0) return false;
+    game.runFrames(30);
+    // A skill learnt with a level is told over the result, each in its notice.
+    while (hands.tap(MENU_GET_ITEM, "single.btn_ok", 30)) {
+    }
+    return hands.tap(MENU_BATTLE_RESULT, "done", 300) && hands.settle();
+}
+
+/// Walks to a point of the level, winning the battles of the monsters that meet the party on the way.
+bool walkFighting(RunningGame& game, support::Hands& hands, const kelvor::core::vector3df& point) {
+    constexpr int kMeetingsAtMost = 3;
+    for (int meeting = 0; meeting <= kMeetingsAtMost; ++meeting) {
+        if (hands.walkTo(point, 80)) return true;
+        if (game.state() != GAME_BATTLE_LOADING && game.state() != GAME_BATTLE) return false;
+        if (!wonAndLeft(game, hands)) return false;
+    }
+    return false;
+}
+
+/// The story played by touches to its last step: a new game, the elder's errand, the plain crossed into the cave,
+/// its gate opened and its keeper beaten, and the airship home, where the ending plays.
+bool playTheStory(RunningGame& game) {
+    support::Hands hands(game);
+    if (!hands.startNewGame().empty() || !hands.pressHand(2) || !hands.settle()) return false;
+    if (!hands.walkTo({2000, 0, 0}, 80) || !hands.walkInto("to_plain1") || !hands.enterLevel("plain1") ||
+        !hands.settle())
+        return false;
+    if (!walkFighting(game, hands, {0, 5000, 0}) || !hands.walkInto("to_cave1") || !hands.enterLevel("cave1"))
+        return false;
+    // The road's pay on the arrival, and the hall's skeletons, who come for the party once its notice is read.
+    if (!hands.talkThrough(support::Hands::noticeShown) || !hands.tap(MENU_GET_ITEM, "info.btn_ok") ||
+        !wonAndLeft(game, hands))
+        return false;
+    if (!hands.use("gate_switch", {-170, 0, 0}, 1) || !hands.settle() || !hands.walkTo({0, 1300, 0}, 80) ||
+        !hands.walkTo({0, 4000, 0}, 80))
+        return false;
+    if (!hands.use("cave_boss", {0, -200, 0}, 2) ||
+        !hands.talkThrough([] { return state().getState() == GAME_BATTLE; }) || !wonAndLeft(game, hands))
+        return false;
+    if (!hands.tap(MENU_GET_ITEM, "btn_pause") || !hands.tap(MENU_IN_GAME_MENU, "btn_map") ||
+        !hands.tap(MENU_MINI_MAP, "btn_world") || !hands.tap(MENU_WORLD_MAP, "place0") ||
+        !hands.tap(MENU_GET_ITEM, "yesNo.btn_yes") || !hands.enterLevel("city1"))
+        return false;
+    return hands.talkThrough([] { return state().getState() == GAME_ENDING; }, 3000);
+}
+
+/// The last way in: the state looked for, asked for from the town as a script asks for it.
+constexpr const char* kByAScript = "the state, asked for by a script";
+
+/// The states that nothing but a script's request enters, with why: every other state is reached by a way that a
+/// player takes, and a place of one that only the script's request reached is a way of the game lost.
+struct ByAScriptAlone {
+    StateCode state;
+    const char* why;
+};
+constexpr ByAScriptAlone kByAScriptAlone[] = {
+    {GAME_MQP, "the title's button for more games opens the host's page; no script of the story asks for the state"},
+    {GAME_CLOSE, "the title's Quit asks the host to exit at once; no script of the story asks for the close"},
+};
 
 /// The ways in, the quick ones first: a place is reached by the first that leads there.
 const std::vector<Way>& waysIn() {
     static const std::vector<Way> ways = [] {
         std::vector<Way> made;
+        // The ending, where the story leads: looked for only there, so that its length costs no other place.
+        made.push_back({"the story played to its end",
+                        [](RunningGame& game, const RegisteredPlace& target) {
+                            return target.state == GAME_ENDING && playTheStory(game);
+                        },
+                        true});
         // The title's buttons, each left by BACK, and then its Quit said yes to.
         made.push_back({"the title's buttons", [](RunningGame& game, const RegisteredPlace&) {
                             if (!toTitle(game)) return false;
@@ -384,7 +486,7 @@ const std::vector<Way>& waysIn() {
         // A level's loading and the game over are reached as a player reaches them, by the ways below: the places
         // of the kept rounds ask for them as a script asks for a state.
         for (const Place& place : kPlaces)
-            if (&place != &victoryPlace() && !byAPlayersWay(place))
+            if (!takesAFight(place) && !byAPlayersWay(place))
                 made.push_back(
                     {place.name, [&place](RunningGame& game, const RegisteredPlace&) { return place.reach(game); }});
         // A battle lost, as a player loses one: the plain's brigand walked into and fought with an attack at every
@@ -458,7 +560,7 @@ const std::vector<Way>& waysIn() {
                                    hands.rideToTheGoal() && hands.leaveTheRace();
                         }});
         // Last, the state looked for, asked for from the town as a script asks for a state by its number.
-        made.push_back({"the state, asked for by a script",
+        made.push_back({kByAScript,
                         [](RunningGame& game, const RegisteredPlace& target) {
                             if (target.state == GAME_NO_REQUEST || !toField(game, "city1")) return false;
                             askAsAScript("VQ.SetGameState(" + std::to_string(int(target.state)) + ")");
@@ -549,6 +651,10 @@ void playFromRegistered(const RegisteredPlace& place, long long frames, std::uin
             };
             if (std::unique_ptr<RunningGame> game = byWay(ways[way], place, watch)) {
                 found = foundBefore[place.name] = way;
+                EXPECT_TRUE(ways[way].name != std::string(kByAScript) ||
+                            std::any_of(std::begin(kByAScriptAlone), std::end(kByAScriptAlone),
+                                        [&](const ByAScriptAlone& alone) { return alone.state == place.state; }))
+                    << place.name << " is reached only by a script's request, where a player has a way there";
                 const auto took =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
                 std::string copies;
@@ -663,6 +769,59 @@ TEST(MonkeyPlays, WalksTheLeaderAboutTheTown) {
     }
     EXPECT_GE(playingAbout, 2);
     EXPECT_LT(aimingAbout, playingAbout);
+}
+
+// The careless player fights a battle to its end: from the plain's goblin half beaten by attacks, his taps on the
+// commands, lists and targets that the battle draws bring rounds to the victory's page within a round of the long
+// run's length, where the place's own battle outlasts one. Each round is told with how it ended and at which frame,
+// for the long run's figures: SOLLERAND_MONKEY_FIGHTS rounds (three unless set) from SOLLERAND_MONKEY_SEED on.
+TEST(MonkeyPlays, FightsABattleHalfWonToItsEnd) {
+    const Place& place = *std::find_if(std::begin(kPlaces), std::end(kPlaces), [](const Place& candidate) {
+        return candidate.name == std::string("fight half won");
+    });
+    const long long rounds = std::max<long long>(1, setting("SOLLERAND_MONKEY_FIGHTS", 3));
+    const auto first = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 11));
+    const long long length = std::max<long long>(1, setting("SOLLERAND_MONKEY_ROUND", 1500));
+    std::map<std::string, std::vector<std::uint64_t>> ends;
+    for (long long round = 0; round < rounds; ++round) {
+        const std::uint32_t seed = first + static_cast<std::uint32_t>(round);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RunningGame game;
+        ASSERT_TRUE(place.reach(game));
+        Monkey monkey(game, seed, Monkey::Kind::Playing);
+        std::string end = "still fighting";
+        // What the battle has said of its end so far: a Run sets its result while the heroes still flee.
+        int result = -1;
+        while (monkey.frames() < static_cast<std::uint64_t>(length) && !monkey.quit()) {
+            monkey.step();
+            const CBattleManager* battle = game.state() == GAME_BATTLE ? state().battle() : nullptr;
+            if (battle && battle->GetGameState() >= GS_CEREMONY) result = battle->GetBattleResult();
+            if (battle && battle->GetBattleResult() == static_cast<int>(BattleResult::RanAway))
+                result = battle->GetBattleResult();
+            if (game.state() == GAME_OVER || result == static_cast<int>(BattleResult::Lost)) {
+                end = "lost";
+            } else if (result == static_cast<int>(BattleResult::Won)) {
+                end = "won";
+            } else if (!battle) {
+                // Out of the battle by Run, or for the title by its pause's Quit.
+                end = result == static_cast<int>(BattleResult::RanAway)
+                          ? "fled"
+                          : std::string("left for ") + support::stateName(game.state());
+            } else {
+                continue;
+            }
+            break;
+        }
+        ends[end].push_back(monkey.frames());
+        std::cout << "the fight half won, seed " << seed << ": " << end << " at frame " << monkey.frames() << std::endl;
+    }
+    std::string told;
+    for (auto& [end, frames] : ends) {
+        std::sort(frames.begin(), frames.end());
+        told += "; " + end + " " + std::to_string(frames.size()) + " at " + std::to_string(frames[frames.size() / 2]);
+    }
+    std::cout << "the fight half won, " << rounds << " rounds from seed " << first << told << std::endl;
+    EXPECT_FALSE(ends["won"].empty()) << "no round reached the victory";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn([] {
@@ -804,8 +963,7 @@ constexpr FoundRound kFoundRounds[] = {
      From::Registries},
     // A round in which the rule of buttons misread the game: the title's Continue tapped and BACK given in one frame
     // under the phone's pause; the touch reached the title first and opened the load list, and BACK closed it.
-    {"state ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming,
-     From::Registries},
+    {"ending", 84102, 480, "Continue and BACK in one frame under a pause", Monkey::Kind::Aiming},
     // A finger held on the title's Quit as BACK asked whether to quit: the question took its lift, which the title
     // never saw, and after the question's no the title took the next finger put down, on Continue, for the one still
     // held on Quit, dragged; its lift on Continue was a release outside Quit, and Continue did nothing.
@@ -819,6 +977,11 @@ constexpr FoundRound kFoundRounds[] = {
     // A battle left for the title by BACK (its pause, the in-game menu's quit question, yes): the fade that had
     // covered the battle's start, hidden and never switched off, stayed on over the title.
     {"state battle", 92000, 1000, "the battle's fade left on over the title", Monkey::Kind::Aiming, From::Registries},
+    // A round in which the rule of buttons misread the game: Item, tapped with nothing in the bag to use while the
+    // battle's word saying so still stood, queued the same word again, which the line showed the longer; the rule
+    // took the words standing on for no answer.
+    {"state battle-loading", 96001, 780, "Item tapped again while its word about the empty bag stood",
+     Monkey::Kind::Playing, From::Registries},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
