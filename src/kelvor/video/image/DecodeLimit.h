@@ -4,10 +4,10 @@
 
 namespace kelvor::video {
 
-/// Holds the images that files decode into on this thread, while it lives, to at most `pixels` each (every level and
-/// slice counted), below the loaders' own cap. A caller that charges what it decodes to a budget sets the budget's
-/// room, so that a file whose header claims more is refused at its header, with a line, before anything is made.
-/// Limits nest; the innermost holds.
+/// Holds the images that files decode into on this thread, while it lives, to at most `pixels` each (those of the
+/// first level, every face and slice counted), below the loaders' own cap. A caller that charges what it decodes to a
+/// budget sets the budget's room, so that a file whose header claims more is refused at its header, with a line, before
+/// anything is made. Limits nest; the innermost holds.
 class CScopedDecodeLimit {
 public:
     explicit CScopedDecodeLimit(uint64_t pixels);

@@ -49,7 +49,7 @@ struct PVR {
     uint32_t width = 4, height = 4, furtherLevels = 0, flags = RGBA8888, surfaces = 1;
 
     static constexpr uint32_t RGBA8888 = 18, PVRTC2 = 24, PVRTC4 = 25;
-    static constexpr uint32_t Mipmaps = 0x100, Twiddled = 0x200, Cube = 0x1000, Alpha = 0x8000;
+    static constexpr uint32_t Mipmaps = 0x100, Twiddled = 0x200, Cube = 0x1000, Volume = 0x4000, Alpha = 0x8000;
 
     std::string with(const std::string& data) const {
         const auto surfaceSize = static_cast<uint32_t>(data.size() / surfaces);

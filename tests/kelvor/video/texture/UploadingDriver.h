@@ -62,9 +62,12 @@ public:
 
     /// When set, every texture gets this format.
     E_PIXEL_FORMAT onlyFormat = E_PIXEL_FORMAT::Unknown;
+    /// Textures made, whether handed out or dropped.
+    int created = 0;
 
 private:
     boost::intrusive_ptr<ITexture> createTextureImpl(const char* name, const STextureDesc& wanted) override {
+        ++created;
         STextureDesc description = wanted;
         if (onlyFormat != E_PIXEL_FORMAT::Unknown) description.format = onlyFormat;
         return makeRef<UploadedTexture>(name, this, description);

@@ -62,7 +62,7 @@ public:
         // Any other code leaves the format to the caller.
         if (const E_PIXEL_FORMAT format = identifyFormat(header->glFormat); format != Unknown)
             description.format = format;
-        return checkSize(*file, description.format, header->width, header->height);
+        return checkSize(*file, description);
     }
 
     bool loadTextureData(io::IReadFile* file, ITexture* texture, const STextureDesc& description) const override {

@@ -123,8 +123,7 @@ public:
             return false;
         }
         description.format = identifyFormat(*file, header->pixels);
-        return description.format != Unknown &&
-               checkSize(*file, description.format, header->width, header->height, description.depth);
+        return description.format != Unknown && checkSize(*file, description);
     }
 
     bool loadTextureData(io::IReadFile* file, ITexture* texture, const STextureDesc& description) const override {

@@ -143,7 +143,7 @@ public:
             os::Printer::logf(ELL_ERROR, "loading %s: twiddled format not supported", file->getFileName());
             return false;
         }
-        return checkSize(*file, description.format, header->width, header->height, description.depth);
+        return checkSize(*file, description);
     }
 
     bool loadTextureData(io::IReadFile* file, ITexture* texture, const STextureDesc& description) const override {

@@ -1,6 +1,7 @@
 #include "kelvor/video/image/formats/ImageFiles.h"
 
 #include "kelvor/video/image/DecodeLimit.h"
+#include "kelvor/video/texture/TextureTypes.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -40,13 +41,25 @@ void logLoadError(const io::IReadFile& file, const char* reason, ...) {
     os::Printer::logf(ELL_ERROR, "loading %s: %s", file.getFileName(), text.c_str());
 }
 
-bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth) {
-    // Each side is at most 65,535 once the first holds, so that the product cannot wrap.
-    if (pixel_format::isSizeSupported(format, width, height, depth) &&
-        uint64_t{width} * height * depth <= std::min(MaxFilePixels, CScopedDecodeLimit::current()))
-        return true;
-    logLoadError(file, "size %ux%ux%u not supported", width, height, depth);
+bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth,
+               uint32_t faces) {
+    // Each side is at most 65,535 once the first holds, and a face's pixels then at most MaxFilePixels, so that
+    // neither product can wrap.
+    if (pixel_format::isSizeSupported(format, width, height, depth)) {
+        const uint64_t facePixels = uint64_t{width} * height * depth;
+        if (facePixels <= MaxFilePixels && facePixels * faces <= CScopedDecodeLimit::current()) return true;
+    }
+    if (faces == 1) {
+        logLoadError(file, "size %ux%ux%u not supported", width, height, depth);
+    } else {
+        logLoadError(file, "size %ux%ux%u of %u faces not supported", width, height, depth, faces);
+    }
     return false;
+}
+
+bool checkSize(const io::IReadFile& file, const STextureDesc& description) {
+    const uint32_t faces = description.type == E_TEXTURE_TYPE::CubeMap ? CubeMapFaceCount : 1;
+    return checkSize(file, description.format, description.width, description.height, description.depth, faces);
 }
 
 ImagePtr createImageFor(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height) {

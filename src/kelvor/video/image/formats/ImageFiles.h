@@ -45,8 +45,12 @@ inline uint32_t getRemainingSize(const io::IReadFile& file) {
 /// a few bytes backs any claim, while decoding is work and memory for every pixel claimed.
 inline constexpr uint64_t MaxFilePixels = 4096 * 4096;
 
-/// Whether a size from a header can be worked with; logged when not.
-bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth = 1);
+/// Whether a size from a header can be worked with; logged when not. Each of `faces` holds `depth` slices of
+/// `width` x `height`: a face is held to MaxFilePixels, and the faces together to the decode limit.
+bool checkSize(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height, uint32_t depth = 1,
+               uint32_t faces = 1);
+/// Whether the texture that a container's header describes can be worked with, every face and slice counted.
+bool checkSize(const io::IReadFile& file, const STextureDesc& description);
 
 /// An image to decode the file into; null, and logged, for an impossible size or without memory.
 ImagePtr createImageFor(const io::IReadFile& file, E_PIXEL_FORMAT format, uint32_t width, uint32_t height);
