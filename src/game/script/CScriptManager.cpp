@@ -112,6 +112,18 @@ int protectedCall(lua_State* L, Work&& work, int results = 0) {
     return lua_pcall(L, 1, results, 0);
 }
 
+/// One run of script code, counted while it lasts.
+class NestedRun {
+public:
+    explicit NestedRun(int& runs) : m_runs(runs) { ++m_runs; }
+    ~NestedRun() { --m_runs; }
+    NestedRun(const NestedRun&) = delete;
+    NestedRun& operator=(const NestedRun&) = delete;
+
+private:
+    int& m_runs;
+};
+
 }  // namespace
 
 struct CScriptManager::Arguments {
@@ -186,6 +198,8 @@ int CLuaObj::ResumeScript(int argumentCount) {
         host->reportCallError(chunkName.c_str(), functionName.c_str());
         return LUA_ERRRUN;
     }
+    if (!host->mayNestAnotherRun(chunkName.c_str(), functionName.c_str())) return LUA_ERRRUN;
+    const NestedRun run(host->m_nestedRuns);
     state = SCRIPT_RUNNING;
     CLuaObj* const outer = host->m_currentScript;  // a resume can happen inside another script's resume
     host->m_currentScript = this;
@@ -535,6 +549,8 @@ ScriptHandle CScriptManager::CallString(const char* text, const char* chunkName,
     StackGuard guard(m_luaState);
 
     if (!asCoroutine) {
+        if (!mayNestAnotherRun(chunkName, source)) return 0;
+        const NestedRun run(m_nestedRuns);
         const int status = protectedCall(m_luaState, [source](lua_State* L) {
             if (luaL_loadbuffer(L, source, std::strlen(source), nullptr) != 0) lua_error(L);
             lua_call(L, 0, 0);
@@ -651,6 +667,8 @@ ScriptHandle CScriptManager::callGlobal(const char* name, bool asCoroutine, cons
     StackGuard guard(m_luaState);
 
     if (!asCoroutine) {
+        if (!mayNestAnotherRun(nullptr, name)) return 0;
+        const NestedRun run(m_nestedRuns);
         // The look-up, the arguments and the call itself, in one protected call.
         int count = 0;
         const int status = protectedCall(m_luaState, [&](lua_State* L) {
@@ -712,6 +730,8 @@ void CScriptManager::RegisterString(const char* text, const char* label) {
         OutputError(nullptr, "Runtime Error luaL_loadbuffer()");
         return;
     }
+    if (!mayNestAnotherRun(nullptr, label ? label : text)) return;
+    const NestedRun run(m_nestedRuns);
     if (lua_pcall(m_luaState, 0, 0, 0) != 0) {
         FormatError(m_luaState);
         reportCallError(nullptr, label ? label : text);
@@ -748,6 +768,13 @@ void CScriptManager::OutputError(const char* chunkName, const char* message) con
         platform::log(platform::LogPriority::Error, "Sollerand", "script %s: %s", chunkName, m_lastError);
     else
         platform::log(platform::LogPriority::Error, "Sollerand", "script: %s %s", message ? message : "", m_lastError);
+}
+
+bool CScriptManager::mayNestAnotherRun(const char* chunkName, const char* what) {
+    if (m_nestedRuns < MaxNestedRuns) return true;
+    std::snprintf(m_lastError, sizeof m_lastError, "too many nested script runs (%d)", MaxNestedRuns);
+    reportCallError(chunkName, what);
+    return false;
 }
 
 void CScriptManager::reportCallError(const char* chunkName, const char* what) {

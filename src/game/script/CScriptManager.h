@@ -90,6 +90,10 @@ public:
 
     /// The first start-up script; it names the level where a new game begins ("SetStartMap").
     static constexpr const char* kFirstStartupScript = "data/script/scriptinit.lua";
+    /// The most runs of scripts inside one another: a script that calls into the game may have it run a script, which
+    /// may call into the game again. Each run holds the C stack below it, and a new coroutine starts Lua's own count
+    /// of nested calls afresh, so the host counts them; a run past this is refused as a script error, with a line.
+    static constexpr int MaxNestedRuns = 32;
 
     /// The library tables that Create and BattleInit register, ended by a row of two nulls. The general library "VQ"
     /// is the host's own; the tutorial ("TT") and battle ("BL") tables are handed in by their owners before Create and
@@ -201,6 +205,8 @@ private:
     void deleteRecord(CLuaObj* record);
     void deleteAllRecords();
     bool busy() const { return m_walking > 0 || m_resumeDepth > 0; }
+    /// Whether one more run fits inside those in progress; when it does not, the refusal is reported for `what`.
+    bool mayNestAnotherRun(const char* chunkName, const char* what);
     void reportCallError(const char* chunkName, const char* what);
     ScriptHandle callGlobal(const char* name, bool asCoroutine, const char* signature, Arguments& arguments,
                             float* result);
@@ -220,6 +226,7 @@ private:
     ScriptHandle m_nextHandle = 1;
     int m_walking = 0;      ///< Inside Update's pass; records are only marked for deletion meanwhile.
     int m_resumeDepth = 0;  ///< Nested resumes in progress.
+    int m_nestedRuns = 0;   ///< Runs of script code in progress, resumes and direct calls alike.
     bool m_battleLibraryRegistered = false;
     bool m_skippingCutScene = false;
     char m_lastError[256] = {};

@@ -577,5 +577,41 @@ TEST_F(ScriptHost, PrintLogWritesTheTextAsItIs) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d" + longLine);
 }
 
+/// How deep a story went that the game ran again from inside itself, through a row that runs a script, each time.
+struct Reentry {
+    const char* name;
+    const char* deeper;  ///< Defines Deeper(), which counts in `depth`.
+};
+
+class ScriptReentry : public ScriptHost, public testing::WithParamInterface<Reentry> {};
+
+TEST_P(ScriptReentry, StopsAtTheBoundOfNestedRunsWithALine) {
+    run(GetParam().deeper);
+    ::testing::internal::CaptureStdout();
+    start("depth = 0 Deeper()");
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    lua_getglobal(L(), "depth");
+    const auto depth = static_cast<int>(lua_tointeger(L(), -1));
+    lua_pop(L(), 1);
+    // The story's own run is the first, and each Deeper() runs inside one more.
+    EXPECT_EQ(depth, CScriptManager::MaxNestedRuns) << output;
+    EXPECT_THAT(output, HasSubstr("too many nested script runs"));
+    EXPECT_EQ(host().currentScript(), nullptr);
+    // The host goes on running scripts.
+    start("VQ.Trace('after')");
+    EXPECT_THAT(takeTrace(), ElementsAre("after"));
+}
+
+const Reentry kReentries[] = {
+    {"AsCoroutines", "function Deeper() depth = depth + 1 VQ.Spawn('Deeper()') end"},
+    {"Directly", "function Deeper() depth = depth + 1 VQ.Direct('Deeper') end"},
+    {"EachWayInTurn",
+     "function Deeper() depth = depth + 1 if depth % 2 == 0 then VQ.Spawn('Deeper()') else VQ.Direct('Deeper') end "
+     "end"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, ScriptReentry, testing::ValuesIn(kReentries),
+                         [](const testing::TestParamInfo<Reentry>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace scripttest
