@@ -204,7 +204,8 @@ private:
     void stopRecord(CLuaObj* record);
     void deleteRecord(CLuaObj* record);
     void deleteAllRecords();
-    bool busy() const { return m_walking > 0 || m_resumeDepth > 0; }
+    /// Whether a script is on the C stack, resumed or called directly.
+    bool busy() const { return m_walking > 0 || m_resumeDepth > 0 || m_nestedRuns > 0; }
     /// Whether one more run fits inside those in progress; when it does not, the refusal is reported for `what`.
     bool mayNestAnotherRun(const char* chunkName, const char* what);
     void reportCallError(const char* chunkName, const char* what);

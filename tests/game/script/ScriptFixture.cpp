@@ -49,8 +49,15 @@ int Direct(lua_State* L) {
     return 0;
 }
 
+/// The host's state closed from inside a script, as a level's end may ask.
+int CleanUp(lua_State*) {
+    CScriptManager::GetInstance()->CleanUp();
+    return 0;
+}
+
 constexpr luaL_Reg kRows[] = {
-    {"Trace", Trace}, {"Self", Self}, {"Current", Current}, {"Stop", Stop}, {"Spawn", Spawn}, {"Direct", Direct},
+    {"Trace", Trace}, {"Self", Self},     {"Current", Current}, {"Stop", Stop},
+    {"Spawn", Spawn}, {"Direct", Direct}, {"CleanUp", CleanUp},
 };
 
 }  // namespace

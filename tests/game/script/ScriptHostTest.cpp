@@ -577,6 +577,17 @@ TEST_F(ScriptHost, PrintLogWritesTheTextAsItIs) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d" + longLine);
 }
 
+TEST_F(ScriptHost, TheStateStaysOpenUnderAScriptThatAsksForItsEndWhetherResumedOrCalledDirectly) {
+    run("function Ending() VQ.CleanUp() VQ.Trace('went on') end");
+    for (const char* story : {"VQ.CleanUp() VQ.Trace('went on')", "VQ.Direct('Ending')"}) {
+        run(story);
+        EXPECT_THAT(takeTrace(), ElementsAre("went on")) << story;
+        ASSERT_NE(L(), nullptr) << story;
+    }
+    start("VQ.CleanUp() VQ.Trace('went on')");
+    EXPECT_THAT(takeTrace(), ElementsAre("went on"));
+}
+
 /// How deep a story went that the game ran again from inside itself, through a row that runs a script, each time.
 struct Reentry {
     const char* name;
