@@ -154,3 +154,168 @@ def strongly_connected(calls):
                     groups.append(group)
     return groups
 
+
+
+# --- Calls through what a library is handed ------------------------------------------------------------------------
+#
+# The compiler's call graph ends where a call leaves for a library: a lambda handed to a std::function, an algorithm
+# or a callback, a virtual function called through its interface, a C function that Lua calls back. Those calls are
+# added here, as far as they can be known from the names and the sources, and always more than fewer: a cycle that
+# they make up is reported, to be bounded or to be listed with what bounds it.
+
+# The parts of a lambda's name after the function that makes it.
+LAMBDA_MEMBER = "::(anonymous class)::"
+# The Lua calls that run a script's code, and so any C function that the project handed to Lua.
+LUA_ENTRIES = ("lua_call", "lua_pcall", "lua_cpcall", "lua_resume")
+# A row of a table of C functions handed to Lua: {"name", function}.
+LUA_ROW = re.compile(r'\{\s*"\w+"\s*,\s*&?([A-Za-z_][\w:]*)\s*\}')
+LUA_PUSHED = re.compile(r"\blua_push(?:c|cclosure)function\s*\(\s*\w+\s*,\s*&?([A-Za-z_][\w:]*)")
+LUA_TABLE = re.compile(r"luaL_Reg\b[^;{]*(?:=\s*)?\{")
+
+
+def lambda_maker(name):
+    """The function in which the lambda whose member `name` is stands, or None for no lambda's member."""
+    at = name.rfind(LAMBDA_MEMBER)
+    if at < 0:
+        return None
+    maker = name[:at]
+    # The maker's parameters, when the name gives them.
+    if maker.endswith(")"):
+        depth = 0
+        for index in range(len(maker) - 1, -1, -1):
+            depth += {")": 1, "(": -1}.get(maker[index], 0)
+            if depth == 0:
+                return maker[:index]
+    return maker
+
+
+def lambda_calls(calls):
+    """A lambda runs while the function that makes it runs: it is handed to what may call it then."""
+    added = {}
+    for name in set(calls) | set().union(*calls.values()) if calls else set():
+        maker = lambda_maker(name)
+        if maker is not None:
+            added.setdefault(maker, set()).add(name)
+    return added
+
+
+def lua_rows(text):
+    """The names of the C functions that a source text hands to Lua."""
+    handed = set(LUA_PUSHED.findall(text))
+    for table in LUA_TABLE.finditer(text):
+        at = table.end() - 1
+        handed.update(LUA_ROW.findall(text, at + 1, closing(text, at)))
+    return handed
+
+
+def lua_calls(calls, texts):
+    """Each Lua call that runs a script's code may call each C function handed to Lua. `texts` gives each source
+    file's text by its path under the project; a function handed is matched to the functions of the graph by its
+    name's last parts."""
+    handed = set()
+    for text in texts.values():
+        handed |= lua_rows(text)
+    functions = set(calls) | (set().union(*calls.values()) if calls else set())
+    targets = set()
+    for name in handed:
+        tail = name.split("::")
+        targets |= {f for f in functions if f.split("::")[-len(tail):] == tail and LAMBDA_MEMBER not in f}
+    return {entry: targets for entry in LUA_ENTRIES if entry in functions}
+
+
+CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\s*)?:\s*([^;{]*)\{")
+NAMESPACE = re.compile(r"\bnamespace\s+([A-Za-z_][\w:]*)\s*\{")
+OVERRIDE = re.compile(r"(~?[A-Za-z_]\w*)\s*\((?:[^;{}()]|\([^()]*\))*\)[^;{}()]*?\b(?:override|final)\b")
+
+
+def closing(text, opening):
+    """Where the brace that opens at `opening` closes; the text's end when it does not."""
+    depth = 0
+    for index in range(opening, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[index], 0)
+        if depth == 0:
+            return index
+    return len(text)
+
+
+def class_hierarchy(texts):
+    """Each class of the sources that names bases: (its qualified name, the bases as written, the functions that it
+    overrides), from the text. Namespaces are those that the file opens; a class inside a class is named without the
+    outer one, which matching by the name's last parts makes up for."""
+    classes = []
+    for text in texts.values():
+        opened = [(m.start(), closing(text, m.end() - 1), m.group(1)) for m in NAMESPACE.finditer(text)]
+        for head in CLASS_HEAD.finditer(text):
+            name, bases = head.group(1), head.group(2)
+            start = head.end() - 1
+            end = closing(text, start)
+            # Only the class's own level: the bodies of its inline functions are left out.
+            body, depth = [], 0
+            for index in range(start + 1, end):
+                c = text[index]
+                if c == "{":
+                    depth += 1
+                elif c == "}":
+                    depth -= 1
+                elif depth == 0:
+                    body.append(c)
+            overrides = set(OVERRIDE.findall("".join(body)))
+            namespace = "::".join(ns for at, close, ns in opened if at < head.start() < close)
+            written = [b.strip().split()[-1] for b in re.sub(r"<[^<>]*>", "", bases).split(",") if b.strip()]
+            classes.append(("::".join(filter(None, [namespace, name])), written, overrides))
+    return classes
+
+
+# The interfaces through which the game's floors ask each other (ports::get<Port>()), named in the sources.
+PORT = re.compile(r"\bports::get<\s*([A-Za-z_][\w:]*)\s*>")
+
+
+def override_calls(calls, texts):
+    """A call of a virtual function of a port may call each function that overrides it, in any class that derives
+    from the port: {virtual function: {overriding function}}. The engine's own interfaces (a node, an element, a
+    file, a receiver of events) are left out: a call through one of them is a walk over a tree of objects of many
+    kinds, the trees whose bounds the list gives, and followed by name it would join every walk to every other."""
+    ports = {port for text in texts.values() for port in PORT.findall(text)}
+    functions = set(calls) | (set().union(*calls.values()) if calls else set())
+    by_class = {}
+    for function in functions:
+        owner, _, member = function.rpartition("::")
+        if owner and LAMBDA_MEMBER not in function:
+            by_class.setdefault(owner, set()).add(member)
+
+    def known(written):
+        tail = written.split("::")
+        return {c for c in by_class if c.split("::")[-len(tail):] == tail}
+
+    bases_of, overrides_of = {}, {}
+    for name, written, overrides in class_hierarchy(texts):
+        for own in known(name):
+            bases_of.setdefault(own, set()).update(*(known(b) for b in written))
+            overrides_of.setdefault(own, set()).update(overrides)
+    added = {}
+    for derived, overrides in overrides_of.items():
+        ancestors, work = set(), list(bases_of.get(derived, ()))
+        while work:
+            base = work.pop()
+            if base in ancestors or base == derived:
+                continue
+            ancestors.add(base)
+            work.extend(bases_of.get(base, ()))
+        for member in overrides & by_class.get(derived, set()):
+            for base in ancestors:
+                if base.split("::")[-1] not in ports:
+                    continue
+                if member in by_class.get(base, ()):
+                    added.setdefault(f"{base}::{member}", set()).add(f"{derived}::{member}")
+    return added
+
+
+def with_handed_calls(calls, texts, kinds=("lambdas", "lua", "overrides")):
+    """The call graph with the calls through what libraries are handed added."""
+    joined = {caller: set(callees) for caller, callees in calls.items()}
+    makers = {"lambdas": lambda: lambda_calls(calls), "lua": lambda: lua_calls(calls, texts),
+              "overrides": lambda: override_calls(calls, texts)}
+    for kind in kinds:
+        for caller, callees in makers[kind]().items():
+            joined.setdefault(caller, set()).update(callees)
+    return joined

@@ -10,11 +10,16 @@ The compiler's own call graph finds them: clang-tidy's check for recursion (misc
 under src/ and the project's headers it includes, through the compilation database of the clang build (build/asan,
 configured when it is missing; another with SOLLERAND_CHECK_TREE), sees the calls within one file; a call of a virtual
 function counts as a call of the function it names. Then the call graphs of every file of the database are joined
-(scripts/call_graph.py), and a cycle that no one file holds whole, a recursion across files, is found there.
+(scripts/call_graph.py), and a cycle that no one file holds whole, a recursion across files, is found there. The
+joined graph also follows the calls that leave for a library and come back: a lambda runs while the function that makes
+it runs (handed to a std::function, an algorithm or a callback), a virtual call may reach every override of the function
+it names, and a Lua call that runs a script's code may reach every C function that the sources hand to Lua. A cycle
+through them is a recursion across files too, even within one file.
 
 The list holds groups: lines "<file> <function>", one for each function of the group, then indented lines that say
 what bounds them. A recursion across files is a group of lines "* <qualified function>", one for each function of the
-cycle. Each function found in one file is one line: file, line and name; each cycle across files is its functions.
+cycle. A group of lines "- <qualified function>" names functions at which a bound holds for every cycle through them
+(a count of nested runs, say): the joined graph is cut there, and what cycles are left are checked as above. Each function found in one file is one line: file, line and name; each cycle across files is its functions.
 The exit status is 1 when one is not listed, or a listed one is no longer found (so that the list stays true), or a
 group says nothing.
 SOLLERAND_CHECK_JOBS sets how many clang-tidy processes run at once (3 by default).
@@ -27,12 +32,14 @@ import re
 import subprocess
 import sys
 
-from call_graph import graph_of_unit, strongly_connected
+from call_graph import graph_of_unit, strongly_connected, with_handed_calls
 from source_tree import JOBS, ROOT, TREE, batches, project_path, sources
 
 BOUNDS = ROOT / "scripts" / "recursion-bounds.txt"
 # The mark of a function of a recursion across files in the list.
 ACROSS = "*"
+# The mark of a function at which a bound holds for every cycle through it: the joined graph is cut there.
+CUT = "-"
 
 FOUND = re.compile(r"^(.*?):(\d+):\d+: warning: function '(.*)' is within a recursive call chain")
 # A lambda is named by where it stands, which moves as the file is edited.
@@ -78,8 +85,9 @@ def listed():
     return functions, silent
 
 
-def across_files(files):
-    """The cycles of calls that pass through more than one file of src/: each a set of qualified names."""
+def across_files(files, cuts):
+    """The cycles of calls that pass through more than one file of src/, or through what a library is handed, and
+    through none of the functions of `cuts`: each a set of qualified names. Also the cuts that name no function."""
     entries = {pathlib.Path(e["directory"], e["file"]).resolve(): e
                for e in json.loads((TREE / "compile_commands.json").read_text())}
     joined, within = {}, set()
@@ -93,8 +101,12 @@ def across_files(files):
                 joined.setdefault(caller, set()).update(callees)
             # What one file holds whole, the check of that file already sees.
             within.update(frozenset(group) for group in strongly_connected(calls))
-    return [group for group in strongly_connected(joined)
-            if frozenset(group) not in within]
+    texts = {str(path.relative_to(ROOT)): path.read_text(errors="replace")
+             for path in sorted((ROOT / "src").rglob("*")) if path.suffix in (".cpp", ".h")}
+    handed = with_handed_calls(joined, texts)
+    functions = set(handed).union(*handed.values())
+    kept = {caller: callees - cuts for caller, callees in handed.items() if caller not in cuts}
+    return [group for group in strongly_connected(kept) if frozenset(group) not in within], cuts - functions
 
 
 def main():
@@ -104,10 +116,14 @@ def main():
         for result in pool.map(query, batches(files)):
             found |= result
     listing, silent = listed()
-    known = {(path, name) for path, name in listing if path != ACROSS}
+    known = {(path, name) for path, name in listing if path not in (ACROSS, CUT)}
     known_across = {name for path, name in listing if path == ACROSS}
+    cuts = {name for path, name in listing if path == CUT}
     status = 0
-    cycles = across_files(files)
+    cycles, stale_cuts = across_files(files, cuts)
+    for name in sorted(stale_cuts):
+        print(f"{CUT} {name}: listed as a bound, but no function of that name calls or is called")
+        status = 1
     for cycle in sorted(cycles, key=min):
         unlisted = sorted(cycle - known_across)
         if unlisted:
