@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <map>
+#include <span>
 
 namespace {
 
@@ -96,6 +97,22 @@ protected:
         made->set_matrix(at);
         fields.push_back(made);
         return made.get_ptr();
+    }
+    /// What the fields draw on their own, over `background`; kept as a picture named `name` where one is given.
+    Picture drawFields(std::span<qbswf::edit_text_character* const> drawn, kelvor::video::SColor background = {0, 0, 0},
+                       const std::string& name = {}) {
+        return frame(
+            [&] {
+                handler->set_context(&context);
+                for (qbswf::edit_text_character* f : drawn) f->display();
+                handler->flush();
+                handler->set_context(nullptr);
+            },
+            background, name);
+    }
+    Picture drawField(qbswf::edit_text_character* f, kelvor::video::SColor background = {0, 0, 0},
+                      const std::string& name = {}) {
+        return drawFields(std::span(&f, 1), background, name);
     }
     /// The words of each laid-out line, as text.
     static std::vector<std::string> lines(const qbswf::edit_text_character& f) {
@@ -359,14 +376,8 @@ TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
         qbswf::edit_text_character* f = field(10, 10, 300, 180);
         f->set_text(qbswf::qb_string(text), false);
         ASSERT_GT(f->get_records().size(), 200u);
-        pictures.push_back(frame(
-            [&] {
-                handler->set_context(&context);
-                f->display();
-                handler->flush();
-                handler->set_context(nullptr);
-            },
-            {40, 40, 90}, text.size() == lines.size() ? "flash_text_long" : "flash_text_long_first_lines"));
+        pictures.push_back(drawField(f, {40, 40, 90},
+                                     text.size() == lines.size() ? "flash_text_long" : "flash_text_long_first_lines"));
         {
             GlyphCounter counter{&context};
             f->display();
@@ -402,14 +413,9 @@ TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
                               .distance = 3});
     note->set_effect(shadow);
 
-    const Picture page = frame(
-        [&] {
-            handler->set_context(&context);
-            for (auto& f : fields) f->display();
-            handler->flush();
-            handler->set_context(nullptr);
-        },
-        {40, 40, 90}, "flash_text_page");
+    std::vector<qbswf::edit_text_character*> drawn;
+    for (auto& f : fields) drawn.push_back(f.get_ptr());
+    const Picture page = drawFields(drawn, {40, 40, 90}, "flash_text_page");
     int orange = 0, green = 0, white = 0;
     for (const auto& p : page.pixels) {
         orange += p.r > 150 && p.g > 50 && p.g < 200 && p.b < 80;
@@ -485,14 +491,7 @@ namespace {
 TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
     qbswf::edit_text_character* f = field(10, 10, 300, 40);
     f->set_text(qbswf::qb_string("Cached"), false);
-    auto draw = [&] {
-        return frame([&] {
-            handler->set_context(&context);
-            f->display();
-            handler->flush();
-            handler->set_context(nullptr);
-        });
-    };
+    auto draw = [&] { return drawField(f); };
     const Picture plain = draw();
     player->set_render_caching(true);
     const Picture recorded = draw();
@@ -572,14 +571,7 @@ TEST_F(TextFieldTest, StartsAMultilineFieldAtItsTopAndCentresWhatAOneLineFieldWr
                 f->set_text(qbswf::qb_string(text), false);
                 const std::string name = std::string("flash_text_top_") + (multiline ? "multiline_" : "single_") +
                                          std::to_string(align) + (text[4] ? "_three" : "_one");
-                const Picture picture = frame(
-                    [&] {
-                        handler->set_context(&context);
-                        f->display();
-                        handler->flush();
-                        handler->set_context(nullptr);
-                    },
-                    {0, 0, 0}, name);
+                const Picture picture = drawField(f, {0, 0, 0}, name);
                 const auto rows = litRows(picture);
                 const size_t count = text[4] ? 3 : 1;
                 ASSERT_EQ(rows.size(), count) << name;
@@ -648,14 +640,7 @@ TEST_F(TextFieldTest, TheLettersBoxHoldsWhatIsDrawnWhereverTheLineIsAligned) {
         definition->indent = c.indent * 20;
         f->init();
         f->set_text(qbswf::qb_string(c.text), c.html);
-        const Picture picture = frame(
-            [&] {
-                handler->set_context(&context);
-                f->display();
-                handler->flush();
-                handler->set_context(nullptr);
-            },
-            {0, 0, 0}, std::string("flash_text_letters_") + c.name);
+        const Picture picture = drawField(f, {0, 0, 0}, std::string("flash_text_letters_") + c.name);
         const Lit lit = litBox(picture);
         ASSERT_LE(lit.left, lit.right) << c.name;
         const qbswf::rect letters = f->get_letter_bounds();

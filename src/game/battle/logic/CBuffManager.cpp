@@ -180,13 +180,11 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
     }
     case kFlag33: bearer.m_bBuff33 = 1; break;
     case 34: delta.critical = Stat16(GetBuffValue(stat.critical)); break;
-    case buffs::kSilence:
-    case buffs::kBerserk:
-    case buffs::kConfusion:
-    case buffs::kParalyze:
-    case buffs::kPoison:
-    case buffs::kCurse:
-        delta.statuses.SetDeBuff(CBuffManager::AilmentOf(id), true);
+    default: {
+        // The ailments are those of the one list that names their statuses.
+        const char* ailment = CBuffManager::AilmentOf(id);
+        if (!ailment) break;
+        delta.statuses.SetDeBuff(ailment, true);
         if (id == buffs::kCurse) {
             delta.attack = Stat16(GetBuffValue(stat.attack));
             delta.defence = Stat16(GetBuffValue(stat.defence));
@@ -202,7 +200,7 @@ void CBuff::Apply(GameCommon::SCharStat& delta) {
             }
         }
         break;
-    default: break;
+    }
     }
 }
 
@@ -227,13 +225,10 @@ CBuff::~CBuff() {
         break;
     case kDeathBlow: bearer.m_Info.m_Stat.statuses.SetDeBuff(statuses::kDeathBlow, false); break;
     case kFlag33: bearer.m_bBuff33 = 0; break;
-    case buffs::kSilence:
-    case buffs::kBerserk:
-    case buffs::kConfusion:
-    case buffs::kParalyze:
-    case buffs::kPoison:
-    case buffs::kCurse:
-        bearer.m_Info.m_Stat.statuses.SetDeBuff(CBuffManager::AilmentOf(id), false);
+    default: {
+        const char* ailment = CBuffManager::AilmentOf(id);
+        if (!ailment) break;
+        bearer.m_Info.m_Stat.statuses.SetDeBuff(ailment, false);
         if (id == kParalyze) {
             if (IBattleHud* hud = HudOf(&bearer)) {
                 hud->setDisableSkillChar(bearer.m_nSlot, 0);
@@ -241,7 +236,7 @@ CBuff::~CBuff() {
             }
         }
         break;
-    default: break;
+    }
     }
 }
 
