@@ -7,6 +7,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/HostWords.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -14,7 +15,6 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/field/UI_GetItem.h"
-#include "game/menus/party/PageWords.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Numbers.h"
@@ -906,7 +906,7 @@ public:
         const char* stem;
         int rows;
     };
-    static constexpr List kLists[] = {{MENU_VENDER, page_words::kNothingHere, "item", 6}};
+    static constexpr List kLists[] = {{MENU_VENDER, text_ids::kNothingHere, "item", 6}};
     /// What the smoothing of the letters' edges may take past the box, in twips.
     static constexpr float kSlack = 2 * 20;
 

@@ -2,6 +2,7 @@
 #include "support/PlayRules.h"
 
 #include "game/data/CTextManager.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/title/UI_Option.h"
@@ -403,10 +404,10 @@ public:
 /// The title's texts that the sample's title movie is given and never shows: the labels of pages it does not have,
 /// the help's pages past the first and the about page, which it leaves out.
 bool unshownByTheTitle(std::int64_t id) {
-    constexpr std::int64_t kFirstHelpTitle = 2231, kFirstHelpText = 2257, kHelpPages = 13;
-    const bool help =
-        id >= kFirstHelpTitle && id < kFirstHelpText + kHelpPages && id != kFirstHelpTitle && id != kFirstHelpText;
-    return help || id == 2229 || id == 2230 || id == 2376 || (id >= 2404 && id <= 2450);
+    using namespace text_ids;
+    const auto within = [id](const Run& run, int from) { return id >= run.at(from) && id <= run.last(); };
+    const bool help = within(kHelpTitles, 1) || within(kHelpTexts, 1) || within(kHelpPictures, 0);
+    return help || id == kTitleLabel8 || id == kTitleLabel9 || id == kTitleLabel10 || within(kAboutLines, 0);
 }
 
 /// Every text that the game asks its table for is in the table of the language: none is shown empty, or as the

@@ -6,6 +6,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/TextNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -26,7 +27,6 @@ namespace {
 
 using vector3df = kelvor::core::vector3df;
 
-constexpr int QueueFullText = 1842;
 constexpr float MarkLift = 100;
 
 bool IsEnemy(const CCharacterLogic& who) {
@@ -192,7 +192,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
             if (!room) {
                 if (IBattleHud* shown = Hud(); shown && hero) {
                     shown->setQueue(4, *hero->GetActionListInUI(), -1);
-                    AddActionMessage(QueueFullText, 3000);
+                    AddActionMessage(text_ids::kQueueFull, 3000);
                 }
             } else {
                 // The cost is taken only from an action that will be queued: one the hero cannot pay for keeps

@@ -21,6 +21,7 @@
 #include "game/data/IScriptCalls.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CItem.h"
@@ -501,7 +502,7 @@ void CBattleManager::Update(uint32_t ms) {
 }
 
 void CBattleManager::GamePreparationInit() {
-    if (encountType == GameCommon::ENCOUNT_ENEMY_FIRST) AddActionMessage(1847, 3000);
+    if (encountType == GameCommon::ENCOUNT_ENEMY_FIRST) AddActionMessage(text_ids::kAmbushed, 3000);
 }
 
 void CBattleManager::GamePlayInit() {

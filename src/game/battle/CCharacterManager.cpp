@@ -8,6 +8,7 @@
 #include "game/data/KResource.h"
 #include "game/data/StatCodes.h"
 #include "game/data/TableNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/physics/CPhysicalWorld.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ void CCharacterManager::LoadCharacterTable(const char* textValuePath) {
         info.m_nCharID = row;
         info.m_strName = name;
         FillCharacter(info, rows, row);
-        info.m_strDisplayName = OptionalText(names.get(), row + DisplayNameRow, 2);
+        info.m_strDisplayName = OptionalText(names.get(), row + text_ids::kDisplayNames, 2);
         m_mapDisplayName[row] = info.m_strDisplayName;
         if (row < HeroRows) m_mapTendency[info.m_strName] = info.m_nTendency;
         m_mapCharacterInfo[info.m_strName] = std::move(info);
@@ -210,7 +211,7 @@ void CCharacterManager::SetLocalization(int language) {
     // A language without a table of its own keeps the names that were there.
     if (texts) {
         ForEachNamedRow(characters.get(), [&](const XMLData_&, int row, const char* name) {
-            const char* display = OptionalText(texts.get(), row + DisplayNameRow, 2);
+            const char* display = OptionalText(texts.get(), row + text_ids::kDisplayNames, 2);
             m_mapCharacterInfo[name].m_strDisplayName = display;
             m_mapDisplayName[row] = display;
         });

@@ -39,8 +39,6 @@ public:
     static constexpr int TeamCount = 2;
     static constexpr int LocationRows = 6;
     static constexpr int LocationCells = 5;
-    /// Display names of characters start at this row of the text-value table.
-    static constexpr int DisplayNameRow = 1873;
     /// Rows of the character table whose tendency the HUD keeps.
     static constexpr int HeroRows = 8;
 

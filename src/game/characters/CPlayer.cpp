@@ -8,7 +8,6 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/PercentStats.h"
 #include "game/data/ApplicationPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/ClipEvents.h"
@@ -21,6 +20,7 @@
 #include "game/data/Ports.h"
 #include "game/data/RunningState.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/TrophyTriggers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -238,7 +238,7 @@ std::string CPlayer::ConvertIDToString_DeBuff(int code) {
 
 std::string CPlayer::DisplayName() const {
     const int index = CPartySystem::GetCharIndex(m_name);
-    return gameText(kTextDisplayName + static_cast<std::uint32_t>(std::max(index, 0)));
+    return gameText(text_ids::kDisplayNames + static_cast<std::uint32_t>(std::max(index, 0)));
 }
 
 void CPlayer::PlayerPopUp(const std::string& text) {
@@ -246,17 +246,17 @@ void CPlayer::PlayerPopUp(const std::string& text) {
 }
 
 void CPlayer::ZedirePopUp(const std::string& text) {
-    ports::get<IFieldPopup>().SinglePopup(text, gameText(button_texts::Ok), &CPlayer::PopupProcess);
+    ports::get<IFieldPopup>().SinglePopup(text, gameText(text_ids::kOk), &CPlayer::PopupProcess);
 }
 
 void CPlayer::PopupProcess() {
     ports::get<IShopClosing>().CloseShopFromPopup();
-    ports::get<IMenuEventPost>().PostMenuEvent(kShopScreenClosed);
+    ports::get<IMenuEventPost>().PostMenuEvent(MenuEventId::InGameMenuClosed);
     ports::get<IScene3D>().Set3DRenderEnable(true);
 }
 
 void CPlayer::PopupSkillProcess() {
-    ports::get<IMenuEventPost>().PostMenuEvent(kSkillMenuEvent);
+    ports::get<IMenuEventPost>().PostMenuEvent(MenuEventId::TutorialPopupAnswered);
 }
 
 // The mount.
@@ -264,12 +264,12 @@ void CPlayer::PopupSkillProcess() {
 bool CPlayer::CheckZedireUseMap(bool silent) {
     const GameState* game = GameState::GetInstanceIfAny();
     if (game && !game->rideAllowedOn(m_groundTag)) {
-        PlayerPopUp(gameText(kTextNoRidingHere));
+        PlayerPopUp(gameText(text_ids::kNoRidingHere));
         return false;
     }
     // A part of a level is the level: the mount comes to "plain1" as to the plain.
     if (!levels::isOneOf(running::levelName(), levels::kRideLevels)) {
-        if (!silent) PlayerPopUp(gameText(kTextNoRidingHere));
+        if (!silent) PlayerPopUp(gameText(text_ids::kNoRidingHere));
         return false;
     }
     return true;
@@ -278,7 +278,7 @@ bool CPlayer::CheckZedireUseMap(bool silent) {
 void CPlayer::Zedire_Ride(bool ride) {
     const IEngine& app = ports::get<IEngine>();
     if (m_name != characters::kRider) {
-        PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
+        PlayerPopUp(formatText(gameText(text_ids::kOnlyVuvodudRides), {DisplayName()}));
         return;
     }
     const _CResourceElement* resource =

@@ -9,6 +9,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/TrophyTriggers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -67,12 +68,12 @@ const CPlayer::ConsumableUse* CPlayer::consumableUseOf(std::uint32_t id) {
     static constexpr ConsumableUse rows[] = {
         {item::FlatRestore, true, &CPlayer::UseRestore, Told::Outcome, 0},
         {item::PercentRestore, true, &CPlayer::UsePercentRestore, Told::Outcome, 0},
-        {item::BattleItem, false, nullptr, Told::Failure, kTextSkillItemFailed},
+        {item::BattleItem, false, nullptr, Told::Failure, text_ids::kSkillItemFailed},
         {item::Cure, true, &CPlayer::UseCure, Told::Outcome, 0},
         {item::SkillItem, false, &CPlayer::UseSkillItem, Told::SkillOutcome, 0},
         {item::Mount, true, &CPlayer::UseMount, Told::Nothing, 0},  // the ride tells its own
         {item::Special, false, nullptr, Told::Nothing, 0},
-        {item::Keepsake, false, nullptr, Told::Failure, kTextKeepsakeFailed},
+        {item::Keepsake, false, nullptr, Told::Failure, text_ids::kKeepsakeFailed},
     };
     static_assert([] {
         for (std::uint32_t i = 0; i < std::size(rows); ++i)
@@ -118,22 +119,22 @@ bool CPlayer::UseSkillItem(const CItem& used) {
 
 bool CPlayer::UseMount(const CItem&) {
     if (m_name != characters::kRider) {
-        PlayerPopUp(formatText(gameText(kTextOnlyVuvodudRides), {DisplayName()}));
+        PlayerPopUp(formatText(gameText(text_ids::kOnlyVuvodudRides), {DisplayName()}));
         return false;
     }
     if (!CheckZedireUseMap(false)) return false;
     if (partyLeader() != this) {
-        PlayerPopUp(formatText(gameText(kTextNotTheLeader), {DisplayName()}));
+        PlayerPopUp(formatText(gameText(text_ids::kOnlyTheLeaderRides), {DisplayName()}));
         return false;
     }
     if (m_useMountRequest) {
-        PlayerPopUp(gameText(kTextRideWithdrawn));
+        PlayerPopUp(gameText(text_ids::kRideWithdrawn));
         m_useMountRequest = false;
     } else if (m_mounted) {
-        PlayerPopUp(gameText(kTextRideWithdrawn));
+        PlayerPopUp(gameText(text_ids::kRideWithdrawn));
         ports::get<IScriptCalls>().CallFunction("VuvodudGetoffZedire", false, 0);
     } else {
-        ZedirePopUp(gameText(kTextRideRequested));
+        ZedirePopUp(gameText(text_ids::kRideQuestion));
         m_useMountRequest = true;
     }
     return true;
@@ -169,7 +170,7 @@ bool CPlayer::UseItemConsumeSkill(std::uint32_t id) {
 void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
     const std::string itemName = CItemManager::GetInstance()->GetItemUIName(id);
     const auto used = [&](bool ok) {
-        PlayerPopUp(formatText(gameText(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
+        PlayerPopUp(formatText(gameText(ok ? text_ids::kItemUsed : text_ids::kItemFailed), {DisplayName(), itemName}));
     };
     const ConsumableUse* row = consumableUseOf(id);
     if (!row) return;
@@ -180,8 +181,8 @@ void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
         if (success) {
             used(true);
         } else {
-            PlayerPopUp(
-                gameText(item::optionOf(id) == item::PercentOption ? kTextPercentSkillFailed : kTextSkillItemFailed));
+            PlayerPopUp(gameText(item::optionOf(id) == item::PercentOption ? text_ids::kPercentSkillFailed
+                                                                           : text_ids::kSkillItemFailed));
         }
         break;
     case Told::Failure:

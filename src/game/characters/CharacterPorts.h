@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/MenuEvent.h"
+
 #include <string>
 
 class CCharacter;
@@ -55,7 +57,7 @@ public:
 class IMenuEventPost {
 public:
     virtual ~IMenuEventPost() = default;
-    virtual void PostMenuEvent(int /*id*/) {}
+    virtual void PostMenuEvent(MenuEventId /*id*/) {}
 };
 
 /// The party of the running game, which the flow makes and owns; none outside a game.

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the player's source files share: the numbers of the texts and trophies they use, the two shapes of the party
-// leader, and small look-ups into the bag, the shard records and the level table. Not part of the class's interface.
+// What the player's source files share: the two shapes of the party leader, and small look-ups into the bag, the
+// shard records and the level table. Not part of the class's interface.
 
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/CharacterNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShard.h"
 #include "game/items/CItemShardManager.h"
@@ -20,21 +21,6 @@ namespace player_detail {
 
 using kelvor::core::vector3df;
 
-// Texts of the text table.
-inline constexpr std::uint32_t kTextDisplayName = 1873;
-inline constexpr std::uint32_t kTextOnlyVuvodudRides = 2192;
-inline constexpr std::uint32_t kTextNotTheLeader = 2193;
-inline constexpr std::uint32_t kTextNoRidingHere = 2194;
-inline constexpr std::uint32_t kTextRideRequested = 2195;
-inline constexpr std::uint32_t kTextRideWithdrawn = 2196;
-inline constexpr std::uint32_t kTextItemUsed = 2200;
-inline constexpr std::uint32_t kTextItemFailed = 2201;
-inline constexpr std::uint32_t kTextSkillItemFailed = 2208;
-inline constexpr std::uint32_t kTextPercentSkillFailed = 2330;
-inline constexpr std::uint32_t kTextKeepsakeFailed = 2209;
-
-inline constexpr int kShopScreenClosed = 28;
-inline constexpr int kSkillMenuEvent = 23;
 inline constexpr float kReviveShare = 0.2f;
 
 struct MountShape {

@@ -3,6 +3,7 @@
 
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
+#include "game/data/TextNumbers.h"
 
 void CTextManager::Set(const char* fileName) {
     std::unique_ptr<XMLData_> table = KResource::getXmlFile(fileName);
@@ -25,12 +26,10 @@ const char* CTextManager::GetStr(std::int64_t id) const {
 
 std::string countedItemText(std::string_view name, std::uint32_t count) {
     // The table's pattern for a name and its count.
-    constexpr std::int64_t kItemCountText = 2606;
     if (count <= 1) return std::string(name);
-    return formatText(gameText(kItemCountText), {name, count});
+    return formatText(gameText(text_ids::kItemCount), {name, count});
 }
 
 std::string receivedItemText(std::string_view name, std::uint32_t count) {
-    constexpr std::int64_t kReceivedText = 2608;
-    return formatText(gameText(kReceivedText), {countedItemText(name, count)});
+    return formatText(gameText(text_ids::kReceivedItem), {countedItemText(name, count)});
 }

@@ -7,11 +7,11 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
 #include "game/data/ApplicationPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/LevelNames.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/ApplicationSteps.h"
@@ -65,7 +65,6 @@ constexpr char kBadNameLists[] =
     "\xc4\xb3\xb8\xaf\xc5\xcd \xb6\xc7\xb4\xc2 NPC \xb9\xe8\xbf\xad\xc0\xcc \xc0\xdf\xb8\xf8\xb5\xc7\xbe\xee\xbc\xad "
     "\xc0\xfc\xc5\xf5\xb8\xa6 \xc1\xf8\xc7\xe0 \xc7\xd2 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
 
-constexpr int kContinueQuestion = 2329;
 enum BattleResult { Won = 0, Lost = 1 };
 
 vector3df horizontalUnit(vector3df v) {
@@ -404,8 +403,8 @@ void GameFlow::Update_GameOver() {
             MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
             if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
                 const CTextManager& texts = *CTextManager::GetInstance();
-                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion),
-                                texts.GetStr(button_texts::Yes), texts.GetStr(button_texts::No));
+                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(text_ids::kContinueQuestion),
+                                texts.GetStr(text_ids::kYes), texts.GetStr(text_ids::kNo));
             }
         }
         break;

@@ -1,8 +1,8 @@
 #include "game/flow/FieldScreens.h"
 
-#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
@@ -15,7 +15,6 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/race/CZedireRaceManager.h"
-#include "game/save/SaveTexts.h"
 
 namespace flow::screens {
 
@@ -145,7 +144,7 @@ void tellProgressNotSaved(const char* what) {
     GameFlow* game = GameFlow::running();
     if (!game || game->saveTrouble().progressNotSaved) return;
     game->noteProgressNotSavedTold();
-    screen_calls::tell(nullptr, screen_calls::text(save::texts::ProgressNotSaved), button_texts::Ok);
+    screen_calls::tell(nullptr, screen_calls::text(text_ids::kProgressNotSaved), text_ids::kOk);
 }
 
 }  // namespace flow::screens

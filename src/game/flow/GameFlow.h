@@ -37,11 +37,6 @@ class CPhysicsObject;
 class CPlayer;
 class CWorldMapManager;
 
-namespace flow::texts {
-/// The notice that the game's data lacks a file that it needs: "%s" stands for the file.
-inline constexpr int DataMissing = 2597;
-}  // namespace flow::texts
-
 class GameFlow final : public GameState {
 public:
     using vector3df = GameState::vector3df;

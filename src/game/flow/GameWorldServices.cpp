@@ -93,9 +93,7 @@ public:
     void Set3DRenderEnable(bool on) override {
         if (GameFlow* game = state()) game->Set3DRenderEnable(on);
     }
-    void PostMenuEvent(int id) override {
-        ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
-    }
+    void PostMenuEvent(MenuEventId id) override { ports::get<IScreenEvents>().onQzMenuEvent(_QzMenuEvent{id, 0, 0}); }
 
     /// Lends each port its answer.
     void lend() {

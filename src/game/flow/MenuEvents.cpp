@@ -6,13 +6,13 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/AppSession.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameLog.h"
 #include "game/data/LevelSelect.h"
 #include "game/data/QuestNumbers.h"
 #include "game/data/SCharStat.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PartyScreenEvents.h"
@@ -31,7 +31,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
-#include "game/save/SaveTexts.h"
+
 #include "game/save/TutorialFile.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
@@ -63,9 +63,6 @@ constexpr int kSaveFromField = UI_SaveLoad::FromField;
 constexpr int kMenuPartyLines = 3;
 
 // Texts of the table.
-constexpr std::int64_t kBagFullText = 2207;
-constexpr std::int64_t kSwitchRefusedText = 2508;
-constexpr std::int64_t kSaveFailedText = save::texts::SaveFailed;
 
 constexpr char kConfirmSound[] = "UI_Confirm";
 constexpr char kBoxItemSound[] = "Sound_Box_Item";
@@ -125,7 +122,7 @@ public:
         if (!box.m_itemName.empty() &&
             !CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
             if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-                hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
+                hud->setsinglePopup(&GameState::PopupCallback_normal, text(text_ids::kBagFull), text(text_ids::kOk));
             return;
         }
         if (box.GetPlayAniName() != kOpenClip) {
@@ -154,7 +151,7 @@ public:
         if (next == lever.m_actions.end()) next = lever.m_actions.begin();
         if (lever.DoSwitch(next->first) != 0) return;
         UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr;
-        if (box) box->setPopupBox(text(kSwitchRefusedText), "");
+        if (box) box->setPopupBox(text(text_ids::kSwitchRefused), "");
     }
 
     static void openSaveScreen(GameFlow& game) {
@@ -288,7 +285,7 @@ public:
         if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
         if (!saved)
             if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-                hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(button_texts::Ok));
+                hud->setsinglePopup(&GameState::PopupCallback_normal, text(text_ids::kSaveFailed), text(text_ids::kOk));
     }
 
     static void loadFromSlot(GameFlow& game, int slot) {

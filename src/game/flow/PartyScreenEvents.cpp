@@ -1,4 +1,5 @@
 #include "game/flow/PartyScreenEvents.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -29,8 +30,6 @@ namespace party_events {
 namespace {
 
 constexpr int kLogLines = 5;
-constexpr int kQuestMarkText = 1021;
-constexpr int kSavePointText = 1025;
 
 MenuMgr* menus() {
     return MenuMgr::getInstance();
@@ -120,7 +119,7 @@ void fillMiniMap(GameFlow& game) {
     map->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0,
                  flow::miniMapAngle(leader->CMovement::GetDir()));
 
-    const char* questMark = CTextManager::GetInstance()->GetStr(kQuestMarkText);
+    const char* questMark = CTextManager::GetInstance()->GetStr(text_ids::kQuests);
     // A character is marked where its feet stand, a thing of the level where it stands.
     const auto markQuest = [&](const IGameBase& object) {
         kelvor::core::vector3df place;
@@ -152,7 +151,7 @@ void fillMiniMap(GameFlow& game) {
     if (const IGameBase* way = game.guidedTarget()) markQuest(*way);
     if (!game.worldMap()) return;
     // The screen draws no mark of this kind, but is told of every save point all the same.
-    const char* savePoint = CTextManager::GetInstance()->GetStr(kSavePointText);
+    const char* savePoint = CTextManager::GetInstance()->GetStr(text_ids::kSaveHeading);
     for (const CMapObject* object : game.worldMap()->MapObjects()) {
         if (object->GetObjectType() != GOBJ_SAVEPOINT) continue;
         map->setIcon(UI_MiniMap::Other, platform::toInt(object->m_position.x), platform::toInt(object->m_position.y),

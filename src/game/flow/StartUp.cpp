@@ -3,7 +3,6 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/AppSession.h"
 #include "game/data/ApplicationPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
@@ -13,6 +12,7 @@
 #include "game/data/LevelNames.h"
 #include "game/data/Ports.h"
 #include "game/data/TableNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/ApplicationSteps.h"
@@ -31,7 +31,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
-#include "game/save/SaveTexts.h"
+
 #include "game/save/TutorialFile.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
@@ -81,8 +81,6 @@ constexpr std::uint32_t kDriverBatching = 0x100;
 constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
-constexpr int kSaveFolderUnwritableText = save::texts::FolderUnwritable;
-constexpr int kSaveFolderHeldElsewhereText = save::texts::FolderHeldElsewhere;
 constexpr const char* kDataMissingUntold = "The game's data is incomplete: %s is missing.";
 
 /// The screens in the order in which global loading makes them.
@@ -295,10 +293,10 @@ void GameFlow::tellMissingData() {
     gameError("the game's data at %s lacks %zu %s that it needs: %s", platform::dataFolder().c_str(), count,
               count == 1 ? "file" : "files", names.c_str());
     // Data whose texts lack this one still says what it lacks.
-    std::string notice = screen_calls::text(flow::texts::DataMissing);
+    std::string notice = screen_calls::text(text_ids::kDataMissing);
     if (notice.find("%s") == std::string::npos) notice = kDataMissingUntold;
     notice.replace(notice.find("%s"), 2, missed[m_missedTold]);
-    screen_calls::tell(nullptr, notice, button_texts::Ok);
+    screen_calls::tell(nullptr, notice, text_ids::kOk);
     m_missedTold = missed.size();
 }
 
@@ -368,9 +366,9 @@ void GameFlow::Update_Main_Menu() {
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         m_progress.playTime = 0;
         if (std::exchange(m_saveTrouble.folderUnwritable, false))
-            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), button_texts::Ok);
+            screen_calls::tell(nullptr, screen_calls::text(text_ids::kSaveFolderUnwritable), text_ids::kOk);
         if (std::exchange(m_saveTrouble.folderHeldElsewhere, false))
-            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderHeldElsewhereText), button_texts::Ok);
+            screen_calls::tell(nullptr, screen_calls::text(text_ids::kSaveFolderHeldElsewhere), text_ids::kOk);
         tellMissingData();
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;

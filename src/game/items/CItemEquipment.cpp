@@ -1,4 +1,5 @@
 #include "game/items/CItemEquipment.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
@@ -10,8 +11,6 @@
 #include "platform/Numbers.h"
 
 namespace {
-
-enum TextID : int { EquippedText = 2315, FirstSlotName = 2316 };
 
 const CItem& emptyItem() {
     static const CItem empty;
@@ -31,9 +30,9 @@ void CItemEquipment::ShowAddItemPopUp(uint32_t equipmentClass) const {
     if (!ports::get<IEquipmentAnnouncing>().announcesEquipment()) return;
     const CTextManager& texts = *CTextManager::GetInstance();
     const std::string name = CItemManager::GetInstance()->GetItemUIName(GetPiece(equipmentClass).m_id);
-    const std::string slot = texts.GetStr(FirstSlotName + static_cast<int>(equipmentClass));
+    const std::string slot = texts.GetStr(text_ids::kSlotNames.at(static_cast<int>(equipmentClass)));
     // The text comes from the data, so it is filled, never used as a format.
-    notice(formatText(texts.GetStr(EquippedText), {name, slot}));
+    notice(formatText(texts.GetStr(text_ids::kEquipped), {name, slot}));
 }
 
 const CItem& CItemEquipment::GetPiece(uint32_t equipmentClass) const {

@@ -1,4 +1,5 @@
 #include "game/items/CItemShardManager.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
@@ -8,11 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr int MountedText = 2198;
-
-}  // namespace
+namespace {}  // namespace
 
 bool CItemShardManager::AddItem(const CItem& piece) {
     if (piece.m_shardSlots == 0 || piece.m_serial == 0) return false;
@@ -96,6 +93,6 @@ uint32_t CItemShardManager::GetTypeNumber(uint32_t tab) {
 }
 
 void CItemShardManager::UI_AddShardPopup(uint32_t, uint32_t, uint32_t shardID) {
-    notice(formatText(CTextManager::GetInstance()->GetStr(MountedText),
+    notice(formatText(CTextManager::GetInstance()->GetStr(text_ids::kShardMounted),
                       {CItemManager::GetInstance()->GetItemUIName(shardID)}));
 }

@@ -1,4 +1,5 @@
 #include "game/items/CNpcVendor.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CharacterPorts.h"
 #include "game/data/CTextManager.h"
@@ -13,7 +14,6 @@ namespace {
 
 /// Appending looks for a free entry among these.
 constexpr uint32_t AppendRange = 200;
-constexpr int TooLittleGoldText = 2314;
 
 CItemManager& items() {
     return *CItemManager::GetInstance();
@@ -134,7 +134,7 @@ uint32_t CNpcVendor::BuyItem(uint32_t tab, uint32_t n, uint32_t count) {
     // In 64 bits, so that no count makes the cost wrap round to something affordable.
     const uint64_t cost = uint64_t{count} * offered.m_price;
     if (cost > bag.GetGold()) {
-        if (tab == item::SpecialTab) VendorPopUp(CTextManager::GetInstance()->GetStr(TooLittleGoldText));
+        if (tab == item::SpecialTab) VendorPopUp(CTextManager::GetInstance()->GetStr(text_ids::kTooLittleGold));
         return 0;
     }
     const uint32_t placed = bag.AddItemFromVendor(offered.m_id, count);

@@ -1,14 +1,13 @@
 #include "game/level/LevelArrival.h"
 
-#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/data/LevelNames.h"
 #include "game/data/QuestNumbers.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
-#include "game/save/SaveTexts.h"
 
 #include <array>
 
@@ -17,7 +16,6 @@ namespace {
 
 /// Level names are told apart by their first characters only.
 constexpr std::size_t kComparedLength = 16;
-constexpr int kAutosaveFailedText = save::texts::AutosaveFailed;
 
 bool sameLevel(std::string_view levelName, levels::Name level) {
     return levelName.substr(0, kComparedLength) == level.view().substr(0, kComparedLength) ||
@@ -43,7 +41,7 @@ bool saveOnArrival(std::string_view levelName, flow::Loading& loading, flow::Pro
         if (!written) gameError("the automatic save on arriving in %s was not written", std::string(levelName).c_str());
         // The player is told when the automatic save starts failing, not at every arrival while it goes on failing.
         if (!written && !trouble.autosaveFailed)
-            screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), button_texts::Ok);
+            screen_calls::tell(nullptr, screen_calls::text(text_ids::kAutosaveFailed), text_ids::kOk);
         trouble.autosaveFailed = !written;
     }
     loading.loadedFromSave = false;

@@ -1,6 +1,7 @@
 // The developer's hidden ways in: tap orders and corner taps that open the level select or the debug overlay, and keys
 // that show screens out of turn.
 
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 
 #include "game/data/ApplicationPorts.h"
@@ -99,14 +100,13 @@ std::string MenuMgr::debugOverlayText() const {
 }
 
 void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    constexpr std::uint32_t kDialogText = 73;
+    constexpr std::uint32_t kDialogTextKey = 73;
     constexpr std::uint32_t kOldFilm = 74;
     constexpr std::uint32_t kChapterResult = 75;
     constexpr int kShownChapter = 6;
-    constexpr std::uint32_t kMapTitle = 76;
-    constexpr std::uint32_t kOtherDialogText = 79;
-    constexpr std::uint32_t kLastDialogText = 80;
-    constexpr std::int64_t kMapTitleText = 2377;
+    constexpr std::uint32_t kMapTitleKey = 76;
+    constexpr std::uint32_t kOtherDialogTextKey = 79;
+    constexpr std::uint32_t kLastDialogTextKey = 80;
     const auto showDialogText = [this](std::int64_t textId) {
         if (!getScreen(MENU_DIALOG)) LoadSwf(MENU_DIALOG);
         if (UI_Dialog* box = Get_Dialog()) {
@@ -114,8 +114,9 @@ void MenuMgr::runDebugKey(std::uint32_t keyCode) {
             box->setShow(true);
         }
     };
-    if (keyCode == kDialogText) showDialogText(500);
-    if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
+    if (keyCode == kDialogTextKey) showDialogText(text_ids::kDeveloperDialog);
+    if (keyCode == kOtherDialogTextKey || keyCode == kLastDialogTextKey)
+        showDialogText(text_ids::kDeveloperDialogOther);
     if (keyCode == kChapterResult) {
         if (!getScreen(MENU_CHAPTER_RESULT)) LoadSwf(MENU_CHAPTER_RESULT);
         if (UI_ChapterResult* result = getChapterResult()) result->init(kShownChapter);
@@ -123,5 +124,5 @@ void MenuMgr::runDebugKey(std::uint32_t keyCode) {
     UI_MapTitle* title = Get_MapTitle();
     if (!title) return;
     if (keyCode == kOldFilm) title->setOldEffect(true);
-    if (keyCode == kMapTitle) title->showMapTitle(kMapTitleText);
+    if (keyCode == kMapTitleKey) title->showMapTitle(text_ids::kEndingTexts.first);
 }

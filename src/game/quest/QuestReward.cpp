@@ -1,4 +1,5 @@
 #include "game/quest/QuestReward.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -18,16 +19,11 @@ constexpr std::size_t kActiveSlots = 3;
 constexpr std::uint32_t kRosterSize = 8;
 
 // The words of what a quest pays.
-constexpr std::int64_t kGoldText = 2607;
-constexpr std::int64_t kExperienceText = 2609;
-constexpr std::int64_t kLevelText = 2610;
-constexpr std::int64_t kNoRoomText = 2611;
 
 /// The name that the screens give a character of the roster.
 std::string displayName(const CPlayer& player) {
     // The roster's display names follow one another from this text on.
-    constexpr std::int64_t kFirstDisplayName = 1873;
-    return gameText(kFirstDisplayName + std::max(CPartySystem::GetCharIndex(player.GetName()), 0));
+    return gameText(text_ids::kDisplayNames + std::max(CPartySystem::GetCharIndex(player.GetName()), 0));
 }
 
 /// Gives experience; a level reached with it is told in `told`.
@@ -37,7 +33,7 @@ void giveExperience(CPlayer* player, std::uint32_t points, std::vector<std::stri
     const std::int64_t total = std::int64_t{player->GetAbility().exp} + points;
     player->SetEXP(static_cast<std::uint32_t>(std::clamp<std::int64_t>(total, 0, INT32_MAX)), false);
     if (player->GetLevel() > before)
-        told.push_back(formatText(gameText(kLevelText), {displayName(*player), player->GetLevel()}));
+        told.push_back(formatText(gameText(text_ids::kReachedLevel), {displayName(*player), player->GetLevel()}));
 }
 
 /// The party of the running game; null before there is one.
@@ -70,7 +66,7 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
     // What the player is told of it, one line for each thing given, and one for each level reached.
     std::vector<std::string> told;
     const auto experienceTold = [&](std::uint32_t points) {
-        told.push_back(formatText(gameText(kExperienceText), {points}));
+        told.push_back(formatText(gameText(text_ids::kGainedExperience), {points}));
     };
     for (const _tQuestRewardElement& reward : list) {
         switch (reward.type) {
@@ -78,7 +74,7 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             // The purse is unsigned 32-bit; a reward that would pass its end fills it.
             const std::uint64_t gold = std::uint64_t{inventory->GetGold()} + reward.value;
             inventory->SetGold(static_cast<std::uint32_t>(std::min<std::uint64_t>(gold, UINT32_MAX)), false);
-            told.push_back(formatText(gameText(kGoldText), {reward.value}));
+            told.push_back(formatText(gameText(text_ids::kReceivedGold), {reward.value}));
             break;
         }
         // By the bag's stacking rules, as any other item that comes to it: a potion joins the potions held rather
@@ -89,7 +85,7 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             const bool given =
                 inventory->HasRoomFor(reward.value, 1) && inventory->AddItemID(reward.value, CInventory::AnySlot, 1);
             if (!name.empty())
-                told.push_back(given ? receivedItemText(name, 1) : formatText(gameText(kNoRoomText), {name}));
+                told.push_back(given ? receivedItemText(name, 1) : formatText(gameText(text_ids::kNoRoomFor), {name}));
             break;
         }
         case RewardExpRoster:

@@ -1,4 +1,5 @@
 #include "game/quest/TrophySystem.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/ApplicationServices.h"
 #include "game/data/CTextManager.h"
@@ -122,7 +123,7 @@ void CTrophyProc::Update(std::uint32_t frameTime) {
 
 std::string CTrophyProc::PopupText(const tQuestTrophy& trophy) {
     const CTextManager& texts = *CTextManager::GetInstance();
-    return std::string(texts.GetStr(kPopupTitleText)) + texts.GetStr(trophy.textId);
+    return std::string(texts.GetStr(text_ids::kTrophyTitle)) + texts.GetStr(trophy.textId);
 }
 
 void CTrophyProc::UpdateTotalScore() {

@@ -34,8 +34,6 @@ public:
     static constexpr std::int32_t kFileVersion = 2;
     static constexpr const char* kFileName = "VQ_Trophy.sav";
     static constexpr std::size_t kFileSize = 4 + kTrophyCount;
-    /// Text shown before the trophy's name in its popup.
-    static constexpr std::uint32_t kPopupTitleText = 2580;
 
     static CTrophyProc* GetInstance();
 

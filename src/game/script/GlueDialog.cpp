@@ -1,11 +1,11 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
@@ -171,8 +171,8 @@ int SetCallBackPopup(lua_State* L) {
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
-    screens.ShowQuestion(&answerRaceOffer, worded ? texts.GetStr(textId) : "", texts.GetStr(button_texts::Yes),
-                         texts.GetStr(button_texts::No));
+    screens.ShowQuestion(&answerRaceOffer, worded ? texts.GetStr(textId) : "", texts.GetStr(text_ids::kYes),
+                         texts.GetStr(text_ids::kNo));
     screens.HideJoystick();
     ports::get<IDialogue>().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     return 0;

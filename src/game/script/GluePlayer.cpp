@@ -4,13 +4,13 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/characters/CharacterPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/ScriptNames.h"
 #include "game/script/ScriptPorts.h"
@@ -163,7 +163,6 @@ int AddSkill(lua_State* L) {
 }
 
 // The popup that tells of a skill learnt.
-constexpr std::uint32_t kTextSkillLearnt = 2199;
 
 /// The states in which a learnt skill is announced at once.
 bool announcesHere(StateCode state) {
@@ -199,13 +198,13 @@ int LearnSkill(lua_State* L) {
         return 1;
     }
     const int rosterIndex = std::max(CPartySystem::GetCharIndex(name), 0);
-    const std::string who = gameText(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
+    const std::string who = gameText(text_ids::kDisplayNames + rosterIndex);
     const auto skill = battle.SkillInfo().find(id->second);
     const std::string what = skill == battle.SkillInfo().end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
-    const std::string told = formatText(gameText(kTextSkillLearnt), {who, what});
+    const std::string told = formatText(gameText(text_ids::kSkillLearnt), {who, what});
     if (announcesHere(state)) {
-        ports::get<IFieldPopup>().SinglePopup(told, gameText(button_texts::Ok), &CPlayer::PopupSkillProcess);
+        ports::get<IFieldPopup>().SinglePopup(told, gameText(text_ids::kOk), &CPlayer::PopupSkillProcess);
     } else {
         ports::get<IGameCalls>().ShowItemInfo(told.c_str());
     }

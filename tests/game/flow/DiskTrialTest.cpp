@@ -1,9 +1,9 @@
 #include "../data/DataFixtures.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
-#include "game/save/SaveTexts.h"
 #include "platform/Files.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -155,7 +155,7 @@ TEST(DiskTrial, ASaveFolderThatCannotBeSearchedLetsTheGameStartAndIsTold) {
             RunningGame game(settings);
             ASSERT_TRUE(game.toTitle());
             game.runFrames(10);
-            EXPECT_EQ(notice(), text(save::texts::FolderUnwritable));
+            EXPECT_EQ(notice(), text(text_ids::kSaveFolderUnwritable));
         }
         std::error_code ignored;
         fs::permissions(place / "saves", fs::perms::owner_all, ignored);
@@ -178,7 +178,7 @@ TEST(DiskTrial, TheTenthDamagedSlotIsNotWrittenOverTheNinthCopy) {
     ASSERT_TRUE(game.toTitle());
     ASSERT_TRUE(arriveInANewGame(game, player));
     game.runFrames(10);
-    EXPECT_EQ(notice(), text(save::texts::AutosaveFailed));
+    EXPECT_EQ(notice(), text(text_ids::kAutosaveFailed));
     EXPECT_TRUE(logged(log, "VQSave_0.sav", "9 damaged copies are kept already; it is not replaced"));
     EXPECT_FALSE(logged(log, "VQSave_0.sav", "kept as"));
     EXPECT_EQ(contents(saves / "VQSave_0.sav"), "damaged slot ten");
@@ -227,13 +227,13 @@ TEST(DiskTrial, ASecondCopyOfTheGameOnTheSameSaveFolderSavesNothingAndSaysSo) {
         Hands player(game);
         ASSERT_TRUE(game.toTitle());
         game.runFrames(10);
-        EXPECT_EQ(notice(), text(save::texts::FolderHeldElsewhere));
+        EXPECT_EQ(notice(), text(text_ids::kSaveFolderHeldElsewhere));
         EXPECT_TRUE(logged(log, saves.path().string(), "another copy of the game is running"));
         ASSERT_TRUE(arriveInANewGame(game, player));
         game.runFrames(10);
         // Each failed write is told in its turn, none in the place of another.
         const std::string told = noticesInTurn(game, player);
-        EXPECT_NE(told.find(text(save::texts::AutosaveFailed)), std::string::npos) << told;
+        EXPECT_NE(told.find(text(text_ids::kAutosaveFailed)), std::string::npos) << told;
     }
     for (const char* name : underWay) EXPECT_EQ(contents(saves / name), "the first copy's save under way") << name;
     EXPECT_EQ(contents(saves / "VQSave_1.sav"), "the first copy's slot");

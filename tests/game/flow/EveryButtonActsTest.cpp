@@ -1,6 +1,6 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
-#include "game/data/ButtonTexts.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/ScreenCalls.h"
 #include "support/PlayRules.h"
 
@@ -490,7 +490,7 @@ protected:
         const std::string before = standing();
         // The popups' words are the test's own.
         support::takeAsTableTexts({"A notice over the screen.", "A question over the screen?"});
-        screen_calls::tell(nullptr, "A notice over the screen.", button_texts::Ok);
+        screen_calls::tell(nullptr, "A notice over the screen.", text_ids::kOk);
         ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "single"); }, 30));
         settle();
         neitherMenuNorPause("single", before);
@@ -500,7 +500,7 @@ protected:
 
         s_answers = 0;
         screen_calls::askYesNo([](bool yes) { ++s_answers, s_yes = yes; }, "A question over the screen?",
-                               button_texts::Yes, button_texts::No);
+                               text_ids::kYes, text_ids::kNo);
         ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_GET_ITEM, "yesNo"); }, 30));
         settle();
         neitherMenuNorPause("yesNo", before);

@@ -6,6 +6,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationPorts.h"
 #include "game/data/BuffNumbers.h"
+#include "game/data/CTextManager.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/ClipEvents.h"
 #include "game/data/DataFiles.h"
@@ -19,10 +20,12 @@
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
 #include "game/data/TableNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/TrophyTriggers.h"
 #include "game/data/WeaponWords.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemKinds.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/quest/QuestSystem.h"
@@ -39,7 +42,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,11 +143,11 @@ TEST(GameNames, TheGamesSourcesNameStatusesAndWeaponWordsInTheirListsAlone) {
     }
 }
 
-/// The game's sources write a quest's, a skill's, a buff's or an item's number only in its list. A number is known by
-/// where it stands: a constant named after its kind, a comparison with a quest or a skill, a call that takes one; an
-/// item by its shape, five digits whose first two are a category and a class of the item table. The files spared
-/// besides the lists are tables of their own: the ranges of the skills' families, the developer's test kit, and two
-/// lists of codes of the same shape as items (the battle menu's targets, the menus' events).
+/// The game's sources write a quest's, a skill's, a buff's, a screen event's or an item's number only in its list. A
+/// number is known by where it stands: a constant named after its kind, a comparison with a quest or a skill, a call
+/// that takes one; an item by its shape, five digits whose first two are a category and a class of the item table. The
+/// files spared besides the lists are tables of their own: the ranges of the skills' families, the developer's test
+/// kit, and two lists of codes of the same shape as items (the battle menu's targets, the menus' events).
 TEST(GameNames, TheGamesSourcesNumberQuestsSkillsAndItemsInTheirListsAlone) {
     const struct {
         const char* kind;
@@ -151,16 +157,22 @@ TEST(GameNames, TheGamesSourcesNumberQuestsSkillsAndItemsInTheirListsAlone) {
         {"quest",
          R"(constexpr\b.*\b\w*Quests?(\[\])?\s*=\s*\{?\s*[1-9]|\b(AddQuest|IsDone|IsCurrent|GetLink|naviTarget)\(\s*[1-9])"
          R"(|\b(quest\w*|\w*Quest(Id)?)\s*(==|!=|<=|>=|<|>)\s*[1-9])",
-         {"data/QuestNumbers.h"}},
+         {"data/QuestNumbers.h", "data/TextNumbers.h"}},
         {"skill",
          R"(constexpr\b.*\b\w*Skills?(\[\])?\s*=\s*\{?\s*[1-9]|\b(skill|skillId|skillID|nSkillID|\w*SkillId)\s*)"
          R"((==|!=|<=|>=|<|>)\s*[1-9]|\b(ExecuteSkill|ExcuteSkillRightNow|GetTargetID|SkillOf|SummonMonster|GetSkillInfo))"
          R"(\((\s*[^(),]+,)*\s*[1-9][0-9]*\s*[,)]|SkillInfo\(\)\[\s*[1-9])",
-         {"data/SkillNumbers.h", "battle/SkillFamilies.h"}},
+         {"data/SkillNumbers.h", "battle/SkillFamilies.h", "data/TextNumbers.h"}},
         {"buff",
          R"(\b(nBuffID|buffID|buffId|buffType|\w*BuffType)\s*(==|!=)\s*[1-9]|constexpr\b.*\b(k\w*Buff\w*|\w*Buff(Id|ID|Type))\s*=\s*[1-9])"
          R"(|\b(AddStatusBuff|RemoveStatusBuff|RemoveBuff|RequestRemoval|HasBuffType|AilmentOf)\((\s*[^(),]+,)*\s*[1-9][0-9]*\s*[,)])",
          {"data/BuffNumbers.h"}},
+        // A screen's event, posted or compared, is a `MenuEventId`: a number cast to one, or kept as a constant of
+        // its own beside the list, is written outside it.
+        {"menu event",
+         R"(static_cast<MenuEventId>\(\s*[0-9]|\bPostMenuEvent\(\s*[0-9]|_QzMenuEvent\{\s*[0-9])"
+         R"(|constexpr\b.*\bk\w*(MenuEvent|Screen\w*|Menu\w*)(Event|Closed|Opened)\w*\s*=\s*[0-9])",
+         {"data/MenuEvent.h"}},
         {"item",
          R"(\b(1[0-3]|2[1-8]|3[1-7])(00[1-9]|0[1-9][0-9]|[1-9][0-9]{2})\b)",
          {"data/ItemNumbers.h", "items/CInventory.cpp", "menus/battle/UI_Battle.h", "data/MenuEvent.h"}},
@@ -555,6 +567,118 @@ TEST(GameNames, EveryTrophyOfTheSampleAsksForKindsOfTheListAndWhatTheSampleHas) 
             << "trophy kind " << kind
             << (fullGameOnly.contains(kind) ? " is in the sample: no longer the full game's"
                                             : " is asked for by none of the sample's trophies");
+}
+
+/// The game's sources write a row of the text table only through its name in the list of rows. A row is known by
+/// where it stands: a constant named after a text, a label, a question, a title or a tip, a list of such, or a call
+/// that takes one (the table's readers, the screens' calls with texts, the battle's line, the developer's keys).
+TEST(GameNames, TheGamesSourcesNumberTextsInTheirListAlone) {
+    const sweep::Found found = sweep::linesMatching(
+        R"(constexpr\b[^=(]*\b\w*(Text|Texts|Label|Labels|Question|Title|Titles|Heading|Tip|Tips|Prompt|Notice|Names)(Id|Row)?\b(\[\])?\s*(=|\{)\s*\{?\s*[0-9])"
+        R"(|\benum\s+(class\s+)?\w*Text(s|Id|ID|Row)?\b|\b(GetStr|gameText|text|AddActionMessage|showDialogText|showMapTitle|SinglePopup|tell)\(\s*[0-9])"
+        R"(|\bcallTexts\([^{]*\{\s*[0-9]|\b(GetStr|gameText|text)\(\s*\w+\s*\+\s*[0-9])"
+        // A list of rows that goes on from the line of its call.
+        R"(|^\s*\{\s*([3-9][0-9]{2}|[1-9][0-9]{3})\s*,\s*([3-9][0-9]{2}|[1-9][0-9]{3})\s*,)",
+        {"data/TextNumbers.h"});
+    for (const std::string& line : found.lines) ADD_FAILURE() << "a text's row written outside its list: " << line;
+    EXPECT_GT(found.filesRead, 100);
+}
+
+/// Each row of the list has one name: the list's numbers are the numbers of its names, each once, so that no row is
+/// written twice under two names, nor listed without a name.
+TEST(GameNames, EveryRowOfTheTextListHasOneName) {
+    std::ifstream file(std::filesystem::path(SOLLERAND_GAME_SOURCES) / "data/TextNumbers.h");
+    ASSERT_TRUE(file);
+    const std::regex named(R"(\b(Id|Run)\s+(k\w+)\s*(=\s*|\{)([0-9]+))");
+    const std::regex languages(R"(kLanguageNames\s*=\s*\{([^}]*)\})");
+    std::map<int, std::vector<std::string>> names;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::smatch match;
+        if (std::regex_search(line, match, named)) names[std::stoi(match[4])].push_back(match[2]);
+        if (std::regex_search(line, match, languages)) {
+            const std::string numbers = match[1];
+            const std::regex number("[0-9]+");
+            for (std::sregex_iterator it(numbers.begin(), numbers.end(), number), end; it != end; ++it)
+                names[std::stoi(it->str())].push_back("kLanguageNames");
+        }
+    }
+    for (const int row : text_ids::kGameTexts) {
+        const auto found = names.find(row);
+        if (found == names.end()) {
+            ADD_FAILURE() << "row " << row << " is listed without a name";
+            continue;
+        }
+        EXPECT_EQ(found->second.size(), 1u)
+            << "row " << row << " has the names " << ::testing::PrintToString(found->second);
+    }
+    EXPECT_EQ(names.size(), text_ids::kGameTexts.size()) << "a name stands for a row the list lacks";
+}
+
+/// Every row that the code names, alone or in its runs.
+std::set<int> rowsTheCodeNames() {
+    std::set<int> rows(text_ids::kGameTexts.begin(), text_ids::kGameTexts.end());
+    for (const text_ids::Run& run : text_ids::kRuns)
+        for (int i = 0; i < run.count; ++i) rows.insert(run.at(i));
+    return rows;
+}
+
+/// The rows of the full game that the sample leaves out: the title's labels of pages and the help's pages that the
+/// sample's title does not have, its about page, and the chapters past the sample's story.
+std::set<int> fullGameTexts() {
+    using namespace text_ids;
+    std::set<int> rows = {kTitleLabel8, kTitleLabel9, kTitleLabel10};
+    for (int page = 0; page < kHelpPages; ++page) {
+        if (page > 0) rows.insert({kHelpTitles.at(page), kHelpTexts.at(page)});
+        rows.insert(kHelpPictures.at(page));
+    }
+    for (int i = 0; i < kAboutLines.count; ++i) rows.insert(kAboutLines.at(i));
+    constexpr int kSampleChapters = 3;
+    for (int i = 2 * kSampleChapters; i < kChapterTexts.count; ++i) rows.insert(kChapterTexts.at(i));
+    return rows;
+}
+
+/// Every row that the code names is written in the text table of every language that the settings offer, with a text
+/// of its own (neither empty nor the tables' placeholder), or is one of the full game's, which no table of the sample
+/// has. So is the display name of every character of the sample's character table, which the battle reads by the
+/// character's row and the field by the hero's place on the roster: the two are one number.
+TEST(GameNames, EveryTextRowOfTheListIsWrittenInEveryLanguageOffered) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const std::set<int> rows = rowsTheCodeNames();
+    const std::set<int> fullGame = fullGameTexts();
+    std::vector<int> displayNames;
+    for (const auto& [name, info] : CCharacterManager::GetInstance()->CharacterInfo()) {
+        displayNames.push_back(text_ids::kDisplayNames + info.m_nCharID);
+        const int place = CPartySystem::GetCharIndex(name);
+        if (place >= 0) {
+            EXPECT_EQ(place, info.m_nCharID) << name << "'s place on the roster and row of the table";
+        }
+    }
+    EXPECT_EQ(displayNames.size(), 7u) << "the heroes, the monsters and agir";
+    std::vector<int> offered;
+    for (int language = 0; language < GameOption::kLanguageCount; ++language) {
+        if (!MenuMgr::offersLanguage(language)) continue;
+        offered.push_back(language);
+        CTextManager table;
+        table.Set(GameCommon::getTablePath(tables::kTexts, language).c_str());
+        const auto written = [&table](int row) {
+            const std::string text = table.GetStr(row);
+            return !text.empty() && text != GameCommon::Placeholder;
+        };
+        int inTheSample = 0;
+        for (const int row : rows) {
+            if (fullGame.contains(row)) {
+                EXPECT_FALSE(written(row)) << "row " << row << " is in the sample: no longer the full game's";
+            } else {
+                EXPECT_TRUE(written(row)) << "language " << language << " has no text " << row;
+                ++inTheSample;
+            }
+        }
+        EXPECT_GT(inTheSample, 250) << language;
+        for (const int row : displayNames) EXPECT_TRUE(written(row)) << "language " << language << ": name " << row;
+    }
+    EXPECT_EQ(offered, (std::vector<int>{0, 1})) << "English and French";
 }
 
 /// The level select's table names the game's levels and characters alone.

@@ -3,6 +3,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
@@ -10,7 +11,6 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
-#include "game/save/SaveTexts.h"
 #include "platform/Files.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -43,19 +43,19 @@ using support::RunningGame;
 using support::state;
 
 // The sample's texts that the rules below expect on screen.
-constexpr int kEmptySlot = save::texts::EmptySlot;
-constexpr int kSaveQuestion = save::texts::SaveQuestion;
-constexpr int kQuitToTitle = save::texts::QuitToTitle;
-constexpr int kNewGameQuestion = save::texts::NewGameQuestion;
-constexpr int kAutosaveName = save::texts::AutosaveName;
-constexpr int kDamaged = save::texts::Damaged;
-constexpr int kUnreadable = save::texts::Unreadable;
-constexpr int kSaveFailed = save::texts::SaveFailed;
-constexpr int kAutosaveFailed = save::texts::AutosaveFailed;
-constexpr int kFolderUnwritable = save::texts::FolderUnwritable;
-constexpr int kLoadFailed = save::texts::LoadFailed;
-constexpr int kSaveOverDamaged = save::texts::SaveOverDamaged;
-constexpr int kSaveIntoAutosave = save::texts::SaveIntoAutosave;
+constexpr int kEmptySlot = text_ids::kEmptySlot;
+constexpr int kSaveQuestion = text_ids::kSaveQuestion;
+constexpr int kQuitToTitle = text_ids::kQuitToTitleQuestion;
+constexpr int kNewGameQuestion = text_ids::kNewGameQuestion;
+constexpr int kAutosaveName = text_ids::kAutosaveName;
+constexpr int kDamaged = text_ids::kSlotDamaged;
+constexpr int kUnreadable = text_ids::kSlotUnreadable;
+constexpr int kSaveFailed = text_ids::kSaveFailed;
+constexpr int kAutosaveFailed = text_ids::kAutosaveFailed;
+constexpr int kFolderUnwritable = text_ids::kSaveFolderUnwritable;
+constexpr int kLoadFailed = text_ids::kLoadFailed;
+constexpr int kSaveOverDamaged = text_ids::kSaveOverDamagedQuestion;
+constexpr int kSaveIntoAutosave = text_ids::kSaveIntoAutosaveQuestion;
 
 std::string text(int id) {
     return CTextManager::GetInstance()->GetStr(id);
@@ -548,7 +548,7 @@ TEST(SlotTrial, EveryStepOfASaveThatFailsIsToldAsTheFileThenStands) {
                                                        line.find("could not be saved") != std::string::npos;
                                             });
             EXPECT_TRUE(logged);
-            EXPECT_EQ(notice(), told ? "" : text(save::texts::ProgressNotSaved)) << "told the first time only";
+            EXPECT_EQ(notice(), told ? "" : text(text_ids::kProgressNotSaved)) << "told the first time only";
             if (!told) {
                 ASSERT_TRUE(player.closeNotice());
             }

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/field/UI_Loading.h"
 #include "support/NullDevice.h"
 #include "support/RecordingState.h"
@@ -46,8 +47,8 @@ TEST_F(LoadingScreen, TheTipIsTheSecondDrawOfTheGeneratorAmongTheTwentySixTips) 
     }
     for (int draw = 0; draw < 200; ++draw) {
         screen.init(1);
-        EXPECT_GE(screen.tip(), UI_Loading::kFirstTip);
-        EXPECT_LT(screen.tip(), UI_Loading::kFirstTip + UI_Loading::kTipCount);
+        EXPECT_GE(screen.tip(), text_ids::kLoadingTips.first);
+        EXPECT_LT(screen.tip(), text_ids::kLoadingTips.first + text_ids::kLoadingTips.count);
     }
 }
 

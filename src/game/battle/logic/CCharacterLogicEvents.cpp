@@ -18,6 +18,7 @@
 #include "game/data/RunningState.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/data/WeaponWords.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
@@ -330,11 +331,11 @@ void CCharacterLogic::EventMorph(SClipEvent& event) {
         CCharacterLogic* target = manager.GetCharacterLogic(slot);
         if (!target) continue;
         if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
-            if (battle) battle->AddActionMessage(1849, 3000);
+            if (battle) battle->AddActionMessage(text_ids::kMorphResisted, 3000);
         } else if (RandDecision(static_cast<float>(battle ? battle->MorphChance() : 0))) {
             target->SetMorph();
         } else if (battle) {
-            battle->AddActionMessage(1848, 3000);
+            battle->AddActionMessage(text_ids::kMorphFailed, 3000);
         }
     }
 }
@@ -358,7 +359,7 @@ void CCharacterLogic::EventStealAttempt(SClipEvent& event) {
     if (RandDecision(static_cast<float>(event.skill->nAttack))) {
         EventSteal(event.action);
     } else if (m_pBattleManager) {
-        m_pBattleManager->AddActionMessage(1845, 3000);
+        m_pBattleManager->AddActionMessage(text_ids::kStealFailed, 3000);
     }
 }
 
@@ -483,7 +484,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                 if (RandDecision(50)) {
                     EventSteal(action);
                 } else if (battle) {
-                    battle->AddActionMessage(1845, 3000);
+                    battle->AddActionMessage(text_ids::kStealFailed, 3000);
                 }
             }
             if (melee) {
@@ -543,7 +544,7 @@ void CCharacterLogic::EventSteal(GameCommon::SSKILL_USE& action) {
     }
     if (!m_pBattleManager) return;
     if (stolen.empty()) {
-        m_pBattleManager->AddActionMessage(1845, 3000);
+        m_pBattleManager->AddActionMessage(text_ids::kStealFailed, 3000);
     } else {
         m_pBattleManager->GetItem(stolen);
     }

@@ -11,6 +11,7 @@
 #include "game/data/CharacterNames.h"
 
 #include "game/data/SkillNumbers.h"
+#include "game/data/TextNumbers.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
             hud->setRunAwayVisible(false);
             hud->setLeftButtonDisable(false);
         }
-        m_pBattleManager->AddActionMessage(1843, 3000);
+        m_pBattleManager->AddActionMessage(text_ids::kRunFailed, 3000);
     }
 }
 

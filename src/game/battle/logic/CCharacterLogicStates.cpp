@@ -12,6 +12,7 @@
 #include "game/data/M_State.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
+#include "game/data/TextNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -447,7 +448,7 @@ void CCharacterLogic::StateRunAwayEnd() {
                 hud->setRunAwayVisible(false);
                 hud->setLeftButtonDisable(false);
             }
-            battle->AddActionMessage(1843, 3000);
+            battle->AddActionMessage(text_ids::kRunFailed, 3000);
         }
         return;
     }

@@ -1,4 +1,5 @@
 #include "game/menus/battle/UI_Battle.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -76,8 +77,6 @@ enum ListType : int {
 
 constexpr int kQueueShown = 3;
 constexpr std::size_t kTargetButtons = 3;
-constexpr int kTeamTexts[] = {2211, 2212, 2213};  // all allies, all opponents, everyone
-constexpr int kNoBattleItems = 2687;
 constexpr int kNoBattleItemsMs = 3000;
 
 // The movie's playfield: numbers keep out of the title band and off the hero panels.
@@ -171,7 +170,8 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
         m_buttonsReset = false;
         // A bag with nothing to use in battle opens no list: the player is told so, as a refused order is.
         if (CInventory::GetInstance()->GetUseBattleItemList().empty())
-            if (CBattleManager* battle = runningBattle()) battle->AddActionMessage(kNoBattleItems, kNoBattleItemsMs);
+            if (CBattleManager* battle = runningBattle())
+                battle->AddActionMessage(text_ids::kNoBattleItems, kNoBattleItemsMs);
         setItemTotButton();
         call(*this, "completeSetItemButton");
         break;
@@ -324,9 +324,9 @@ void UI_Battle::getMonsterList(int listType) {
 
 std::string UI_Battle::getCharName(int kindId) {
     if (kindId == -1) return {};
-    if (kindId == kAllAlliesTarget) return text(kTeamTexts[0]);
-    if (kindId == kAllOpponentsTarget) return text(kTeamTexts[1]);
-    if (kindId == kEveryoneTarget) return text(kTeamTexts[2]);
+    if (kindId == kAllAlliesTarget) return text(text_ids::kAllAllies);
+    if (kindId == kAllOpponentsTarget) return text(text_ids::kAllFoes);
+    if (kindId == kEveryoneTarget) return text(text_ids::kEveryone);
     if (kindId >= kTeamTarget) return {};
     for (const auto& [name, info] : CCharacterManager::GetInstance()->CharacterInfo()) {
         if (info.m_nCharID == kindId) return info.m_strDisplayName;
@@ -460,10 +460,11 @@ void UI_Battle::SetEndScreen() {
 }
 
 void UI_Battle::setStr() {
-    std::vector<qbswf::as_value> texts;
-    for (int id = 1829; id <= 1840; ++id) texts.emplace_back(text(id));
-    texts.emplace_back(text(2328));
-    InvokeASCallback(kRoot, "setStr", texts.data(), static_cast<int>(texts.size()));
+    std::vector<qbswf::as_value> labels;
+    for (int i = 0; i < text_ids::kBattleCommands.count; ++i)
+        labels.emplace_back(text(text_ids::kBattleCommands.at(i)));
+    labels.emplace_back(text(text_ids::kPause));
+    InvokeASCallback(kRoot, "setStr", labels.data(), static_cast<int>(labels.size()));
 }
 
 void UI_Battle::setCharacter_HP(int slot, int hp, unsigned maxHp) {

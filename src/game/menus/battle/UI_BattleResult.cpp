@@ -1,4 +1,5 @@
 #include "game/menus/battle/UI_BattleResult.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CharacterPorts.h"
@@ -22,7 +23,9 @@ using screen_calls::callValues;
 constexpr char kRoot[] = "_root";
 constexpr char kScoreSound[] = "Sound_score_up";
 /// The labels that the screen's contract names, then the words of a level gained, in the player's language too.
-constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013, 2685};
+constexpr int kTexts[] = {text_ids::kVictory,    text_ids::kExp,    text_ids::kResultGold, text_ids::kResultItems,
+                          text_ids::kResultNext, text_ids::kTime,   text_ids::kDamage,     text_ids::kDefeated,
+                          text_ids::kResultOk,   text_ids::kLevelUp};
 constexpr int kExperienceSteps = 3;
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
 

@@ -1,4 +1,5 @@
 #include "game/menus/battle/UI_ChapterResult.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -18,10 +19,7 @@ using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
 constexpr int kPartySlots = 3;
-constexpr int kHeading = 2374, kChapterTexts = 2179, kLastChapterTexts = 2377, kClose = 1013;
-constexpr int kLevelLabel = 1211;
 /// The labels of a member's level and experience, handed after the texts of the screen's contract.
-constexpr int kLevel = 1071, kExperience = 1006;
 constexpr int kNoText = -1;
 
 enum Command : int { Close = 0 };
@@ -34,14 +32,19 @@ void UI_ChapterResult::init(int chapter) {
     m_open = true;
     // A script may name any chapter: ids beyond the table's range name no text.
     const auto chapterText = [chapter](int offset) {
-        const std::int64_t id = std::int64_t{kChapterTexts} + offset + 2 * std::int64_t{chapter};
+        const std::int64_t id = std::int64_t{text_ids::kChapterTexts.first} + offset + 2 * std::int64_t{chapter};
         return id >= 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : kNoText;
     };
     // The last chapter shows the texts of the ending instead of its own pair.
-    const int first = chapter == CQuestProc::LastChapter ? kLastChapterTexts : chapterText(0);
-    const int second = chapter == CQuestProc::LastChapter ? kLastChapterTexts + 1 : chapterText(1);
-    const qbswf::as_value values[] = {chapter,      text(kHeading), text(first),      text(second),
-                                      text(kClose), text(kLevel),   text(kExperience)};
+    const int first = chapter == CQuestProc::LastChapter ? text_ids::kEndingTexts.at(0) : chapterText(0);
+    const int second = chapter == CQuestProc::LastChapter ? text_ids::kEndingTexts.at(1) : chapterText(1);
+    const qbswf::as_value values[] = {chapter,
+                                      text(text_ids::kChapterHeading),
+                                      text(first),
+                                      text(second),
+                                      text(text_ids::kResultOk),
+                                      text(text_ids::kLevel),
+                                      text(text_ids::kExp)};
     InvokeASCallback(kRoot, "init", values, static_cast<int>(std::size(values)));
 }
 
@@ -60,7 +63,7 @@ void UI_ChapterResult::setCharBnt() {
         const qbswf::as_value values[] = {true,
                                           slot,
                                           CPartySystem::GetCharIndex(member->GetName()),
-                                          text(kLevelLabel),
+                                          text(text_ids::kEmptySlot),
                                           name.c_str(),
                                           static_cast<int>(member->GetLevel()),
                                           ability.hp != 0,

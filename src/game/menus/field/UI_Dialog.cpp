@@ -1,4 +1,5 @@
 #include "game/menus/field/UI_Dialog.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -18,8 +19,6 @@ using screen_calls::enable;
 
 constexpr char kRoot[] = "_root";
 constexpr char kWidthTool[] = "_root.widthTool";
-constexpr int kSkipLabel = 1060;
-constexpr int kNextLabel = 2215;
 constexpr int kJapanese = 5;
 
 enum Command : int { NextPage = 0, PopupClosed = 1, Skip = 2 };
@@ -116,7 +115,7 @@ void UI_Dialog::setPopupBox(const char* first, const char* second) {
 void UI_Dialog::setStr() {
     enable(MENU_DIALOG, true);
     const CTextManager& texts = *CTextManager::GetInstance();
-    const qbswf::as_value labels[] = {texts.GetStr(kSkipLabel), texts.GetStr(kNextLabel)};
+    const qbswf::as_value labels[] = {texts.GetStr(text_ids::kSkip), texts.GetStr(text_ids::kNext)};
     InvokeASCallback(kRoot, "setStr", labels, 2);
 }
 

@@ -3,9 +3,9 @@
 #include "game/data/Ports.h"
 
 #include "game/characters/CPlayer.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -110,7 +110,7 @@ void UI_GetItem::hideSinglePopup() {
 
 void UI_GetItem::setItemInfoPopup(bool shown, const char* text) {
     if (shown) enable(MENU_GET_ITEM, true);
-    const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(button_texts::Ok)};
+    const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(text_ids::kOk)};
     InvokeASCallback(kRoot, "setInfoPopup", values, 3);
 }
 

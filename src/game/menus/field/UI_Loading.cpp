@@ -1,4 +1,5 @@
 #include "game/menus/field/UI_Loading.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -7,10 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int kTitleLabel = 992;
-constexpr int kProgressLabel = 994;
-constexpr int kContinueLabel = 993;
 
 enum Command : int { PlayerContinues = 1, Ready = 3 };
 
@@ -21,12 +18,13 @@ void UI_Loading::init(int kind) {
     // The first number of the generator is passed over: which tip a seed shows, and every draw after it, depend on
     // that.
     (void)lrand48();
-    m_tip = kFirstTip + static_cast<int>(lrand48() % kTipCount);
+    m_tip = text_ids::kLoadingTips.at(static_cast<int>(lrand48() % text_ids::kLoadingTips.count));
     const qbswf::as_value kindValue[] = {kind + 1};
     InvokeASCallback("_root", "init", kindValue, 1);
     CTextManager& texts = *CTextManager::GetInstance();
-    const qbswf::as_value labels[] = {texts.GetStr(kTitleLabel), texts.GetStr(m_tip), texts.GetStr(kProgressLabel),
-                                      texts.GetStr(kContinueLabel)};
+    const qbswf::as_value labels[] = {texts.GetStr(text_ids::kLoadingTitle), texts.GetStr(m_tip),
+                                      texts.GetStr(text_ids::kLoadingProgress),
+                                      texts.GetStr(text_ids::kLoadingContinue)};
     InvokeASCallback("_root", "setTextFieldVal", labels, static_cast<int>(std::size(labels)));
     setProgress(0);
 }

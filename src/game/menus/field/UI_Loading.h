@@ -1,15 +1,12 @@
 #pragma once
 
+#include "game/data/TextNumbers.h"
 #include "game/menus/IMenuBase.h"
 
 /// The loading screen (screen 19): a progress bar, fixed labels and a tip, shown while a level is built. The movie
 /// reports once that it stands ready, and later that the player has asked to go on.
 class UI_Loading final : public IMenuBase {
 public:
-    /// The first and the number of the tips, by text id.
-    static constexpr int kFirstTip = 2151;
-    static constexpr int kTipCount = 26;
-
     using IMenuBase::IMenuBase;
 
     /// Switches the screen on for the kind of loading (the chapter shown) with a tip drawn at random.
@@ -21,5 +18,5 @@ public:
     int tip() const { return m_tip; }
 
 private:
-    int m_tip = kFirstTip;
+    int m_tip = text_ids::kLoadingTips.first;
 };

@@ -1,4 +1,5 @@
 #include "game/menus/field/UI_Overlays.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -13,8 +14,7 @@ namespace {
 
 using screen_calls::enable;
 
-constexpr std::int64_t kTouchPromptText = 1209;
-constexpr int kCloseMapTitle = 100;
+constexpr int kCloseMapTitleCommand = 100;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ constexpr int kCloseMapTitle = 100;
 
 void UI_Splash::init() {
     enable(MENU_SPLASH, true);
-    const qbswf::as_value prompt(CTextManager::GetInstance()->GetStr(kTouchPromptText));
+    const qbswf::as_value prompt(CTextManager::GetInstance()->GetStr(text_ids::kTouchPrompt));
     InvokeASCallback("_root", "init", &prompt, 1);
 }
 
@@ -104,7 +104,7 @@ void UI_MapTitle::languageChanged() {
 }
 
 void UI_MapTitle::OnFSCommand(const char* command, const char* arguments) {
-    if (commandNumber(command) == kCloseMapTitle) {
+    if (commandNumber(command) == kCloseMapTitleCommand) {
         enable(MENU_MAP_TITLE, false);
         return;
     }

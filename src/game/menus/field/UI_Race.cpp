@@ -1,4 +1,5 @@
 #include "game/menus/field/UI_Race.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -22,7 +23,10 @@ namespace {
 
 using screen_calls::enable;
 
-constexpr std::array<int, 11> kTexts{1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322};
+constexpr std::array<int, 11> kTexts{text_ids::kReady,      text_ids::kSet,      text_ids::kGo,
+                                     text_ids::kFinish,     text_ids::kRaceTime, text_ids::kBestTime,
+                                     text_ids::kRaceReward, text_ids::kTime,     text_ids::kResultOk,
+                                     text_ids::kNewRecord,  text_ids::kTimeIsUp};
 /// The table's mark for a best time that was never set, beside -1.
 constexpr std::int32_t kNoBestOther = -10;
 

@@ -1,8 +1,8 @@
 #include "game/menus/field/UI_Tutorial.h"
 
 #include "game/data/ApplicationPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
@@ -17,8 +17,6 @@ namespace {
 
 using screen_calls::enable;
 using screen_calls::text;
-
-constexpr int kSkipText = 1060;
 
 enum class TutorialCommand { Close = 1, PopupAnswered = 2, Answered = 5, CursorPosition = 6, Skip = 7 };
 
@@ -50,7 +48,7 @@ void UI_Tutorial::setPopup(bool show, const char* message) {
         InvokeASCallback("_root", "hidePopup");
         return;
     }
-    const qbswf::as_value values[] = {message ? message : "", text(button_texts::Ok)};
+    const qbswf::as_value values[] = {message ? message : "", text(text_ids::kOk)};
     InvokeASCallback("_root", "setPopup", values, 2);
 }
 
@@ -82,7 +80,7 @@ void UI_Tutorial::setFlashPoint(bool show, std::int32_t kind, std::int32_t x, st
 void UI_Tutorial::setVisibleSkip(bool visible, std::int32_t mode) {
     enable(MENU_TUTORIAL, true);
     m_visible[SkipCleared] = false;
-    const qbswf::as_value values[] = {visible, text(kSkipText), mode};
+    const qbswf::as_value values[] = {visible, text(text_ids::kSkip), mode};
     InvokeASCallback("_root", "setVisibleSkip", values, 3);
 }
 

@@ -2,9 +2,9 @@
 
 #include "game/characters/CharacterPorts.h"
 #include "game/data/AppSession.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
@@ -22,7 +22,6 @@
 #include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/race/CZedireRaceManager.h"
-#include "game/save/SaveTexts.h"
 
 #include <array>
 
@@ -32,10 +31,11 @@ using screen_calls::enable;
 using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
-constexpr std::array kLabels = {1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022,
-                                1024, 1026, 1027, 1014, 1059, 2217, 2227, 1071};
-constexpr int kQuitQuestion = save::texts::QuitToTitle;
-constexpr int kQuitRaceQuestion = 2205;
+constexpr std::array<int, 16> kLabels = {
+    text_ids::kStatus, text_ids::kMount,       text_ids::kShards,    text_ids::kUseItem,         text_ids::kLeader,
+    text_ids::kMap,    text_ids::kQuests,      text_ids::kEquipment, text_ids::kSettingsHeading, text_ids::kLoad,
+    text_ids::kHelp,   text_ids::kQuitToTitle, text_ids::kBack,      text_ids::kGiveUpRace,      text_ids::kMenuHeading,
+    text_ids::kLevel};
 
 enum Command : int {
     Resume = 3,
@@ -70,7 +70,7 @@ UI_InGameMenu* theMenu() {
 
 void askYesNo(UI_GetItem::YesNoCallback answer, int question) {
     if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
-        hud->setPopup(answer, text(question), text(button_texts::Yes), text(button_texts::No));
+        hud->setPopup(answer, text(question), text(text_ids::kYes), text(text_ids::kNo));
 }
 
 }  // namespace
@@ -236,14 +236,14 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
             slots->initLoad(UI_SaveLoad::FromInGameMenu);
         break;
     case QuitToTitle:
-        askYesNo(&UI_InGameMenu::selectedPopupProcess, kQuitQuestion);
+        askYesNo(&UI_InGameMenu::selectedPopupProcess, text_ids::kQuitToTitleQuestion);
         AppSession::current().quitQuestionShown = true;
         break;
     case Help:
         desibleInGameMenu();
         if (UI_MainMenu* title = screen_calls::screen<UI_MainMenu>(MENU_MAIN_MENU)) title->initHelpMode();
         break;
-    case QuitRace: askYesNo(&UI_InGameMenu::quitRacePopup, kQuitRaceQuestion); break;
+    case QuitRace: askYesNo(&UI_InGameMenu::quitRacePopup, text_ids::kGiveUpRaceQuestion); break;
     case HideStatusBar: showStatusBar(false); break;
     case ShowStatusBar: showStatusBar(true); break;
     case SyntheticCursor:

@@ -3,8 +3,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -12,7 +12,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/party/PageWords.h"
+
 #include "platform/Numbers.h"
 
 #include <cmath>
@@ -25,9 +25,7 @@ using namespace screen_calls;
 namespace {
 
 /// Told when a slot's list has nothing that the member could wear.
-constexpr int kNothingFits = 2602;
 /// Told when Best finds nothing in the bag better than what the member wears.
-constexpr int kNothingBetter = 2615;
 
 }  // namespace
 using qbswf::as_value;
@@ -74,10 +72,6 @@ constexpr StatColumn kStatColumns[] = {
     {nullptr, &GameCommon::SCharStat::evade},
 };
 static_assert(std::size(kStatColumns) == UI_Inven::kChangeCount);
-
-constexpr int kEmptySlotName = 1028;
-constexpr int kEmptySlotDescription = 1029;
-constexpr int kAutoEquipQuestion = 2197;
 
 /// The running game's; none without a game.
 const CPartySystem* party() {
@@ -144,8 +138,13 @@ void UI_Inven::setStr() {
     // After the texts that the screen's contract names, the title of its equipment page and the label of what a
     // piece would change, in the player's language too.
     callTexts(*this, "setStr",
-              {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220, 2221,
-               2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202, 1022, page_words::kChange});
+              {text_ids::kLevel,       text_ids::kExperience,    text_ids::kNextLevel,      text_ids::kGold,
+               text_ids::kWeaponTab,   text_ids::kArmorTab,      text_ids::kHelmetTab,      text_ids::kAccessoryTab,
+               text_ids::kBack,        text_ids::kStatus,        text_ids::kWeapons,        text_ids::kArmors,
+               text_ids::kHelmets,     text_ids::kAccessories,   text_ids::kSkills,         text_ids::kHealth,
+               text_ids::kMagicPoints, text_ids::kAttack,        text_ids::kDefence,        text_ids::kMagic,
+               text_ids::kSpirit,      text_ids::kCritical,      text_ids::kCriticalDamage, text_ids::kAccuracy,
+               text_ids::kEvade,       text_ids::kBestEquipment, text_ids::kEquipment,      text_ids::kChange});
 }
 
 void UI_Inven::setPartyInfo() {
@@ -217,9 +216,9 @@ void UI_Inven::setWearItemVal() {
                                                          "setInvenBtn3"};
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const CItem worn = member->GetEquipmentItem_UI(static_cast<std::uint32_t>(slot));
-        const std::string name = worn.IsEmpty() ? text(kEmptySlotName) : items.GetItemUIName(worn.m_id);
+        const std::string name = worn.IsEmpty() ? text(text_ids::kNothingWornName) : items.GetItemUIName(worn.m_id);
         const std::string description =
-            worn.IsEmpty() ? text(kEmptySlotDescription) : items.GetItemUIDescription(worn.m_id);
+            worn.IsEmpty() ? text(text_ids::kNothingWornDescription) : items.GetItemUIDescription(worn.m_id);
         call(*this, kButtons[slot], {name.c_str(), description.c_str()});
     }
 }
@@ -245,7 +244,7 @@ void UI_Inven::setItemList(int slot) {
     const std::vector<CItem> list = member->GetItemEquipList_Inven(static_cast<std::uint32_t>(slot));
     // A slot that the player chose and that has nothing to wear would leave the page as it was: he is told that
     // nothing in the bag fits there. The list that the page opens on asks nothing of him and is shown as it is.
-    if (list.empty() && m_listsAsked++ > 0) tell(nullptr, text(kNothingFits), button_texts::Ok);
+    if (list.empty() && m_listsAsked++ > 0) tell(nullptr, text(text_ids::kNothingFits), text_ids::kOk);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const CItem copy = member->SetStatPercentItem(list[i].m_id, list[i].m_serial);
         const Changes changes = GetIncDecItemValue(slot, copy);
@@ -301,7 +300,7 @@ void UI_Inven::selectAutoEquip(bool yes) {
         if (member->AutoChangeEquipmentAll())
             inven->setCharAbilityInfo(inven->m_current);
         else
-            tell(nullptr, text(kNothingBetter), button_texts::Ok);
+            tell(nullptr, text(text_ids::kNothingBetter), text_ids::kOk);
     } else {
         const int index = inven->m_current >= 0 && inven->m_current < kListSize
                               ? inven->m_party[static_cast<std::size_t>(inven->m_current)]
@@ -343,7 +342,9 @@ void UI_Inven::OnFSCommand(const char* command, const char* arguments) {
     };
     switch (number) {
     case Close: close(); return;
-    case AskAutoEquip: askYesNo(selectAutoEquip, text(kAutoEquipQuestion), button_texts::Yes, button_texts::No); return;
+    case AskAutoEquip:
+        askYesNo(selectAutoEquip, text(text_ids::kBestEquipmentQuestion), text_ids::kYes, text_ids::kNo);
+        return;
     case PreviousMember: step(-1); return;
     case NextMember: step(1); return;
     case KindSkills: setSkillList(0); return;

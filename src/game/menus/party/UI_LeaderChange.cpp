@@ -2,11 +2,11 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/party/PageWords.h"
 
 #include <algorithm>
 #include <string>
@@ -27,10 +27,11 @@ void UI_LeaderChange::init() {
 }
 
 void UI_LeaderChange::setStr() {
-    using namespace page_words;
+    using namespace text_ids;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
-    callTexts(*this, "setStr", {2223, 2224, 2225, 1082, 379, 1059, 1071, kMove, kHealth});
+    callTexts(*this, "setStr",
+              {kLeaderTitle, kLeaderHint, kLeaderLabel, kOk, kLeaderCancel, kBack, kLevel, kMove, kHealth});
 }
 
 void UI_LeaderChange::setChar(bool shown, int slot, int partyIndex, const char* name, int level, int hp, int mp,

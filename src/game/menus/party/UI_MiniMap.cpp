@@ -1,4 +1,5 @@
 #include "game/menus/party/UI_MiniMap.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
@@ -15,10 +16,6 @@ using namespace screen_calls;
 namespace {
 
 enum Command : int { Close = 1, ToWorldMap = 2 };
-
-constexpr int kTitle = 1020;
-constexpr int kBack = 1059;
-constexpr int kWorld = 1058;
 
 }  // namespace
 
@@ -51,7 +48,7 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
     const int larger = std::max(m_width, m_height);
     // After the texts that the screen's contract names, the label of its way to the world map, in the player's
     // language too.
-    callTexts(*this, "setStr", {kTitle, kBack, kWorld});
+    callTexts(*this, "setStr", {text_ids::kMap, text_ids::kBack, text_ids::kWorld});
     call(*this, "init", {map.c_str(), m_imageWidth, m_imageHeight, larger, minX, minY, maxX, maxY});
 }
 

@@ -2,9 +2,9 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameLog.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -13,7 +13,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/party/PageWords.h"
+
 #include "platform/Numbers.h"
 
 #include <cstdio>
@@ -36,12 +36,8 @@ enum Command : int {
 };
 
 constexpr int kPieceCommandBase = 20;
-constexpr int kDisplayNames = 1873;
 /// Told when Mount has no shard to set, and when a slot to empty holds none.
-constexpr int kChooseAShard = 2603;
-constexpr int kNothingSet = 2604;
 /// Told when the slot that the player chose has no worn piece that takes shards.
-constexpr int kNothingWorn = 2613;
 
 /// A shard's description for its panel: with a line break, or nothing for the word that stands for none.
 std::string infoText(std::uint32_t id) {
@@ -80,12 +76,12 @@ void UI_Shard::initShard() {
 }
 
 void UI_Shard::setStr() {
-    using namespace page_words;
+    using namespace text_ids;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
     callTexts(*this, "setStr",
-              {1075, 1076, 1077, 1078, 1031, 1016, 1059, kChoose, kRemove, kTake, kPage, kSlot, kShardsCount, kEmpty,
-               kOf, kShardCount, kNothingWorn});
+              {kWeaponTab, kArmorTab, kHelmetTab, kAccessoryTab, kShardsTitle, kMount, kBack, kChoose, kRemove, kTake,
+               kPage, kSlot, kShardsCount, kEmpty, kOf, kShardCount, text_ids::kNothingWornTakesAShard});
 }
 
 void UI_Shard::setVisible(bool shown) {
@@ -109,7 +105,7 @@ std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
         for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
             if (member->GetEquipmentSerial_UI(slot) != serial) continue;
             const int index = CPartySystem::GetCharIndex(member->GetName());
-            return index < 0 ? std::string() : text(kDisplayNames + index);
+            return index < 0 ? std::string() : text(text_ids::kDisplayNames + index);
         }
     }
     return {};
@@ -118,7 +114,7 @@ std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
 void UI_Shard::setItemList(int slot) {
     const std::vector<WornPiece> pieces = GetShardEquipList(slot);
     // A slot that the player chose and that has nothing to set shards in would leave the screen as it was: he is told.
-    if (pieces.empty() && m_listsAsked++ > 0) tell(nullptr, text(kNothingWorn), button_texts::Ok);
+    if (pieces.empty() && m_listsAsked++ > 0) tell(nullptr, text(text_ids::kNothingWornTakesAShard), text_ids::kOk);
     call(*this, "setMaxScroll", {static_cast<int>(pieces.size())});
     call(*this, "initScrollYFirst");
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -323,13 +319,13 @@ void UI_Shard::mountOrRemove(const char* arguments) {
     if (shardSlot < 0 || shardSlot >= static_cast<int>(CItemShard::MaxSlots)) return;
     if (mountSerial == -1 && mode == 0) {
         // Nothing set in the slot leaves nothing to take out: said, rather than nothing happening.
-        if (currentShard == -1) tell(nullptr, text(kNothingSet), button_texts::Ok);
+        if (currentShard == -1) tell(nullptr, text(text_ids::kNoShardSet), text_ids::kOk);
         RemoveShardItemEquip(equipmentSlot, shardSlot, currentShard, m_selectedSerial);
     } else if (mountSerial > 0) {
         // A shard the bag no longer holds (set already, by the Mount before) is no choice: said, as for none.
         const auto serial = static_cast<std::uint32_t>(mountSerial);
         if (CInventory::GetInstance()->GetItemIDToSerial(serial) == CInventory::NoItemID) {
-            tell(nullptr, text(kChooseAShard), button_texts::Ok);
+            tell(nullptr, text(text_ids::kChooseAShardFirst), text_ids::kOk);
             return;
         }
         AddShardItemEquip(equipmentSlot, shardSlot, m_selectedSerial, serial);
@@ -337,7 +333,7 @@ void UI_Shard::mountOrRemove(const char* arguments) {
         gamePrint("Not Find ShardSerial = 0 \n");
     } else if (mode != 0) {
         // Mount with no shard of the bag chosen.
-        tell(nullptr, text(kChooseAShard), button_texts::Ok);
+        tell(nullptr, text(text_ids::kChooseAShardFirst), text_ids::kOk);
     }
 }
 

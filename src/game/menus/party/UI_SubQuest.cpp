@@ -1,4 +1,5 @@
 #include "game/menus/party/UI_SubQuest.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/MenuEvent.h"
 #include "game/menus/MenuMgr.h"
@@ -24,7 +25,8 @@ void UI_SubQuest::init() {
 }
 
 void UI_SubQuest::setStr() {
-    callTexts(*this, "setStr", {1021, 1036, 1037, 1059});
+    callTexts(*this, "setStr",
+              {text_ids::kQuests, text_ids::kQuestDescription, text_ids::kFollowQuest, text_ids::kBack});
 }
 
 void UI_SubQuest::setQuestButton(int count, int index, int questId, int kind, const char* title,

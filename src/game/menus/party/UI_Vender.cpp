@@ -3,12 +3,12 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/characters/CharacterPorts.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
 #include "game/data/CharacterNames.h"
 #include "game/data/FormatText.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
@@ -19,7 +19,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/party/PageWords.h"
+
 #include "game/menus/party/UI_WorldMap.h"
 #include "platform/Numbers.h"
 
@@ -59,21 +59,7 @@ constexpr int kUseItemMembers = 3;
 /// At most so many fields arrive with a command.
 constexpr std::size_t kMaxFields = 8;
 
-constexpr int kBuyQuestion = 2203;
-constexpr int kSellQuestion = 2206;
-constexpr int kCannotSell = 2399;
-constexpr int kRideQuestion = 2195;
-constexpr int kOnlyTheLeaderRides = 2193;
-constexpr int kAirshipQuestion = 2512;
-constexpr int kEmptyMember = 2277;
-constexpr int kTooLittleGold = 2314;
 /// Told when Buy, Sell or OK is tapped with no ware chosen, and when Use is with no item.
-constexpr int kChooseFirst = 2612;
-constexpr int kChooseAnItemFirst = 2614;
-constexpr int kBought = 2600;
-constexpr int kSold = 2601;
-constexpr int kNoRoom = 2207;
-constexpr int kNoRidingHere = 2605;
 
 UI_Vender* screen() {
     MenuMgr* menus = MenuMgr::getInstance();
@@ -135,12 +121,13 @@ void UI_Vender::InitInven() {
 }
 
 void UI_Vender::setStr() {
-    using namespace page_words;
+    using namespace text_ids;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
     callTexts(*this, "setStr",
-              {1075, 1076, 1077, 2272, 1055,    1078,     2273,  1054,      2274,         2275, 1056,
-               1057, 1034, 1033, 1059, kChoose, kAirship, kGold, kGoldUnit, kNothingHere, kUse, kHealth});
+              {kWeaponTab, kArmorTab, kHelmetTab,    kSpecialTab,  kItemsTab,   kAccessoryTab, kSell, kBuy,
+               kRide,      kDefeated, kUseItemTitle, kShopTitle,   kShopCancel, kShopOk,       kBack, kChoose,
+               kAirship,   kGold,     kGoldUnit,     kNothingHere, kUse,        kHealth});
 }
 
 void UI_Vender::setMyMoney() {
@@ -265,7 +252,7 @@ void UI_Vender::setUseItemCharButtonList() {
     for (int slot = 0; slot < kUseItemMembers; ++slot) {
         const CPlayer* member = party ? party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {
-            setUseItemCharButton(false, slot, -1, text(kEmptyMember), -1, -1, -1, -1, -1);
+            setUseItemCharButton(false, slot, -1, text(text_ids::kEmptyMember), -1, -1, -1, -1, -1);
             continue;
         }
         const GameCommon::SCharStat a = member->GetAbility();
@@ -284,7 +271,7 @@ void UI_Vender::setInvenUseItem(int tab, int row, int member) {
                           : nullptr;
     if (row < 0 && validInventoryTab(tab)) {
         // Use with no item chosen says what it needs.
-        tell(nullptr, text(kChooseAnItemFirst), button_texts::Ok);
+        tell(nullptr, text(text_ids::kChooseAnItemFirst), text_ids::kOk);
     } else if (target && position >= 0) {
         target->UseItemConsume_UI(static_cast<std::uint32_t>(tab), static_cast<std::uint32_t>(position), 0);
     } else {
@@ -333,7 +320,7 @@ void UI_Vender::setVenderScrollBuy(const Choice& choice) {
     // Every answer says what came of it. The gold left unspent says why nothing was bought: too little of it, else
     // no room in the bag. The special wares tell of too little gold themselves, but not of a bag without room.
     if (bought > 0) {
-        tell(nullptr, formatText(text(kBought), {countedItemText(name, bought)}), button_texts::Ok);
+        tell(nullptr, formatText(text(text_ids::kBought), {countedItemText(name, bought)}), text_ids::kOk);
         return;
     }
     const std::vector<CItem> list = m_vendor->GetItemTypeLIst_Vendor(tab);
@@ -341,9 +328,9 @@ void UI_Vender::setVenderScrollBuy(const Choice& choice) {
         position < list.size() &&
         std::uint64_t{list[position].m_price} * static_cast<std::uint64_t>(choice.count) <= goldBefore;
     if (affordable) {
-        tell(nullptr, text(kNoRoom), button_texts::Ok);
+        tell(nullptr, text(text_ids::kBagFull), text_ids::kOk);
     } else if (tab != item::SpecialTab) {
-        tell(nullptr, text(kTooLittleGold), button_texts::Ok);
+        tell(nullptr, text(text_ids::kTooLittleGold), text_ids::kOk);
     }
 }
 
@@ -354,13 +341,13 @@ void UI_Vender::setVenderScrollSell(const Choice& choice) {
                                                           static_cast<std::uint32_t>(choice.position),
                                                           static_cast<std::uint32_t>(choice.count));
     if (!sold) {
-        tell(nullptr, text(kCannotSell), button_texts::Ok);
+        tell(nullptr, text(text_ids::kCannotSell), text_ids::kOk);
         return;
     }
     setInvenScroll(choice.tab);
     setMyMoney();
-    tell(nullptr, formatText(text(kSold), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
-         button_texts::Ok);
+    tell(nullptr, formatText(text(text_ids::kSold), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+         text_ids::kOk);
 }
 
 void UI_Vender::selectItemBuy(bool yes) {
@@ -409,14 +396,15 @@ void UI_Vender::askToBuy(const char* arguments) {
                                                             static_cast<std::uint32_t>(choice.position));
     // A trade of no ware says what it needs, each time it is asked.
     if (name.empty()) {
-        tell(nullptr, text(kChooseFirst), button_texts::Ok);
+        tell(nullptr, text(text_ids::kChooseAWareFirst), text_ids::kOk);
         return;
     }
     m_choice = choice;
     // The question names the count that the answer buys, as the answer will.
-    askYesNo(selectItemBuy,
-             formatText(text(kBuyQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
-             button_texts::Yes, button_texts::No);
+    askYesNo(
+        selectItemBuy,
+        formatText(text(text_ids::kBuyQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+        text_ids::kYes, text_ids::kNo);
 }
 
 void UI_Vender::askToSell(const char* arguments) {
@@ -430,13 +418,14 @@ void UI_Vender::askToSell(const char* arguments) {
                             : CInventory::GetInstance()->GetSellItemName(static_cast<std::uint32_t>(choice.tab),
                                                                          static_cast<std::uint32_t>(choice.position));
     if (name.empty()) {
-        tell(nullptr, text(kChooseFirst), button_texts::Ok);
+        tell(nullptr, text(text_ids::kChooseAWareFirst), text_ids::kOk);
         return;
     }
     m_choice = choice;
-    askYesNo(selectItemSell,
-             formatText(text(kSellQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
-             button_texts::Yes, button_texts::No);
+    askYesNo(
+        selectItemSell,
+        formatText(text(text_ids::kSellQuestion), {countedItemText(name, static_cast<std::uint32_t>(choice.count))}),
+        text_ids::kYes, text_ids::kNo);
 }
 
 void UI_Vender::useItem(const char* arguments) {
@@ -453,13 +442,13 @@ void UI_Vender::useMount(const char* arguments) {
     // Asked silently: the screen says it once, where the check would have said it too.
     if (!rider->CheckZedireUseMap(true)) {
         // Ride where the mount cannot come: said, rather than nothing happening.
-        tell(nullptr, text(kNoRidingHere), button_texts::Ok);
+        tell(nullptr, text(text_ids::kMountCannotCome), text_ids::kOk);
         return;
     }
     if (rider->GetName() == characters::kRider) {
-        askYesNo(useZedirePoup, text(kRideQuestion), button_texts::Yes, button_texts::No);
+        askYesNo(useZedirePoup, text(text_ids::kRideQuestion), text_ids::kYes, text_ids::kNo);
     } else {
-        tell(nullptr, text(kOnlyTheLeaderRides), button_texts::Ok);
+        tell(nullptr, text(text_ids::kOnlyTheLeaderRides), text_ids::kOk);
     }
 }
 
@@ -491,7 +480,7 @@ void UI_Vender::OnFSCommand(const char* command, const char* arguments) {
     case VendorTabs: getVendorItemCnt(); return;
     case InventoryTabs: getInvenItemCnt(); return;
     case UseMount: useMount(arguments); return;
-    case UseAirship: askYesNo(useAirShipPopup, text(kAirshipQuestion), button_texts::Yes, button_texts::No); return;
+    case UseAirship: askYesNo(useAirShipPopup, text(text_ids::kAirshipQuestion), text_ids::kYes, text_ids::kNo); return;
     default: break;
     }
     if (number >= FirstVendorTab && number <= LastVendorTab) {

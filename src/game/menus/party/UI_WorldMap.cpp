@@ -3,11 +3,11 @@
 #include "game/data/Ports.h"
 #include "game/menus/MenuPorts.h"
 
-#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/LevelNames.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
@@ -27,11 +27,6 @@ namespace {
 
 enum Command : int { Close = 1, AskToTravel = 2, Travel = 3 };
 
-constexpr int kFirstPlaceName = 2278;
-constexpr int kLastPlaceName = 2297;
-constexpr int kTravelQuestion = 2509;
-/// The places whose names the movie shows; the last place has none of its own.
-constexpr int kNamedPlaces = 20;
 static_assert(UI_WorldMap::kPlaceCount == levels::kPlaces.size());
 
 UI_WorldMap* screen() {
@@ -112,15 +107,15 @@ void UI_WorldMap::init(Origin from) {
 
 void UI_WorldMap::setStr() {
     setOrgMapName();
-    std::vector<as_value> texts;
-    for (int id = kFirstPlaceName; id <= kLastPlaceName; ++id) texts.emplace_back(text(id));
-    texts.emplace_back(text(1058));
-    texts.emplace_back(text(1059));
-    InvokeASCallback("_root", "setStr", texts.data(), static_cast<int>(texts.size()));
+    std::vector<as_value> shown;
+    for (int id = text_ids::kPlaceNames.first; id <= text_ids::kPlaceNames.last(); ++id) shown.emplace_back(text(id));
+    shown.emplace_back(text(text_ids::kWorld));
+    shown.emplace_back(text(text_ids::kBack));
+    InvokeASCallback("_root", "setStr", shown.data(), static_cast<int>(shown.size()));
 }
 
 void UI_WorldMap::setOrgMapName() {
-    std::vector<as_value> names(m_pMapName.begin(), m_pMapName.begin() + kNamedPlaces);
+    std::vector<as_value> names(m_pMapName.begin(), m_pMapName.begin() + text_ids::kPlaceNames.count);
     InvokeASCallback("_root", "setOrgMapName", names.data(), static_cast<int>(names.size()));
 }
 
@@ -136,7 +131,7 @@ void UI_WorldMap::initMapUiName() {
     clearMap();
     for (int place = 0; place < kPlaceCount; ++place) {
         // The last place shares the name of the one before it.
-        const int id = std::min(kFirstPlaceName + place, kLastPlaceName);
+        const int id = std::min(text_ids::kPlaceNames.at(place), text_ids::kPlaceNames.last());
         setUiMapName(m_pMapName[static_cast<std::size_t>(place)], text(id));
     }
 }
@@ -182,14 +177,14 @@ void UI_WorldMap::close() {
 }
 
 void UI_WorldMap::askToTravel(const char* destination) {
-    goToTarget = formatText(text(kTravelQuestion), {destination});
+    goToTarget = formatText(text(text_ids::kTravelQuestion), {destination});
     if (goToTarget.size() >= kQuestionSize) {
         // Cut before a character that would not fit whole.
         std::size_t end = kQuestionSize - 1;
         while (end > 0 && (static_cast<unsigned char>(goToTarget[end]) & 0xC0) == 0x80) --end;
         goToTarget.resize(end);
     }
-    askYesNo(selectPopupProcess, goToTarget, button_texts::Yes, button_texts::No);
+    askYesNo(selectPopupProcess, goToTarget, text_ids::kYes, text_ids::kNo);
 }
 
 void UI_WorldMap::travel(const char* destination) {

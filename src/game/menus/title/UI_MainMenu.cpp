@@ -1,8 +1,8 @@
 #include "game/menus/title/UI_MainMenu.h"
 
 #include "game/data/AppSession.h"
-#include "game/data/ButtonTexts.h"
 #include "game/data/Host.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
@@ -15,7 +15,7 @@
 #include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/save/SaveSlots.h"
-#include "game/save/SaveTexts.h"
+
 #include "platform/AppLog.h"
 
 #include <array>
@@ -30,18 +30,14 @@ using screen_calls::callValues;
 using screen_calls::enable;
 using screen_calls::text;
 
-constexpr std::array kTitleTexts = {1209, 989, 990, 991, 1208, 2226, 2227, 2376, 2229, 2230, 1059};
-constexpr int kHelpPages = 13;
-constexpr int kHelpTitles = 2231;
-constexpr int kHelpTexts = 2257;
-constexpr int kHelpPictures = 2244;
-constexpr int kFirstAboutText = 2404;
-constexpr int kLastAboutText = 2450;
+constexpr std::array<int, 11> kTitleTexts = {
+    text_ids::kTouchPrompt,    text_ids::kNewGameButton, text_ids::kContinueButton,
+    text_ids::kSettingsButton, text_ids::kHelpButton,    text_ids::kQuitButton,
+    text_ids::kMenuHeading,    text_ids::kTitleLabel8,   text_ids::kTitleLabel9,
+    text_ids::kTitleLabel10,   text_ids::kBack};
 constexpr char kWrittenVersion[] = "V1.0.0";
 constexpr char kBuildVersion[] = "V1.0.8";
 constexpr int kKoreanLanguage = 6;
-constexpr int kExitQuestion = 2584;
-constexpr int kNewGameQuestion = save::texts::NewGameQuestion;
 /// The cross-promotion portal's build type; this build has none.
 constexpr int MQP_TYPE = 0;
 
@@ -75,7 +71,7 @@ UI_MainMenu* theTitle() {
 /// The field HUD's question, answered through the title screen that is there when the player answers.
 void ask(int question, UI_GetItem::YesNoCallback answer) {
     if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
-        hud->setPopup(answer, text(question), text(button_texts::Yes), text(button_texts::No));
+        hud->setPopup(answer, text(question), text(text_ids::kYes), text(text_ids::kNo));
 }
 
 void answerExit(bool yes) {
@@ -122,21 +118,21 @@ void UI_MainMenu::setStr() {
 }
 
 void UI_MainMenu::setHelpStr() {
-    std::vector<qbswf::as_value> texts;
-    for (int k = 0; k < kHelpPages; ++k) {
-        texts.emplace_back(text(kHelpTitles + k));
-        texts.emplace_back(text(kHelpTexts + k));
-        texts.emplace_back(text(kHelpPictures + k));
+    std::vector<qbswf::as_value> pages;
+    for (int k = 0; k < text_ids::kHelpPages; ++k) {
+        pages.emplace_back(text(text_ids::kHelpTitles.at(k)));
+        pages.emplace_back(text(text_ids::kHelpTexts.at(k)));
+        pages.emplace_back(text(text_ids::kHelpPictures.at(k)));
     }
-    callValues(*this, "setHelpStr", texts);
+    callValues(*this, "setHelpStr", pages);
 }
 
 std::string UI_MainMenu::aboutText() {
     // Grown as it needs, where a fixed buffer would have overflowed with long texts.
     std::string about;
-    for (int id = kFirstAboutText; id <= kLastAboutText; ++id) {
+    for (int id = text_ids::kAboutLines.first; id <= text_ids::kAboutLines.last(); ++id) {
         std::string line = text(id);
-        if (id == kFirstAboutText) {
+        if (id == text_ids::kAboutLines.first) {
             const std::size_t at = line.find(kWrittenVersion);
             if (at != std::string::npos) line.replace(at, sizeof kWrittenVersion - 1, kBuildVersion);
         }
@@ -216,12 +212,12 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     const int number = commandNumber(command);
     switch (number) {
     case AskExit:
-        ask(kExitQuestion, &answerExit);
+        ask(text_ids::kQuitQuestion, &answerExit);
         AppSession::current().quitQuestionShown = true;
         break;
     case NewGame:
         if (getIsSaved())
-            ask(kNewGameQuestion, &answerNewGame);
+            ask(text_ids::kNewGameQuestion, &answerNewGame);
         else
             // With nothing saved to lose there is nothing to ask: the game starts as after a yes.
             onNewGameAnswer(true);

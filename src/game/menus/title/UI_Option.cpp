@@ -1,4 +1,5 @@
 #include "game/menus/title/UI_Option.h"
+#include "game/data/TextNumbers.h"
 
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-constexpr std::array kLabels = {1041, 1042, 1043, 1044, 2271, 1045, 1046, 1059, 1024};
-/// The names of the languages, in the order of the movie's buttons.
-constexpr std::array kLanguageNames = {1191, 1192, 1194, 1193, 1195, 1196, 1198, 1197, 1199};
+constexpr std::array<int, 9> kLabels = {
+    text_ids::kMusicLabel,        text_ids::kEffectsLabel,  text_ids::kVoicesLabel,
+    text_ids::kPartyControlLabel, text_ids::kJoystickLabel, text_ids::kVibrationLabel,
+    text_ids::kLanguageLabel,     text_ids::kBack,          text_ids::kSettingsHeading};
 constexpr char kLanguageSelect[] = "_root.option_all.option.language_select";
 
 enum Command : int {
@@ -62,15 +64,16 @@ void UI_Option::init(int mode) {
 
 void UI_Option::showPage() {
     GameOption& options = *GameOption::GetInstance();
-    const CTextManager& texts = m_chosenTexts ? *m_chosenTexts : *CTextManager::GetInstance();
+    const CTextManager& table = m_chosenTexts ? *m_chosenTexts : *CTextManager::GetInstance();
     std::vector<qbswf::as_value> labels;
-    for (const int id : kLabels) labels.emplace_back(texts.GetStr(id));
+    for (const int id : kLabels) labels.emplace_back(table.GetStr(id));
     screen_calls::callValues(*this, "setStr", labels);
     // A language that the data has no texts for is not offered: its name comes empty, and the movie leaves it out.
     std::vector<qbswf::as_value> names;
-    for (std::size_t language = 0; language < kLanguageNames.size(); ++language)
-        names.emplace_back(MenuMgr::offersLanguage(static_cast<int>(language)) ? texts.GetStr(kLanguageNames[language])
-                                                                               : "");
+    for (std::size_t language = 0; language < text_ids::kLanguageNames.size(); ++language)
+        names.emplace_back(MenuMgr::offersLanguage(static_cast<int>(language))
+                               ? table.GetStr(text_ids::kLanguageNames[language])
+                               : "");
     InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
     const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
                                       options.getFullPartyControl(), m_selectedLanguage,    m_mode,

@@ -2,9 +2,9 @@
 #include "game/characters/CharacterPorts.h"
 #include "game/data/Ports.h"
 
-#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
@@ -15,7 +15,7 @@
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
-#include "game/save/SaveTexts.h"
+
 #include "game/script/ScriptPorts.h"
 
 #include <array>
@@ -27,18 +27,8 @@ using screen_calls::enable;
 using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
-constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
-constexpr int kSlotLabel = 2375;
-constexpr int kSaveQuestion = save::texts::SaveQuestion;
-constexpr int kLoadQuestion = save::texts::LoadQuestion;
-constexpr int kLoadFromTitleQuestion = save::texts::LoadFromTitleQuestion;
-constexpr int kEmptyLabel = save::texts::EmptySlot;
-constexpr int kAutosaveLabel = save::texts::AutosaveName;
-constexpr int kDamagedLabel = save::texts::Damaged;
-constexpr int kUnreadableLabel = save::texts::Unreadable;
-constexpr int kLoadFailedNotice = save::texts::LoadFailed;
-constexpr int kSaveOverDamagedQuestion = save::texts::SaveOverDamaged;
-constexpr int kSaveIntoAutosaveQuestion = save::texts::SaveIntoAutosave;
+constexpr std::array<int, 6> kLabels = {text_ids::kSaveHeading,   text_ids::kLoadHeading,    text_ids::kEmptySlot,
+                                        text_ids::kSaveTimeLabel, text_ids::kSaveLevelLabel, text_ids::kBack};
 /// Slot 0 doubles as the automatic save that each arrival writes.
 constexpr int kSaveList = 2;
 constexpr int kLoadList = 3;
@@ -56,7 +46,7 @@ bool loadable(save::SlotState state) {
 
 /// The automatic save's slot names itself as such, whatever it holds.
 std::string slotName(int slot, const std::string& shown) {
-    return slot == save::kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
+    return slot == save::kAutosaveSlot ? formatText(text(text_ids::kAutosaveName), {shown}) : shown;
 }
 
 /// What a slot calls its level: the map's display name, which the world map keeps. A level of a map that the
@@ -73,7 +63,7 @@ std::string mapNameOf(const std::string& levelName) {
 }
 
 void tellLoadFailed() {
-    screen_calls::tell(nullptr, text(kLoadFailedNotice), button_texts::Ok);
+    screen_calls::tell(nullptr, text(text_ids::kLoadFailed), text_ids::kOk);
 }
 
 }  // namespace
@@ -108,7 +98,7 @@ void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* mapName, in
                                     int level) {
     // The table's text is filled as data: a "%" in it can only ever take the chapter's digit.
     const char digit[] = {static_cast<char>('0' + chapter), '\0'};
-    const std::string slotLabel = used ? formatText(text(kSlotLabel), {digit}) : std::string();
+    const std::string slotLabel = used ? formatText(text(text_ids::kSlotChapter), {digit}) : std::string();
     showButton(used, slot, mapName, slotLabel.c_str(), playTime, level, chapter);
 }
 
@@ -128,7 +118,7 @@ void UI_SaveLoad::SetSaveUISetting() {
         case save::SlotState::Empty:
             // The empty label stays the movie's own, but for the automatic save's slot.
             if (slot == save::kAutosaveSlot)
-                showButton(false, slot, slotName(slot, text(kEmptyLabel)).c_str(), nullptr, nullptr, 0, 0);
+                showButton(false, slot, slotName(slot, text(text_ids::kEmptySlot)).c_str(), nullptr, nullptr, 0, 0);
             else
                 setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
             break;
@@ -136,11 +126,11 @@ void UI_SaveLoad::SetSaveUISetting() {
         case save::SlotState::Unreadable:
             // Listed as a file that is there, so that choosing it says why it does not load, and saving over it
             // asks first; its state stands in the map's place, with no chapter, time or level.
-            showButton(
-                true, slot,
-                slotName(slot, text(summary.state == save::SlotState::Damaged ? kDamagedLabel : kUnreadableLabel))
-                    .c_str(),
-                nullptr, nullptr, 0, 0);
+            showButton(true, slot,
+                       slotName(slot, text(summary.state == save::SlotState::Damaged ? text_ids::kSlotDamaged
+                                                                                     : text_ids::kSlotUnreadable))
+                           .c_str(),
+                       nullptr, nullptr, 0, 0);
             break;
         case save::SlotState::Saved:
             setSaveLoadButton(true, slot, slotName(slot, mapNameOf(summary.levelName)).c_str(), summary.chapter,
@@ -260,12 +250,12 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
     UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
     if (number == AskLoad) {
-        const int question = m_entry == FromMainMenu ? kLoadFromTitleQuestion : kLoadQuestion;
-        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(question), text(button_texts::Yes), text(button_texts::No));
+        const int question = m_entry == FromMainMenu ? text_ids::kLoadFromTitleQuestion : text_ids::kLoadQuestion;
+        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(question), text(text_ids::kYes), text(text_ids::kNo));
         return;
     }
-    const int question = !loadable(state)               ? kSaveOverDamagedQuestion
-                         : *slot == save::kAutosaveSlot ? kSaveIntoAutosaveQuestion
-                                                        : kSaveQuestion;
-    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(button_texts::Yes), text(button_texts::No));
+    const int question = !loadable(state)               ? text_ids::kSaveOverDamagedQuestion
+                         : *slot == save::kAutosaveSlot ? text_ids::kSaveIntoAutosaveQuestion
+                                                        : text_ids::kSaveQuestion;
+    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(text_ids::kYes), text(text_ids::kNo));
 }
