@@ -34,17 +34,23 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "platform/Numbers.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/sprite_instance.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
+
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -679,6 +685,158 @@ TEST(GameNames, EveryTextRowOfTheListIsWrittenInEveryLanguageOffered) {
         for (const int row : displayNames) EXPECT_TRUE(written(row)) << "language " << language << ": name " << row;
     }
     EXPECT_EQ(offered, (std::vector<int>{0, 1})) << "English and French";
+}
+
+/// A function that the game's code calls by name on a screen's movie, through a path of instance names from its root;
+/// or a path alone that it looks up.
+struct ScreenCall {
+    std::string screenClass;  ///< The screen whose movie is called, by its class.
+    std::string path;
+    std::string function;  ///< Empty for a path that is looked up alone.
+    std::string where;     ///< "file:line".
+};
+
+/// Every call of a movie's function that the screens' sources write with literal names: `call` and its kin on the
+/// screen itself, and `InvokeASCallback` with a literal path or the root's constant, on the screen itself or on a
+/// screen that a variable of its class holds. A call on itself belongs to the screen class of the method it stands in
+/// (or of the file, before any method).
+std::vector<ScreenCall> screenCallsOfTheSources(const std::set<std::string>& screenClasses) {
+    const std::filesystem::path menus = std::filesystem::path(SOLLERAND_GAME_SOURCES) / "menus";
+    const std::regex method(R"(^[\w:<>,*& ]*\b(\w+)::~?\w+\()");
+    const std::regex held(R"(\b(\w+)\s*\*\s*(\w+)\s*=)");
+    const std::regex cast(R"(\b(\w+)\s*=\s*dynamic_cast<(\w+)\s*\*>)");
+    const std::regex onItself(R"(\b(?:call|callTexts|callValues)\(\s*\*this\s*,\s*"([^"]+)\")");
+    const std::regex invoked(R"((?:\b(\w+)->)?\bInvokeASCallback\(\s*(\w+|"[^"]*")\s*,\s*"([^"]+)\")");
+    const std::regex found(R"((?:\b(\w+)->)?\bFind\(\s*(\w+|"[^"]*")\s*\))");
+    const std::regex constant(R"(\bconstexpr\s+(?:const\s+)?char\s*(?:\*\s*)?(k\w+)(?:\[\])?\s*=\s*"([^"]*)\")");
+    std::vector<ScreenCall> calls;
+    std::set<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(menus))
+        if (entry.path().extension() == ".cpp") paths.insert(entry.path());
+    for (const std::filesystem::path& path : paths) {
+        std::string screen = path.stem().string();
+        std::map<std::string, std::string> holders;
+        // The file's constants of text: a path that a call names by its constant, and the clips it looks up.
+        std::map<std::string, std::string> constants;
+        const auto pathOf = [&constants](const std::string& written) -> std::optional<std::string> {
+            if (written.starts_with('"')) return written.substr(1, written.size() - 2);
+            const auto known = constants.find(written);
+            if (known == constants.end()) return std::nullopt;
+            return known->second;
+        };
+        std::ifstream file(path);
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number) {
+            std::smatch match;
+            if (std::regex_search(line, match, method) && screenClasses.contains(match[1])) screen = match[1];
+            for (std::sregex_iterator it(line.begin(), line.end(), held), end; it != end; ++it)
+                if (screenClasses.contains((*it)[1])) holders[(*it)[2]] = (*it)[1];
+            for (std::sregex_iterator it(line.begin(), line.end(), cast), end; it != end; ++it)
+                if (screenClasses.contains((*it)[2])) holders[(*it)[1]] = (*it)[2];
+            const std::string where =
+                std::filesystem::relative(path, SOLLERAND_GAME_SOURCES).generic_string() + ":" + std::to_string(number);
+            for (std::sregex_iterator it(line.begin(), line.end(), onItself), end; it != end; ++it)
+                calls.push_back({screen, "_root", (*it)[1], where});
+            if (std::regex_search(line, match, constant)) {
+                constants[match[1]] = match[2];
+                if (std::string(match[1]).ends_with("Clip")) calls.push_back({screen, match[2], "", where});
+            }
+            const auto screenOf = [&](const std::string& holder) {
+                const auto heldBy = holders.find(holder);
+                return holder.empty() ? screen : heldBy == holders.end() ? holder : heldBy->second;
+            };
+            for (std::sregex_iterator it(line.begin(), line.end(), invoked), end; it != end; ++it)
+                if (const auto target = pathOf((*it)[2]))
+                    calls.push_back({screenOf((*it)[1]), *target, (*it)[3], where});
+            for (std::sregex_iterator it(line.begin(), line.end(), found), end; it != end; ++it)
+                if (const auto target = pathOf((*it)[2])) calls.push_back({screenOf((*it)[1]), *target, "", where});
+        }
+    }
+    return calls;
+}
+
+/// The class of a screen object, as its source names it.
+std::string classOf(const IMenuBase& screen) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? name.get() : "";
+}
+
+/// Every function that the screens' code calls by name is one that the sample's movie of that screen defines where
+/// the call looks for it, and every path it calls through is one that the movie has: a misspelt function, or one that
+/// the movie names otherwise, would be dropped without a word when the game calls it. Each screen is loaded and
+/// started before its movie is asked.
+TEST(GameNames, EveryMovieFunctionThatTheScreensCallIsOneThatTheSamplesMovieDefines) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    MenuMgr& menus = support::menus();
+    std::map<std::string, IMenuBase*> screens;
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        menus.setUIProcessEnable(id, true);
+        menus.setUIProcessEnable(id, false);
+    }
+    game.runFrames(2);
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (IMenuBase* screen = menus.getScreen(id); screen && screen->GetRoot()) screens[classOf(*screen)] = screen;
+    std::set<std::string> screenClasses;
+    for (const auto& [name, screen] : screens) screenClasses.insert(name);
+    const std::vector<ScreenCall> calls = screenCallsOfTheSources(screenClasses);
+    EXPECT_GT(calls.size(), 150u);
+    std::set<std::string> classes;
+    for (const ScreenCall& call : calls) {
+        const auto screen = screens.find(call.screenClass);
+        if (screen == screens.end()) {
+            ADD_FAILURE() << call.where << ": " << call.function << " is called on " << call.screenClass
+                          << ", which is no screen that the sample loads";
+            continue;
+        }
+        classes.insert(call.screenClass);
+        qbswf::character* target = screen->second->Find(call.path.c_str());
+        if (!target) {
+            ADD_FAILURE() << call.where << ": the movie of " << call.screenClass << " has no " << call.path;
+            continue;
+        }
+        if (call.function.empty()) continue;
+        qbswf::sprite_instance* home = qbswf::cast_to<qbswf::sprite_instance>(target);
+        if (!home) home = qbswf::cast_to<qbswf::sprite_instance>(target->get_parent());
+        ASSERT_NE(home, nullptr) << call.where;
+        EXPECT_TRUE(home->get_environment()->get_variable(qbswf::qb_string(call.function.c_str())).is_function())
+            << call.where << ": the movie of " << call.screenClass << " defines no " << call.function << " at "
+            << call.path;
+    }
+    EXPECT_GT(classes.size(), 20u) << ::testing::PrintToString(classes);
+}
+
+/// The clip events that the sample's scripts wait for: the name that each `WaitAniEvent` call gives as a literal.
+std::vector<std::pair<std::string, std::string>> clipEventsAwaitedByTheSamplesScripts(int& filesRead) {
+    const std::regex awaited(R"(\bWaitAniEvent\s*\(\s*[^,()]+,\s*"([^"]*)\")");
+    std::vector<std::pair<std::string, std::string>> found;
+    filesRead = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(RunningGame::sampleData()))
+        if (entry.path().extension() == ".lua") {
+            ++filesRead;
+            std::ifstream file(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(file, line); ++number)
+                for (std::sregex_iterator it(line.begin(), line.end(), awaited), end; it != end; ++it)
+                    found.emplace_back((*it)[1], entry.path().filename().string() + ":" + std::to_string(number));
+        }
+    return found;
+}
+
+/// Every clip event that a script of the sample waits for is one that the sample's clips carry: a wait for an event
+/// that no clip plays would hold its script for ever.
+TEST(GameNames, EveryClipEventThatTheSamplesScriptsAwaitIsOneThatItsClipsCarry) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    int filesRead = 0;
+    const auto awaited = clipEventsAwaitedByTheSamplesScripts(filesRead);
+    EXPECT_GT(filesRead, 10) << "the sample's story, levels, battles and tutorials";
+    const std::set<std::string> carried = eventsOfTheSamplesClips().events;
+    for (const auto& [event, where] : awaited)
+        EXPECT_TRUE(carried.contains(event))
+            << where << " waits for the clip event " << event << ", which none of the sample's clips carries";
 }
 
 /// The level select's table names the game's levels and characters alone.
