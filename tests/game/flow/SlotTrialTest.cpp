@@ -42,28 +42,13 @@ using support::menus;
 using support::RunningGame;
 using support::state;
 
-// The sample's texts that the rules below expect on screen.
-constexpr int kEmptySlot = text_ids::kEmptySlot;
-constexpr int kSaveQuestion = text_ids::kSaveQuestion;
-constexpr int kQuitToTitle = text_ids::kQuitToTitleQuestion;
-constexpr int kNewGameQuestion = text_ids::kNewGameQuestion;
-constexpr int kAutosaveName = text_ids::kAutosaveName;
-constexpr int kDamaged = text_ids::kSlotDamaged;
-constexpr int kUnreadable = text_ids::kSlotUnreadable;
-constexpr int kSaveFailed = text_ids::kSaveFailed;
-constexpr int kAutosaveFailed = text_ids::kAutosaveFailed;
-constexpr int kFolderUnwritable = text_ids::kSaveFolderUnwritable;
-constexpr int kLoadFailed = text_ids::kLoadFailed;
-constexpr int kSaveOverDamaged = text_ids::kSaveOverDamagedQuestion;
-constexpr int kSaveIntoAutosave = text_ids::kSaveIntoAutosaveQuestion;
-
 std::string text(int id) {
     return CTextManager::GetInstance()->GetStr(id);
 }
 
 /// The automatic save's name, as the table's pattern puts it before what its slot shows.
 std::string autosave(const std::string& shown) {
-    std::string pattern = text(kAutosaveName);
+    std::string pattern = text(text_ids::kAutosaveName);
     const std::size_t at = pattern.find("%s");
     return at == std::string::npos ? pattern + shown : pattern.replace(at, 2, shown);
 }
@@ -204,45 +189,46 @@ std::vector<std::byte> cut(std::vector<std::byte> bytes, std::size_t size) {
 }
 
 const Damage kDamages[] = {
-    {"emptied", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 0)); }, kDamaged, "refused", true},
-    {"cut inside its header", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 500)); }, kDamaged,
+    {"emptied", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 0)); }, text_ids::kSlotDamaged,
      "refused", true},
-    {"cut to its header", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 776)); }, kDamaged,
-     "refused", true},
+    {"cut inside its header", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 500)); },
+     text_ids::kSlotDamaged, "refused", true},
+    {"cut to its header", [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, 776)); },
+     text_ids::kSlotDamaged, "refused", true},
     {"cut inside its sections",
-     [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, sound.size() - 5)); }, kDamaged, "refused",
-     true},
+     [](const fs::path& p, const auto& sound) { writeBytes(p, cut(sound, sound.size() - 5)); }, text_ids::kSlotDamaged,
+     "refused", true},
     {"inverted",
      [](const fs::path& p, const auto& sound) {
          auto bytes = sound;
          for (std::byte& b : bytes) b = ~b;
          writeBytes(p, bytes);
      },
-     kDamaged, "refused", true},
+     text_ids::kSlotDamaged, "refused", true},
     {"64 bytes of its header inverted",
      [](const fs::path& p, const auto& sound) {
          auto bytes = sound;
          for (std::size_t i = 100; i < 164; ++i) bytes[i] = ~bytes[i];
          writeBytes(p, bytes);
      },
-     kDamaged, "refused", true},
+     text_ids::kSlotDamaged, "refused", true},
     {"zeroed at its full length",
-     [](const fs::path& p, const auto& sound) { writeBytes(p, std::vector<std::byte>(sound.size())); }, kDamaged,
-     "refused", true},
+     [](const fs::path& p, const auto& sound) { writeBytes(p, std::vector<std::byte>(sound.size())); },
+     text_ids::kSlotDamaged, "refused", true},
     {"without read permission, as another user left it",
      [](const fs::path& p, const auto& sound) {
          writeBytes(p, sound);
          fs::permissions(p, fs::perms::owner_write);
      },
-     kUnreadable, "cannot be read", true},
-    {"a link that leads in a circle", [](const fs::path& p, const auto&) { fs::create_symlink(p, p); }, kUnreadable,
-     "cannot be read", true},
+     text_ids::kSlotUnreadable, "cannot be read", true},
+    {"a link that leads in a circle", [](const fs::path& p, const auto&) { fs::create_symlink(p, p); },
+     text_ids::kSlotUnreadable, "cannot be read", true},
     {"a folder in the file's place",
      [](const fs::path& p, const auto&) {
          fs::create_directory(p);
          std::ofstream(p / "photo.png") << "the player's";
      },
-     kUnreadable, "cannot be read", false},
+     text_ids::kSlotUnreadable, "cannot be read", false},
 };
 
 TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterTheQuestionThatSaysSo) {
@@ -257,12 +243,13 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
     ASSERT_TRUE(player.openSaveScreen());
     const std::string autosaveButton = button(0);
     EXPECT_EQ(memberOf(MENU_SAVE_LOAD, "btn_slot0", "map").rfind(autosave(""), 0), 0u) << autosaveButton;
-    EXPECT_EQ(button(1), text(kEmptySlot));
+    EXPECT_EQ(button(1), text(text_ids::kEmptySlot));
     ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot0"));
-    EXPECT_EQ(question(), text(kSaveIntoAutosave)) << "slot 0 is named as the automatic save before it is saved into";
+    EXPECT_EQ(question(), text(text_ids::kSaveIntoAutosaveQuestion))
+        << "slot 0 is named as the automatic save before it is saved into";
     ASSERT_TRUE(player.answer(false));
     ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot1"));
-    EXPECT_EQ(question(), text(kSaveQuestion));
+    EXPECT_EQ(question(), text(text_ids::kSaveQuestion));
     ASSERT_TRUE(player.answer(true));
     ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     const std::string savedMap = memberOf(MENU_SAVE_LOAD, "btn_slot1", "map");
@@ -287,7 +274,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
         EXPECT_EQ(button(0), autosaveButton) << "the other slots are as they were";
         ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot1"));
         EXPECT_EQ(question(), "");
-        EXPECT_EQ(notice(), text(kLoadFailed));
+        EXPECT_EQ(notice(), text(text_ids::kLoadFailed));
         if (&damage == &kDamages[0]) player.picture("slot_trial_load_refused");
         ASSERT_TRUE(player.closeNotice());
         EXPECT_TRUE(menus().isEnabled(MENU_SAVE_LOAD)) << "the player stays on the load list";
@@ -299,7 +286,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
         ASSERT_TRUE(player.openSaveScreen());
         EXPECT_EQ(button(1), text(damage.shows));
         ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot1"));
-        EXPECT_EQ(question(), text(kSaveOverDamaged));
+        EXPECT_EQ(question(), text(text_ids::kSaveOverDamagedQuestion));
         ASSERT_TRUE(player.answer(false));
         EXPECT_EQ(entry(slot1), made);
         if (&damage == &kDamages[std::size(kDamages) - 1]) player.picture("slot_trial_unreadable");
@@ -312,13 +299,13 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
             EXPECT_EQ(memberOf(MENU_SAVE_LOAD, "btn_slot1", "map"), savedMap);
             EXPECT_TRUE(save::readSlot(1));
         } else {
-            EXPECT_EQ(notice(), text(kSaveFailed));
+            EXPECT_EQ(notice(), text(text_ids::kSaveFailed));
             if (!notice().empty()) player.picture("slot_trial_save_failed");
             ASSERT_TRUE(player.closeNotice());
             EXPECT_EQ(entry(slot1), made);
             EXPECT_TRUE(fs::exists(slot1 / "photo.png")) << "nothing in the folder is touched";
         }
-        const bool readable = damage.shows == kDamaged;
+        const bool readable = damage.shows == text_ids::kSlotDamaged;
         EXPECT_EQ(fs::exists(folder / "VQSave_1.sav.damaged"), readable) << "a copy is kept of what reads";
         EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "VQSave_1.sav.tmp")));
         ASSERT_TRUE(player.closeSaveScreen());
@@ -367,7 +354,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         // when that starts, and the log names the file.
         fs::permissions(slot0, fs::perms::owner_write);
         gametest::LogLines log;
-        EXPECT_EQ(walkThrough(player, "to_plain1", "plain1"), text(kAutosaveFailed));
+        EXPECT_EQ(walkThrough(player, "to_plain1", "plain1"), text(text_ids::kAutosaveFailed));
         EXPECT_TRUE(logged(log, "VQSave_0.sav", "cannot be read")) << "named in the log";
         EXPECT_TRUE(logged(log, "VQSave_0.sav", "not replaced"));
         fs::permissions(slot0, fs::perms::owner_read | fs::perms::owner_write);
@@ -386,7 +373,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         // Slot 0 saved by hand, under a question that names it the automatic save.
         ASSERT_TRUE(player.openSaveScreen());
         ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot0"));
-        EXPECT_EQ(question(), text(kSaveIntoAutosave));
+        EXPECT_EQ(question(), text(text_ids::kSaveIntoAutosaveQuestion));
         player.picture("slot_trial_autosave_question");
         ASSERT_TRUE(player.answer(true));
         ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 0; }, 30));
@@ -396,7 +383,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
 
         // Back to the title, and out of the game from there.
         ASSERT_TRUE(player.quitToTitle());
-        EXPECT_EQ(player.quitQuestion, text(kQuitToTitle));
+        EXPECT_EQ(player.quitQuestion, text(text_ids::kQuitToTitleQuestion));
         EXPECT_NE(player.quitQuestion.find("autosave"), std::string::npos) << "it says what is lost";
         ASSERT_TRUE(player.tapped(MENU_MAIN_MENU, "btn_quit"));
         ASSERT_TRUE(player.answer(true));
@@ -410,7 +397,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
 
     // A new game says that it replaces the automatic save, and does so at its first arrival.
     ASSERT_TRUE(player.tapped(MENU_MAIN_MENU, "btn_new"));
-    EXPECT_EQ(question(), text(kNewGameQuestion));
+    EXPECT_EQ(question(), text(text_ids::kNewGameQuestion));
     EXPECT_NE(question().find("autosave"), std::string::npos) << "the sample's question tells what it replaces";
     player.picture("slot_trial_new_game_question");
     ASSERT_TRUE(player.answer(true));
@@ -429,7 +416,7 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     Player player(game);
     ASSERT_TRUE(game.toTitle());
     game.runFrames(10);
-    EXPECT_EQ(notice(), text(kFolderUnwritable));
+    EXPECT_EQ(notice(), text(text_ids::kSaveFolderUnwritable));
     EXPECT_TRUE(logged(log, (place / "taken/saves").string(), "cannot be saved"));
     player.picture("slot_trial_folder_unwritable");
     ASSERT_TRUE(player.closeNotice());
@@ -446,7 +433,7 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
         ASSERT_TRUE(player.closeNotice());
         game.runFrames(10);
     }
-    EXPECT_NE(told.find(text(kAutosaveFailed)), std::string::npos) << told;
+    EXPECT_NE(told.find(text(text_ids::kAutosaveFailed)), std::string::npos) << told;
     ASSERT_TRUE(player.enterLevel("city1"));
     bool inScene = false;
     ASSERT_TRUE(player.talkThrough([&] {
@@ -459,10 +446,10 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     ASSERT_TRUE(player.openSaveScreen());
     ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(player.answer(true));
-    EXPECT_EQ(notice(), text(kSaveFailed));
+    EXPECT_EQ(notice(), text(text_ids::kSaveFailed));
     player.picture("slot_trial_save_failed_notice");
     ASSERT_TRUE(player.closeNotice());
-    EXPECT_EQ(button(1), text(kEmptySlot));
+    EXPECT_EQ(button(1), text(text_ids::kEmptySlot));
     EXPECT_EQ(state().progress().continueSlot, -1) << "there is nothing to continue from";
     ASSERT_TRUE(player.closeSaveScreen());
 
@@ -511,8 +498,8 @@ TEST(SlotTrial, EveryStepOfASaveThatFailsIsToldAsTheFileThenStands) {
         platform::setReplacementFault(std::nullopt);
         // Only the folder's flush comes after the new file stands.
         const bool kept = step != Step::FolderFlush;
-        EXPECT_EQ(notice(), kept ? text(kSaveFailed) : "");
-        EXPECT_EQ(button(2) == text(kEmptySlot), kept) << button(2);
+        EXPECT_EQ(notice(), kept ? text(text_ids::kSaveFailed) : "");
+        EXPECT_EQ(button(2) == text(text_ids::kEmptySlot), kept) << button(2);
         if (kept) {
             ASSERT_TRUE(player.closeNotice());
         }
