@@ -190,6 +190,7 @@ std::unique_ptr<PlayRule> oneKeyActsOnce();
 std::unique_ptr<PlayRule> pausedBattleStops();
 std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
+std::unique_ptr<PlayRule> panelsShowWhatTheHeroesHold();
 
 }  // namespace rules
 }  // namespace support

@@ -63,6 +63,7 @@ const PlayRuleRow kRows[] = {
     {"the game over's yes loads the last save when there is one", rules::gameOverYesLoadsTheSave},
     {"no in-game screen stands over a cut scene or a level's loading", rules::noMenuOverSceneOrLoading},
     {"an empty list says so where its lines stand", rules::emptyListSaysSoWhereItsLinesStand},
+    {"the panels show what the heroes hold", rules::panelsShowWhatTheHeroesHold},
 };
 
 }  // namespace

@@ -420,6 +420,12 @@ void CBattleManager::ApplyPause(bool keepMusic) {
 }
 
 void CBattleManager::Update(uint32_t ms) {
+    // However the frame ends, paused or not, the party's panel leaves it showing what the heroes hold.
+    struct PanelFollows {
+        ~PanelFollows() {
+            ForTeam(TEAM_PLAYER, [](CCharacterLogic& hero) { hero.ShowStatusAsHeld(); });
+        }
+    } panelFollows;
     const auto dt = platform::toInt<uint32_t>(static_cast<float>(ms) * timeScale);
     if (IBattleHud* shown = Hud()) shown->AgePopups(dt);
     if (actionDelayState == 1) {

@@ -192,11 +192,13 @@ int IsActionEnd(lua_State* L) {
 }
 
 int SetLimitBreakForce(lua_State* L) {
-    const std::int32_t shown = checkInt(L, 1);
+    // The value is read as ever, and a mistyped one still raises the script's error; the panel shows the gauge the
+    // hero now holds, full, whatever the script gave, so that it never reads empty beside a limit break he can use.
+    checkInt(L, 1);
     CCharacterLogic* hero = controlledHero();
     if (!hero) return 0;
     hero->SetLimitBreak(kFullGauge, kGaugeFull);
-    if (IBattleHud* hud = battle()->Hud()) hud->setLimitBreakValue(hero->Slot(), shown);
+    if (IBattleHud* hud = battle()->Hud()) hud->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
@@ -17,6 +18,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/script/CScriptManager.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
@@ -526,6 +528,53 @@ TEST(BattleByHand, AScriptsKillAndRevivalShowOnThePanelAtOnce) {
     game.frame();
     EXPECT_EQ(shownText(hud, "hero1.text").find("HP 0/"), std::string::npos) << shownText(hud, "hero1.text");
     EXPECT_FALSE(greyed(hud, "cmd5")) << "Change, with Dudod raised by the script";
+}
+
+/// Every call of the battle's and the tutorial's script libraries, as the running game registered them, called on each
+/// hero with a few kinds of arguments: whatever it changes of a hero's hit points, magic points or gauge shows on the
+/// party's panel in the frame that follows. A call that ends the battle is followed into a new one.
+TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelInTheNextFrame) {
+    // A call that ends the battle is followed by a game of its own, in a battle of its own.
+    std::optional<RunningGame> game;
+    std::optional<Hands> hands;
+    const char* kRule = "the panels show what the heroes hold";
+    const auto newBattle = [&] {
+        hands.reset();
+        game.reset();
+        game.emplace();
+        hands.emplace(*game);
+        return intoBattleWithPartyControlOn(*game, *hands, true) != nullptr;
+    };
+    ASSERT_TRUE(newBattle());
+    // The rows as the game registered them, read from the script host's own tables.
+    std::vector<std::string> rows;
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    for (const char* library : {"BL", "TT"}) {
+        lua_getglobal(L, library);
+        ASSERT_TRUE(lua_istable(L, -1)) << library;
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_isfunction(L, -1) && lua_type(L, -2) == LUA_TSTRING)
+                rows.push_back(std::string(library) + "." + lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    ASSERT_GT(rows.size(), 100u);
+    const char* kArguments[] = {"0, 0, 1, 37, 1, 1", "0, 1, 2, 11, 1, 1", "0, 0, 0", "0, 1, 'Dying', 25, 'x', 1"};
+    std::string last;
+    for (const std::string& row : rows) {
+        for (const char* arguments : kArguments) {
+            if (state().getState() != GAME_BATTLE) {
+                ASSERT_TRUE(newBattle()) << "after " << last;
+            }
+            last = row + "(" + arguments + ")";
+            scripted::runScript("pcall(" + row + ", " + arguments + ")");
+            game->frame();
+            ASSERT_EQ(game->rules().breaksOf(kRule), 0) << "after " << row << "(" << arguments << ")";
+        }
+    }
 }
 
 /// The target buttons that show, by caption.

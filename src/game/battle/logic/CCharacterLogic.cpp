@@ -277,6 +277,14 @@ void CCharacterLogic::UpdateStatusUI() {
     if (m_eTeam != TEAM_PLAYER || !hud) return;
     hud->setCharacter_HP(m_nSlot, platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP);
     hud->setCharacter_MP(m_nSlot, platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP);
+    m_shownStatus = {platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP, platform::toInt(m_Info.m_Stat.mp),
+                     m_Info.m_Stat.maxMP};
+}
+
+void CCharacterLogic::ShowStatusAsHeld() {
+    const std::array<std::int64_t, 4> held = {platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP,
+                                              platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP};
+    if (held != m_shownStatus) UpdateStatusUI();
 }
 
 void CCharacterLogic::UpdateSummons(uint32_t dt) {

@@ -10,6 +10,7 @@
 #include "game/data/StatusNames.h"
 #include "kelvor/core/math/position2d.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -67,6 +68,9 @@ public:
     int GetTeamIndex() const;
     static CCharacterLogic* GetCharacterLogicFromCharType(TEAM_TYPE team, int type);
     void UpdateStatusUI();
+    /// Sends the hero's hit and magic points to the party's panel when they differ from what it was last given, so
+    /// that whatever changed them (a blow, an item, a script, a status) shows in the frame it happened.
+    void ShowStatusAsHeld();
     bool IsLiving() const { return !CharState::IsFallen(m_State); }
     /// A hero takes orders while he lives and has hit points left: one struck to 0 stands until the blow's action
     /// ends and then falls, and the orders pass on at the blow, not at the fall.
@@ -359,6 +363,8 @@ private:
     SSCRIPT_DATA m_CurStep;
     SANIMEVENT_DATA m_CurAnimEvent;
     int32_t m_nLimitBreakMode = 1;
+    /// What the party's panel was last given of this hero: hit points, their most, magic points, their most.
+    std::array<std::int64_t, 4> m_shownStatus{-1, -1, -1, -1};
     CBattleManager* m_pBattleManager = nullptr;
     uint8_t m_bStopAttack = 0;
     uint8_t m_bImmortal = 0;
