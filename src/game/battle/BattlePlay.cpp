@@ -117,8 +117,7 @@ void CBattleManager::RunQueuedAction(short slot) {
         if (hero->Slot() == manager.ControlIndex()) hero->ActionListInUIPopEvent();
         // What reserving it took from the gauge goes back with it.
         hero->GiveBackLimitBreakCost(action.skillId);
-        if (IBattleHud* shown = Hud(); shown && hero->Team() == TEAM_PLAYER)
-            shown->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
+        hero->ShowLimitBreak();
         hero->PopActionWaitListInUI();
         if (hero->IsEmptyActionWaitListInUI()) hero->ClearActionQueued();
         return;

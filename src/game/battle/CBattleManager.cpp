@@ -528,7 +528,7 @@ void CBattleManager::GamePlayInit() {
         if (screen) {
             hero->UpdateStatusUI();
             screen->setAIType(i, hero->Info().m_nTendency);
-            screen->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
+            hero->ShowLimitBreak();
         }
         if (i == manager.ControlIndex() && !hero->TakesOrders() && anyTakingOrders) {
             OnChangeCharacter();

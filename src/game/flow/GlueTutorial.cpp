@@ -198,7 +198,7 @@ int SetLimitBreakForce(lua_State* L) {
     CCharacterLogic* hero = controlledHero();
     if (!hero) return 0;
     hero->SetLimitBreak(kFullGauge, kGaugeFull);
-    if (IBattleHud* hud = battle()->Hud()) hud->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
+    hero->ShowLimitBreak();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/StatCodes.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
@@ -563,16 +564,23 @@ TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelInTheNextFrame)
     std::sort(rows.begin(), rows.end());
     ASSERT_GT(rows.size(), 100u);
     const char* kArguments[] = {"0, 0, 1, 37, 1, 1", "0, 1, 2, 11, 1, 1", "0, 0, 0", "0, 1, 'Dying', 25, 'x', 1"};
+    // Beside those, a number in the third place for every code of a hero's figures that a script may name, as
+    // the figures' own table counts them, on either hero.
+    std::vector<std::string> arguments(std::begin(kArguments), std::end(kArguments));
+    for (int code = 0; code < StatCodes::Count; ++code)
+        arguments.push_back("0, " + std::to_string(code % 2) + ", " + std::to_string(code) + ", 7, 1");
     std::string last;
     for (const std::string& row : rows) {
-        for (const char* arguments : kArguments) {
-            if (state().getState() != GAME_BATTLE) {
-                ASSERT_TRUE(newBattle()) << "after " << last;
-            }
-            last = row + "(" + arguments + ")";
-            scripted::runScript("pcall(" + row + ", " + arguments + ")");
+        if (state().getState() != GAME_BATTLE) {
+            ASSERT_TRUE(newBattle()) << "after " << last;
+        }
+        last = row;
+        // One frame after each kind of arguments, and one after the codes together.
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            scripted::runScript("pcall(" + row + ", " + arguments[i] + ")");
+            if (i >= std::size(kArguments) && i + 1 < arguments.size()) continue;
             game->frame();
-            ASSERT_EQ(game->rules().breaksOf(kRule), 0) << "after " << row << "(" << arguments << ")";
+            ASSERT_EQ(game->rules().breaksOf(kRule), 0) << "after " << row << "(" << arguments[i] << ")";
         }
     }
 }

@@ -133,7 +133,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     if (m_pBattleManager && m_pBattleManager->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
         GetShadow()->GetMeshNode()->setScale(vector3df(1, 1, 1));
     }
-    if (team == TEAM_PLAYER && !summoned && hud) hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
+    if (team == TEAM_PLAYER && !summoned && hud) ShowLimitBreak();
     m_bFogOn = 0;
     m_bCastCamera = 0;
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(m_Info.m_strName)) {
@@ -285,6 +285,14 @@ void CCharacterLogic::ShowStatusAsHeld() {
     const std::array<std::int64_t, 4> held = {platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP,
                                               platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP};
     if (held != m_shownStatus) UpdateStatusUI();
+    if (m_Info.m_nLimitBreak != m_shownLimitBreak) ShowLimitBreak();
+}
+
+void CCharacterLogic::ShowLimitBreak() {
+    IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
+    if (m_eTeam != TEAM_PLAYER || !hud) return;
+    hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
+    m_shownLimitBreak = m_Info.m_nLimitBreak;
 }
 
 void CCharacterLogic::UpdateSummons(uint32_t dt) {

@@ -71,6 +71,8 @@ public:
     /// Sends the hero's hit and magic points to the party's panel when they differ from what it was last given, so
     /// that whatever changed them (a blow, an item, a script, a status) shows in the frame it happened.
     void ShowStatusAsHeld();
+    /// Sends the hero's limit gauge, as he holds it, to the party's panel.
+    void ShowLimitBreak();
     bool IsLiving() const { return !CharState::IsFallen(m_State); }
     /// A hero takes orders while he lives and has hit points left: one struck to 0 stands until the blow's action
     /// ends and then falls, and the orders pass on at the blow, not at the fall.
@@ -365,6 +367,8 @@ private:
     int32_t m_nLimitBreakMode = 1;
     /// What the party's panel was last given of this hero: hit points, their most, magic points, their most.
     std::array<std::int64_t, 4> m_shownStatus{-1, -1, -1, -1};
+    /// The limit gauge the party's panel was last given of this hero.
+    std::int64_t m_shownLimitBreak = -1;
     CBattleManager* m_pBattleManager = nullptr;
     uint8_t m_bStopAttack = 0;
     uint8_t m_bImmortal = 0;

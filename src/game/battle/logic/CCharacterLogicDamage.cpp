@@ -170,7 +170,7 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount) {
         m_nLimitBreakMode = 1;
     }
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (m_eTeam == TEAM_PLAYER && hud) hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
+    if (m_eTeam == TEAM_PLAYER && hud) ShowLimitBreak();
 }
 
 void CCharacterLogic::InspectDiedChar() {

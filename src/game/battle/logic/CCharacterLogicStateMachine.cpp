@@ -229,7 +229,8 @@ void CCharacterLogic::CancelActionWaitListInUI(int position) {
         // The gauge paid when the action was queued comes back with its cancellation.
         GiveBackLimitBreakCost(skill);
         if (limitBreak) {
-            if (hud) hud->setLimitBreakValue(m_nSlot, 100);
+            // The gauge shows as it stands once the cost came back: full when the limit break had taken it all.
+            ShowLimitBreak();
             m_nLimitBreakMode = 2;
         }
     }
