@@ -21,6 +21,7 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 
 #include <algorithm>
 #include <array>
@@ -895,18 +896,41 @@ public:
 };
 
 /// A list with no lines says so among its lines, where the player looks for them: the word stands inside the box
-/// that the list's rows span, not on a panel across the screen.
+/// that the list's rows span, not on a panel across the screen. A list that stands open with no line at all, not even
+/// that word, leaves the player to guess whether it was asked for.
 class EmptyListSaysSoWhereItsLinesStand final : public PlayRule {
 public:
     struct List {
         int screen;
         /// The text that says the list has no lines.
         int word;
-        /// Its rows' lines, from `stem`0 on.
+        /// Its rows' lines, from `stem`0 on; a list of one line with no number when `rows` is 0.
         const char* stem;
         int rows;
+        /// Whether the list stands open, filled as the screen asked; null where its word has a field of its own
+        /// beside the rows, whose place alone is judged.
+        bool (*open)(IMenuBase& menu);
     };
-    static constexpr List kLists[] = {{MENU_VENDER, text_ids::kNothingHere, "item", 6}};
+    static std::string rootText(IMenuBase& menu, const char* name) {
+        return menu.GetRoot() ? std::string(menu.GetRoot()->get_variable(name).c_str()) : std::string();
+    }
+    static constexpr List kLists[] = {
+        // The shop's wares, the bag's to sell and Use Item's: the word has a field of its own.
+        {MENU_VENDER, text_ids::kNothingHere, "item", 6, nullptr},
+        // The quests under way, whenever the page stands.
+        {MENU_SUB_QUEST, text_ids::kNothingHere, "quest", 5, [](IMenuBase&) { return true; }},
+        // The shards in the bag, once a piece chosen asked for them: their page's number comes with them.
+        {MENU_SHARD, text_ids::kNothingHere, "shard", 6,
+         [](IMenuBase& menu) { return !memberText(menu, "page", "text").empty(); }},
+        // The pieces of a kind that take shards, once a tab asked for them.
+        {MENU_SHARD, text_ids::kNothingHere, "piece", 4,
+         [](IMenuBase& menu) { return rootText(menu, "listed") != "-1" && !rootText(menu, "listed").empty(); }},
+        // The pieces of the bag that fit a slot, and the member's skills, once asked for.
+        {MENU_INVEN, text_ids::kNothingHere, "item", 4,
+         [](IMenuBase& menu) { return rootText(menu, "listBy").rfind("slot", 0) == 0; }},
+        {MENU_INVEN, text_ids::kNothingHere, "skills", 0,
+         [](IMenuBase& menu) { return rootText(menu, "listBy") == "skills"; }},
+    };
     /// What the smoothing of the letters' edges may take past the box, in twips.
     static constexpr float kSlack = 2 * 20;
 
@@ -917,26 +941,43 @@ public:
             IMenuBase* menu = menus->isEnabled(list.screen) ? menus->getScreen(list.screen) : nullptr;
             if (!menu) continue;
             const std::string word = screen_calls::text(list.word);
-            qbswf::rect rows = qbswf::rect::empty;
-            for (int i = 0; i < list.rows; ++i)
-                if (qbswf::edit_text_character* line = fieldAt(*menu, list.stem + std::to_string(i) + ".label")) {
-                    qbswf::rect box;
-                    box.enclose_transformed_rect(line->get_world_matrix(), line->get_definition()->bounds);
-                    rows.expand_to_rect(box);
+            const auto lineOf = [&list](int i) {
+                return list.rows == 0 ? std::string(list.stem) : list.stem + std::to_string(i);
+            };
+            const int rows = std::max(list.rows, 1);
+            if (list.open && list.open(*menu)) {
+                bool any = false;
+                for (int i = 0; i < rows && !any; ++i) any = !memberText(*menu, lineOf(i), "text").empty();
+                if (!any)
+                    return "a list of screen " + std::to_string(list.screen) + " (" + lineOf(0) +
+                           ") stands open with no line, and does not say \"" + word + "\"";
+            }
+            qbswf::rect box = qbswf::rect::empty;
+            for (int i = 0; i < rows; ++i)
+                if (qbswf::edit_text_character* line = fieldAt(*menu, lineOf(i) + ".label")) {
+                    qbswf::rect one;
+                    one.enclose_transformed_rect(line->get_world_matrix(), line->get_definition()->bounds);
+                    box.expand_to_rect(one);
                 }
-            if (rows.is_empty()) continue;
+            if (box.is_empty()) continue;
             for (const DrawnText& drawn : drawnTexts({list.screen})) {
                 if (drawn.text != word || !drawn.field) continue;
                 qbswf::rect letters;
                 // The walk hands the field out as it stands; its world matrix is kept up as it is read.
                 auto& field = const_cast<qbswf::edit_text_character&>(*drawn.field);
                 letters.enclose_transformed_rect(field.get_world_matrix(), field.get_letter_bounds());
-                if (letters.x_min >= rows.x_min - kSlack && letters.x_max <= rows.x_max + kSlack &&
-                    letters.y_min >= rows.y_min - kSlack && letters.y_max <= rows.y_max + kSlack)
+                if (letters.x_min >= box.x_min - kSlack && letters.x_max <= box.x_max + kSlack &&
+                    letters.y_min >= box.y_min - kSlack && letters.y_max <= box.y_max + kSlack)
                     continue;
+                // Two lists of one screen: the word of the other stands in its own rows.
+                bool another = false;
+                for (const List& other : kLists)
+                    another = another || (&other != &list && other.screen == list.screen && other.word == list.word &&
+                                          drawn.path.rfind(other.stem, 0) == 0);
+                if (another) continue;
                 return "\"" + word + "\" (" + drawn.path + ") stands at " + pixels(letters) +
-                       ", outside its list's rows " + list.stem + "0-" + std::to_string(list.rows - 1) + " at " +
-                       pixels(rows) + " (the movie's pixels)";
+                       ", outside its list's rows " + lineOf(0) + "-" + lineOf(rows - 1) + " at " + pixels(box) +
+                       " (the movie's pixels)";
             }
         }
         return "";

@@ -201,7 +201,7 @@ bool buildInven(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "var slotNames = [];\nvar equipCommands = [];\n_root.slot = 0;\n"
-        "_root.equipmentTitle = \"Equipment\"; _root.goldLabel = \"Gold\";\n"
+        "_root.equipmentTitle = \"Equipment\"; _root.goldLabel = \"Gold\"; _root.nothingWord = \"Nothing here\";\n"
         // The figures' labels, as the game hands them after the tabs: level, experience, next, and from HP to evade.
         "var labels = {level: \"Level\", exp: \"Experience\", next: \"Next\", hp: \"HP\", mp: \"MP\", attack: "
         "\"Attack\", defence: \"Defence\", magic: \"Magic\", spirit: \"Spirit\", critical: \"Critical\", evade: "
@@ -210,7 +210,7 @@ bool buildInven(const Context& context) {
         "function setStr() {\n"
         "    _root.statusTitle = arguments[9]; title.text = arguments[9];\n"
         "    _root.goldLabel = word(arguments[3], \"Gold\"); _root.equipmentTitle = word(arguments[26], "
-        "\"Equipment\");\n"
+        "\"Equipment\"); _root.nothingWord = word(arguments[28], \"Nothing here\");\n"
         "    labels = {level: word(arguments[0], labels.level), exp: word(arguments[1], labels.exp), next: "
         "word(arguments[2], labels.next), hp: word(arguments[15], labels.hp), mp: word(arguments[16], labels.mp), "
         "attack: word(arguments[17], labels.attack), defence: word(arguments[18], labels.defence), magic: "
@@ -229,11 +229,15 @@ bool buildInven(const Context& context) {
         // A tab or Skills tapped while its own list stands open closes it; otherwise the list asked for replaces the
         // one that stood open. Says whether the list is to be asked for.
         "function opens(which) { var open = _root.listBy == which; clearList(); return !open; }\n"
+        // A list asked for that comes back with no line says so on its first line, and closes as a list does.
+        "function saysIfEmpty(which) { if (which == \"skills\") { if (skills.text == \"\") { skills.text ="
+        " _root.nothingWord; show(skills, true); } } else if (item0.text == \"\") item0.text = _root.nothingWord;"
+        " _root.listBy = which; }\n"
         // Page 0 is the member's status with what is worn; page 1 the pieces of the bag to wear, from the weapons on.
         "function initInven(page) {\n"
         "    clearList(); _root.page = page;\n"
         "    title.text = page == 1 ? _root.equipmentTitle : _root.statusTitle;\n"
-        "    if (page == 1) { _root.slot = 0; fscommand(\"10\", \"\"); }\n"
+        "    if (page == 1) { _root.slot = 0; fscommand(\"10\", \"\"); saysIfEmpty(\"slot0\"); }\n"
         "}\n"
         // The steps to the member before and after show only where there is another member to step to.
         "function setPartyInfo(count) { _root.memberCount = count; show(btn_prev, count > 1); show(btn_next, count > "
@@ -277,10 +281,11 @@ bool buildInven(const Context& context) {
         "    if (which == \"btn_prev\") { fscommand(\"14\", \"\"); clearList(); }\n"
         "    else if (which == \"btn_next\") { fscommand(\"15\", \"\"); clearList(); }\n"
         "    else if (which == \"btn_auto\") fscommand(\"1\", \"\");\n"
-        "    else if (which == \"btn_skills\") { if (opens(\"skills\")) fscommand(\"17\", \"\"); }\n"
+        "    else if (which == \"btn_skills\") { if (opens(\"skills\")) { fscommand(\"17\", \"\");"
+        " saysIfEmpty(\"skills\"); } }\n"
         "    else if (which == \"back\") fscommand(\"0\", \"\");\n"
         "    else if (which.substr(0, 3) == \"tab\") { if (opens(\"slot\" + indexOf(which))) { _root.slot = "
-        "indexOf(which); fscommand(String(10 + _root.slot), \"\"); } }\n"
+        "indexOf(which); fscommand(String(10 + _root.slot), \"\"); saysIfEmpty(\"slot\" + _root.slot); } }\n"
         "    else { var i = indexOf(which); fscommand(String(equipCommands[i]), _root.slot + \"|\" + i); clearList(); "
         "}\n"
         "}\n";
@@ -319,7 +324,7 @@ bool buildShard(const Context& context) {
         "var words = {choose: \"Choose\", take: \"Take\", page: \"Page\", slot: \"Slot\", shards: \"shards in the "
         "bag\", "
         "shard: \"shard in the bag\", empty: \"(empty)\", of: \"of\", nothingWorn: \"Nothing worn there takes a "
-        "shard.\"};\n" +
+        "shard.\", nothing: \"Nothing here\"};\n" +
         kWord +
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
@@ -327,7 +332,8 @@ bool buildShard(const Context& context) {
         "word(arguments[10], "
         "\"Page\"), slot: word(arguments[11], \"Slot\"), shards: word(arguments[12], \"shards in the bag\"), empty: "
         "word(arguments[13], \"(empty)\"), of: word(arguments[14], \"of\"), shard: word(arguments[15], \"shard in the "
-        "bag\"), nothingWorn: word(arguments[16], \"Nothing worn there takes a shard.\")};\n"
+        "bag\"), nothingWorn: word(arguments[16], \"Nothing worn there takes a shard.\"), nothing: word(arguments[17], "
+        "\"Nothing here\")};\n"
         "    btn_mount.caption = arguments[5]; btn_remove.caption = word(arguments[8], \"Remove\"); btn_prev.caption = "
         "\"<\"; "
         "btn_next.caption "
@@ -342,7 +348,12 @@ bool buildShard(const Context& context) {
         // once a piece is chosen.
         "function setMaxScroll(n) { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
         "_root[\"pick\" + i].caption = words.choose; show(_root[\"pick\" + i], i < n); } mark(\"pick\", 4, -1);"
-        " if (n == 0) info.text = words.nothingWorn; else if (info.text == words.nothingWorn) info.text = \"\"; }\n"
+        " if (n == 0) { info.text = words.nothingWorn; piece0.text = words.nothing; _root.listed = _root.slot; }"
+        " else if (info.text == words.nothingWorn) info.text = \"\"; }\n"
+        // A tab tapped while its own list stands open closes the list, which says nothing of what it held.
+        "function closeList() { _root.listed = -1; for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\";"
+        " show(_root[\"pick\" + i], false); } mark(\"pick\", 4, -1);"
+        " if (info.text == words.nothingWorn) info.text = \"\"; }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
@@ -364,7 +375,8 @@ bool buildShard(const Context& context) {
         "shown);\n"
         "    _root[\"take\" + k].caption = words.take;\n"
         "}\n"
-        "function setShardListLengthNumber(count) { _root.shardCount = count; showInfo(); }\n"
+        "function setShardListLengthNumber(count) { _root.shardCount = count; showInfo();"
+        " if (count == 0) shard0.text = words.nothing; else if (shard0.text == words.nothing) shard0.text = \"\"; }\n"
         // The page buttons show where there is a page to turn to.
         "function setSharListPageNum(p, pages) { page.text = words.page + \" \" + p + \" / \" + pages; show(btn_prev, "
         "p > 1); show(btn_next, p < pages); _root.mount = -1; mark(\"take\", 6, -1); }\n"
@@ -388,7 +400,7 @@ bool buildShard(const Context& context) {
         "    else if (which == \"btn_remove\") { fscommand(\"1\", _root.hole + \"|0|0|-1|\" + holeShards[_root.hole] + "
         "\"|\""
         " + _root.slot + \"|0\"); refresh(); }\n"
-        "    else if (which.substr(0, 3) == \"tab\") { if (_root.listed == i) setMaxScroll(0);"
+        "    else if (which.substr(0, 3) == \"tab\") { if (_root.listed == i) closeList();"
         " else { _root.slot = i; fscommand(String(10 + i), \"\"); } }\n"
         "    else if (which.substr(0, 4) == \"pick\") { _root.piece = i; mark(\"pick\", 4, i); refresh(); }\n"
         "    else if (which.substr(0, 4) == \"hole\") { _root.hole = i; mark(\"hole\", 3, i); }\n"
@@ -735,6 +747,7 @@ bool buildSubQuest(const Context& context) {
         "    _root[\"follow\" + index].caption = _root.followText; show(_root[\"follow\" + index], true);\n"
         "}\n"
         "function setLog(words) { log.text = words; }\n"
+        "function setListEmpty(word) { quest0.text = word; }\n"
         // The quest followed is drawn pressed, and its Follow takes no tap until another is followed.
         "function setSelectedQuestIndex(id) { for (var i = 0; i < ids.length; i++) { var b = _root[\"follow\" + i];"
         " b.enabled = ids[i] != id; b.gotoAndStop(ids[i] == id ? 2 : 1); if (ids[i] == id) chosen.text = \"> \""

@@ -169,6 +169,7 @@ void fillQuestScreen(GameFlow&) {
         if (quests::isThePlayers(id) && meaningful(textOf(quests.titleTexts, id))) listed.push_back(&quest);
     }
     const int count = static_cast<int>(listed.size());
+    if (count == 0) screen->setListEmpty();
     for (int index = 0; index < count; ++index) {
         const CQuest& quest = *listed[static_cast<std::size_t>(index)];
         const char* description = meaningful(textOf(quests.descriptionTexts, quest.id));

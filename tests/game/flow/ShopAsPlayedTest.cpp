@@ -3,6 +3,9 @@
 #include "support/PlayRules.h"
 #include "support/Png.h"
 
+#include "game/menus/ScreenCalls.h"
+#include "game/data/TextNumbers.h"
+
 // The shop as a new player trades in it: every answer said in words.
 
 namespace {
@@ -333,6 +336,68 @@ TEST_F(MenusAsPlayed, EveryListOfTheShopShowsItsLinesOrSaysItHasNone) {
     everyTab("Use Item");
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
+/// The first line of a list of a screen, as it reads.
+std::string firstLine(int screen, const char* line) {
+    IMenuBase* movie = menus().getScreen(screen);
+    qbswf::character* clip = movie ? movie->Find(line) : nullptr;
+    qbswf::as_value value;
+    return clip && clip->get_member(qbswf::qb_string("text"), &value) ? std::string(value.to_string()) : "";
+}
+
+// The other lists of the party's pages, opened with nothing to list, say so on their first line: the quests with none
+// under way, the pieces of a kind in which nothing worn takes shards, and the status
+// page's pieces for a slot that nothing in the bag fits. A tab tapped again closes its list without a word of what
+// it held.
+TEST_F(MenusAsPlayed, EveryOtherListOfThePartysPagesSaysWhereItsLinesStandThatItHasNone) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    const std::string nothing = screen_calls::text(text_ids::kNothingHere);
+    CQuestProc::GetInstance()->currentQuests.clear();
+    menuKey();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_quests"));
+    settle();
+    EXPECT_EQ(firstLine(MENU_SUB_QUEST, "quest0"), nothing) << joined(textsOn(MENU_SUB_QUEST));
+    ASSERT_TRUE(hands.tap(MENU_SUB_QUEST, "back"));
+    settle();
+
+    // A new party wears nothing that takes a shard.
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_IN_GAME_MENU, "btn_shards"); }, 120)) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    settle();
+    ASSERT_TRUE(hands.tap(MENU_SHARD, "tab1"));
+    for (std::string notice; !(notice = readNotice(game, hands)).empty();) {
+    }
+    settle();
+    EXPECT_EQ(firstLine(MENU_SHARD, "piece0"), nothing) << joined(textsOn(MENU_SHARD));
+    ASSERT_TRUE(hands.tap(MENU_SHARD, "tab1"));
+    settle();
+    EXPECT_EQ(firstLine(MENU_SHARD, "piece0"), "") << "a list closed by its tab";
+    EXPECT_FALSE(showsText(MENU_SHARD, "Nothing worn there takes a shard.")) << joined(textsOn(MENU_SHARD));
+    ASSERT_TRUE(hands.tap(MENU_SHARD, "back"));
+    settle();
+
+    // Of the status page's slots, those that nothing in a new party's bag fits.
+    ASSERT_TRUE(game.stepUntil([] { return clipShown(MENU_IN_GAME_MENU, "btn_status"); }, 120)) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
+    settle();
+    int empty = 0;
+    for (const char* tab : {"tab0", "tab1", "tab2", "tab3"}) {
+        ASSERT_TRUE(hands.tap(MENU_INVEN, tab)) << tab;
+        for (std::string notice; !(notice = readNotice(game, hands)).empty();) {
+        }
+        settle();
+        const std::string first = firstLine(MENU_INVEN, "item0");
+        EXPECT_FALSE(first.empty()) << tab << ": " << joined(textsOn(MENU_INVEN));
+        if (first == nothing) ++empty;
+        // Closed again, for the next tab to open its own.
+        ASSERT_TRUE(hands.tap(MENU_INVEN, tab)) << tab;
+        settle();
+    }
+    EXPECT_GT(empty, 0) << "a new party's bag fits every slot";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 // The shards page of a new party, who wear nothing that takes a shard, says so on the line under its title, in every
 // kind of piece; it opens on the weapons.
 TEST_F(MenusAsPlayed, TheShardsPageOfANewPartySaysThatNothingWornTakesAShard) {

@@ -144,7 +144,8 @@ void UI_Inven::setStr() {
                text_ids::kHelmets,     text_ids::kAccessories,   text_ids::kSkills,         text_ids::kHealth,
                text_ids::kMagicPoints, text_ids::kAttack,        text_ids::kDefence,        text_ids::kMagic,
                text_ids::kSpirit,      text_ids::kCritical,      text_ids::kCriticalDamage, text_ids::kAccuracy,
-               text_ids::kEvade,       text_ids::kBestEquipment, text_ids::kEquipment,      text_ids::kChange});
+               text_ids::kEvade,       text_ids::kBestEquipment, text_ids::kEquipment,      text_ids::kChange,
+               text_ids::kNothingHere});
 }
 
 void UI_Inven::setPartyInfo() {

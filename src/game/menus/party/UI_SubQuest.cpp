@@ -6,6 +6,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/data/TextNumbers.h"
 
 #include <climits>
 
@@ -32,6 +33,10 @@ void UI_SubQuest::setStr() {
 void UI_SubQuest::setQuestButton(int count, int index, int questId, int kind, const char* title,
                                  const char* description) {
     call(*this, "setQuestButton", {count, index, questId, kind, title ? title : "", description ? description : ""});
+}
+
+void UI_SubQuest::setListEmpty() {
+    call(*this, "setListEmpty", {text(text_ids::kNothingHere)});
 }
 
 void UI_SubQuest::setLog(const char* text) {

@@ -15,6 +15,8 @@ public:
     void init();
     void setStr();
     void setQuestButton(int count, int index, int questId, int kind, const char* title, const char* description);
+    /// No quest to list: the list says so on its first line.
+    void setListEmpty();
     void setLog(const char* text);
     void setSelectedQuestBtn();
 
