@@ -1,4 +1,5 @@
 #include "ScriptedPlay.h"
+#include "SourceLiterals.h"
 #include "game/flow/GameSetUp.h"
 
 #include "game/battle/CBattleManager.h"
@@ -284,5 +285,19 @@ TEST_P(FormationOfTheSample, IsFramedByEveryShotOfTheBattlesCamera) {
 
 INSTANTIATE_TEST_SUITE_P(Battles, FormationOfTheSample, ::testing::ValuesIn(kFormations),
                          [](const auto& info) { return std::string(info.param.id); });
+
+/// A point of the world finds its place on the screen in one way, through the scene's collision manager, which
+/// projects it through the camera as it stands in the frame's logic: the damage numbers, the statuses' words and
+/// everything else placed over a figure. No game source reads a camera's matrices to place something itself, where it
+/// would take the view as last drawn. The battle's camera alone builds the view of where it is heading, to frame the
+/// combatants from there.
+TEST(BattleView, EveryPointOfTheWorldPlacedOnTheScreenGoesThroughTheCameraAsItStands) {
+    const sweep::Found found = sweep::linesMatching(
+        R"(\b(getViewMatrix|getProjectionMatrix|getViewFrustum|multiplyWith1x4Matrix|getTransform)\s*\()",
+        {"battle/BattleCamera.cpp"});
+    for (const std::string& line : found.lines)
+        ADD_FAILURE() << "a camera's matrices read outside the one projection: " << line;
+    EXPECT_GT(found.filesRead, 100);
+}
 
 }  // namespace
