@@ -10,6 +10,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
 #include "game/data/CTextManager.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -114,6 +115,9 @@ void CBattleManager::RunQueuedAction(short slot) {
                        manager.ReadyCharacters().end();
     if (!payable) {
         if (!ready) return;
+        // An order that can no longer be paid for when its turn comes goes, and the player is told why: the magic
+        // points spent meanwhile, or the last of an item used.
+        AddActionMessage(action.itemId > 0 ? text_ids::kNoneLeft : text_ids::kNotEnoughMagic, 3000);
         if (hero->Slot() == manager.ControlIndex()) hero->ActionListInUIPopEvent();
         // What reserving it took from the gauge goes back with it.
         hero->GiveBackLimitBreakCost(action.skillId);

@@ -199,8 +199,11 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
                 // the gauge as it was.
                 const SSkillInfo& skill = manager.MutableSkillInfo()[pendingSkillId];
                 if (static_cast<float>(skill.nMPConsume > 0 ? static_cast<uint32_t>(skill.nMPConsume) : 0u) >
-                    hero->Info().m_Stat.mp)
+                    hero->Info().m_Stat.mp) {
+                    // The order is not taken, and the player is told why.
+                    AddActionMessage(text_ids::kNotEnoughMagic, 3000);
                     return;
+                }
                 hero->ModifyLimitBreakGage(-platform::toInt(skill.fLimitBreakCost));
             }
         }

@@ -945,6 +945,60 @@ TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+/// A skill ordered that the hero has not the magic points for is not taken, and the battle's message says why; so is
+/// an order queued whose magic points went on another before its turn came.
+TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurnComes) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    CCharacterLogic& hero = *combatant(fighters.ControlIndex());
+    ASSERT_TRUE(hands.heroIdle(hero));
+    // The first skill of his that costs magic points, and none left to pay it.
+    std::string costly;
+    for (const int id : hero.Info().m_listSkill)
+        if (id > 0 && fighters.MutableSkillInfo()[id].nMPConsume > 0 && costly.empty())
+            costly = fighters.MutableSkillInfo()[id].strDisplayName;
+    ASSERT_FALSE(costly.empty()) << "a skill that costs magic points";
+    hero.MutableInfo().m_Stat.mp = 0;
+    ASSERT_TRUE(hands.pickNamed("cmd1", costly)) << costly;
+    game.runFrames(2);
+    ASSERT_FALSE(targetList(hud).empty());
+    ASSERT_TRUE(hands.tapTargetNamed(targetList(hud).front()));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(2690));
+    EXPECT_TRUE(hero.IsEmptyActionWaitListInUI()) << "the order was not taken";
+
+    // Ordered with the magic points to pay, which are gone when its turn comes.
+    game.runFrames(200);
+    hero.MutableInfo().m_Stat.mp = static_cast<float>(hero.Info().m_Stat.maxMP);
+    ASSERT_TRUE(hands.heroIdle(hero));
+    ASSERT_TRUE(hands.pickNamed("cmd1", costly)) << costly;
+    game.runFrames(2);
+    ASSERT_FALSE(targetList(hud).empty());
+    ASSERT_TRUE(hands.tapTargetNamed(targetList(hud).front()));
+    game.runFrames(2);
+    ASSERT_FALSE(hero.IsEmptyActionWaitListInUI()) << "the order waits for its turn";
+    hero.MutableInfo().m_Stat.mp = 0;
+    bool told = false;
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            told = told || shownText(hud, "action.text") == battle->Text(2690);
+            return hero.IsEmptyActionWaitListInUI();
+        },
+        1200));
+    game.runFrames(2);
+    told = told || shownText(hud, "action.text") == battle->Text(2690);
+    EXPECT_TRUE(told) << "the order dropped at its turn says why";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
     RunningGame::Settings wide;
     wide.width = 854;
