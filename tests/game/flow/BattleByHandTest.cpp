@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/Summons.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -583,6 +584,26 @@ TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelInTheNextFrame)
             ASSERT_EQ(game->rules().breaksOf(kRule), 0) << "after " << row << "(" << arguments[i] << ")";
         }
     }
+}
+
+/// A creature a hero summons fights on the party's side in its summoner's place: what it takes and gains (its hit
+/// points, its magic points, its gauge) are its own, and the summoner's line on the party's panel keeps showing the
+/// summoner's.
+TEST(BattleByHand, ACreatureSummonedLeavesItsSummonersLineOnThePanelToTheSummoner) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_NE(intoBattleWithPartyControlOn(game, hands, true), nullptr);
+    CCharacterLogic& summoner = *CCharacterManager::GetInstance()->TeamMember(1, TEAM_PLAYER);
+    summoner.SummonMonster(kSummons[0].creature.c_str(), kSummons[0].skill);
+    ASSERT_FALSE(summoner.SummonList().empty());
+    CCharacterLogic& creature = *summoner.SummonList().front();
+    creature.ModifyLimitBreakGage(19);
+    creature.ModifyMP(-1);
+    game.frame();
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    const std::string line = shownText(hud, "hero1.text");
+    EXPECT_NE(line.find("Limit " + std::to_string(summoner.Info().m_nLimitBreak) + "%"), std::string::npos) << line;
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 /// The target buttons that show, by caption.

@@ -108,6 +108,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     m_eAIType = ai;
     m_controlType = ai;
     m_eTeam = team;
+    m_bSummoned = summoned;
     m_vInitPos = position;
     m_fInitArea = area;
     m_bAware = aware;
@@ -274,7 +275,7 @@ CCharacterLogic* CCharacterLogic::GetCharacterLogicFromCharType(TEAM_TYPE team, 
 
 void CCharacterLogic::UpdateStatusUI() {
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (m_eTeam != TEAM_PLAYER || !hud) return;
+    if (!OnThePanel() || !hud) return;
     hud->setCharacter_HP(m_nSlot, platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP);
     hud->setCharacter_MP(m_nSlot, platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP);
     m_shownStatus = {platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP, platform::toInt(m_Info.m_Stat.mp),
@@ -282,15 +283,26 @@ void CCharacterLogic::UpdateStatusUI() {
 }
 
 void CCharacterLogic::ShowStatusAsHeld() {
+    // The panel stands a while after the battle has taken its HUD down, and the last blow's gauge lands then: it is
+    // given what the hero holds for as long as the battle has it.
+    IBattleHud* hud = m_pBattleManager ? m_pBattleManager->LentHud() : nullptr;
+    if (!OnThePanel() || !hud) return;
     const std::array<std::int64_t, 4> held = {platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP,
                                               platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP};
-    if (held != m_shownStatus) UpdateStatusUI();
-    if (m_Info.m_nLimitBreak != m_shownLimitBreak) ShowLimitBreak();
+    if (held != m_shownStatus) {
+        hud->setCharacter_HP(m_nSlot, platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP);
+        hud->setCharacter_MP(m_nSlot, platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP);
+        m_shownStatus = held;
+    }
+    if (m_Info.m_nLimitBreak != m_shownLimitBreak) {
+        hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
+        m_shownLimitBreak = m_Info.m_nLimitBreak;
+    }
 }
 
 void CCharacterLogic::ShowLimitBreak() {
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (m_eTeam != TEAM_PLAYER || !hud) return;
+    if (!OnThePanel() || !hud) return;
     hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
     m_shownLimitBreak = m_Info.m_nLimitBreak;
 }

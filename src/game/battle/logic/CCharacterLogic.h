@@ -73,6 +73,8 @@ public:
     void ShowStatusAsHeld();
     /// Sends the hero's limit gauge, as he holds it, to the party's panel.
     void ShowLimitBreak();
+    /// Whether the party's panel has a line of this combatant: a hero's, and not a creature's he summoned.
+    bool OnThePanel() const { return m_eTeam == TEAM_PLAYER && !m_bSummoned; }
     bool IsLiving() const { return !CharState::IsFallen(m_State); }
     /// A hero takes orders while he lives and has hit points left: one struck to 0 stands until the blow's action
     /// ends and then falls, and the orders pass on at the blow, not at the fall.
@@ -367,6 +369,9 @@ private:
     int32_t m_nLimitBreakMode = 1;
     /// What the party's panel was last given of this hero: hit points, their most, magic points, their most.
     std::array<std::int64_t, 4> m_shownStatus{-1, -1, -1, -1};
+    /// A creature summoned onto the party's side: it shares its summoner's slot, and the party's panel is the
+    /// summoner's, never the creature's.
+    bool m_bSummoned = false;
     /// The limit gauge the party's panel was last given of this hero.
     std::int64_t m_shownLimitBreak = -1;
     CBattleManager* m_pBattleManager = nullptr;

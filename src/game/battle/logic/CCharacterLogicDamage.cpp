@@ -149,14 +149,14 @@ void CCharacterLogic::ChangeHP(float delta, bool popup) {
         stat.hp = hp;
         if (delta < 0 && (type == CS_IDLE || type == CS_HITTED)) CharStateStart(CharState::Hurt);
     }
-    if (m_eTeam == TEAM_PLAYER && hud) hud->setCharacter_HP(m_nSlot, platform::toInt(stat.hp), stat.maxHP);
+    if (OnThePanel() && hud) hud->setCharacter_HP(m_nSlot, platform::toInt(stat.hp), stat.maxHP);
 }
 
 void CCharacterLogic::ModifyMP(float delta) {
     GameCommon::SCharStat& stat = m_Info.m_Stat;
     stat.mp = std::clamp(stat.mp + delta, 0.0f, static_cast<float>(stat.maxMP));
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (m_eTeam == TEAM_PLAYER && hud) hud->setCharacter_MP(m_nSlot, platform::toInt(stat.mp), stat.maxMP);
+    if (OnThePanel() && hud) hud->setCharacter_MP(m_nSlot, platform::toInt(stat.mp), stat.maxMP);
 }
 
 void CCharacterLogic::ModifyLimitBreakGage(int amount) {
@@ -170,7 +170,7 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount) {
         m_nLimitBreakMode = 1;
     }
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (m_eTeam == TEAM_PLAYER && hud) ShowLimitBreak();
+    if (hud) ShowLimitBreak();
 }
 
 void CCharacterLogic::InspectDiedChar() {
