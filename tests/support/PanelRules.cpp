@@ -14,6 +14,7 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 
+#include <array>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -59,12 +60,16 @@ class PanelsShowWhatTheHeroesHold final : public PlayRule {
 public:
     static constexpr int kPlaces = 3;
     static constexpr int kCards = 3;
+    /// The frames a line may take to follow a change: the battle's step shows it, and a change made between two
+    /// steps (a tap's, a script's) shows at the next one.
+    static constexpr int kFollowFrames = 3;
 
     std::string check(const RuleSight&) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
         if (!game || !menus) return "";
         const bool inBattle = game->getState() == GAME_BATTLE;
+        if (!inBattle) m_behind.fill(0);
         if (inBattle && menus->isEnabled(MENU_BATTLE))
             if (IMenuBase* hud = menus->getScreen(MENU_BATTLE))
                 if (std::string broken = battlePanel(*hud); !broken.empty()) return broken;
@@ -74,12 +79,16 @@ public:
     }
 
 private:
-    static std::string battlePanel(IMenuBase& hud) {
+    std::string battlePanel(IMenuBase& hud) {
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         for (int place = 0; place < kPlaces; ++place) {
             const std::string line = memberOf(hud, "hero" + std::to_string(place), "text");
             const CCharacterLogic* hero = fighters.TeamMember(static_cast<unsigned short>(place), TEAM_PLAYER);
-            if (line.empty() || !hero) continue;
+            int& behind = m_behind[static_cast<std::size_t>(place)];
+            if (line.empty() || !hero) {
+                behind = 0;
+                continue;
+            }
             const CCharacterInfo& info = hero->Info();
             // The figures follow the name, which may hold digits of its own.
             const std::size_t named = line.find(info.m_strDisplayName);
@@ -88,7 +97,8 @@ private:
             const std::vector<long long> held = {platform::toInt(info.m_Stat.hp), info.m_Stat.maxHP,
                                                  platform::toInt(info.m_Stat.mp), info.m_Stat.maxMP,
                                                  info.m_nLimitBreak};
-            if (shown != held)
+            behind = shown == held ? 0 : behind + 1;
+            if (behind > kFollowFrames)
                 return "the battle's panel reads \"" + line + "\" (" + figures(shown) + ") for " +
                        info.m_strDisplayName + ", who holds hp " + std::to_string(held[0]) + "/" +
                        std::to_string(held[1]) + ", mp " + std::to_string(held[2]) + "/" + std::to_string(held[3]) +
@@ -96,6 +106,9 @@ private:
         }
         return "";
     }
+
+    /// For each place, the frames its line has read other figures than its hero holds.
+    std::array<int, kPlaces> m_behind{};
 
     struct Held {
         std::string name;

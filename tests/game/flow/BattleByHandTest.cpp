@@ -534,8 +534,8 @@ TEST(BattleByHand, AScriptsKillAndRevivalShowOnThePanelAtOnce) {
 
 /// Every call of the battle's and the tutorial's script libraries, as the running game registered them, called on each
 /// hero with a few kinds of arguments: whatever it changes of a hero's hit points, magic points or gauge shows on the
-/// party's panel in the frame that follows. A call that ends the battle is followed into a new one.
-TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelInTheNextFrame) {
+/// party's panel at once. A call that ends the battle is followed into a new one.
+TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelAtOnce) {
     // A call that ends the battle is followed by a game of its own, in a battle of its own.
     std::optional<RunningGame> game;
     std::optional<Hands> hands;
@@ -580,7 +580,8 @@ TEST(BattleByHand, EveryScriptCallThatChangesAHeroShowsOnThePanelInTheNextFrame)
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             scripted::runScript("pcall(" + row + ", " + arguments[i] + ")");
             if (i >= std::size(kArguments) && i + 1 < arguments.size()) continue;
-            game->frame();
+            // The frames that the rule gives a line to follow a change made between two of the battle's steps.
+            game->runFrames(4);
             ASSERT_EQ(game->rules().breaksOf(kRule), 0) << "after " << row << "(" << arguments[i] << ")";
         }
     }

@@ -81,7 +81,8 @@ void UI_Shard::setStr() {
     // a count's unit), so that each of them is in the player's language too.
     callTexts(*this, "setStr",
               {kWeaponTab, kArmorTab, kHelmetTab, kAccessoryTab, kShardsTitle, kMount, kBack, kChoose, kRemove, kTake,
-               kPage, kSlot, kShardsCount, kEmpty, kOf, kShardCount, text_ids::kNothingWornTakesAShard});
+               kPage, kSlot, kShardsCount, kEmpty, kOf, kShardCount, text_ids::kNothingWornTakesAShard,
+               text_ids::kNothingHere});
 }
 
 void UI_Shard::setVisible(bool shown) {
