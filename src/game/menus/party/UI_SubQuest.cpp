@@ -23,6 +23,8 @@ void UI_SubQuest::init() {
     enable(MENU_SUB_QUEST, true);
     setStr();
     call(*this, "init");
+    // The list says it has nothing until its quests come; the first of them takes the line.
+    setListEmpty();
 }
 
 void UI_SubQuest::setStr() {
