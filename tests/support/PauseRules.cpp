@@ -4,7 +4,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/CTextManager.h"
+#include "game/flow/StateScreens.h"
 #include "game/menus/field/UI_GetItem.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/save/SaveSlots.h"
 
@@ -177,10 +179,75 @@ private:
     int m_frames = 0;
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// What a state outside play shows (the logo, global loading, the splash, the title, the ending, the game's close),
+// however the game came into it: its own screens, and a fade while one still shows where the state hides it itself.
+// A screen that the state before it left on (a battle's, a race's, a level's, the stick) is switched off as it
+// begins and has its close to play out. So is any screen but the title's own while the title shows itself: a harness
+// that takes the title's screen away to open one on its own stands in no title that a player reaches.
+
+class NothingOfALeftGameOverAStateApart final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        const int state = game ? game->getState() : GAME_NO_REQUEST;
+        const flow::state_screens::Row& row = flow::state_screens::rowOf(state);
+        if (!game || !menus || !row.keepsOnlyItsOwn) {
+            m_state = GAME_NO_REQUEST;
+            return {};
+        }
+        if (state != m_state) {
+            // The screens on as the state begins are those that the state before it left.
+            m_state = state;
+            m_on = {};
+            m_left = {};
+            for (int id = 0; id < MENU_COUNT; ++id) m_left[static_cast<std::size_t>(id)] = menus->isEnabled(id);
+        }
+        // The screens count down their close in the menus' updates: a frame in which they ran none (the phone's
+        // pause, a restore of the OpenGL context, the logo's video) brings no screen nearer to its end.
+        const bool updated = menus->getFrameCounter() != m_updates;
+        m_updates = menus->getFrameCounter();
+        const bool titleShown = state == GAME_MAIN_MENU && menus->isEnabled(MENU_MAIN_MENU);
+        const UI_Transition* fade = menus->GetTransition();
+        const bool fadeShows = fade && fade->IsShow(-1);
+        for (int id = 0; id < MENU_COUNT; ++id) {
+            const auto index = static_cast<std::size_t>(id);
+            const bool own = ((row.keeps | row.opens) >> id) & 1U;
+            const bool fadeAllowed = id == MENU_TRANSITION && fadeShows && row.fadeStays;
+            const bool judged = m_left[index] || titleShown;
+            int& on = m_on[index];
+            if (!menus->isEnabled(id)) m_left[index] = false;
+            on = menus->isEnabled(id) && judged && !own && !fadeAllowed ? on + (updated ? 1 : 0) : 0;
+            // A screen switched off as the state began counts down its close first.
+            if (on > MenuMgr::kCloseFrames + 1)
+                return "screen " + std::to_string(id) + " (" + MenuMgr::screenName(id) + ") stands over state " +
+                       std::to_string(state) + ", " + std::to_string(on) +
+                       " of the menus' updates after it was left to it";
+        }
+        // The stick, hidden, deflects nothing; shown, it would walk a leader whom no one sees.
+        const UI_Joystick* stick = menus->Get_Joystic();
+        const bool stickOwn = (row.keeps >> MENU_JOYSTICK) & 1U;
+        if (stick && stick->isShown() && !stickOwn && (m_left[MENU_JOYSTICK] || titleShown) && m_on[MENU_JOYSTICK] > 0)
+            return "the stick shows over state " + std::to_string(state);
+        return {};
+    }
+
+private:
+    int m_state = GAME_NO_REQUEST;
+    std::array<int, MENU_COUNT> m_on{};
+    std::array<bool, MENU_COUNT> m_left{};
+    std::int32_t m_updates = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading() {
     return std::make_unique<NoMenuOverSceneOrLoading>();
+}
+
+std::unique_ptr<PlayRule> nothingOfALeftGameOverAStateApart() {
+    return std::make_unique<NothingOfALeftGameOverAStateApart>();
 }
 
 std::unique_ptr<PlayRule> pausedBattleStops() {

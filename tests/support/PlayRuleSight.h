@@ -191,6 +191,7 @@ std::unique_ptr<PlayRule> pausedBattleStops();
 std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
 std::unique_ptr<PlayRule> panelsShowWhatTheHeroesHold();
+std::unique_ptr<PlayRule> nothingOfALeftGameOverAStateApart();
 
 }  // namespace rules
 }  // namespace support

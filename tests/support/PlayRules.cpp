@@ -64,6 +64,8 @@ const PlayRuleRow kRows[] = {
     {"no in-game screen stands over a cut scene or a level's loading", rules::noMenuOverSceneOrLoading},
     {"an empty list says so where its lines stand", rules::emptyListSaysSoWhereItsLinesStand},
     {"the panels show what the heroes hold", rules::panelsShowWhatTheHeroesHold},
+    {"nothing of a game left stands over the title or another state apart from play",
+     rules::nothingOfALeftGameOverAStateApart},
 };
 
 }  // namespace

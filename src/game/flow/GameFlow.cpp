@@ -16,6 +16,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameCalls.h"
+#include "game/flow/StateScreens.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -220,20 +221,9 @@ void GameFlow::Update() {
         // cut scene.
         if (menus && (m_machine.current == GAME_LEVEL_LOADING || m_machine.current == GAME_CINEMATIC))
             menus->closeMenuScreens();
-        if (menus && m_machine.current == GAME_LEVEL_LOADING) {
-            menus->setUIProcessEnable(MENU_MAIN_MENU, false);
-            menus->setUIProcessEnable(MENU_OPTION, false);
-        }
-        if (menus && m_machine.current == GAME_FIELD_SCENE) {
-            menus->setUIProcessEnable(MENU_JOYSTICK, true);
-            menus->setUIProcessEnable(MENU_GET_ITEM, true);
-            menus->setUIProcessEnable(MENU_BATTLE, false);
-            menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
-        }
-        if (menus && m_machine.current == GAME_CINEMATIC) {
-            menus->setUIProcessEnable(MENU_BATTLE, false);
-            menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
-        }
+        // Each state begins with the screens its entry gives it, whichever way the game came into it and whether
+        // or not a pause holds its first update back.
+        if (menus) flow::state_screens::enter(m_machine.current, *menus);
         if (m_machine.current == GAME_CINEMATIC) m_levelObjects.SetFocusEffect(false);
         // A script that takes the game from a battle still under way to the game over or the ending closes the
         // battle's screens with it: the commands would stand enabled there, answering nothing. A battle lost or

@@ -361,8 +361,6 @@ void GameFlow::leaveSplash() {
 void GameFlow::Update_Main_Menu() {
     MenuMgr* menus = ports::get<IApplicationMenus>().getMenuMgr();
     if (ports::get<IFrameClock>().getStateTime() == 0) {
-        // However the game came back to the title, nothing of it stays over the title or answers BACK there.
-        if (menus) menus->closeGameScreens();
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         m_progress.playTime = 0;
         if (std::exchange(m_saveTrouble.folderUnwritable, false))

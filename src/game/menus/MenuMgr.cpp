@@ -337,6 +337,10 @@ void MenuMgr::LoadSwf(int id) {
     if (!validId(id)) return;
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (ScreenMaker maker = makerOf(id)) slot.screen = maker(moviePath(id));
+    // A screen made anew starts switched off: whatever the slot said of the one it replaces (on, or closing) spoke of
+    // a movie that is gone, and a slot on with no movie would be neither drawn nor counted down to its close.
+    slot.enabled = false;
+    slot.counter = Slot{}.counter;
     if (id == MENU_JOYSTICK) m_joystickPointer = -1;
 }
 
@@ -451,13 +455,19 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!validId(id)) return;
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (!on) {
+        // A screen whose movie is not loaded has no close to play: it goes off at once.
+        if (!hasLoadedMovie(slot)) {
+            slot.enabled = false;
+            slot.counter = Slot{}.counter;
+            return;
+        }
         // A close that is already counting keeps its count.
         if (slot.counter > kCloseFrames) slot.counter = 0;
         return;
     }
+    if (!slot.screen) LoadSwf(id);
     slot.counter = 100;
     slot.enabled = true;
-    if (!slot.screen) LoadSwf(id);
     if (!slot.screen) return;
     if (!slot.screen->hasRoot()) {
         const std::string stored = slot.screen->getMoviePath();
@@ -466,16 +476,19 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     slot.screen->Update(100, false);
 }
 
-void MenuMgr::closeGameScreens() {
+void MenuMgr::closeGameScreens(std::uint32_t kept, bool fadeStays) {
     const UI_Transition* fade = GetTransition();
     for (const ScreenRow& row : kScreens) {
-        // The title's own screen stays, and so do the popups by which it asks and tells; a fade that still shows is
-        // hidden by the title a moment later, and goes off then.
-        if (row.id == MENU_MAIN_MENU || row.id == MENU_GET_ITEM) continue;
-        if (row.id == MENU_TRANSITION && fade && fade->IsShow(-1)) continue;
-        // Whatever else the state left was on (a battle's screens, a race's, a level's banner, a tutorial) goes off
-        // with the game's own.
+        if ((kept >> row.id) & 1U) continue;
+        // A fade that still shows is hidden by the state a moment later, and goes off then.
+        if (fadeStays && row.id == MENU_TRANSITION && fade && fade->IsShow(-1)) continue;
+        // Whatever else the state left was on (a battle's screens, a race's, a level's banner, the stick, a
+        // tutorial) goes off with the game's own, which forget that they were open whether they were on or not.
         if (!row.ofTheGame && !isEnabled(row.id)) continue;
+        if (row.id == MENU_JOYSTICK) {
+            // The stick hides as it goes, so that it deflects nothing and its pause button goes with it.
+            if (UI_Joystick* stick = Get_Joystic(); stick && stick->isShown()) stick->setShow(false);
+        }
         setUIProcessEnable(row.id, false);
         if (IMenuBase* screen = getScreen(row.id)) screen->leave();
     }

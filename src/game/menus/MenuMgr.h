@@ -120,9 +120,9 @@ public:
     /// Null before LoadSwf, or when the screen's maker was registered as null.
     IMenuBase* getScreen(int id) const;
     /// Closes the in-game menu, its pages and the conversation box, each forgetting that it was open, and every other
-    /// screen on but the title's own, its popups and a fade that still shows: nothing of a game that the player left
-    /// stays over the title.
-    void closeGameScreens();
+    /// screen on but those kept (one bit for each id) and, where `fadeStays`, a fade that still shows: nothing of a
+    /// game that the player left stays over a state that keeps only its own screens.
+    void closeGameScreens(std::uint32_t kept, bool fadeStays);
     /// Whether the screen is one of a game's, which `closeGameScreens` closes whether it is on or not: its row says.
     static bool isGameScreen(int id);
     /// Closes the screens of the in-game menus (the menu, its pages, the shop and the maps), each forgetting that it

@@ -1250,6 +1250,8 @@ TEST_P(LeftForTheTitle, LeavesNothingOfTheGameOn) {
     for (int id = 0; id < MENU_COUNT; ++id)
         if (support::menus().isEnabled(id)) on.push_back(MenuMgr::screenName(id));
     EXPECT_EQ(on, (std::vector<std::string>{"mainMenu", "getItem"}));
+    EXPECT_EQ(game.rules().breaksOf("nothing of a game left stands over the title or another state apart from play"),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeftForTheTitle, ::testing::Values("a battle's pause", "the field after a battle"),
