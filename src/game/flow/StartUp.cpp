@@ -180,6 +180,12 @@ void GameFlow::startMenuLayer() {
     // A second start in the same process keeps the first layer, with the movies' context that it lends.
     IApplicationMenus& application = ports::get<IApplicationMenus>();
     if (!application.getMenuLayer()) application.keepMenuLayer(RenderQZ::Initialize(parameters));
+    // The screens are made anew: a battle that a script cut short for the start-up (the logo, global loading) lets
+    // go of the two that it borrowed, which go with them.
+    if (m_battle) {
+        m_battle->LendHud(nullptr);
+        m_battle->LendResultScreen(nullptr);
+    }
     if (MenuMgr* menus = application.getMenuMgr())
         for (int id : kScreenOrder) menus->LoadSwf(id);
 }
