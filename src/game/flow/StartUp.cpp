@@ -234,6 +234,9 @@ void GameFlow::setUpDriver() {
 }
 
 void GameFlow::makeWorld() {
+    // A battle that a script cut short for global loading ends before the world and its manager are made anew,
+    // letting go of its combatants, which stand in the world, as it does when the game ends.
+    if (m_battle) m_battle->UnInit();
     m_worldMap = std::make_unique<CWorldMapManager>();
     m_physics = std::make_unique<CPhysicalWorld>();
     // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
