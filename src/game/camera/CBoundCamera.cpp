@@ -58,6 +58,11 @@ constexpr Lowering kLowerings[] = {{CBoundCamera::OverHeadTilt, framing::InsideE
                                    {kLastOverHeadTilt, framing::InsideEdges, kOverHeadClearance},
                                    {kLastOverHeadTilt, 1.0f, kCornerClearance}};
 
+/// The corners of his figure's foot that the view tilts down for stand this far over its lowest; between updates the
+/// foot shrinks by at most this much a side.
+constexpr float kOverTheSoles = 10;
+constexpr float kFootprintShrink = 2;
+
 /// How one update eases a value towards its goal: the share of the old value that it keeps and of the goal that it
 /// takes.
 struct Easing {
@@ -226,9 +231,9 @@ CCustomCamera::vector3df CBoundCamera::clearOfBody(const vector3df& eye) const {
 }
 
 bool CBoundCamera::lensClearOverHim(const vector3df& eye) const {
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
-    const vector3df view =
-        framing::facing(-m_direction, eye, m_goalTarget, true, feet, head, m_lens.halfHeight, steepestAt(eye));
+    const vector3df head = m_goalTarget + vector3df(0, 0, m_above);
+    const vector3df view = framing::facing(-m_direction, eye, m_goalTarget, true, lowestFeet(eye), head,
+                                           m_lens.halfHeight, steepestAt(eye));
     return m_sight.lensClear(eye, view, m_lens);
 }
 
@@ -251,10 +256,10 @@ float CBoundCamera::downOverHim(float room, float across) const {
 CCustomCamera::vector3df CBoundCamera::aimed(const vector3df& risen, vector3df& front) const {
     // The view faces the way the player turned it, whatever the leader does; it tilts down to keep his feet in view,
     // and an eye that has risen over him tilts down to look at him, as far as the bound.
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    const vector3df head = m_goalTarget + vector3df(0, 0, m_above);
     const auto aimUpTo = [&](const vector3df& eye, float steepest) {
-        return framing::facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, feet, head, m_lens.halfHeight,
-                               steepest);
+        return framing::facing(-m_direction, eye, m_goalTarget, eye != m_viewEye, lowestFeet(eye), head,
+                               m_lens.halfHeight, steepest);
     };
     const auto aim = [&](const vector3df& eye) { return aimUpTo(eye, SteepestTilt); };
     // Over his head it looks down less steeply, where that keeps the near plane clear; else as steeply as it may.
@@ -299,15 +304,15 @@ CCustomCamera::vector3df CBoundCamera::inAlongTheLine(const vector3df& eye, vect
     // Where a wall's edge stands right before the lens and a step off its faces loses sight of the leader, the eye
     // comes in along its line towards him, as far as it must for the plane to clear, his figure framed from there.
     constexpr int kSteps = 8;
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    const vector3df head = m_goalTarget + vector3df(0, 0, m_above);
     for (int step = kSteps - 1; step >= 0; --step) {
         const float along = std::max(m_distance * static_cast<float>(step) / kSteps, kNearestEye);
         const vector3df onLine = m_target + m_direction * along;
         const vector3df nearer = clearOfBody(onLine);
         if (!m_sight.sees(nearer)) continue;
         for (const float steepest : {steepestAt(nearer), SteepestTilt}) {
-            const vector3df view = framing::facing(-m_direction, nearer, m_goalTarget, nearer != onLine, feet, head,
-                                                   m_lens.halfHeight, steepest);
+            const vector3df view = framing::facing(-m_direction, nearer, m_goalTarget, nearer != onLine,
+                                                   lowestFeet(nearer), head, m_lens.halfHeight, steepest);
             if (m_sight.lensClear(nearer, view, m_lens)) {
                 front = view;
                 return nearer;
@@ -517,7 +522,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
     vector3df ahead(front.x, front.y, 0);
     if (ahead.getLength() == 0 || m_lens.halfHeight <= 0) return std::nullopt;
     ahead.normalize();
-    const vector3df feet = m_goalTarget - vector3df(0, 0, m_below), head = m_goalTarget + vector3df(0, 0, m_above);
+    const vector3df head = m_goalTarget + vector3df(0, 0, m_above);
     for (int step = 0; step <= kLowerSteps; ++step) {
         const vector3df place = eye + ahead * (kLowerStep * static_cast<float>(step));
         const float across = std::hypot(place.x - m_goalTarget.x, place.y - m_goalTarget.y);
@@ -531,7 +536,7 @@ std::optional<CCustomCamera::vector3df> CBoundCamera::loweredOverHim(const vecto
             // Where it stands, the view is held: it comes down or nearer.
             if (at == eye) continue;
             const vector3df view =
-                framing::facing(-m_direction, at, m_goalTarget, true, feet, head, m_lens.halfHeight, bound);
+                framing::facing(-m_direction, at, m_goalTarget, true, lowestFeet(at), head, m_lens.halfHeight, bound);
             if (!showsHisFeet(at, view, inside) || !showsHisHead(at, view, inside)) continue;
             if (m_sight.sees(at, kBackWallGap) && m_sight.lensClear(at, view, m_lens)) {
                 front = view;
@@ -557,6 +562,31 @@ bool CBoundCamera::inTheLens(const vector3df& eye, const vector3df& front, const
     const float high = std::tan(m_lens.halfHeight * inside),
                 wide = std::tan(m_lens.halfHeight) * m_lens.aspect * inside;
     return std::fabs(to.dotProduct(up)) <= depth * high && std::fabs(to.dotProduct(right)) <= depth * wide;
+}
+
+void CBoundCamera::SetTargetFootprint(const Footprint& footprint) {
+    // His figure's foot changes with every frame of his stride and his idle: it grows at once, and shrinks by
+    // degrees, so that the view does not tip up and down with each step.
+    m_footprint.minX = std::min(footprint.minX, m_footprint.minX + kFootprintShrink);
+    m_footprint.maxX = std::max(footprint.maxX, m_footprint.maxX - kFootprintShrink);
+    m_footprint.minY = std::min(footprint.minY, m_footprint.minY + kFootprintShrink);
+    m_footprint.maxY = std::max(footprint.maxY, m_footprint.maxY - kFootprintShrink);
+}
+
+CCustomCamera::vector3df CBoundCamera::lowestFeet(const vector3df& eye) const {
+    // The view faces its direction's way across the ground: of the foot's corners, the one least far ahead along it
+    // lies lowest in the view. They stand just over the soles, where the player sees his boots.
+    const vector3df ahead(-m_direction.x, -m_direction.y, 0);
+    const float low = std::min(m_goalTarget.z - m_below + kOverTheSoles, m_goalTarget.z);
+    vector3df lowest(m_goalTarget.x, m_goalTarget.y, m_goalTarget.z - m_below);
+    float nearest = (lowest - eye).dotProduct(ahead);
+    for (const float x : {m_footprint.minX, m_footprint.maxX}) {
+        for (const float y : {m_footprint.minY, m_footprint.maxY}) {
+            const vector3df corner(m_goalTarget.x + x, m_goalTarget.y + y, low);
+            if (const float along = (corner - eye).dotProduct(ahead); along < nearest) lowest = corner, nearest = along;
+        }
+    }
+    return lowest;
 }
 
 bool CBoundCamera::showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const {

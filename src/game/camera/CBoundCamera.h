@@ -67,6 +67,15 @@ public:
         m_below = below;
         m_above = above;
     }
+    /// How far the foot of his figure as it is drawn, a box's lower face, reaches across the ground about the point
+    /// that the camera follows on him. Seen from over him, its corners on the eye's side lie lower in the picture than
+    /// the point under his middle, and the front of his boots with them: where the view has room to tilt, it tilts
+    /// down far enough for those corners. It grows at once and shrinks by degrees, as his stride changes it; with
+    /// none set, the foot is the point under his middle.
+    struct Footprint {
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    void SetTargetFootprint(const Footprint& footprint);
     /// The lens of the view that is drawn: how far ahead the near plane cuts, and half the view's height as an angle
     /// and its width over its height. Nothing solid comes across that plane; with no lens set, the eye minds only
     /// its line.
@@ -173,6 +182,9 @@ private:
     /// The view from `eye` along `front` holds `point` inside its edges, drawn in by the share `inside` of each half
     /// of the lens.
     bool inTheLens(const vector3df& eye, const vector3df& front, const vector3df& point, float inside) const;
+    /// The point of his figure's foot that a view from `eye`, facing its direction's way across the ground, shows
+    /// lowest: the corner of the foot nearest the eye along that way.
+    vector3df lowestFeet(const vector3df& eye) const;
     /// The view from `eye` along `front` holds his feet, and the top of his head, inside its edges by the share
     /// `inside` of each half of the lens.
     bool showsHisFeet(const vector3df& eye, const vector3df& front, float inside) const;
@@ -199,6 +211,7 @@ private:
     LeaderSight m_sight;
     float m_below = 0;
     float m_above = 0;
+    Footprint m_footprint;
     LeaderSight::Lens m_lens;
     unsigned m_ownTurns = 0;
     /// Where a search for a way round the leader found none: it is not made again for the same place and view.

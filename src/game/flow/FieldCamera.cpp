@@ -52,6 +52,8 @@ void updateFollowCamera(GameFlow& game, CPlayer& leader, const kelvor::scene::IC
     // The whole figure as it is drawn, feet to head.
     const kelvor::core::aabbox3df figure = DrawnFigure(leader);
     follow.SetTargetReach(std::max(target.z - figure.minEdge.z, 0.0f), std::max(figure.maxEdge.z - target.z, 0.0f));
+    follow.SetTargetFootprint({figure.minEdge.x - target.x, figure.maxEdge.x - target.x, figure.minEdge.y - target.y,
+                               figure.maxEdge.y - target.y});
     if (node) follow.SetLens(node->getNearValue(), node->getFOV() / 2, node->getAspectRatio());
     if (!leader.m_resting) follow.OnChanged();
 }

@@ -237,16 +237,25 @@ TEST(FieldCameraInTheLevel, AShortPushOfTheStickTurnsTheLeaderNotTheCamera) {
 /// where he has walked past it. A play once seemed to swing the view after each push; it was the leader running past
 /// the thing, a push of a third of a second carrying him farther than the step that he had to go.
 TEST(FieldCameraInTheLevel, ShortPushesBesideAThingKeepTheViewTheStickAndTheEyeWhereThePlayerLeftThem) {
+    // At the play by hand's size, and at a tall phone's 20:9, where a play by hand saw the view swing half round
+    // after short pushes.
     const struct {
         const char* level;
         const char* thing;
-    } kPlaces[] = {{"cave1", "gate_switch"}, {"city1", "save_city1"}};
+        int width, height;
+    } kPlaces[] = {{"cave1", "gate_switch", 854, 480},
+                   {"city1", "save_city1", 854, 480},
+                   {"cave1", "gate_switch", 1200, 540},
+                   {"city1", "save_city1", 1200, 540}};
     // The stick's pushes of the play: from the middle, 10 pixels a frame for five frames, held to 0.3 s in all.
     constexpr int kReachFrames = 5, kPushFrames = 18, kRestFrames = 30, kStepPixels = 10;
     constexpr float kBeside = 280, kNearlyParallel = 0.99996f;  // half a degree
     for (const auto& place : kPlaces) {
-        SCOPED_TRACE(place.level);
-        const RunningGame::Settings settings = playByHandsWindow();
+        SCOPED_TRACE(std::string(place.level) + " at " + std::to_string(place.width) + "x" +
+                     std::to_string(place.height));
+        RunningGame::Settings settings = playByHandsWindow();
+        settings.width = place.width;
+        settings.height = place.height;
         RunningGame game(settings);
         Hands hands(game);
         ASSERT_TRUE(intoLevelUnseen(game, hands, place.level)) << Hands::where();
@@ -485,6 +494,9 @@ const WallBehind kWallsBehind[] = {
     {"CaveNorthWestCorner", "cave1", 0, 0, -0.7071068f, 0.7071068f, false, false, false},
     {"CaveSouthWestCorner", "cave1", 0, 0, -0.7071068f, -0.7071068f, false, false, false},
     {"CaveSouthEastCorner", "cave1", 0, 0, 0.7071068f, -0.7071068f, false, false, false},
+    {"TownNorthWestCorner", "city1", 0, 0, -0.7071068f, 0.7071068f, false, false, false},
+    {"TownSouthWall", "city1", -1500, -2000, 0, -1, false, false, false},
+    {"PlainSouthWall", "plain1", -2000, -5000, 0, -1, false, false, false},
 };
 
 class WallRightBehindHim : public ::testing::TestWithParam<WallBehind> {};
@@ -567,6 +579,27 @@ TEST_P(WallRightBehindHim, TheViewComesOffTheLeadersHeadAndFramesHimFeetToHeadWi
         longest, follow.GetOwnTurns() - turns);
     EXPECT_LT((feet - wall).getLength(), 150) << "he walked up to the wall";
     EXPECT_EQ(longest, 0) << "frames at its steepest over his head";
+    // The front of his boots: the corners of his drawn figure's foot on the eye's side, just over the soles, are in
+    // the view, or the view looks down as steeply as it does over his head (57 degrees) to bring them as near its
+    // lower edge as it may. Seen this steeply, they lie lower in the picture than the point under his middle.
+    const kelvor::core::aabbox3df drawn = DrawnFigure(leader);
+    const vector3df middle = drawn.getCenter();
+    const kelvor::scene::SViewFrustum& frustum = *support::rules::sceneCamera()->getViewFrustum();
+    std::string bootOut;
+    for (const float x : {drawn.minEdge.x, drawn.maxEdge.x}) {
+        for (const float y : {drawn.minEdge.y, drawn.maxEdge.y}) {
+            const vector3df corner(x, y, drawn.minEdge.z + 10);
+            if ((x - middle.x) * (eye.x - middle.x) + (y - middle.y) * (eye.y - middle.y) < 0) continue;
+            for (const auto& plane : frustum.planes) {
+                if (plane.getDistanceTo(corner) > 0) bootOut = groundwalk::text(corner);
+            }
+        }
+    }
+    constexpr float kOverHisHeadDegrees = 57;
+    if (!bootOut.empty()) {
+        EXPECT_GE(down, kOverHisHeadDegrees - 0.05f)
+            << "the front of his boots at " << bootOut << " is out of a view that could look down farther";
+    }
     if (row.keepsItsWay) {
         EXPECT_LT((follow.GetGoalDirection() - direction).getLength(), 1e-4f) << "the view kept its way";
         EXPECT_EQ(follow.GetOwnTurns(), turns);
