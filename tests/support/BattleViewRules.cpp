@@ -187,6 +187,66 @@ private:
     int m_still = 0;
 };
 
+/// Once a shot of the battle's own camera has settled, no combatant standing in his place is drawn under a command
+/// button: the framing leaves him the part of the screen that the commands leave. A figure under a button is hidden
+/// by it and cannot be tapped there; the tap goes to the button.
+class NoCombatantUnderTheCommands final : public PlayRule {
+public:
+    /// Farther from his place than this, across the ground, a combatant is on his way (to a foe, or home).
+    static constexpr float kAtHome = 40;
+
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        CBattleManager* battle = game && game->getState() == GAME_BATTLE ? game->battle() : nullptr;
+        CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
+        if (!camera || battle->GetGameState() != GS_PLAY || !sceneCamera()) {
+            m_still = 0;
+            return "";
+        }
+        const bool arrived = camera->GetPos().getDistanceFrom(camera->GetDestination()) < kArrived &&
+                             camera->GetLookTarget().getDistanceFrom(camera->GetLookGoal()) < kArrived;
+        m_still = arrived ? m_still + (sight.gameRan ? 1 : 0) : 0;
+        if (m_still < kSettled) return "";
+        std::vector<const ShownElement*> commands;
+        for (const ShownElement& shown : sight.shown())
+            if (shown.screen == MENU_BATTLE && shown.button && shown.path.rfind("cmd", 0) == 0)
+                commands.push_back(&shown);
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+            const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
+            if (!fighter || !fighter->IsLiving() || !fighter->GetMeshNode() || !fighter->GetMeshNode()->isVisible())
+                continue;
+            const vector3df away = fighter->GetPos() - fighter->StageLocation();
+            if (std::hypot(away.x, away.y) > kAtHome) continue;
+            kelvor::core::aabbox3df box;
+            if (!DrawnBox(*fighter->GetMeshNode(), box)) continue;
+            const Landed landed = onTheScreen(box);
+            if (landed.right <= landed.left || landed.bottom <= landed.top) continue;
+            for (const ShownElement* button : commands) {
+                if (landed.right <= float(button->left) || float(button->right) <= landed.left ||
+                    landed.bottom <= float(button->top) || float(button->bottom) <= landed.top)
+                    continue;
+                const auto at = [](float a, float b, float c, float d) {
+                    return std::to_string(int(a)) + "," + std::to_string(int(b)) + " to " + std::to_string(int(c)) +
+                           "," + std::to_string(int(d));
+                };
+                return fighter->Info().m_strName + " (slot " + std::to_string(slot) + ") is drawn from " +
+                       at(landed.left, landed.top, landed.right, landed.bottom) + ", under the command " +
+                       button->path + " (\"" + button->text + "\") from " +
+                       at(float(button->left), float(button->top), float(button->right), float(button->bottom)) +
+                       " on a screen of " + std::to_string(Application::running()->getWidth()) + " x " +
+                       std::to_string(Application::running()->getHeight());
+            }
+        }
+        return "";
+    }
+
+private:
+    static constexpr int kSettled = BattleViewShowsItsCombatants::kSettled;
+    static constexpr float kArrived = BattleViewShowsItsCombatants::kArrived;
+    int m_still = 0;
+};
+
 /// A damage or heal number is drawn whole on the screen.
 class DamageNumbersOnTheScreen final : public PlayRule {
 public:
@@ -213,6 +273,10 @@ public:
 
 std::unique_ptr<PlayRule> battleViewShowsItsCombatants() {
     return std::make_unique<BattleViewShowsItsCombatants>();
+}
+
+std::unique_ptr<PlayRule> noCombatantUnderTheCommands() {
+    return std::make_unique<NoCombatantUnderTheCommands>();
 }
 
 std::unique_ptr<PlayRule> damageNumbersOnTheScreen() {

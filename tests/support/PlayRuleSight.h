@@ -192,6 +192,7 @@ std::unique_ptr<PlayRule> gameOverYesLoadsTheSave();
 std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
 std::unique_ptr<PlayRule> panelsShowWhatTheHeroesHold();
 std::unique_ptr<PlayRule> nothingOfALeftGameOverAStateApart();
+std::unique_ptr<PlayRule> noCombatantUnderTheCommands();
 
 }  // namespace rules
 }  // namespace support

@@ -66,6 +66,8 @@ const PlayRuleRow kRows[] = {
     {"the panels show what the heroes hold", rules::panelsShowWhatTheHeroesHold},
     {"nothing of a game left stands over the title or another state apart from play",
      rules::nothingOfALeftGameOverAStateApart},
+    {"no combatant standing in his place is drawn under a command button of the battle",
+     rules::noCombatantUnderTheCommands},
 };
 
 }  // namespace

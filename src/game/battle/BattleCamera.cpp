@@ -1,6 +1,7 @@
 // The battle camera: where it stands at battle start, how it keeps every combatant between the screen margins, the
 // preset angles that scripts choose from, the cinematic shots and the way back; and the battle fog.
 
+#include "game/battle/BattleHud.h"
 #include "game/battle/BattlePorts.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -29,6 +30,7 @@
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -237,8 +239,13 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
         taken.push_back(points);
     }
 
-    const float left = std::trunc(marginLeft), right = std::trunc(marginRight);
-    const float top = std::trunc(marginTop), bottom = std::trunc(marginBottom);
+    // The margins keep the battle screen's buttons and panel clear of the fight as its layout stands. Where the
+    // screen draws that layout larger than it was made (a phone wider or taller than the layouts), the buttons and
+    // the panel grow with it, and so do the margins; they never shrink below what the script asked.
+    const IBattleHud::Stretch stretch = hud ? hud->layoutStretch() : IBattleHud::Stretch{};
+    const float across = std::max(1.0f, stretch.across), down = std::max(1.0f, stretch.down);
+    const float left = std::trunc(marginLeft * across), right = std::trunc(marginRight * across);
+    const float top = std::trunc(marginTop * down), bottom = std::trunc(marginBottom * down);
     const auto inner = [&](const std::pair<int, int>& p) {
         const auto x = static_cast<float>(p.first), y = static_cast<float>(p.second);
         return x > left + MarginSlack && x < width - right - MarginSlack && y > top + MarginSlack &&

@@ -26,6 +26,15 @@ class IBattleHud {
 public:
     virtual ~IBattleHud() = default;
 
+    /// How many pixels of the screen a pixel of the battle screen's own layout covers, across and down: above 1 where
+    /// the screen is drawn larger than it was laid out (a phone of another shape than its layouts'), 1 and 1 without
+    /// a movie.
+    struct Stretch {
+        float across = 1;
+        float down = 1;
+    };
+    virtual Stretch layoutStretch() const { return {}; }
+
     virtual void SetFirstScreen(int /*gauge*/, bool /*fullPartyControl*/) {}
     /// Whether the whole party takes orders, as it now stands: the command that passes the orders on shows with it.
     virtual void setFullPartyControlMode(bool /*on*/) {}

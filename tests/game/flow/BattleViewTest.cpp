@@ -6,6 +6,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBattleCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -299,5 +300,77 @@ TEST(BattleView, EveryPointOfTheWorldPlacedOnTheScreenGoesThroughTheCameraAsItSt
         ADD_FAILURE() << "a camera's matrices read outside the one projection: " << line;
     EXPECT_GT(found.filesRead, 100);
 }
+
+}  // namespace
+
+namespace {
+
+/// A phone's screen, by its shape.
+struct ScreenShape {
+    const char* id;
+    int width;
+    int height;
+};
+constexpr ScreenShape kShapes[] = {
+    {"w4x3", 1024, 768}, {"w16x10", 864, 540}, {"w16x9", 960, 540}, {"w20x9", 1200, 540}, {"w21x9", 1260, 540},
+};
+
+constexpr const char* kClearOfTheCommands =
+    "no combatant standing in his place is drawn under a command button of the battle";
+
+/// The battle's commands stand in a column at the right of the screen, at every shape of phone: the shots of the
+/// battle's own camera frame the fight in what the column leaves. Two heroes against a skeleton and a goblin, the
+/// hero under orders striking each foe in turn, the shots after each blow settling; the rule on every frame judges
+/// each settled shot, and the heroes stand clear of the column in the pictures.
+class BattleViewAt : public ::testing::TestWithParam<ScreenShape> {};
+
+TEST_P(BattleViewAt, NoCombatantStandsUnderTheCommands) {
+    const ScreenShape& shape = GetParam();
+    RunningGame::Settings settings;
+    settings.width = shape.width;
+    settings.height = shape.height;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 0));
+    CTutorialManager::GetInstance()->SetAllDone();
+    scripted::runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 2)");
+    state().party()->GetLeader()->SetPos(vector3df(-1000, 3500, 10));
+    game.runFrames(2);
+    scripted::runScript("VQ.DoBattle_Base('skeleton_a', 'skeleton', 'goblin', '-')");
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << Hands::where();
+    CBattleManager* battle = state().battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.stepUntil([battle] { return battle->GetGameState() == GS_PLAY; }, 900));
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 100000;
+    // The shots judged: the rule judges a shot once it has stood still for a while, so each is waited for.
+    int settled = 0;
+    const auto settle = [&] {
+        CBattleCamera* camera = battle->CurrentBattleCamera();
+        int still = 0;
+        game.stepUntil(
+            [&] {
+                still = camera && camera->GetPos().getDistanceFrom(camera->GetDestination()) < 2 ? still + 1 : 0;
+                return still > 30;
+            },
+            60 * 5);
+        if (still > 30) ++settled;
+    };
+    settle();
+    for (int target = 3 - fighters.EnemyNum(); target < 3; ++target) {
+        ASSERT_TRUE(order(game, hands, *combatant(fighters.ControlIndex()), "cmd0", nullptr,
+                          "target" + std::to_string(target)));
+        settle();
+        support::keepPicture(std::string("battle-at-") + shape.id + "-" + std::to_string(target), game.picture());
+    }
+    EXPECT_GE(settled, 2) << "shots that settled";
+    EXPECT_EQ(game.rules().breaksOf(kClearOfTheCommands), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BattleViewAt, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/AppSession.h"
+#include "game/data/ApplicationPorts.h"
 #include "game/data/GameState.h"
+#include "game/data/Ports.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
@@ -14,6 +16,7 @@
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 #include "platform/Numbers.h"
+#include "qbswf/timeline/root.h"
 
 #include <algorithm>
 #include <array>
@@ -408,6 +411,14 @@ int UI_Battle::getInY(int min, int height, int py) {
 
 void UI_Battle::freeNumbers() {
     for (NumberSlot& slot : m_numbers) slot.inUse = false;
+}
+
+IBattleHud::Stretch UI_Battle::layoutStretch() const {
+    const qbswf::root* movie = GetRoot();
+    const IDrawingSize& screen = ports::get<IDrawingSize>();
+    if (!movie || movie->get_movie_width() <= 0 || movie->get_movie_height() <= 0) return {};
+    return {static_cast<float>(screen.getWidth()) / static_cast<float>(movie->get_movie_width()),
+            static_cast<float>(screen.getHeight()) / static_cast<float>(movie->get_movie_height())};
 }
 
 void UI_Battle::SetFirstScreen(int page, bool flag) {

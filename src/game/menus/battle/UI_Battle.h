@@ -59,6 +59,7 @@ public:
     void setDisableSkillChar(int, int) override {}
 
     // The display half.
+    Stretch layoutStretch() const override;
     void SetFirstScreen(int page, bool flag) override;
     void SetEndScreen() override;
     void setStr();
