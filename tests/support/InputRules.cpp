@@ -86,8 +86,10 @@ struct Situation {
         return now;
     }
     /// What the battle screen changes from frame to frame whatever the player does: the numbers over the combatants
-    /// and the name of what one of them does.
+    /// and the name of what one of them does; and the race screen: its clock, which runs down on every frame of the
+    /// race, and the flags passed, which the course counts.
     static bool movesByItself(int screen, const std::string& path) {
+        if (screen == MENU_RACE) return path.starts_with("time") || path.starts_with("flags");
         return screen == MENU_BATTLE && (path.starts_with("pop") || path.starts_with("action"));
     }
     /// The battle screen's texts as a command changes them: the hit points, the magic points and the gauges that the
@@ -240,8 +242,14 @@ public:
             m_pressed->taken = holdsDown(m_pressed->button);
             if (!m_pressed->taken) m_pressed.reset();
         }
-        const Situation now = Situation::of(sight);
+        Situation now = Situation::of(sight);
         const long long messagesMs = messagesToShowMs();
+        // The race's mount slows by itself and speeds up by the boost alone: each frame in which it went faster
+        // is an answer, which its speed bar shows.
+        const std::optional<float> speed = raceSpeed();
+        if (speed && m_raceSpeed && *speed > *m_raceSpeed) ++m_raceSpeedUps;
+        m_raceSpeed = speed;
+        if (speed) now.drawn += "|faster=" + std::to_string(m_raceSpeedUps);
         // The frame's touches reach the screens before its key acts, and a button may answer at once: BACK, taken
         // in the frame in which the title's Continue opened the load list, closes the list again. A tap that the
         // game took with a key, in the frame that handed it over or in the first that it runs after a resume, is the
@@ -295,10 +303,18 @@ private:
             if (held == clip) return true;
         return false;
     }
+    /// The mount's speed in a race, as the game holds it; nothing outside a race.
+    static std::optional<float> raceSpeed() {
+        GameFlow* game = flowOf();
+        if (!game || game->getState() != GAME_RACE) return std::nullopt;
+        return game->race().speed;
+    }
     Situation m_last;
     long long m_lastMessagesMs = 0;
     std::vector<ShownElement> m_lastShown;
     Cover m_lastCover;
+    std::optional<float> m_raceSpeed;
+    long long m_raceSpeedUps = 0;
     /// The button that the cursor went down on.
     std::optional<Press> m_pressed;
     std::vector<Pending> m_tapped;

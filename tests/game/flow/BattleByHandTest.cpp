@@ -737,6 +737,39 @@ TEST(RaceByHand, APauseOfTheRaceHoldsItUntilItsMenuLetsGo) {
     EXPECT_TRUE(game.stepUntil([&] { return races.race.timeLeft != timeLeft; }, 120)) << "and runs once let go";
 }
 
+/// The rule that a button drawn enabled acts when tapped judges the race's buttons by what they change, not by the
+/// clock, the speed and the steering that the race screen shows anew on every frame: a boost drawn lit that says
+/// nothing to the race when tapped breaks it while the clock runs down.
+TEST(RaceByHand, TheRuleOfButtonsSeesARaceButtonThatChangesNothing) {
+    constexpr const char* kRule = "a button drawn enabled acts when tapped";
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+    CTutorialManager::GetInstance()->SetAllDone();
+    ASSERT_TRUE(hands.askForARace()) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 600));
+    game.runFrames(30);
+    // A boost tapped as it stands speeds the mount up: the answer the rule looks for.
+    ASSERT_TRUE(hands.tap(MENU_RACE, "btn_boost"));
+    game.runFrames(150);
+    ASSERT_EQ(game.rules().breaksOf(kRule), 0);
+    IMenuBase& hud = *menus().getScreen(MENU_RACE);
+    qbswf::character* boost = hud.Find("btn_boost");
+    ASSERT_NE(boost, nullptr);
+    boost->set_member(qbswf::qb_string("on_clicked"), qbswf::as_value());
+    const auto timeLeft = races.race.timeLeft;
+    const auto tapped = [&] {
+        ASSERT_TRUE(hands.tap(MENU_RACE, "btn_boost"));
+        game.runFrames(150);
+    };
+    EXPECT_NONFATAL_FAILURE(tapped(), "changed nothing");
+    EXPECT_NE(races.race.timeLeft, timeLeft) << "the clock ran meanwhile";
+    EXPECT_EQ(game.rules().breaksOf(kRule), 1);
+}
+
 /// The cave's lever thrown and the way through its gate walked, the leader is steered straight at the boss, as a
 /// player walks at any monster: the boss's words and his battle follow.
 void walkIntoTheBoss(RunningGame& game, Hands& hands) {
