@@ -18,6 +18,8 @@ constexpr int kButtonWidth = 176;
 constexpr int kButtonHeight = 34;
 constexpr int kLineWidth = 360;
 constexpr int kLineHeight = 24;
+/// Half the side of a mark on a picture, which stands on its point.
+constexpr int kMarkHalf = 6;
 
 enum Ids : int {
     kGroundId = 1,
@@ -125,10 +127,11 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
                                          {swf::place({.id = kParagraphLabelId, .name = "label"}), swf::showFrame()}));
         tags.push_back(rectangle(kAreaId, kAreaSide, kAreaSide, kLand));
         tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
-        tags.push_back(rectangle(kMarkId, 12, 12, kGold));
+        tags.push_back(rectangle(kMarkId, 2 * kMarkHalf, 2 * kMarkHalf, kGold));
         // The mark's middle is its clip's origin, so that it stands on its point however it is turned.
         tags.push_back(swf::defineSprite(
-            kMarkSpriteId, {swf::place({.id = kMarkId, .matrix = Matrix::atPixel(-6, -6)}), swf::showFrame()}));
+            kMarkSpriteId,
+            {swf::place({.id = kMarkId, .matrix = Matrix::atPixel(-kMarkHalf, -kMarkHalf)}), swf::showFrame()}));
         tags.insert(tags.end(), layout.definitions.begin(), layout.definitions.end());
         tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
         tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
@@ -633,7 +636,9 @@ bool addLevelPlans(const Context& context, Tags& tags, std::string& names) {
 
 bool buildMiniMap(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28}, {"quest", 420, 96}};
+    // The quest's caption names its mark: it stands over the mark, or under it where the mark is near the top of
+    // the picture.
+    layout.lines = {{"title", 40, 28}, {"quest", 0, 0}};
     layout.marks = {{"hero", 0, 0}, {"target", 0, 0}};
     layout.buttons = {{"btn_world", 420, 360}, {"back", 600, 410}};
     // The picture: the land, and over it the plan of the current level, both within the frame, which masks them.
@@ -674,7 +679,13 @@ bool buildMiniMap(const Context& context) {
         "}\n"
         "function place(clip, x, y) { clip._x = 40 + x * _root.scale; clip._y = 90 + y * _root.scale; }\n"
         "function setHeroIcon(angle, x, y) { place(hero, x, y); hero._rotation = angle; }\n"
-        "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words; }\n"
+        "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words;\n"
+        "    quest._x = target._x - " +
+        std::to_string(kLineWidth / 2) + "; var above = target._y - " + std::to_string(kMarkHalf + 2 + kLineHeight) +
+        ";\n"
+        "    quest._y = above >= 90 ? above : target._y + " +
+        std::to_string(kMarkHalf + 2) +
+        "; }\n"
         "function setSubQuest(words, number, x, y) { setMainQuest(words, number, x, y); }\n"
         "function pressed(which) { fscommand(which == \"back\" ? \"1\" : \"2\", \"\"); }\n";
     return writeScreen(context, "miniMap", false, layout, functions);

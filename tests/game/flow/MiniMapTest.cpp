@@ -180,16 +180,26 @@ TEST(MiniMap, EveryPlaceOfEachLevelsGroundLiesOnItsPicture) {
 namespace {
 
 /// Where the map draws its quest mark, in screen pixels, and whether it draws one; empty when its quest line is blank.
+/// The line's box, where it is drawn.
 struct QuestShown {
     std::string line;
     bool marked = false;
     float x = 0, y = 0;
+    int lineLeft = 0, lineTop = 0, lineRight = 0, lineBottom = 0;
 };
+
+/// Nearer its mark's middle than this, down the screen, a line's words stand by it: the mark's half and the room
+/// that a line of words leaves under them.
+constexpr float kNextToItsMark = 24;
 
 QuestShown questOnTheMap() {
     QuestShown shown;
     for (const support::ShownElement& element : support::shownElements({MENU_MINI_MAP})) {
-        if (element.path == "quest") shown.line = element.text;
+        if (element.path == "quest") {
+            shown.line = element.text;
+            shown.lineLeft = element.left, shown.lineTop = element.top;
+            shown.lineRight = element.right, shown.lineBottom = element.bottom;
+        }
         if (element.path != "target") continue;
         shown.marked = true;
         shown.x = (element.left + element.right) / 2.0f;
@@ -286,6 +296,13 @@ TEST(MiniMap, AQuestUnderWayIsMarkedWhereItsWayLeadsInEveryLevel) {
         const auto [x, y] = onThePicture(stage.at);
         EXPECT_NEAR(shown.x, x, 4) << "the mark's place across";
         EXPECT_NEAR(shown.y, y, 4) << "the mark's place down";
+        // The line names the mark: it stands right over it or right under it, its words centred on it, and not as a
+        // heading far from it.
+        EXPECT_TRUE(shown.lineLeft < shown.x && shown.x < shown.lineRight) << "the line across its mark";
+        const float gap =
+            shown.y < float(shown.lineTop) ? float(shown.lineTop) - shown.y : shown.y - float(shown.lineBottom);
+        EXPECT_TRUE(gap >= 0 && gap < kNextToItsMark)
+            << "the line from " << shown.lineTop << " to " << shown.lineBottom << " and its mark at " << shown.y;
 
         game.back();
         ASSERT_TRUE(game.stepUntil([] { return !menus().getMiniMap()->isOpen(); }, 60));
