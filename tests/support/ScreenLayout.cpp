@@ -235,9 +235,14 @@ bool inside(const ShownElement& a, const ShownElement& b) {
 /// Two pieces cover each other in part, and one of them has words that the other may hide; one that lies wholly on
 /// another (a button on a popup's panel) stands on it, and marks without words may meet (the hero beside his goal on
 /// a map).
-bool overlap(const ShownElement& a, const ShownElement& b) {
+/// Two boxes that meet where neither holds the other.
+bool cross(const ShownElement& a, const ShownElement& b) {
     const bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    return meet && !inside(a, b) && !inside(b, a) && !(a.text.empty() && b.text.empty());
+    return meet && !inside(a, b) && !inside(b, a);
+}
+
+bool overlap(const ShownElement& a, const ShownElement& b) {
+    return cross(a, b) && !(a.text.empty() && b.text.empty());
 }
 
 std::string describe(const ShownElement& element) {
@@ -255,11 +260,15 @@ std::string captionBox(const ShownElement& element) {
     return text.str();
 }
 
-/// The middle row of a button's pixels in its caption's colour; -1 when there are none.
+/// The middle row of a button's pixels in its caption's colour, where its letters are laid out; -1 when there are
+/// none. A screen stretched to the display draws the plate's edge a pixel inside the button's box, and the ground
+/// beside the plate may be of the caption's colour.
 int inkMiddle(const Picture& picture, const ShownElement& element) {
     std::vector<int> rows;
-    for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
-        for (int x = std::max(0, element.left); x < std::min(picture.width, element.right); ++x)
+    const int top = std::max(element.top, element.captionTop), bottom = std::min(element.bottom, element.captionBottom);
+    const int left = std::max(element.left, element.captionLeft), right = std::min(element.right, element.captionRight);
+    for (int y = std::max(0, top); y < std::min(picture.height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(picture.width, right); ++x)
             if (picture.at(x, y).isNear(element.colour, kColourTolerance)) rows.push_back(y);
     return rows.empty() ? -1 : rows[rows.size() / 2];
 }
@@ -325,9 +334,15 @@ std::string layoutTroubles(const std::vector<ShownElement>& elements, const Pict
                         " pixels: " + describe(element);
     }
     for (std::size_t i = 0; i < elements.size(); ++i)
-        for (std::size_t j = i + 1; j < elements.size(); ++j)
-            if (elements[i].piece && elements[j].piece && overlap(elements[i], elements[j]))
-                troubles += "\n  overlap: " + describe(elements[i]) + " and " + describe(elements[j]);
+        for (std::size_t j = i + 1; j < elements.size(); ++j) {
+            const ShownElement& a = elements[i];
+            const ShownElement& b = elements[j];
+            if (a.piece && b.piece && overlap(a, b)) troubles += "\n  overlap: " + describe(a) + " and " + describe(b);
+            // A button crossed by another, or by words that are no part of it, reads as the other's: a tap on the
+            // place where they meet finds one of them.
+            else if ((a.button && b.button && cross(a, b)) || ((a.button || b.button) && overlap(a, b)))
+                troubles += "\n  over a button: " + describe(a) + " and " + describe(b);
+        }
     return troubles;
 }
 

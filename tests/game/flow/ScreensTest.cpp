@@ -100,7 +100,7 @@ bool says(const std::vector<support::ShownElement>& shown, const std::string& wo
 
 class ScreensTest : public ::testing::Test {
 protected:
-    ScreensTest() : hands(game) {}
+    explicit ScreensTest(const RunningGame::Settings& settings = {}) : game(settings), hands(game) {}
 
     void press(Key key) {
         key == Key::Back ? game.back() : game.menu();
@@ -137,7 +137,28 @@ protected:
     support::Hands hands{game};
 };
 
-TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
+/// The displays that the sized screens have a layout for. A display of another shape shows one of them stretched
+/// along its width and its height, which moves no box of a screen across another: every screen is laid out at each.
+struct LayoutSize {
+    const char* id;
+    int width;
+    int height;
+};
+constexpr LayoutSize kLayouts[] = {{"w800x480", 800, 480}, {"w854x480", 854, 480}, {"w960x640", 960, 640}};
+
+RunningGame::Settings displayOf(const LayoutSize& layout) {
+    RunningGame::Settings settings;
+    settings.width = layout.width;
+    settings.height = layout.height;
+    return settings;
+}
+
+class ScreensAt : public ScreensTest, public ::testing::WithParamInterface<LayoutSize> {
+protected:
+    ScreensAt() : ScreensTest(displayOf(GetParam())) {}
+};
+
+TEST_P(ScreensAt, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
     ASSERT_TRUE(game.toTitle());
     expectLaidOut("title, no game saved", {MENU_MAIN_MENU});
     {
@@ -264,6 +285,44 @@ struct Panel {
     const char* path;
     std::string words;  ///< a part of what it shows; "(drawn)" for a mark that shows no words
 };
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScreensAt, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+/// What the screens' check of layouts says of a button crossed by another, or by words that are no part of it, and
+/// of two buttons side by side, each with nothing drawn.
+TEST(ScreenLayouts, AButtonCrossedByAnotherOrByWordsIsATrouble) {
+    const auto button = [](const char* path, int left, int top, int right, int bottom) {
+        support::ShownElement element;
+        element.path = path;
+        element.button = true;
+        element.left = left, element.top = top, element.right = right, element.bottom = bottom;
+        return element;
+    };
+    support::ShownElement words;
+    words.path = "caption";
+    words.piece = true;
+    words.text = "Quests";
+    const support::Picture blank{200, 200, std::vector<support::Pixel>(200 * 200)};
+    struct Case {
+        const char* what;
+        std::vector<support::ShownElement> shown;
+        bool trouble;
+    };
+    support::ShownElement crossing = words;
+    crossing.left = 40, crossing.top = 30, crossing.right = 120, crossing.bottom = 50;
+    support::ShownElement beside = words;
+    beside.left = 0, beside.top = 100, beside.right = 80, beside.bottom = 120;
+    const Case cases[] = {
+        {"side by side", {button("a", 0, 0, 50, 40), button("b", 50, 0, 100, 40)}, false},
+        {"one over the other's edge", {button("a", 0, 0, 50, 40), button("b", 40, 30, 90, 70)}, true},
+        {"words across a button", {button("a", 0, 0, 50, 40), crossing}, true},
+        {"words beside it", {button("a", 0, 0, 50, 40), beside}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(support::layoutTroubles(c.shown, blank).find("over a button") != std::string::npos, c.trouble)
+            << c.what;
+}
 
 // Every panel and list of every page of the in-game menu shows what the game holds once it holds something: a game
 // with the road's quest under way and the errand's done, a piece of each kind in the bag, the blade worn, a shard,
