@@ -664,13 +664,25 @@ public:
 /// from its pressed frame loops its two looks, as a popup's OK did the second time it came. A button held down stands
 /// still too once its press has played: on its pressed frame, or at rest where the finger slid onto it (the menus
 /// hold what a held finger slides onto, and play no press there). Every button that an enabled screen shows is judged;
-/// a hidden one stands as it was until it is shown again, and is judged from the first frame that shows it.
+/// a hidden one stands as it was until it is shown again, and is judged from the first frame that shows it. Which
+/// button is held is the movie's own word, and a press whose lift the game lost stays held in it: so the fingers are
+/// the player's, and a movie that holds a press once the game has run with none on the screen holds it for no finger.
 class ButtonsRestUnheld final : public PlayRule {
 public:
     /// The game's frames a second, as its clock steps them.
     static constexpr float kGameFramesPerSecond = 60;
+    /// The game's frames that a lift has to reach the screens: it is handed over at the start of the first.
+    static constexpr int kLiftReaches = 1;
 
     std::string check(const RuleSight& sight) override {
+        m_liftedFor = sight.fingersDown > 0 ? 0 : m_liftedFor + (sight.gameRan ? 1 : 0);
+        const bool fingerMayHold = m_liftedFor < kLiftReaches;
+        // Touches given while the game does not run reach it together in the next frame that it runs: a lift and a
+        // press again there read as one hold, whose new press plays from that frame on.
+        m_pressesWaiting += std::count_if(sight.inputs.begin(), sight.inputs.end(),
+                                          [](const PlayInput& input) { return input.kind == PlayInput::Press; });
+        const bool pressedAgain = sight.gameRan && m_pressesWaiting > 0;
+        if (sight.gameRan) m_pressesWaiting = 0;
         MenuMgr* menus = menusOf();
         std::map<std::pair<int, std::string>, int> held;
         std::string broken;
@@ -684,9 +696,18 @@ public:
             for (const MovieButton& button : buttonsOf(*menu)) {
                 if (!shownWhole(button)) continue;
                 const std::pair<int, std::string> key{id, button.path};
-                if (heldDown(*menu, button)) {
+                const bool holds = heldDown(*menu, button);
+                if (holds && !fingerMayHold) {
+                    if (broken.empty())
+                        broken = "the button " + button.path + " of screen " + std::to_string(id) +
+                                 " is held down with no finger on the screen, " + std::to_string(m_liftedFor) +
+                                 " frames after the last was lifted";
+                    continue;
+                }
+                if (holds) {
                     const auto before = m_held.find(key);
-                    const int frames = (before == m_held.end() ? 0 : before->second) + (sight.gameRan ? 1 : 0);
+                    const int frames =
+                        (before == m_held.end() || pressedAgain ? 0 : before->second) + (sight.gameRan ? 1 : 0);
                     held[key] = frames;
                     if (frames <= pressPlays) continue;
                 }
@@ -702,6 +723,10 @@ public:
 private:
     /// The buttons held after the last frame, with the frames that the game has run since each was first held.
     std::map<std::pair<int, std::string>, int> m_held;
+    /// The frames that the game has run with no finger on the screen.
+    int m_liftedFor = kLiftReaches;
+    /// The presses given since the last frame that the game ran.
+    long m_pressesWaiting = 0;
 };
 
 }  // namespace

@@ -40,9 +40,13 @@ struct RuleSight {
     long long frame;
     std::span<const PlayInput> inputs;
     /// Whether the game ran in this frame. While the OpenGL context is restored a frame draws the restore screen
-    /// alone: nothing moves, no screen fades or draws, so that a rule that gives the game some frames to do a thing
-    /// counts only the frames that it ran.
+    /// alone, and the frames that the host skips after a resume run nothing at all: nothing moves, no screen fades or
+    /// draws, no touch reaches the game, so that a rule that gives the game some frames to do a thing counts only the
+    /// frames that it ran.
     bool gameRan;
+    /// The fingers on the screen as the player holds them: every press and lift given, whether the game took it or
+    /// the host dropped it (while it restored the OpenGL context).
+    int fingersDown = 0;
     /// The key that the game took in this frame, BACK or MENU: a key waits in the host's words for a frame that the
     /// game runs (not the frames skipped after the host resumes), one key a frame, BACK first, and acts at the
     /// frame's start, before the screens' steps, which answer most touches handed over with it; the touches reach

@@ -105,7 +105,8 @@ long long PlayRules::breaksOf(std::string_view name) const {
 }
 
 void PlayRules::beforeFrame() {
-    m_gameRuns = !hostWords().contextLost;
+    // A frame skipped after the host resumes runs nothing of the game, as a frame of a restore runs only the restore.
+    m_gameRuns = !hostWords().contextLost && hostWords().framesToSkip == 0;
     m_keyWaiting = hostWords().backKey   ? std::optional(PlayInput::Back)
                    : hostWords().menuKey ? std::optional(PlayInput::Menu)
                                          : std::nullopt;
@@ -115,6 +116,13 @@ void PlayRules::beforeFrame() {
 
 void PlayRules::given(const PlayInput& input) {
     m_inputs.push_back(input);
+}
+
+void PlayRules::fingerGiven(int pointer, bool down) {
+    if (down)
+        m_fingers.insert(pointer);
+    else
+        m_fingers.erase(pointer);
 }
 
 void PlayRules::afterFrame(long long frame) {
@@ -128,7 +136,8 @@ void PlayRules::afterFrame(long long frame) {
     std::optional<PlayInput::Kind> taken;
     if (m_gameRuns && m_keyWaiting && !(*m_keyWaiting == PlayInput::Back ? hostWords().backKey : hostWords().menuKey))
         taken = m_keyWaiting;
-    const RuleSight sight{m_game, frame, m_inputs, m_gameRuns, taken};
+    RuleSight sight{m_game, frame, m_inputs, m_gameRuns, taken};
+    sight.fingersDown = static_cast<int>(m_fingers.size());
     for (Row& row : m_rows) {
         const std::string seen = row.rule->check(sight);
         if (seen.empty()) continue;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ public:
 
     /// An input given before the next frame.
     void given(const PlayInput& input);
+    /// The player put a finger down or lifted it, whatever the host did with the touch.
+    void fingerGiven(int pointer, bool down);
     /// Just before a frame runs.
     void beforeFrame();
     /// The rules after a frame; what broke is reported as a failure of the test.
@@ -109,6 +112,8 @@ private:
     std::vector<std::string> m_breaks;
     /// Whether the coming frame runs the game, as read just before it: not while the OpenGL context is restored.
     bool m_gameRuns = true;
+    /// The fingers that the player holds down (`fingerGiven`).
+    std::set<int> m_fingers;
     /// The key waiting in the host's words just before the frame, which the frame takes if the game runs it.
     std::optional<PlayInput::Kind> m_keyWaiting;
 };

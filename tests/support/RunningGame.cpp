@@ -309,6 +309,7 @@ void RunningGame::record(std::string_view what) {
 void RunningGame::press(int x, int y, int pointer) {
     record(touchLine("press", x, y, pointer));
     if (const auto taken = PlayInput::touch(PlayInput::Press, x, y, pointer); taken && m_rules) m_rules->given(*taken);
+    if (m_rules) m_rules->fingerGiven(pointer, true);
     appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
 }
 void RunningGame::move(int x, int y, int pointer) {
@@ -320,6 +321,7 @@ void RunningGame::release(int x, int y, int pointer) {
     record(touchLine("release", x, y, pointer));
     if (const auto taken = PlayInput::touch(PlayInput::Release, x, y, pointer); taken && m_rules)
         m_rules->given(*taken);
+    if (m_rules) m_rules->fingerGiven(pointer, false);
     appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
 }
 

@@ -83,7 +83,8 @@ void handTouchesOn(const Application* app) {
     kelvor::IDevice* device = app ? app->getDevice() : nullptr;
     if (!device) return;
     for (const HostTouchEvent& sent : touches) {
-        const kelvor::SEvent::SMouseInput touch{sent.pointerId, sent.x, sent.y, 0, mouseKindOf(sent.action)};
+        const kelvor::E_MOUSE_EVENT_KIND kind = sent.unseen ? kelvor::EMEK_LEFT_CANCELLED : mouseKindOf(sent.action);
+        const kelvor::SEvent::SMouseInput touch{sent.pointerId, sent.x, sent.y, 0, kind};
         device->postMouseEventFromUser(kelvor::SEvent(touch), true);
     }
 }
@@ -162,8 +163,15 @@ int appUpdate() {
 
 void appOnTouch(int action, int x, int y, int pointerId) {
     const std::optional<TouchPoint> at = touchTaken(x, y);
-    if (!at) return;
-    hostWords().touches.add(HostTouchEvent{action, at->x, at->y, pointerId});
+    if (at) {
+        hostWords().touches.add(HostTouchEvent{action, at->x, at->y, pointerId});
+        return;
+    }
+    // While the context is restored the player sees no screen to touch, and the touches are dropped; but a finger
+    // lifted then no longer holds what it pressed before, which would otherwise stay pressed, and take the next
+    // finger put down for this one dragged.
+    if (static_cast<HostTouch>(action) == HostTouch::Up)
+        hostWords().touches.add(HostTouchEvent{action, 0, 0, pointerId, true});
 }
 
 void appKeyReleased(int keyCode) {

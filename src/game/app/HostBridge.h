@@ -29,8 +29,8 @@ struct TouchPoint {
 };
 TouchPoint gamePointOfTouch(int x, int y);
 /// Where the game takes a touch that the host reports now: nothing while the OpenGL context is being restored, when
-/// the touch is dropped; else its point on the game's screen, handed to the application's device at its next frame
-/// (a frame with no device drops it).
+/// the touch is dropped (a lift still ends its finger's press, seen by nothing: appOnTouch); else its point on the
+/// game's screen, handed to the application's device at its next frame (a frame with no device drops it).
 std::optional<TouchPoint> touchTaken(int x, int y);
 
 extern "C" {

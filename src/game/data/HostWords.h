@@ -11,6 +11,9 @@ struct HostTouchEvent {
     int x = 0;
     int y = 0;
     int pointerId = 0;
+    /// A lift that came while the game could not take touches (its OpenGL context being restored): it still ends the
+    /// finger's press, as a lift that nothing under the finger saw.
+    bool unseen = false;
 };
 
 /// The touches that the host's UI thread has sent and the rendering thread has not yet taken. The UI thread only

@@ -105,9 +105,17 @@ void GameFlow::onEvent(const kelvor::SEvent& event) {
     const int onControl = menus ? menus->getJoystickEventID() : flow::CameraDrag::kNoTouch;
     const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
     flow::CameraDrag& drag = m_input.drag;
-    // The finger that drags the view put down again: its lift never came (the host drops the touches while it
-    // restores the OpenGL context), and the drag it held is over. The press starts afresh, on the stick or not,
-    // rather than turning the view by the way from the old place to the new.
+    // A lift that nothing saw (it came while the host restored the OpenGL context) still ends the drag it held.
+    if (touch.mouseEventKind == kelvor::EMEK_LEFT_CANCELLED) {
+        if (touch.touchId == drag.touchId) {
+            drag.touchId = flow::CameraDrag::kNoTouch;
+            drag.dragging = false;
+        }
+        return;
+    }
+    // The finger that drags the view put down again, its lift lost on its way to the game: the drag it held is over.
+    // The press starts afresh, on the stick or not, rather than turning the view by the way from the old place to the
+    // new.
     if (pressed && touch.touchId == drag.touchId) {
         drag.touchId = flow::CameraDrag::kNoTouch;
         drag.dragging = false;

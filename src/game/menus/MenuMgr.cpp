@@ -587,6 +587,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
                                 m_cursor.rotation, buttons};
     };
     UI_MainMenu* title = Get_MainMenu();
+    if (mouse.mouseEventKind == kelvor::EMEK_LEFT_CANCELLED) {
+        liftUnseen(mouse.touchId);
+        return;
+    }
     bool covered = false;
     for (int id = 0; id < MENU_COUNT && !covered; ++id) covered = covers(id);
     switch (mouse.mouseEventKind) {
@@ -635,6 +639,18 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         if (id == MENU_JOYSTICK || reached[static_cast<std::size_t>(id)] || !hasLoadedMovie(slot)) continue;
         slot.screen->LiftUnseen(0);
     }
+}
+
+void MenuMgr::liftUnseen(int pointer) {
+    if (UI_MainMenu* title = Get_MainMenu()) title->setMouseState(0);
+    m_cursor.buttons = 0;
+    for (int id = 1; id < MENU_COUNT; ++id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        // The stick follows its own finger alone; the rest read every finger through the one cursor.
+        if (!hasLoadedMovie(slot) || (id == MENU_JOYSTICK && pointer != m_joystickPointer)) continue;
+        slot.screen->LiftUnseen(0);
+    }
+    if (pointer == m_joystickPointer) releaseJoystickEventID();
 }
 
 void MenuMgr::deliverCursor(const kelvor::SEvent& event, std::array<bool, MENU_COUNT>& reached) {

@@ -277,6 +277,9 @@ private:
     /// The developer's level select, filled as it opens.
     void openLevelSelect();
     void routeCursor(const kelvor::SEvent& event);
+    /// A finger lifted where no screen saw it (the host restoring the OpenGL context dropped its touches): every
+    /// press it may hold ends as a release off its button, which clicks nothing, and the stick lets it go.
+    void liftUnseen(int pointer);
     /// Hands the menus' cursor to the screens that take it, top first; `reached` marks those it was given to.
     void deliverCursor(const kelvor::SEvent& event, std::array<bool, MENU_COUNT>& reached);
     /// The developer's keys.

@@ -26,6 +26,8 @@ enum E_MOUSE_EVENT_KIND : std::uint32_t {
     EMEK_MIDDLE_RELEASED = 5,
     EMEK_MOVED = 6,
     EMEK_WHEEL = 7,
+    /// A finger lifted where the application did not see it: whatever it pressed is let go, and nothing is clicked.
+    EMEK_LEFT_CANCELLED = 8,
 };
 
 enum E_GUI_EVENT_KIND : std::uint32_t {

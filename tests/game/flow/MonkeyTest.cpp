@@ -237,7 +237,7 @@ enum class OnQuit { NextRound, PlaceDone };
 /// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
 /// frame must come back with a known state and no GL error.
 void playRounds(const std::string& name, const Start& start, long long frames, std::uint32_t seed, Monkey::Kind kind,
-                OnQuit onQuit) {
+                OnQuit onQuit, long long roundLength = 0) {
     // A round is 1,500 frames unless the long run asks for longer ones (SOLLERAND_MONKEY_ROUND): hands that attack
     // whenever the hero is free come from a new game to the victory's page only at its frame 1,927.
     static const long long kRound = std::max<long long>(1, setting("SOLLERAND_MONKEY_ROUND", 1500));
@@ -271,7 +271,7 @@ void playRounds(const std::string& name, const Start& start, long long frames, s
         for (auto& [other, frame] : came) frame = -1;
         // A rule that breaks reports through the test: the place and the round's seed tell how to play it again.
         SCOPED_TRACE(name + ", seed " + std::to_string(seed + round));
-        const long long length = std::min<long long>(kRound, frames - played);
+        const long long length = std::min<long long>(roundLength > 0 ? roundLength : kRound, frames - played);
         std::size_t told = game.rules().breaks().size();
         while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
             const auto began = std::chrono::steady_clock::now();
@@ -631,7 +631,8 @@ bool isCopy(const std::string& name) {
 /// in the same process (the kept rounds of one place) takes the way found before at once. As the way is looked for,
 /// the places listed after it are watched: one that first stands at the frame and way at which this one is reached
 /// is its copy.
-void playFromRegistered(const RegisteredPlace& place, long long frames, std::uint32_t seed, Monkey::Kind kind) {
+void playFromRegistered(const RegisteredPlace& place, long long frames, std::uint32_t seed, Monkey::Kind kind,
+                        long long roundLength = 0) {
     const std::vector<Way>& ways = waysIn();
     static const std::vector<RegisteredPlace> registered = registeredPlaces();
     static std::map<std::string, std::size_t> foundBefore;
@@ -676,7 +677,7 @@ void playFromRegistered(const RegisteredPlace& place, long long frames, std::uin
         }
         return nullptr;
     };
-    playRounds(place.name, start, frames, seed, kind, OnQuit::PlaceDone);
+    playRounds(place.name, start, frames, seed, kind, OnQuit::PlaceDone, roundLength);
 }
 
 class MonkeyIn : public ::testing::TestWithParam<RegisteredPlace> {};
@@ -853,6 +854,9 @@ struct FoundRound {
         Registries,  ///< the registries' places, reached by the first way in that leads there
     };
     From from = From::Places;
+    /// The frames of a round of the run that found it, where they were more than a round's usual (a place of the
+    /// registries only).
+    long long round = 0;
 };
 using From = FoundRound::From;
 
@@ -982,6 +986,13 @@ constexpr FoundRound kFoundRounds[] = {
     // took the words standing on for no answer.
     {"state battle-loading", 96001, 780, "Item tapped again while its word about the empty bag stood",
      Monkey::Kind::Playing, From::Registries},
+    // Rounds in which the rule of buttons misread the game: a Back pressed just before the phone's pause, and lifted
+    // under it; the lift waited for the frames that the host skips after the resume, which the rule counted as the
+    // game's, and took the press, not yet played, for a button playing on with no finger on it.
+    {"level plain1", 96001, 3800, "the help page's Back lifted under the phone's pause", Monkey::Kind::Playing,
+     From::Registries, 6000},
+    {"screen splash", 96005, 1900, "the settings' Back lifted under the phone's pause", Monkey::Kind::Playing,
+     From::Registries, 6000},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
@@ -993,7 +1004,7 @@ TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {
                              [&](const RegisteredPlace& candidate) { return candidate.name == found.place; });
             ASSERT_NE(place, registered.end()) << found.place;
             SCOPED_TRACE(found.what);
-            playFromRegistered(*place, found.frames, found.seed, found.kind);
+            playFromRegistered(*place, found.frames, found.seed, found.kind, found.round);
             continue;
         }
         const std::span<const Place> places =

@@ -787,9 +787,9 @@ TEST(Wiring, OnATurnedDisplayTheRulesJudgeEachTouchWhereTheGameTakesIt) {
     }
 }
 
-// The host drops the touches while it restores a lost OpenGL context, so a finger lifted then is never lifted for the
-// game. The finger that dragged the view, put down again on a control afterwards, once went on dragging from its old
-// place and swung the view round by the way between the two.
+// The host drops the touches while it restores a lost OpenGL context, and a finger lifted then was once never lifted
+// for the game. The finger that dragged the view, put down again on a control afterwards, went on dragging from its
+// old place and swung the view round by the way between the two.
 TEST(Wiring, AFingerWhoseLiftWasLostInARestoreStartsAfreshWhenPutDownAgain) {
     RunningGame game;
     ASSERT_TRUE(game.toTitle());
