@@ -2,6 +2,7 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
 #include "game/data/HostWords.h"
+#include "game/flow/GameSetUp.h"
 #include "support/PlayRules.h"
 
 #include <cctype>
@@ -14,10 +15,12 @@ namespace {
 
 using namespace menus_played;
 
-/// What comes between the finger put down on the settings' Back and the player's next tap, the lift among it.
+/// What comes between the finger put down on a button (the settings' Back, or the field's pause where the field goes
+/// on under the finger) and the player's next tap, the lift among it.
 struct Loss {
     const char* name;
     void (*lose)(RunningGame& game, int x, int y);
+    bool onTheField = false;
 };
 
 const Loss kLosses[] = {
@@ -76,6 +79,15 @@ const Loss kLosses[] = {
          game.frame();
          game.release(x, y);
      }},
+    {"lifted as the game leaves for another level",
+     [](RunningGame& game, int x, int y) {
+         state().setUp().levelName("plain1");
+         state().Set_Child_State(GAME_LEVEL_LOADING);
+         game.stepUntilState(GAME_LEVEL_LOADING, 120);
+         game.frame();
+         game.release(x, y);
+     },
+     true},
 };
 
 /// The screen and the button that a loaded movie still holds pressed, or nothing.
@@ -97,15 +109,19 @@ TEST_P(LostLift, EndsThePressOfItsButtonAndTheNextTapActs) {
     flow::screens::finishAllTutorials();
     support::takeAsTableTexts({"A key lies in the grass."});
     game.runFrames(30);
-    game.menu();
-    game.runFrames(30);
-    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_settings"));
-    game.runFrames(30);
     int x = 0, y = 0;
-    ASSERT_TRUE(game.characterPoint(MENU_OPTION, "btn_back", x, y));
+    if (GetParam().onTheField) {
+        ASSERT_TRUE(game.characterPoint(MENU_GET_ITEM, "btn_pause", x, y));
+    } else {
+        game.menu();
+        game.runFrames(30);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_settings"));
+        game.runFrames(30);
+        ASSERT_TRUE(game.characterPoint(MENU_OPTION, "btn_back", x, y));
+    }
     game.press(x, y);
     game.frame();
-    ASSERT_NE(pressHeld(), "") << "the settings' Back took no press";
+    ASSERT_NE(pressHeld(), "") << "the button took no press";
     GetParam().lose(game, x, y);
     game.stepUntil([] { return hostWords().contextLost == 0 && hostWords().framesToSkip == 0; }, 400);
     game.runFrames(MenuMgr::kCloseFrames + 5);
