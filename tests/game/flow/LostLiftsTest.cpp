@@ -8,8 +8,8 @@
 #include <cctype>
 
 // Every way that a finger's lift can miss the button it pressed: the phone's pause, the OpenGL context lost and
-// restored, the screen closed or covered, a second finger. Whatever became of
-// the lift, no screen still holds the press once the finger is off the screen, and the next tap acts.
+// restored, the screen closed or covered, a second finger, the game leaving for another level. Whatever became of the
+// lift, no screen still holds the press once the finger is off the screen, and the next tap acts.
 
 namespace {
 
