@@ -17,3 +17,5 @@ BL.SetStateTypeAnimation(State.RunAway, "run")
 BL.SetStateTypeAnimation(State.RunAwayTurn, "run")
 BL.SetStateTypeAnimation(State.RunAwayGone, "run")
 BL.SetStateTypeAnimation(State.Dead, "die")
+-- One who comes to the battle fallen lies down as he would have fallen: he is never seen standing.
+BL.SetStateTypeAnimation(State.PlacedFallen, "die")

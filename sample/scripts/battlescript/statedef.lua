@@ -22,4 +22,6 @@ State = {
     RunAwayTurn = state(12, 2, 1),
     RunAwayGone = state(12, 2, 2),
     Dead = state(13, 1, 1),
+    -- A combatant that comes to the battle already fallen.
+    PlacedFallen = state(14, 1, 1),
 }

@@ -89,6 +89,9 @@ constexpr bool IsFallen(CHARACTER_STATE state) {
 
 inline constexpr CHARACTER_STATE Standing = Make(Idle, 1, 1);
 inline constexpr CHARACTER_STATE WalkHome = Make(Idle, 2, 1);  ///< Variants 1 to 4 by direction.
+/// The walk home with home to the right, ahead and to the left of the facing.
+inline constexpr CHARACTER_STATE WalkHomeRight = Make(Idle, 2, 2);
+inline constexpr CHARACTER_STATE WalkHomeAhead = Make(Idle, 2, 3);
 /// The walk home with home behind: the combatant backs towards it.
 inline constexpr CHARACTER_STATE WalkHomeBackwards = Make(Idle, 2, 4);
 inline constexpr CHARACTER_STATE ReadyPose = Make(Idle, 4, 1);
@@ -99,8 +102,20 @@ inline constexpr CHARACTER_STATE Hurt = Make(Hitted, 1, 1);
 inline constexpr CHARACTER_STATE Escaped = Make(RunAway, 2, 1);
 inline constexpr CHARACTER_STATE EscapeFailed = Make(RunAway, 2, 2);
 inline constexpr CHARACTER_STATE Dying = Make(Dead, 1, 1);
+inline constexpr CHARACTER_STATE ReadyPoseHeld = Make(Idle, 4, 2);  ///< The ready pose once its clip has ended.
+inline constexpr CHARACTER_STATE Evading = Make(Evade, 1, 1);
 inline constexpr CHARACTER_STATE Gone = Make(Out, 0, 0);
 inline constexpr CHARACTER_STATE PlacedFallen = Make(Out, 1, 1);
+
+/// Every state that the battle puts a combatant in by itself, beside those that the skills' lists and the scripts
+/// name: each must find its clip in the data, or the combatant goes on in the pose it had.
+inline constexpr CHARACTER_STATE SetByTheBattle[] = {
+    Standing,      WalkHome,      WalkHomeRight, WalkHomeAhead, WalkHomeBackwards, ReadyPose,
+    ReadyPoseHeld, DefaultAttack, CeremonyPose,  ItemUse,       Evading,           Hurt,
+    Escaped,       EscapeFailed,  Dying,         Gone,          PlacedFallen};
+/// The states of that list that keep the clip of the state before them, which is always their pose: the ready
+/// poses are entered from standing, and the way out of the battle from the fall.
+inline constexpr CHARACTER_STATE KeepThePoseBefore[] = {ReadyPose, ReadyPoseHeld, Gone};
 
 }  // namespace CharState
 

@@ -529,6 +529,16 @@ TEST(GameNames, TheGamesSourcesNameTrophyKindsInTheirListAlone) {
     EXPECT_GT(found.filesRead, 100);
 }
 
+/// The battle's sources put a combatant only in states of the battle's list, which the sample's clips are held to: a
+/// code made or written where a state starts would escape that check.
+TEST(GameNames, TheBattlesSourcesStartOnlyTheStatesOfItsList) {
+    const sweep::Found found = sweep::linesMatching(
+        R"(\bCharStateStart\([^;]*(\bMake\(|\b0x[0-9A-Fa-f]|\b[0-9]{5,})|m_WaitStateQueue\.push_back\([^;]*(\bMake\(|0x))",
+        {});
+    for (const std::string& line : found.lines) ADD_FAILURE() << "a state started outside the battle's list: " << line;
+    EXPECT_GT(found.filesRead, 100);
+}
+
 /// Every trophy of the sample, as its script registers it, has its subjects, each of a kind of the list and each
 /// naming what the sample has: the quests and items it collects are the sample's, the counts it reaches are above
 /// 0. A trophy registered with a kind the game lacks would be won by nothing. Every kind of the list is one that the

@@ -2,6 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CAbilityLevelManager.h"
@@ -531,6 +532,56 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
         EXPECT_FALSE(at(2) && at(2)->Info().m_Stat.hp > 0) << "the ogre stands; battle " << run;
         battle().UnInit();
     }
+}
+
+/// Every state that the battle or a skill of the sample can put a combatant in plays a clip that the boss's fighters
+/// have, but those that keep the pose they come from (the ready poses, entered standing; the way out, after the fall).
+/// A state with no clip leaves the combatant in whatever pose it had: a hero placed fallen was drawn standing.
+TEST_F(SampleBattle, EveryStateACombatantCanBePutInPlaysAClipOfTheSample) {
+    battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    std::set<CHARACTER_STATE> states(std::begin(CharState::SetByTheBattle), std::end(CharState::SetByTheBattle));
+    std::set<CHARACTER_STATE> fromSkills;
+    for (const auto& [id, skill] : CCharacterManager::GetInstance()->SkillInfo())
+        fromSkills.insert(skill.listState.begin(), skill.listState.end());
+    ASSERT_FALSE(fromSkills.empty());
+    const std::set<CHARACTER_STATE> keep(std::begin(CharState::KeepThePoseBefore),
+                                         std::end(CharState::KeepThePoseBefore));
+    for (const CHARACTER_STATE state : states) {
+        if (keep.count(state)) continue;
+        const std::string clip = CLogicRefTable::GetStateTypeAnimation(state);
+        EXPECT_FALSE(clip.empty()) << "state 0x" << std::hex << state << " has no clip";
+        // Every fighter can be put in these: each must have the clip.
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_TRUE(clip.empty() || at(slot)->AnimationExistence(clip.c_str()))
+                << at(slot)->Info().m_strName << " lacks \"" << clip << "\" of state 0x" << std::hex << state;
+    }
+    // A skill's state: its clip is named (a foe without it attacks plainly instead).
+    for (const CHARACTER_STATE state : fromSkills) {
+        if (CharState::TypeOf(state) == CS_IDLE || CharState::TypeOf(state) == CS_LIMIT_BREAK) continue;
+        EXPECT_FALSE(CLogicRefTable::GetStateTypeAnimation(state).empty())
+            << "a skill's state 0x" << std::hex << state << " has no clip";
+    }
+    battle().UnInit();
+}
+
+/// A hero who comes to the battle at 0 HP lies there from its first second: the same hero stands head high.
+TEST_F(SampleBattle, AHeroWhoComesFallenLiesOnTheGround) {
+    battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    const float standing = at(0)->GetHeadPos().z - at(0)->GetPos().z;
+    // The battle places whoever the field brings at 0 HP as fallen.
+    at(0)->MutableInfo().m_Stat.hp = 0;
+    battle().SetCharacterLocation(0, TEAM_PLAYER);
+    EXPECT_TRUE(CharState::IsFallen(at(0)->State()));
+    for (int i = 0; i < 60; ++i) frame();
+    const float lying = at(0)->GetHeadPos().z - at(0)->GetPos().z;
+    EXPECT_GT(standing, 100.0f);
+    EXPECT_LT(lying, standing / 2) << "the fallen hero's head stands at " << lying << ", standing at " << standing;
+    support::keepPicture("battle-hero-placed-fallen", game.picture());
+    battle().UnInit();
 }
 
 /// The battle's command buttons as a player taps them in the boss's battle (the ogre and his skeleton): a command

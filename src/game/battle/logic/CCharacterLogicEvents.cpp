@@ -477,7 +477,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                 hud->showDodge(x, y, target->m_nSlot);
             }
             result = false;
-            if (target->StateType() == CS_IDLE) target->CharStateStart(CharState::Make(CS_EVADE, 1, 1));
+            if (target->StateType() == CS_IDLE) target->CharStateStart(CharState::Evading);
         } else {
             if (!m_bStealTried && basic && HasStatus(statuses::kStealAsWell)) {
                 m_bStealTried = 1;

@@ -58,10 +58,10 @@ vector3df FlatDirection(const vector3df& from, const vector3df& to) {
 
 /// The walk home by the angle from the facing to home, in degrees.
 CHARACTER_STATE WalkHomeState(float angle) {
-    if (angle < 45 || angle >= 315) return Make(CS_IDLE, 2, 3);
-    if (angle < 135) return Make(CS_IDLE, 2, 1);
+    if (angle < 45 || angle >= 315) return WalkHomeAhead;
+    if (angle < 135) return WalkHome;
     if (angle < 225) return WalkHomeBackwards;
-    return Make(CS_IDLE, 2, 2);
+    return WalkHomeRight;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void CCharacterLogic::StateIdleEnd() {
     if (SubOf(m_State) == 2 || SubOf(m_State) == 5) {
         CharStateStart(Standing);
     } else if (m_State == ReadyPose) {
-        CharStateStart(Make(CS_IDLE, 4, 2));
+        CharStateStart(ReadyPoseHeld);
     }
 }
 
