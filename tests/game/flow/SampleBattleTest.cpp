@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
@@ -27,6 +28,7 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "platform/Clock.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
@@ -533,6 +535,58 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
         battle().UnInit();
     }
 }
+
+/// A party that a route can bring to the cave's boss: its level, and whether the hero came fallen from the hall's
+/// ambush (the sample has nothing that raises a fallen hero in the field, so he comes to the boss at 0 HP).
+struct BossParty {
+    const char* name;
+    std::uint32_t level;
+    bool heroFallen;
+    int wins;  ///< Of kBossSeeds battles, at least.
+};
+// Both heroes standing at level 2 win every battle (the test of the weakest party above).
+constexpr int kBossSeeds = 5;
+
+class BossFromAParty : public SampleBattle, public ::testing::WithParamInterface<BossParty> {};
+
+/// The boss's battle from the party as the route brings it, each battle on its own draws; the heroes fight on their
+/// own and drink nothing. Prints the win rate: a lone hero at level 2 wins about half his battles, so that a player
+/// who lost one can try again from the cave's automatic save, and one more level makes it sure.
+TEST_P(BossFromAParty, WinsOnEnoughDraws) {
+    const BossParty party = GetParam();
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> worn;
+    } heroes[] = {{"vuvodud", {"Harbour Blade", "Reed Cap"}}, {"dudod", {"Tide Mail"}}};
+    int wins = 0;
+    for (int seed = 0; seed < kBossSeeds; ++seed) {
+        platform::Clock::step(std::chrono::seconds(7919));
+        BattleRandom::ForgetSeeds();
+        battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                      GameCommon::ENCOUNT_NORMAL);
+        ASSERT_TRUE(heroReady());
+        for (int slot = 0; slot < 2; ++slot)
+            at(slot)->SetLevelAndStats(party.level, heroAt(heroes[slot].name, party.level, heroes[slot].worn));
+        // The hero falls before anyone acts, by the battle's own way, so that the HUD knows it.
+        if (party.heroFallen) at(0)->ModifyHP(-at(0)->Info().m_Stat.hp, false);
+        for (int frame = 0; frame < 30 * 60 * 5 && battle().GetGameState() == GS_PLAY; ++frame) {
+            for (int slot = 0; slot < 2; ++slot) at(slot)->SetAIType(AI_AUTO);
+            this->frame();
+        }
+        const bool won = battle().GetGameState() == GS_CEREMONY;
+        wins += won ? 1 : 0;
+        std::printf("%s, draw %d: %s, dudod at %.0f HP\n", party.name, seed, won ? "won" : "lost",
+                    static_cast<double>(at(1)->Info().m_Stat.hp));
+        battle().UnInit();
+    }
+    std::printf("%s: won %d of %d\n", party.name, wins, kBossSeeds);
+    EXPECT_GE(wins, party.wins) << party.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheCave, BossFromAParty,
+                         ::testing::Values(BossParty{"dudod_alone_at_level_2", 2, true, 2},
+                                           BossParty{"dudod_alone_at_level_3", 3, true, 4}),
+                         [](const ::testing::TestParamInfo<BossParty>& info) { return std::string(info.param.name); });
 
 /// Every state that the battle or a skill of the sample can put a combatant in plays a clip that the boss's fighters
 /// have, but those that keep the pose they come from (the ready poses, entered standing; the way out, after the fall).
