@@ -938,7 +938,11 @@ public:
         MenuMgr* menus = menusOf();
         if (!menus) return "";
         for (const List& list : kLists) {
-            IMenuBase* menu = menus->isEnabled(list.screen) ? menus->getScreen(list.screen) : nullptr;
+            // A page on its way out is no list the player reads: one switched on and off again at once has not
+            // been filled.
+            IMenuBase* menu = menus->isEnabled(list.screen) && !menus->isClosing(list.screen)
+                                  ? menus->getScreen(list.screen)
+                                  : nullptr;
             if (!menu) continue;
             const std::string word = screen_calls::text(list.word);
             const auto lineOf = [&list](int i) {

@@ -713,9 +713,10 @@ TEST(ScriptValues, TheBattleCameraLooksDownOnTheStageAtTheScriptsAngle) {
     EXPECT_NEAR(turned, 60.0f, 4.0f) << "from a turn of 25 to one of 85";
 }
 
-/// "SetLimitBreakForce" from the limit-break tutorial's script fills the controlled hero's gauge and shows the
-/// script's value on the battle screen's line for the hero; the Dawn Edge that the hero then strikes spends the full
-/// gauge, and the line shows it empty again.
+/// "SetLimitBreakForce" from the limit-break tutorial's script fills the controlled hero's gauge, and the battle
+/// screen's line for the hero shows the full gauge that he holds, whatever figure the script gives (a line reading 40 %
+/// over a full gauge would offer a limit break that it says is not there); the Dawn Edge that the hero then strikes
+/// spends the full gauge, and the line shows it empty again.
 TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeSpends) {
     RunningGame game;
     Hands hands(game);
@@ -738,7 +739,7 @@ TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeS
     for (const int value : {40, 100}) {
         runScript("TT.SetLimitBreakForce(" + std::to_string(value) + ")");
         game.runFrames(2);
-        EXPECT_TRUE(endsWith(shown(), " " + std::to_string(value) + "%")) << shown();
+        EXPECT_TRUE(endsWith(shown(), " 100%")) << "after " << value << ": " << shown();
     }
 
     ASSERT_TRUE(hands.heroIdle(*hero));
