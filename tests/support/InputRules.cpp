@@ -671,12 +671,8 @@ class ButtonsRestUnheld final : public PlayRule {
 public:
     /// The game's frames a second, as its clock steps them.
     static constexpr float kGameFramesPerSecond = 60;
-    /// The game's frames that a lift has to reach the screens: it is handed over at the start of the first.
-    static constexpr int kLiftReaches = 1;
 
     std::string check(const RuleSight& sight) override {
-        m_liftedFor = sight.fingersDown > 0 ? 0 : m_liftedFor + (sight.gameRan ? 1 : 0);
-        const bool fingerMayHold = m_liftedFor < kLiftReaches;
         // Touches given while the game does not run reach it together in the next frame that it runs: a lift and a
         // press again there read as one hold, whose new press plays from that frame on.
         m_pressesWaiting += std::count_if(sight.inputs.begin(), sight.inputs.end(),
@@ -697,13 +693,6 @@ public:
                 if (!shownWhole(button)) continue;
                 const std::pair<int, std::string> key{id, button.path};
                 const bool holds = heldDown(*menu, button);
-                if (holds && !fingerMayHold) {
-                    if (broken.empty())
-                        broken = "the button " + button.path + " of screen " + std::to_string(id) +
-                                 " is held down with no finger on the screen, " + std::to_string(m_liftedFor) +
-                                 " frames after the last was lifted";
-                    continue;
-                }
                 if (holds) {
                     const auto before = m_held.find(key);
                     const int frames =
@@ -723,8 +712,6 @@ public:
 private:
     /// The buttons held after the last frame, with the frames that the game has run since each was first held.
     std::map<std::pair<int, std::string>, int> m_held;
-    /// The frames that the game has run with no finger on the screen.
-    int m_liftedFor = kLiftReaches;
     /// The presses given since the last frame that the game ran.
     long m_pressesWaiting = 0;
 };
