@@ -646,9 +646,7 @@ public:
                    ", and leaves part of it out";
         }
         for (const ShownElement& button : sight.shown()) {
-            // The buttons beside the one it frames, on its screen. (A screen that comes over the one it points at,
-            // as the race's pause does while its tutorial's hand moves, is not judged here.)
-            if (!button.button || &button == pointed || !pointed || button.screen != pointed->screen) continue;
+            if (!button.button || button.screen == MENU_TUTORIAL || &button == pointed) continue;
             if (pointed && button.screen == pointed->screen && button.path.rfind(pointed->path + ".", 0) == 0) continue;
             const int across = std::min(frame->right, button.right) - std::max(frame->left, button.left);
             const int down = std::min(frame->bottom, button.bottom) - std::max(frame->top, button.top);
