@@ -7,9 +7,8 @@ end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)
--- The Pause button, at the right end of the party's panel, opens the battle menu. Its middle stands a few pixels
--- higher on a screen of 480 pixels than on one of 640; the point lies between them.
-TT.FlashPointSet(425, 290)
+-- The Pause button, at the right end of the party's panel, opens the battle menu.
+TT.FlashPointSet(425, 294)
 TT.PopupShow(VQ.GetStr(2650))
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()
