@@ -3,8 +3,8 @@
 #include "support/PlayRules.h"
 #include "support/Png.h"
 
-#include "game/menus/ScreenCalls.h"
 #include "game/data/TextNumbers.h"
+#include "game/menus/ScreenCalls.h"
 
 // The shop as a new player trades in it: every answer said in words.
 

@@ -79,10 +79,10 @@ void UI_Shard::setStr() {
     using namespace text_ids;
     // After the texts that the screen's contract names, the words its page draws beside them (a line's button,
     // a count's unit), so that each of them is in the player's language too.
-    callTexts(*this, "setStr",
-              {kWeaponTab, kArmorTab, kHelmetTab, kAccessoryTab, kShardsTitle, kMount, kBack, kChoose, kRemove, kTake,
-               kPage, kSlot, kShardsCount, kEmpty, kOf, kShardCount, text_ids::kNothingWornTakesAShard,
-               text_ids::kNothingHere});
+    callTexts(
+        *this, "setStr",
+        {kWeaponTab, kArmorTab, kHelmetTab, kAccessoryTab, kShardsTitle, kMount, kBack, kChoose, kRemove, kTake, kPage,
+         kSlot, kShardsCount, kEmpty, kOf, kShardCount, text_ids::kNothingWornTakesAShard, text_ids::kNothingHere});
 }
 
 void UI_Shard::setVisible(bool shown) {

@@ -2,11 +2,11 @@
 #include "game/data/TextNumbers.h"
 
 #include "game/data/MenuEvent.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/data/TextNumbers.h"
 
 #include <climits>
 
