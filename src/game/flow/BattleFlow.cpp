@@ -392,7 +392,12 @@ void GameFlow::Update_GameOver() {
     using Step = flow::GameOver::Step;
     const std::uint32_t time = ports::get<IFrameClock>().getStateTime();
     if (m_battle) m_battle->Update(ports::get<IFrameClock>().getFrameTime());
-    if (time == 0) m_gameOver.step = Step::Defeated;
+    if (time == 0) {
+        m_gameOver.step = Step::Defeated;
+        // A script's game over from the field leaves the hand button lit for what the leader stood by: nothing is
+        // talked to or opened under the question, so it goes, as the stick does.
+        m_dialogue.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
+    }
     switch (m_gameOver.step) {
     case Step::Defeated:
         if (time > kGameOverWait) m_gameOver.step = Step::Waiting;

@@ -217,6 +217,7 @@ void GameFlow::Update() {
     if (m_machine.heldForPause != GAME_NO_REQUEST && !pause().byUser) Set_Child_State(m_machine.heldForPause);
     if (m_machine.pending != GAME_NO_REQUEST && !heldForAnAnswer(m_machine)) {
         setProcMode(m_machine.pending);
+        if (m_machine.current == GAME_GLOBAL_LOADING) endTheGameLeftStanding();
         // Whatever way the player left them, the in-game menus' screens never stand over a level's loading or a
         // cut scene.
         if (menus && (m_machine.current == GAME_LEVEL_LOADING || m_machine.current == GAME_CINEMATIC))

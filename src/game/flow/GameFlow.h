@@ -440,6 +440,8 @@ private:
     /// The clip distance and whether fog is drawn, as the device class has them.
     void setDrawSettings();
     void setUpDriver();
+    /// Ends the game that a script's request for the start-up left standing, as the game's end does.
+    void endTheGameLeftStanding();
     /// The world map, the physical world, the battle and the tables of the characters and the bag.
     void makeWorld();
     /// The level that a new game starts in, the trophies read, and the save folder checked.

@@ -297,6 +297,7 @@ public:
         // A slot that cannot be loaded leaves the running game as it is.
         if (!checked->contents) return;
         if (KiruSoundManager* s = sound()) {
+            s->StopAmbient();
             s->StopAllSounds();
             s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
         }
@@ -312,7 +313,11 @@ public:
     static void returnToMainMenu(GameFlow& game) {
         game.scene().SetPauseByButton(false, true);
         if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
-        if (sound()) sound()->StopAllSounds();
+        // The ambient loop is forgotten as it stops, so that the next level's starts, the same one too.
+        if (sound()) {
+            sound()->StopAmbient();
+            sound()->StopAllSounds();
+        }
         game.Set_Child_State(GAME_MAIN_MENU);
         flow::screens::showJoystick(false);
         game.dialogue().SetFocusUI(hidden());

@@ -32,6 +32,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 
+#include "game/race/CZedireRaceManager.h"
 #include "game/save/TutorialFile.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
@@ -166,6 +167,24 @@ void GameFlow::Update_Global_Loading() {
         }
     }
     nextGlobalLoadingStep(step);
+}
+
+void GameFlow::endTheGameLeftStanding() {
+    // A script may ask for the start-up (or the logo, which leads to it) from a running game. The start-up makes the
+    // world map, the physical world, the battle and the screens anew, from the step its request finds, so that what
+    // stands in the old ones goes first, as the start-up begins, as it goes at the game's end: the race, the battle,
+    // the level with its bodies and nodes, and every sound they play. A first start has nothing standing: its splash
+    // images stay.
+    if (!m_level.ready && m_levelObjects.characters().empty() && !(m_battle && m_battle->IsInBattle())) return;
+    CZedireRaceManager::GetInstance()->Reset();
+    if (m_battle) m_battle->UnInit();
+    ClearLevel(false);
+    // The textures went with the level; the splash looks for its images again.
+    m_splashImages = {};
+    if (KiruSoundManager* sounds = KiruSoundManager::instance()) {
+        sounds->StopAmbient();
+        sounds->StopAllSounds();
+    }
 }
 
 void GameFlow::startMenuLayer() {
@@ -359,6 +378,8 @@ void GameFlow::leaveSplash() {
     }
     m_splashImages.splash = nullptr;
     m_splashImages.loading = {};
+    // A later splash (a script's request for the start-up) loads them again.
+    m_splashImages.splashLookedFor = false;
     if (kelvor::video::IVideoDriver* driver = ports::get<IEngine>().getDriver())
         kelvor::video::C2DDriver::of(driver).freeTextures();
     if (menus) menus->init();
