@@ -413,12 +413,15 @@ private:
         std::string heads;
         /// Another's head stood as near its own as a number's height: one number over both heads names neither.
         bool ownHeadShared = false;
-        /// Its own head stood above or below the view, and the number stood at the view's edge nearer to it, side to
-        /// side, than to any other head: the battle keeps its numbers inside the view.
+        /// Its own head stood above or below the view or in the band along its top, and the number stood at the view's
+        /// edge nearer to it, side to side, than to any other head: the battle keeps its numbers inside the view.
         bool ownHeadOutside = false;
     };
     /// A number's height on the screen, about: heads nearer each other than this share what stands over them.
     static constexpr float kHeadsApart = 24;
+    /// The battle screen's rows, and those of the band along its top where no number stands.
+    static constexpr float kMovieRows = 320;
+    static constexpr float kTopBandRows = 59;
     /// A number moved up or down out of another's way stands this near its head, in screen pixels, though another
     /// head may stand nearer still.
     static constexpr float kAtTheHead = 40;
@@ -447,7 +450,10 @@ private:
         const auto own = std::find_if(heads.begin(), heads.end(), [&](const auto& h) { return h[0] == slot; });
         if (own == heads.end()) return number;
         const float height = static_cast<float>(Application::running()->getHeight());
-        const bool outside = (*own)[2] < 0 || (*own)[2] > height;
+        // The battle keeps a number whose head stands in the band along the view's top at one place under the band,
+        // as it keeps one whose head stands above the view.
+        const bool inTheTopBand = (*own)[2] * kMovieRows / height <= kTopBandRows;
+        const bool outside = (*own)[2] < 0 || inTheTopBand || (*own)[2] > height;
         bool sideways = outside;
         for (const auto& other : heads) {
             if (other[0] == slot) continue;
@@ -607,7 +613,11 @@ public:
 
         for (const std::string& notice : noticesShown())
             std::erase_if(m_waiting, [&](const Waiting& gain) { return notice.find(gain.words) != std::string::npos; });
-        const bool mayShow = state == GAME_FIELD_SCENE && !game->dialog().shown && !ownScreens;
+        // Nor does a notice show under a screen that covers the field.
+        bool covered = false;
+        if (MenuMgr* menus = menusOf())
+            for (int id = 0; id < MENU_COUNT; ++id) covered = covered || (id != MENU_GET_ITEM && menus->covers(id));
+        const bool mayShow = state == GAME_FIELD_SCENE && !game->dialog().shown && !ownScreens && !covered;
         for (Waiting& gain : m_waiting) {
             if (mayShow && sight.gameRan) ++gain.patience;
             if (mayShow && gain.patience > kPatience)

@@ -297,7 +297,12 @@ bool noticesMayShow(const GameFlow& game) {
         return false;
     MenuMgr* menus = MenuMgr::getInstance();
     UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr;
-    return hud && !hud->popupShown();
+    if (!hud || hud->popupShown()) return false;
+    // Nor under any screen that covers the field (the developer's page, a page of the in-game menu's), which would
+    // hide the notice while its OK took the touches meant for the screen over it.
+    for (int id = 0; id < MENU_COUNT; ++id)
+        if (id != MENU_GET_ITEM && menus->covers(id)) return false;
+    return true;
 }
 
 /// The notices that wait: what a quest paid, what a script told, then the trophies won, one at a time where notices

@@ -993,6 +993,11 @@ constexpr FoundRound kFoundRounds[] = {
      From::Registries, 6000},
     {"screen splash", 96005, 1900, "the settings' Back lifted under the phone's pause", Monkey::Kind::Playing,
      From::Registries, 6000},
+    // A round in which the rule of damage numbers misread the game: the hero's head stood in the band along the
+    // view's top, where the battle shows no number, and his number stood at its place under the band, nearer the
+    // head of the skeleton before him than his own.
+    {"level cave1", 98001, 2490, "a number whose head stood in the band along the view's top", Monkey::Kind::Playing,
+     From::Registries, 6000},
 };
 
 TEST(MonkeyFound, RoundsThatOnceBrokeARuleKeepThemAll) {

@@ -5,6 +5,7 @@
 #include "game/data/Ports.h"
 #include "game/data/StateCode.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveGame.h"
@@ -152,6 +153,122 @@ INSTANTIATE_TEST_SUITE_P(Levels, AStartUpAskedFor,
                              return std::string(std::get<0>(info.param)) +
                                     (std::get<1>(info.param) == GAME_LOGO ? "Logo" : "GlobalLoading") +
                                     nameOf(std::get<2>(info.param));
+                         });
+
+/// Where the game stands when a script asks for a state.
+enum class From { Field, Battle, Menu, Talk, Race, CutScene };
+
+const char* nameOf(From from) {
+    switch (from) {
+    case From::Field: return "Field";
+    case From::Battle: return "Battle";
+    case From::Menu: return "Menu";
+    case From::Talk: return "Talk";
+    case From::Race: return "Race";
+    case From::CutScene: return "CutScene";
+    }
+    return "";
+}
+
+bool into(RunningGame& game, Hands& hands, From from) {
+    switch (from) {
+    case From::Field:
+        if (!intoLevel(game, hands, "city1")) return false;
+        CTutorialManager::GetInstance()->SetAllDone();
+        return true;
+    case From::Battle: return intoLevel(game, hands, "plain1") && intoBattle(game, hands) != nullptr;
+    case From::Menu:
+        if (!intoLevel(game, hands, "city1")) return false;
+        CTutorialManager::GetInstance()->SetAllDone();
+        return hands.tap(MENU_GET_ITEM, "btn_pause") &&
+               game.stepUntil([] { return support::menus().isEnabled(MENU_IN_GAME_MENU); }, 60);
+    case From::Talk:
+        if (!intoLevel(game, hands, "city1")) return false;
+        CTutorialManager::GetInstance()->SetAllDone();
+        return hands.settle() && hands.use("smith", {170, 0, 0}, 2) &&
+               game.stepUntil([] { return state().dialog().shown; }, 120);
+    case From::Race:
+        if (!intoLevel(game, hands, "plain1")) return false;
+        state().setUp().racePopupKind(2);
+        state().dialogue().AnswerRaceOffer(true);
+        return game.stepUntilState(GAME_RACE, 200);
+    case From::CutScene:
+        return game.toTitle() && hands.tap(MENU_MAIN_MENU, "btn_new") && answerYes(game, hands) &&
+               game.stepUntilState(GAME_CINEMATIC, 600);
+    }
+    return false;
+}
+
+/// From wherever the player acts to the title by BACK: the in-game menu, its question whether to quit, and yes; the
+/// game over's question, no.
+bool toTheTitleByHand(RunningGame& game) {
+    constexpr int kPresses = 12;
+    for (int press = 0; press < kPresses && whereThePlayerActs() != "the title"; ++press) {
+        game.back();
+        game.runFrames(20);
+    }
+    return game.stepUntil([] { return whereThePlayerActs() == "the title"; }, 300);
+}
+
+class ARequestFrom : public ::testing::TestWithParam<std::tuple<From, int>> {};
+
+// Every state a script may ask for, from wherever a script runs, and then the player's way to the title and a new
+// game there: the new game holds what a fresh start's new game holds.
+TEST_P(ARequestFrom, LeavesTheNextNewGameAsAFreshStartBeginsIt) {
+    constexpr int kFrames = 1500;
+    constexpr int kSettled = 60;
+    const auto [from, code] = GetParam();
+    std::string arrival;
+    {
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(into(game, hands, from));
+        std::string chunk = "VQ.SetGameState(" + std::to_string(code) + ")";
+        if (leftByTheScript(code)) chunk += " VQ.WaitTime(1000) VQ.SetGameState(8)";
+        CScriptManager::GetInstance()->CallString(chunk.c_str(), "asking", true);
+        if (from == From::Menu) {
+            game.runFrames(30);
+            ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
+        }
+        bool reached = false;
+        int settled = 0;
+        for (int frame = 0; frame < kFrames && settled < kSettled; ++frame) {
+            // Where the player acts he waits: a tap there would begin something else.
+            if (settled == 0) lookForAWayOn(game, frame);
+            game.frame();
+            reached = reached || state().getState() == code;
+            const bool acts =
+                reached && !whereThePlayerActs().empty() && (state().getState() != code || !leftByTheScript(code));
+            settled = acts ? settled + 1 : 0;
+        }
+        ASSERT_EQ(settled, kSettled) << "the game stands in state " << int(state().getState());
+        // The game's close ends the application: the next game is another start.
+        if (whereThePlayerActs() == "the application closed") return;
+        ASSERT_TRUE(toTheTitleByHand(game)) << "from " << whereThePlayerActs() << ", state " << int(state().getState());
+        ASSERT_TRUE(newGame(game, hands)) << "state " << int(state().getState()) << ", " << whereThePlayerActs();
+        game.runFrames(30);
+        arrival = heldByTheGame();
+    }
+    RunningGame fresh;
+    Hands hands(fresh);
+    ASSERT_TRUE(fresh.toTitle());
+    ASSERT_TRUE(newGame(fresh, hands));
+    fresh.runFrames(30);
+    EXPECT_EQ(arrival, heldByTheGame());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ARequestFrom,
+                         ::testing::Combine(::testing::Values(From::Field, From::Battle, From::Menu, From::Talk,
+                                                              From::Race, From::CutScene),
+                                            ::testing::ValuesIn([] {
+                                                std::vector<int> codes;
+                                                for (int code = GAME_LOGO; code <= GAME_CLOSE; ++code)
+                                                    if (scriptMayAskFor(code)) codes.push_back(code);
+                                                return codes;
+                                            }())),
+                         [](const auto& info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + "State" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 /// Taps, and lets the screen answer.

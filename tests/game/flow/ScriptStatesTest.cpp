@@ -42,41 +42,6 @@ const char* nameOf(Where where) {
     return "";
 }
 
-/// The states whose way out is the script's own later request (the portal's, a cut scene's): the script that asks
-/// for one of them asks for the field a second later.
-bool leftByTheScript(int code) {
-    return code == GAME_MQP || code == GAME_CINEMATIC;
-}
-
-bool shownOn(int screen, const char* path) {
-    IMenuBase* menu = menus().getScreen(screen);
-    const qbswf::character* button = menu && menus().isEnabled(screen) ? menu->Find(path) : nullptr;
-    return button && button->get_visible();
-}
-
-/// Where the player acts again, described; empty while the game stands nowhere of the kind.
-std::string whereThePlayerActs() {
-    if (Application::running() && Application::running()->IsClosed()) return "the application closed";
-    switch (state().getState()) {
-    case GAME_MAIN_MENU: return shownOn(MENU_MAIN_MENU, "btn_new") ? "the title" : "";
-    case GAME_FIELD_SCENE: return state().level().ready ? "the field" : "";
-    case GAME_BATTLE: return state().battle() && state().battle()->GetGameState() != GS_END ? "a battle" : "";
-    case GAME_RACE: return CZedireRaceManager::GetInstance()->race.curState != RACE_NONE ? "a race" : "";
-    case GAME_OVER: return Hands::questionShown() ? "the game over's question" : "";
-    default: return "";
-    }
-}
-
-/// What a player does on a screen that waits for him: he takes the loading screen's way on and taps the middle.
-void lookForAWayOn(RunningGame& game, int frame) {
-    constexpr int kEvery = 45;
-    if (frame % kEvery != kEvery - 1) return;
-    if (shownOn(MENU_LOADING, "btn_go"))
-        game.tapCharacter(MENU_LOADING, "btn_go");
-    else
-        game.tap(400, 240);
-}
-
 bool into(RunningGame& game, Hands& hands, Where where) {
     if (!intoLevel(game, hands, where == Where::Battle ? "plain1" : "city1")) return false;
     CTutorialManager::GetInstance()->SetAllDone();

@@ -40,4 +40,15 @@ bool intoLevel(support::RunningGame& game, support::Hands& hands, const char* le
 /// From the plain's field into a running battle against its goblin, every tutorial done; null when none began.
 CBattleManager* intoBattle(support::RunningGame& game, support::Hands& hands);
 
+/// The states whose way out is the script's own later request (the portal's, a cut scene's): the script that asks
+/// for one of them asks for the field a second later.
+bool leftByTheScript(int code);
+
+/// Where the player acts again, described; empty while the game stands nowhere of the kind.
+std::string whereThePlayerActs();
+
+/// What a player does on a screen that waits for him, on the `frame`th frame of his wait: he takes the loading
+/// screen's way on and taps the middle.
+void lookForAWayOn(support::RunningGame& game, int frame);
+
 }  // namespace scripted
