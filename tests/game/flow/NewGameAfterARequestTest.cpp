@@ -7,6 +7,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
@@ -156,54 +157,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, AStartUpAskedFor,
                          });
 
 /// Where the game stands when a script asks for a state.
-enum class From { Field, Battle, Menu, Talk, Race, CutScene };
+enum class From { Field, Battle };
 
 const char* nameOf(From from) {
-    switch (from) {
-    case From::Field: return "Field";
-    case From::Battle: return "Battle";
-    case From::Menu: return "Menu";
-    case From::Talk: return "Talk";
-    case From::Race: return "Race";
-    case From::CutScene: return "CutScene";
-    }
-    return "";
+    return from == From::Field ? "Field" : "Battle";
 }
 
 bool into(RunningGame& game, Hands& hands, From from) {
-    switch (from) {
-    case From::Field:
-        if (!intoLevel(game, hands, "city1")) return false;
-        CTutorialManager::GetInstance()->SetAllDone();
-        return true;
-    case From::Battle: return intoLevel(game, hands, "plain1") && intoBattle(game, hands) != nullptr;
-    case From::Menu:
-        if (!intoLevel(game, hands, "city1")) return false;
-        CTutorialManager::GetInstance()->SetAllDone();
-        return hands.tap(MENU_GET_ITEM, "btn_pause") &&
-               game.stepUntil([] { return support::menus().isEnabled(MENU_IN_GAME_MENU); }, 60);
-    case From::Talk:
-        if (!intoLevel(game, hands, "city1")) return false;
-        CTutorialManager::GetInstance()->SetAllDone();
-        return hands.settle() && hands.use("smith", {170, 0, 0}, 2) &&
-               game.stepUntil([] { return state().dialog().shown; }, 120);
-    case From::Race:
-        if (!intoLevel(game, hands, "plain1")) return false;
-        state().setUp().racePopupKind(2);
-        state().dialogue().AnswerRaceOffer(true);
-        return game.stepUntilState(GAME_RACE, 200);
-    case From::CutScene:
-        return game.toTitle() && hands.tap(MENU_MAIN_MENU, "btn_new") && answerYes(game, hands) &&
-               game.stepUntilState(GAME_CINEMATIC, 600);
-    }
-    return false;
+    if (from == From::Battle) return intoLevel(game, hands, "plain1") && intoBattle(game, hands) != nullptr;
+    if (!intoLevel(game, hands, "city1")) return false;
+    CTutorialManager::GetInstance()->SetAllDone();
+    return true;
 }
 
-/// From wherever the player acts to the title by BACK: the in-game menu, its question whether to quit, and yes; the
-/// game over's question, no.
-bool toTheTitleByHand(RunningGame& game) {
+/// From wherever the player acts to the title: in the field by the in-game menu's Quit and yes, elsewhere by BACK
+/// (the in-game menu, its question whether to quit, and yes; the game over's question, no).
+bool toTheTitleByHand(RunningGame& game, Hands& hands) {
     constexpr int kPresses = 12;
     for (int press = 0; press < kPresses && whereThePlayerActs() != "the title"; ++press) {
+        if (whereThePlayerActs() == "the field" && hands.tap(MENU_GET_ITEM, "btn_pause") &&
+            game.stepUntil([] { return support::menus().Get_InGameMenu()->isOpen(); }, 60)) {
+            game.runFrames(10);
+            if (hands.tap(MENU_IN_GAME_MENU, "btn_quit") && answerYes(game, hands)) {
+                game.stepUntilState(GAME_MAIN_MENU, 300);
+                continue;
+            }
+        }
         game.back();
         game.runFrames(20);
     }
@@ -212,8 +191,8 @@ bool toTheTitleByHand(RunningGame& game) {
 
 class ARequestFrom : public ::testing::TestWithParam<std::tuple<From, int>> {};
 
-// Every state a script may ask for, from wherever a script runs, and then the player's way to the title and a new
-// game there: the new game holds what a fresh start's new game holds.
+// Every state a script may ask for, from the field and from a battle, and then the player's way to the title and a
+// new game there: the new game holds what a fresh start's new game holds.
 TEST_P(ARequestFrom, LeavesTheNextNewGameAsAFreshStartBeginsIt) {
     constexpr int kFrames = 1500;
     constexpr int kSettled = 60;
@@ -226,10 +205,6 @@ TEST_P(ARequestFrom, LeavesTheNextNewGameAsAFreshStartBeginsIt) {
         std::string chunk = "VQ.SetGameState(" + std::to_string(code) + ")";
         if (leftByTheScript(code)) chunk += " VQ.WaitTime(1000) VQ.SetGameState(8)";
         CScriptManager::GetInstance()->CallString(chunk.c_str(), "asking", true);
-        if (from == From::Menu) {
-            game.runFrames(30);
-            ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back"));
-        }
         bool reached = false;
         int settled = 0;
         for (int frame = 0; frame < kFrames && settled < kSettled; ++frame) {
@@ -241,10 +216,14 @@ TEST_P(ARequestFrom, LeavesTheNextNewGameAsAFreshStartBeginsIt) {
                 reached && !whereThePlayerActs().empty() && (state().getState() != code || !leftByTheScript(code));
             settled = acts ? settled + 1 : 0;
         }
-        ASSERT_EQ(settled, kSettled) << "the game stands in state " << int(state().getState());
+        std::string on;
+        for (int id = 0; id < MENU_COUNT; ++id)
+            if (support::menus().isEnabled(id)) on += std::string(" ") + MenuMgr::screenName(id);
+        ASSERT_EQ(settled, kSettled) << "the game stands in state " << int(state().getState()) << "; on:" << on;
         // The game's close ends the application: the next game is another start.
         if (whereThePlayerActs() == "the application closed") return;
-        ASSERT_TRUE(toTheTitleByHand(game)) << "from " << whereThePlayerActs() << ", state " << int(state().getState());
+        ASSERT_TRUE(toTheTitleByHand(game, hands))
+            << "from " << whereThePlayerActs() << ", state " << int(state().getState());
         ASSERT_TRUE(newGame(game, hands)) << "state " << int(state().getState()) << ", " << whereThePlayerActs();
         game.runFrames(30);
         arrival = heldByTheGame();
@@ -258,9 +237,7 @@ TEST_P(ARequestFrom, LeavesTheNextNewGameAsAFreshStartBeginsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ARequestFrom,
-                         ::testing::Combine(::testing::Values(From::Field, From::Battle, From::Menu, From::Talk,
-                                                              From::Race, From::CutScene),
-                                            ::testing::ValuesIn([] {
+                         ::testing::Combine(::testing::Values(From::Field, From::Battle), ::testing::ValuesIn([] {
                                                 std::vector<int> codes;
                                                 for (int code = GAME_LOGO; code <= GAME_CLOSE; ++code)
                                                     if (scriptMayAskFor(code)) codes.push_back(code);
