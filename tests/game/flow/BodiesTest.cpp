@@ -5,6 +5,8 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicsObject.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CSwitchObject.h"
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -13,8 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // People and the things of a level stand in the leader's way: walked straight into, each stops him at its body, as
 // the leader's and its own bodies meet, however long he pushes.
@@ -147,5 +154,100 @@ TEST(Bodies, ATreasureBoxOffersTheHandButtonToALeaderWhoWalksUpToItFromAnySide) 
                 game.picture());
         }
 }
+
+/// A thing of a level that the hand button acts on: a lever, a box, a save point, as the level's file lists it.
+struct Actionable {
+    std::string level;
+    std::string name;
+    std::string type;
+};
+
+/// Every lever, treasure box and save point of every level of the sample, read from the levels' files.
+std::vector<Actionable> actionableThings() {
+    std::vector<Actionable> things;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SOLLERAND_SAMPLE_LEVELS))
+        if (entry.path().extension() == ".level") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string word, type, name;
+            if (!(words >> word) || word != "at") continue;
+            while (words >> word) {
+                if (word.starts_with("type=")) type = word.substr(5);
+                if (word.starts_with("name=")) name = word.substr(5);
+            }
+            if ((type == "switch" || type == "treasurebox" || type == "savepoint") && !name.empty())
+                things.push_back({file.stem().string(), name, type});
+        }
+    }
+    return things;
+}
+
+class ActionableThing : public ::testing::TestWithParam<Actionable> {};
+
+/// Walked up to from every side that the level leaves open to him, straight at it as a player walks up to what he
+/// means to use, each lights the hand button once the leader stands at it facing it, and keeps it lit while he
+/// stands there; from 500 off it is not lit. A lever serves a quest: while that is the story's, as when a
+/// player walks up to it.
+TEST_P(ActionableThing, LightsTheHandButtonFromEverySideThatAPlayerReaches) {
+    const Actionable& thing = GetParam();
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, thing.level.c_str(), 0)) << Hands::where();
+    CTutorialManager::GetInstance()->SetAllDone();
+    // The level's people leave first: none of them starts a talk or a battle on the way, as the cave's skeletons
+    // would once the hero's first words are read.
+    std::vector<std::string> people;
+    for (IGameBase* object : CBaseObjectIndex::GetInstance()->GetObjects())
+        if (object && object->GetObjectType() == GOBJ_NPC) people.push_back(object->GetBaseName());
+    for (const std::string& person : people) runScript("VQ.DeleteNPC('" + person + "')");
+    if (const auto* lever = dynamic_cast<const CSwitchObject*>(CBaseObjectIndex::GetInstance()->FindByName(thing.name));
+        lever && lever->m_quest != 0)
+        runScript("VQ.AddQuest(" + std::to_string(lever->m_quest) + ")");
+    ASSERT_TRUE(hands.settle());
+    const vector3df at = Hands::positionOf(thing.name.c_str());
+    ASSERT_NE(at, vector3df()) << thing.name << " stands in " << thing.level;
+    const auto lit = [] { return menus().Get_GetItem()->getState() == UI_GetItem::UseButton; };
+    constexpr float kOut = 500, kReached = 60;
+    // Long enough to walk there round the thing; a side that takes longer is shut.
+    constexpr int kWalkFrames = 240;
+    int sides = 0;
+    std::string unlit;
+    for (int degrees = 0; degrees < 360; degrees += 45) {
+        SCOPED_TRACE("from " + std::to_string(degrees) + " degrees");
+        const float angle = static_cast<float>(degrees) / 180 * 3.14159265f;
+        const vector3df from = at + vector3df(std::cos(angle), std::sin(angle), 0) * kOut;
+        // The first side he is put at, as a player who came there (past a gate opened, a way walked); from there he
+        // walks round to the others.
+        if (sides == 0) {
+            CPlayer& leader = *state().getLeader();
+            leader.SetPos({from.x, from.y, leader.CMovement::m_position.z});
+            game.runFrames(30);
+        } else {
+            hands.walkTo(from, 30, kWalkFrames);
+        }
+        ASSERT_TRUE(hands.settle());
+        // A side that a wall or the thing's own surroundings shut is not one that a player walks up from.
+        if (horizontalDistance(state().getLeader()->CMovement::GetPos(), from) > kReached) continue;
+        ++sides;
+        EXPECT_FALSE(lit()) << "nothing to use from " << kOut << " off";
+        hands.steer([&] { return at; }, [] { return state().getState() != GAME_FIELD_SCENE; }, 150);
+        const bool litAtIt = lit();
+        game.runFrames(60);
+        if (!litAtIt || !lit())
+            unlit += " " + std::to_string(degrees) + " (at " +
+                     std::to_string(int(horizontalDistance(state().getLeader()->CMovement::GetPos(), at))) + ")";
+    }
+    std::printf("%s in %s: walked up to from %d sides\n", thing.name.c_str(), thing.level.c_str(), sides);
+    EXPECT_GE(sides, 2) << "a thing that a player can walk up to from so few sides";
+    EXPECT_EQ(unlit, "") << "the sides from which the hand button was not lit, or not kept lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ActionableThing, ::testing::ValuesIn(actionableThings()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
