@@ -344,6 +344,7 @@ public:
         if (!game || !menus || game->getState() != GAME_BATTLE) {
             m_hp.clear();
             m_pops.fill({});
+            m_stray.fill(0);
             return "";
         }
         // The in-game menu hides the battle's screen while it pauses the battle: the numbers up before it are the same
@@ -360,10 +361,12 @@ public:
         std::string broken;
         for (int slot = 0; slot < kSlots; ++slot) {
             const ShownElement* pop = shownAt(sight, MENU_BATTLE, "pop" + std::to_string(slot));
-            const std::string now =
-                pop ? pop->text + "@" + std::to_string(pop->left) + "," + std::to_string(pop->top) : "";
+            // A number follows its head, so a new one is told by its text, or by its line coming up again.
+            const std::string now = pop ? pop->text : "";
             const bool fresh = !now.empty() && now != m_pops[slot];
             m_pops[slot] = now;
+            if (!pop) m_stray[slot] = 0;
+            if (pop && !fresh && broken.empty()) broken = strayedFromItsHead(slot, sight.frame, *pop);
             if (!fresh) continue;
             // A number stands over the head it counts: its foot is what comes nearest the head.
             m_waiting[slot] = whereItStands(slot, sight.frame, pop->text, (pop->left + pop->right) / 2.0f,
@@ -463,6 +466,23 @@ private:
         number.ownHeadOutside = sideways;
         return number;
     }
+    /// A number shown stays by its own head while the view moves on: the camera's next shot must not leave it over
+    /// another's. It may lag its head by a few frames, while the number catches up with a cut.
+    std::string strayedFromItsHead(int slot, long long frame, const ShownElement& pop) {
+        const Waiting now =
+            whereItStands(slot, frame, pop.text, (pop.left + pop.right) / 2.0f, static_cast<float>(pop.bottom));
+        const bool byItsOwn = now.nearest == slot || now.ownDistance < 0 || now.ownDistance <= kAtTheHead ||
+                              now.ownHeadShared || now.ownHeadOutside;
+        int& stray = m_stray[static_cast<std::size_t>(slot)];
+        stray = byItsOwn ? 0 : stray + 1;
+        if (stray != kFramesAround + 1) return "";
+        return "the number \"" + now.text + "\" of slot " + std::to_string(slot) + " (" + nameOf(slot) + ") at " +
+               std::to_string(platform::toInt(now.x)) + ", " + std::to_string(platform::toInt(now.y)) +
+               " has stood nearest to " + (now.nearest >= 0 ? nameOf(now.nearest) : std::string("nobody")) + ", " +
+               std::to_string(platform::toInt(now.nearestDistance)) + " px from his head and " +
+               std::to_string(platform::toInt(now.ownDistance)) + " px from its own, for " + std::to_string(stray) +
+               " frames since it came up (the heads: " + now.heads + ")";
+    }
     static std::string nameOf(int slot) {
         const CCharacterLogic* fighter = CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
         return fighter ? fighter->Info().m_strName + " (slot " + std::to_string(slot) + ")"
@@ -471,6 +491,8 @@ private:
     std::map<int, std::pair<float, long long>> m_hp;
     std::array<std::string, kSlots> m_pops;
     std::array<Waiting, kSlots> m_waiting;
+    /// For how many frames in a row each number shown has stood away from its own head.
+    std::array<int, kSlots> m_stray{};
 };
 
 /// A notice that names an item which came to the bag in several at once says how many came: "Potion x5", not

@@ -305,6 +305,9 @@ bool buildBattleHud(const Context& context) {
             "function clearNumbers() { for (var i = 0; i < 6; i++) { var p = _root[\"pop\" + i];"
             " if (p._visible) clearOfAction(p); } }\n"
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
+            // A number still up follows its head as the view moves on; it keeps its age.
+            "function moveNumber(x, y, slot) { var p = _root[\"pop\" + slot]; if (!p._visible) return;"
+            " var age = popAge[slot]; popAt(slot, p.text, x, y); popAge[slot] = age; }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
             // A skill's name shows for a second and a half; the cut-scene line and the battle's message stay until

@@ -76,6 +76,11 @@ public:
     virtual void AgePopups(uint32_t /*dt*/) {}
     /// A combatant's own frame: its damage number, while shown, ages by `dt`.
     virtual void AgeNumber(int /*slot*/, uint32_t /*dt*/) {}
+    /// Whether a damage or heal number of the combatant in `slot` is still up.
+    virtual bool ShowsNumberOf(int /*slot*/) const { return false; }
+    /// The combatant's numbers still up follow his head to its screen point now (x, y), as the view moves on: a
+    /// number left where the head stood at the blow would stand by another once the camera cuts to its next shot.
+    virtual void FollowNumbersOf(int /*slot*/, int /*x*/, int /*y*/) {}
     /// `weakness` holds one flag for each of the nine element rows: 1 weak, -1 strong, 0 neither.
     virtual void setSenseInfoPanel(const std::string& /*name*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                                    unsigned /*maxMP*/, const int* /*weakness*/) {}

@@ -229,6 +229,33 @@ TEST(BattleByHand, ANumberStillUpWhenThePauseEndsIsTheOneThatCameBeforeIt) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
+/// A number still up when the view moves on (the camera cuts to the next actor's shot, or turns) follows its head: left
+/// where the head stood at the blow, it stood by another combatant once the view had moved. The rule of every play
+/// judges each frame that it shows; here the view turns under it at once, as a cut does.
+TEST(BattleByHand, ANumberStillUpFollowsItsHeadAsTheViewMovesOn) {
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    game.runFrames(5);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterLogic& leader = *combatant(0);
+    leader.ModifyHP(-1, true);
+    game.frame();
+    const ShownNumber before = shownNumber(hud, 0);
+    ASSERT_TRUE(before.shown) << "the blow's number";
+    CBattleCamera* camera = battle->CurrentBattleCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->RotateLeftRight(35, false);
+    game.runFrames(12);
+    const ShownNumber after = shownNumber(hud, 0);
+    ASSERT_TRUE(after.shown) << "the number lasts a second";
+    EXPECT_NE(after.x, before.x) << "the number stood still while the view turned under it";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
 /// A number whose head stands just below the top of the line that names what is done moves off that line to the side
 /// nearer to where it stood, which is above it: it stands over its head, not under it.
 TEST(BattleByHand, ANumberMovedOffTheActionsLineStaysOnTheSideOfItsHead) {
@@ -246,11 +273,12 @@ TEST(BattleByHand, ANumberMovedOffTheActionsLineStaysOnTheSideOfItsHead) {
     };
     support::takeAsTableTexts({"Goblin attacks"});
     hud.Battle_DisplayAction(1, "Goblin attacks");
-    constexpr int kHeadX = 300, kHeadY = 100;
-    hud.SetDamage(0, 5, kHeadX, kHeadY);
+    // A slot that no combatant of this battle holds: a combatant's own number follows his head wherever it stands.
+    constexpr int kHeadX = 300, kHeadY = 100, kNobody = 5;
+    hud.SetDamage(kNobody, 5, kHeadX, kHeadY);
     game.frame();
     const auto action = boxOf("action");
-    const auto number = boxOf("pop0");
+    const auto number = boxOf("pop5");
     ASSERT_TRUE(action && number);
     EXPECT_LE(number->bottom, kHeadY + 2) << "the number's line from " << number->top << " to " << number->bottom;
     EXPECT_TRUE(number->bottom <= action->top + 2 || number->top >= action->bottom - 2)

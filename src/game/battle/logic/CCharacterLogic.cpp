@@ -365,7 +365,13 @@ void CCharacterLogic::UpdateMorphScale(uint32_t dt) {
 
 void CCharacterLogic::Update(std::uint32_t dt) {
     CBattleManager* battle = m_pBattleManager;
-    if (IBattleHud* shown = battle ? battle->Hud() : nullptr) shown->AgeNumber(m_nSlot, dt);
+    if (IBattleHud* shown = battle ? battle->Hud() : nullptr) {
+        shown->AgeNumber(m_nSlot, dt);
+        if (shown->ShowsNumberOf(m_nSlot)) {
+            const auto [x, y] = ScreenPoint(GetHeadPos());
+            shown->FollowNumbersOf(m_nSlot, x, y);
+        }
+    }
     if (m_pAuraEffect) FollowSpine(*this, m_pAuraEffect);
     UpdateSummons(dt);
     UpdateMorphScale(dt);

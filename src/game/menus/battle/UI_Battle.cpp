@@ -16,6 +16,7 @@
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 #include "platform/Numbers.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 
 #include <algorithm>
@@ -411,6 +412,7 @@ int UI_Battle::getInY(int min, int height, int py) {
 
 void UI_Battle::freeNumbers() {
     for (NumberSlot& slot : m_numbers) slot.inUse = false;
+    m_lines.fill({});
 }
 
 IBattleHud::Stretch UI_Battle::layoutStretch() const {
@@ -537,21 +539,63 @@ void UI_Battle::placeNumber(int index, int& x, int& y) {
     taken.y = y;
 }
 
+std::pair<int, int> UI_Battle::showNumber(int index, int px, int py) {
+    int mx = getInX(0, kNumberWidth, px), my = getInY(0, kNumberHeight, py);
+    placeNumber(index, mx, my);
+    NumberLine& line = m_lines[static_cast<std::size_t>(index % (kNumberSlots / 2))];
+    line = {true, mx, my, px, py};
+    MenuMgr::scaleXY(line.headX, line.headY);
+    return {mx, my};
+}
+
 void UI_Battle::SetDamage(int slot, int amount, int x, int y) {
     // Slots from the battle are 0 to 5; any other has no number place.
     if (slot < 0 || slot >= kNumberSlots / 2) return;
-    int mx = getInX(0, kNumberWidth, x), my = getInY(0, kNumberHeight, y);
-    placeNumber(slot, mx, my);
+    const auto [mx, my] = showNumber(slot, x, y);
     const qbswf::as_value values[] = {amount, mx, my, slot};
     InvokeASCallback(Find(kRoot), "SetDamage", values, 4);
 }
 
 void UI_Battle::SetHeal(int slot, int amount, int x, int y) {
     if (slot < 0 || slot >= kNumberSlots / 2) return;
-    int mx = getInX(0, kNumberWidth, x), my = getInY(0, kNumberHeight, y);
-    placeNumber(slot + kNumberSlots / 2, mx, my);
+    const auto [mx, my] = showNumber(slot + kNumberSlots / 2, x, y);
     const qbswf::as_value values[] = {amount, mx, my, slot};
     InvokeASCallback(Find(kRoot), "setHeal", values, 4);
+}
+
+bool UI_Battle::lineShown(int slot) {
+    const std::string name = "pop" + std::to_string(slot);
+    const qbswf::character* pop = Find(name.c_str());
+    return pop && pop->get_visible();
+}
+
+bool UI_Battle::ShowsNumberOf(int slot) const {
+    return slot >= 0 && slot < kNumberSlots / 2 && m_lines[static_cast<std::size_t>(slot)].shown;
+}
+
+void UI_Battle::FollowNumbersOf(int slot, int x, int y) {
+    if (!ShowsNumberOf(slot)) return;
+    NumberLine& line = m_lines[static_cast<std::size_t>(slot)];
+    if (!lineShown(slot)) {
+        line.shown = false;
+        return;
+    }
+    int headX = x, headY = y;
+    MenuMgr::scaleXY(headX, headY);
+    const int dx = headX - line.headX, dy = headY - line.headY;
+    if (dx == 0 && dy == 0) return;
+    line.headX = headX;
+    line.headY = headY;
+    // Moved as far as the head moved, the number keeps the place that the placement gave it beside the others, and
+    // its slots, while the placement still counts them, stand where it stands now.
+    line.x = std::clamp(line.x + dx, 0, kMovieWidth - kNumberWidth);
+    line.y = std::clamp(line.y + dy, 0, kMovieHeight - kNumberHeight);
+    for (const int index : {slot, slot + kNumberSlots / 2}) {
+        NumberSlot& number = m_numbers[static_cast<std::size_t>(index)];
+        if (number.inUse) number.x = std::clamp(number.x + dx, 0, kMovieWidth - kNumberWidth);
+        if (number.inUse) number.y = std::clamp(number.y + dy, 0, kMovieHeight - kNumberHeight);
+    }
+    call(*this, "moveNumber", {line.x, line.y, slot});
 }
 
 void UI_Battle::showDodge(int px, int py, int) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 
 class CBattleManager;
 
@@ -73,6 +74,8 @@ public:
     int getWinButton() const { return m_winButton; }
     void SetDamage(int slot, int amount, int x, int y) override;
     void SetHeal(int slot, int amount, int x, int y) override;
+    bool ShowsNumberOf(int slot) const override;
+    void FollowNumbersOf(int slot, int x, int y) override;
     void showDodge(int x, int y, int unused) override;
     void showCritical(int x, int y, int unused) override;
     void setParalizeUI(int slot, int x, int y) override;
@@ -112,6 +115,10 @@ protected:
 private:
     /// Finds a free place for a number box near (x, y) and takes slot `index` for it.
     void placeNumber(int index, int& x, int& y);
+    /// Places a number for the head at screen point (px, py) in slot `index`, and gives its movie point.
+    std::pair<int, int> showNumber(int index, int px, int py);
+    /// The movie's line of numbers of the combatant in `slot`, while it shows one.
+    bool lineShown(int slot);
     void freeNumbers();
 
     std::int32_t m_queueHeroIndex = -1;
@@ -120,6 +127,14 @@ private:
     bool m_buttonsReset = false;
     bool m_initialised = false;
     std::array<NumberSlot, kNumberSlots> m_numbers{};
+    /// A combatant's line of numbers in the movie, which shows the last damage or heal number given to him for as long
+    /// as the movie keeps it up: where it stands, and the point of the head it stands for, in movie units, unclamped.
+    struct NumberLine {
+        bool shown = false;
+        int x = 0, y = 0;
+        int headX = 0, headY = 0;
+    };
+    std::array<NumberLine, kNumberSlots / 2> m_lines{};
     /// What the action line was last given: a skill's or an item's name, which the movie takes away after a moment,
     /// a script's line or the battle's message, which stay until the battle takes them away.
     enum class ActionLine { None, Name, Scripted, Message };
