@@ -23,14 +23,8 @@ using qbswf::script_budget;
 
 constexpr int kStageWidth = 320, kStageHeight = 240;
 constexpr int kFrames = 6;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 /// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
 constexpr std::int64_t kBytesOfOneAction = 4LL * qbswf::qb_string::MAX_SIZE;
-
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
-    return true;
-}
 
 /// A line of small sixteen-sided outlines side by side, each a little lower than the one before, as the glyphs of a
 /// line of text stand; `drop` is in twips. Leaning ones stand as italic glyphs do, each reaching over the box of the
@@ -173,11 +167,8 @@ protected:
     HostileDrawing() : RenderFixture(kStageWidth, kStageHeight) {}
 
     void SetUp() override {
-        std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
-        qbswf::s_host_hooks.font_file = fontInDataFolder;
-        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
-        context.freetype = provider.get();
-        context.glyph_texture_cache = provider->get_glyph_cache();
+        putMenuFont();
+        useGlyphs();
         // The renderer's first frame builds its programs; the movie's frames come after.
         frame([this] {
             handler->fill_style_color(0, {0, 0, 0, 255});
@@ -200,8 +191,6 @@ protected:
                   std::int64_t{script_budget::FRAME_WEIGHT} * script_budget::BYTES_PER_ACTION + kBytesOfOneAction)
             << "frame " << frame;
     }
-
-    std::unique_ptr<qbswf::glyph_provider> provider;
 };
 
 TEST_P(HostileDrawing, PlaysAndDrawsWithinTheFrameBudget) {

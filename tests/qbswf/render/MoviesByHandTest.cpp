@@ -57,8 +57,6 @@ protected:
         context.glyph_texture_cache = nullptr;
     }
 
-    std::unique_ptr<qbswf::glyph_provider> provider;
-
     /// A 2 x 2 checker: red, green / blue, white.
     static Bytes checker(int id) {
         return defineBitsLossless2(id, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
@@ -266,17 +264,9 @@ TEST_F(MoviesByHandTest, PlaysASpriteThatMovesAndRemovesItsChildren) {
     EXPECT_TRUE(near(second.at(24, 24), kRed)) << "moved";
 }
 
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
-    return true;
-}
-
 TEST_F(MoviesByHandTest, DrawsATextFieldWithItsBorderAndText) {
-    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", device.data / "menu.ttf");
-    qbswf::s_host_hooks.font_file = fontInDataFolder;
-    provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
-    context.freetype = provider.get();
-    context.glyph_texture_cache = provider->get_glyph_cache();
+    putMenuFont();
+    useGlyphs();
 
     const Bytes field = defineEditText({.id = 2,
                                         .font = 1,

@@ -1,8 +1,12 @@
 #include "RenderFixture.h"
 
+#include "qbswf/base/host_hooks.h"
 #include "support/SampleEffects.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace support {
 
@@ -13,9 +17,22 @@ RenderFixture::RenderFixture(int w, int h) : width(w), height(h), device({w, h})
     context.renderer = handler.get();
 }
 
+namespace {
+
+bool menuFontInDataFolder(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+    return true;
+}
+
+}  // namespace
+
 RenderFixture::~RenderFixture() {
     root = nullptr;
     player = nullptr;
+    context.freetype = nullptr;
+    context.glyph_texture_cache = nullptr;
+    provider.reset();
+    if (qbswf::s_host_hooks.font_file == menuFontInDataFolder) qbswf::s_host_hooks.font_file = nullptr;
     context.renderer = nullptr;
     handler.reset();
 }
@@ -27,6 +44,19 @@ Picture RenderFixture::frame(const std::function<void()>& draw, kelvor::video::S
     draw();
     handler->end_display();
     return device.endFrame(name);
+}
+
+void RenderFixture::putMenuFont() {
+    std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
+    qbswf::s_host_hooks.font_file = menuFontInDataFolder;
+}
+
+void RenderFixture::useGlyphs(int atlasSize) {
+    context.freetype = nullptr;
+    context.glyph_texture_cache = nullptr;
+    provider = std::make_unique<qbswf::glyph_provider>(handler.get(), atlasSize, atlasSize, true, 1.0f);
+    context.freetype = provider.get();
+    context.glyph_texture_cache = provider->get_glyph_cache();
 }
 
 void RenderFixture::fillRect(float x0, float y0, float x1, float y1) {

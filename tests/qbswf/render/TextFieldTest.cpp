@@ -16,15 +16,10 @@
 
 namespace {
 
+using support::kFontFile;
 using support::Picture;
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kSize = 16;  // pixels
-
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
-    return true;
-}
 
 /// Advances in twips straight from FreeType, to check the layout against.
 class Reference {
@@ -67,11 +62,8 @@ protected:
     TextFieldTest() : RenderFixture(320, 200) {}
 
     void SetUp() override {
-        std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
-        qbswf::s_host_hooks.font_file = fontInDataFolder;
-        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), 256, 256, true, 1.0f);
-        context.freetype = provider.get();
-        context.glyph_texture_cache = provider->get_glyph_cache();
+        putMenuFont();
+        useGlyphs();
         load({swf::showFrame()});
     }
     void TearDown() override {
@@ -126,7 +118,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<qbswf::glyph_provider> provider;
     std::vector<qbswf::smart_ptr<qbswf::edit_text_character>> fields;
     Reference reference;
 };

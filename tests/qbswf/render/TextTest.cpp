@@ -21,32 +21,15 @@
 
 namespace {
 
+using support::kFontFile;
 using support::Picture;
-
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
-    return true;
-}
 
 class TextTest : public support::RenderFixture {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
-        qbswf::s_host_hooks.font_file = fontInDataFolder;
+        putMenuFont();
         typeface = new qbswf::font(player.get_ptr());
         typeface->set_name(qbswf::qb_string("Menu Sans"));
-    }
-    void TearDown() override {
-        context.freetype = nullptr;
-        provider.reset();
-    }
-    void useProvider(int atlasSize) {
-        context.freetype = nullptr;
-        provider = std::make_unique<qbswf::glyph_provider>(handler.get(), atlasSize, atlasSize, true, 1.0f);
-        context.freetype = provider.get();
-        context.glyph_texture_cache = provider->get_glyph_cache();
     }
     /// One record of `text` at `height` twips, from the font's glyphs.
     qbswf::array<qbswf::text_glyph_record> line(const std::string& text, float height, qbswf::rgba color, float y) {
@@ -82,12 +65,11 @@ protected:
             {0, 0, 64}, name);
     }
 
-    std::unique_ptr<qbswf::glyph_provider> provider;
     qbswf::smart_ptr<qbswf::font> typeface;
 };
 
 TEST_F(TextTest, AdvancesAreFreeTypesOwn) {
-    useProvider(256);
+    useGlyphs(256);
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face;
@@ -107,16 +89,16 @@ TEST_F(TextTest, AdvancesAreFreeTypesOwn) {
 }
 
 TEST_F(TextTest, AskesNothingOfTextBelowAPixel) {
-    useProvider(256);
+    useGlyphs(256);
     qbswf::glyph g;
     // 19 twips is 0 pixels: no glyph image, and no division by its size.
     EXPECT_FALSE(typeface->get_glyph(&g, 'A', 0) && g.image != nullptr);
 }
 
 TEST_F(TextTest, GlyphsStayRightWhenTheAtlasOverflows) {
-    useProvider(512);
+    useGlyphs(512);
     const Picture roomy = drawText("flash_text");
-    useProvider(32);  // room for one glyph at a time
+    useGlyphs(32);  // room for one glyph at a time
     const Picture cramped = drawText("flash_text_cramped_atlas");
     int lit = 0, differing = 0;
     for (size_t i = 0; i < roomy.pixels.size(); ++i) {
@@ -128,7 +110,7 @@ TEST_F(TextTest, GlyphsStayRightWhenTheAtlasOverflows) {
 }
 
 TEST_F(TextTest, AGlyphLargerThanTheAtlasIsNotDrawnAndTakesNoOtherGlyphsPlace) {
-    useProvider(64);
+    useGlyphs(64);
     qbswf::glyph_texture_cache& atlas = *provider->get_glyph_cache();
     qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
     ASSERT_NE(face, nullptr);
@@ -156,7 +138,7 @@ TEST_F(TextTest, AnAtlasTakesItsTextureAwayWithIt) {
     kelvor::video::CTextureManager& textures = *device.driver().getTextureManager();
     const uint16_t before = textures.getTextureCount();
     for (int round = 0; round < 3; ++round) {
-        useProvider(64);
+        useGlyphs(64);
         ASSERT_NE(provider->get_glyph_cache()->lock(), nullptr);
         EXPECT_EQ(textures.getTextureCount(), before + 1);
         provider->get_glyph_cache()->unlock();
@@ -283,7 +265,7 @@ TEST_F(TextTest, OutlinesBecomeCanvasPathsScaledAndUpsideDown) {
 }
 
 TEST_F(TextTest, AGlowDoesNoMoreWorkThanTheAtlasAffords) {
-    useProvider(512);  // the game's
+    useGlyphs(512);  // the game's
     qbswf::glyph_texture_cache& atlas = *provider->get_glyph_cache();
     qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
     ASSERT_NE(face, nullptr);
