@@ -472,7 +472,7 @@ private:
         return "";
     }
 
-    static constexpr int kChapterLabel = 2375;
+    static constexpr int kChapterLabel = text_ids::kSlotChapter;
     std::array<int, save::kSlotCount> m_stale{};
 };
 

@@ -2,6 +2,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/CTextManager.h"
+#include "game/data/TextNumbers.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 
@@ -175,7 +176,7 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
 TEST(BattleMessages, ShowTheTextTablesWordsAndCountDownInEveryPhaseAndWhilePaused) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
-    LoadTexts(arena, {{1843, "No escape!"}, {1847, "Ambush!"}});
+    LoadTexts(arena, {{text_ids::kRunFailed, "No escape!"}, {text_ids::kAmbushed, "Ambush!"}});
     CBattleManager& battle = arena.Battle();
     MessageLog hud;
     battle.LendHud(&hud);
@@ -188,7 +189,7 @@ TEST(BattleMessages, ShowTheTextTablesWordsAndCountDownInEveryPhaseAndWhilePause
     EXPECT_TRUE(battle.ActionMessages().empty());
     // A paused battle still lets its messages go; a text the table lacks reads as its number.
     battle.SetPause(true, true);
-    battle.AddActionMessage(battle.Text(1843), 300);
+    battle.AddActionMessage(battle.Text(text_ids::kRunFailed), 300);
     battle.AddActionMessage(battle.Text(1844), 300);
     for (int i = 0; i < 70; ++i) arena.Frame(10);
     EXPECT_TRUE(battle.ActionMessages().empty());

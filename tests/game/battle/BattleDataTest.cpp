@@ -2,6 +2,7 @@
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CQueueChain.h"
+#include "game/data/TextNumbers.h"
 #include "tests/game/battle/BattleTables.h"
 #include "tools/tables/TableWriter.h"
 
@@ -33,7 +34,7 @@ void writeSmallData(const support::TempDataFolder& folder) {
     Table texts;
     texts.textColumns = 3;
     texts.rows.resize(1876);
-    texts.rows[1873].texts[2] = "Vuvodud";
+    texts.rows[text_ids::kDisplayNames].texts[2] = "Vuvodud";
     texts.rows[1875].texts[2] = "Grey wolf";
     battletest::writeTable(folder, "TEXT_VALUE.she", texts);
     Table french = texts;

@@ -2,6 +2,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/TextNumbers.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "platform/Clock.h"
@@ -137,7 +138,7 @@ TEST(AnimationEvents, EachNameIsHandledByItsOwnRule) {
     const std::size_t messages = arena.Battle().ActionMessages().size();
     hero.EventsCallback({0, "morph"});
     ASSERT_EQ(arena.Battle().ActionMessages().size(), messages + 1);
-    EXPECT_EQ(arena.Battle().ActionMessages().back().text, arena.Battle().Text(1849));
+    EXPECT_EQ(arena.Battle().ActionMessages().back().text, arena.Battle().Text(text_ids::kMorphResisted));
 }
 
 TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {

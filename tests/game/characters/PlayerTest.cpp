@@ -3,6 +3,7 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/characters/PercentStats.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemShard.h"
@@ -158,7 +159,7 @@ TEST_F(PlayerEquipment, LevelsRiseByThresholdsAndStopAtFifty) {
 TEST_F(PlayerEquipment, TableTextsAreFilledNotUsedAsFormats) {
     std::map<int, std::string> texts;
     for (int id = 0; id < 2192; ++id) texts[id] = "Name %d";
-    texts[2192] = "%s cannot ride %n%n";
+    texts[text_ids::kOnlyVuvodudRides] = "%s cannot ride %n%n";
     useTexts(texts);
     CPlayer other;
     other.SetName("dudod");
@@ -304,8 +305,8 @@ TEST_F(PlayerItems, ItemUsePopupsNameTheItemByItsDisplayName) {
     testing::internal::GetCapturedStdout();
     std::map<int, std::string> texts;
     for (int id = 0; id < 2200; ++id) texts[id] = "Hero";
-    texts[2200] = "%s used %s";
-    texts[2201] = "%s could not use %s";
+    texts[text_ids::kItemUsed] = "%s used %s";
+    texts[text_ids::kItemFailed] = "%s could not use %s";
     useTexts(texts);
     player.ShowUseItemPopUp(21001, true);
     player.ShowUseItemPopUp(21001, false);

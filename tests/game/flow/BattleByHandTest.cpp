@@ -1,4 +1,5 @@
 #include "ScriptedPlay.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameSetUp.h"
 
 #include "game/battle/CBattleManager.h"
@@ -89,6 +90,32 @@ CBattleManager* intoBattleOfTwo(RunningGame& game, Hands& hands) {
     game.runFrames(10);
     return scripted::intoBattle(game, hands);
 }
+
+/// Every combatant of the battle at 9,000 health, so that nobody falls while orders are tried.
+void everyoneStands() {
+    const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+}
+
+/// A battle of two heroes on a wide phone's screen with everyone standing: the game, the hands, the battle (null when
+/// it did not start), its screen and its combatants.
+struct WideBattleOfTwo {
+    static RunningGame::Settings wide() {
+        RunningGame::Settings settings;
+        settings.width = 854;
+        return settings;
+    }
+    WideBattleOfTwo() : game(wide()), hands(game), battle(intoBattleOfTwo(game, hands)) {
+        if (battle != nullptr) everyoneStands();
+    }
+
+    RunningGame game;
+    Hands hands;
+    CBattleManager* battle;
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+};
 
 /// Each way a player pauses a battle opens the in-game menu on the party's two cards alone, and the battle stands still
 /// under it: no gauge fills, no blow lands, nobody moves, until the menu's Back lets it go on.
@@ -674,9 +701,7 @@ TEST(BattleByHand, EveryListOfABattleNamesWhomItShowsWithOneTwoOrThreeHeroesAndA
             const CCharacterManager& fighters = *CCharacterManager::GetInstance();
             ASSERT_EQ(fighters.PlayerNum(), party);
             ASSERT_EQ(fighters.EnemyNum(), 3);
-            // Nobody else falls while the lists are read.
-            for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-                combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+            everyoneStands();
             scripted::runScript("BL.KillCharacter(1, " + std::to_string(fallen) + ")");
             const CCharacterLogic& dead = *fighters.TeamMember(static_cast<unsigned short>(fallen), TEAM_ENEMY);
             ASSERT_TRUE(game.stepUntil([&] { return !dead.IsLiving(); }, 120));
@@ -887,7 +912,7 @@ TEST(BattleByHand, EveryRunSaysWhatCameOfItThoughTheOtherHeroActsMeanwhile) {
     EXPECT_EQ(shownText(hud, "cmd3.caption"), "Run") << "Cancel withdrew the request";
     EXPECT_FALSE(combatant(0)->HasRunAwayRequest());
 
-    const std::string failed = battle->Text(1843);
+    const std::string failed = battle->Text(text_ids::kRunFailed);
     int failures = 0;
     bool othersNamed = false, pictured = false;
     for (int attempt = 0; attempt < 8 && battle->GetGameState() == GS_PLAY; ++attempt) {
@@ -946,8 +971,7 @@ TEST(BattleByHand, TheOrdersLeaveAHeroStruckToNothingAtOnceWithTwoOrThreeHeroes)
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         ASSERT_EQ(fighters.ControlIndex(), 0);
         // The foes stand; the one hero falls to the first blow that finds him.
-        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        everyoneStands();
         CCharacterLogic& struck = *combatant(c.struck);
         struck.MutableInfo().m_Stat.hp = 1;
         ASSERT_TRUE(game.stepUntil([&] { return struck.Info().m_Stat.hp <= 0; }, 60 * 120)) << "no blow found him";
@@ -1006,22 +1030,15 @@ TEST(BattleByHand, TheListsOfAHeroStruckDownCloseAsHisOrdersPass) {
 // Item with nothing in the bag to use in battle opened no list and said nothing: a button that seemed not to work.
 // It says so on the action line, as a refused order does, and the hero still takes his next order.
 TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
-    RunningGame::Settings wide;
-    wide.width = 854;
-    RunningGame game(wide);
-    Hands hands(game);
-    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    WideBattleOfTwo two;
+    auto& [game, hands, battle, hud, fighters] = two;
     ASSERT_NE(battle, nullptr);
     CInventory::GetInstance()->Clear_All();
     ASSERT_TRUE(CInventory::GetInstance()->GetUseBattleItemList().empty());
-    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
-    CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
     ASSERT_TRUE(hands.heroIdle(*combatant(fighters.ControlIndex())));
     ASSERT_TRUE(hands.tapShown("cmd2"));
     game.runFrames(2);
-    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(2687));
+    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(text_ids::kNoBattleItems));
     EXPECT_FALSE(shownClip(hud, "pick0")) << "no list";
     support::keepPicture("battle-by-hand-no-items", game.picture());
     ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
@@ -1031,16 +1048,9 @@ TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
 /// A skill ordered that the hero has not the magic points for is not taken, and the battle's message says why; so is
 /// an order queued whose magic points went on another before its turn came.
 TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurnComes) {
-    RunningGame::Settings wide;
-    wide.width = 854;
-    RunningGame game(wide);
-    Hands hands(game);
-    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    WideBattleOfTwo two;
+    auto& [game, hands, battle, hud, fighters] = two;
     ASSERT_NE(battle, nullptr);
-    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
-    CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
     ASSERT_TRUE(hands.heroIdle(hero));
     // The first skill of his that costs magic points, and none left to pay it.
@@ -1055,7 +1065,7 @@ TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurn
     ASSERT_FALSE(targetList(hud).empty());
     ASSERT_TRUE(hands.tapTargetNamed(targetList(hud).front()));
     game.runFrames(2);
-    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(2690));
+    EXPECT_EQ(shownText(hud, "action.text"), battle->Text(text_ids::kNotEnoughMagic));
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI()) << "the order was not taken";
 
     // Ordered with the magic points to pay, which are gone when its turn comes.
@@ -1072,27 +1082,20 @@ TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurn
     bool told = false;
     ASSERT_TRUE(game.stepUntil(
         [&] {
-            told = told || shownText(hud, "action.text") == battle->Text(2690);
+            told = told || shownText(hud, "action.text") == battle->Text(text_ids::kNotEnoughMagic);
             return hero.IsEmptyActionWaitListInUI();
         },
         1200));
     game.runFrames(2);
-    told = told || shownText(hud, "action.text") == battle->Text(2690);
+    told = told || shownText(hud, "action.text") == battle->Text(text_ids::kNotEnoughMagic);
     EXPECT_TRUE(told) << "the order dropped at its turn says why";
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
 TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
-    RunningGame::Settings wide;
-    wide.width = 854;
-    RunningGame game(wide);
-    Hands hands(game);
-    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    WideBattleOfTwo two;
+    auto& [game, hands, battle, hud, fighters] = two;
     ASSERT_NE(battle, nullptr);
-    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
-    CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
     const auto marks = [&hud] {
         int shown = 0;
@@ -1115,7 +1118,8 @@ TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
         if (order == 4) {
             support::keepPicture("battle-by-hand-orders-waiting", game.picture());
             EXPECT_EQ(waiting, 3);
-            EXPECT_EQ(shownText(hud, "action.text"), battle->Text(1842)) << "the fourth is refused with a word";
+            EXPECT_EQ(shownText(hud, "action.text"), battle->Text(text_ids::kQueueFull))
+                << "the fourth is refused with a word";
         }
     }
     EXPECT_GE(marks(), 2) << "the orders waited: the test shows nothing if they all started at once";

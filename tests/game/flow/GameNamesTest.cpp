@@ -45,6 +45,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -637,6 +638,36 @@ std::set<int> rowsTheCodeNames() {
     for (const text_ids::Run& run : text_ids::kRuns)
         for (int i = 0; i < run.count; ++i) rows.insert(run.at(i));
     return rows;
+}
+
+/// The tests name a row of the text table that the game names as the game does, by its name in the list: a test that
+/// wrote the number would go on checking the old row when the list moves. A row is known by where it stands: a call
+/// that reads a text, a row of a table written by hand ({row, "text"}, texts[row]), a constant named after a text,
+/// or the argument of a script's call that reads one. Rows of the data alone (a conversation's, a quest's) are the
+/// data's numbers and stand as the data writes them.
+TEST(GameNames, TheTestsNumberTheGamesTextsInTheirListAlone) {
+    const std::string row = R"(([0-9]{3,4})\b)";
+    const std::string written =
+        R"(\b(GetStr|gameText|Text|textOf|GetText)\(\s*)" + row + R"(|\{\s*)" + row + R"([^,{}"]*,\s*")" +
+        R"(|\b(texts|rows|strings)\s*\[\s*)" + row +
+        R"(|constexpr\b[^=(]*\bk\w*(Text|Texts|Label|Labels|Title|Titles|Heading|Tip|Tips|Prompt|Notice|Message)\b\s*=\s*)" +
+        row;
+    const std::set<int> named = rowsTheCodeNames();
+    const sweep::Found found = sweep::linesMatching(written, {}, sweep::testSources());
+    const std::regex each(written);
+    for (const std::string& line : found.lines) {
+        // Past the file's name and line: "file:line: the line".
+        const std::string text = line.substr(line.find(": ") + 2);
+        for (std::sregex_iterator it(text.begin(), text.end(), each), end; it != end; ++it) {
+            for (std::size_t group = 1; group < it->size(); ++group) {
+                const std::string number = (*it)[group].str();
+                if (number.empty() || !std::isdigit(static_cast<unsigned char>(number[0]))) continue;
+                if (named.contains(std::stoi(number)))
+                    ADD_FAILURE() << "row " << number << " written outside the list: " << line;
+            }
+        }
+    }
+    EXPECT_GT(found.filesRead, 300);
 }
 
 /// The rows of the full game that the sample leaves out: the title's labels of pages and the help's pages that the

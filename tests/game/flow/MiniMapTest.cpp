@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/MenuMgr.h"
@@ -291,7 +292,7 @@ TEST(MiniMap, AQuestUnderWayIsMarkedWhereItsWayLeadsInEveryLevel) {
                              game.picture());
 
         const QuestShown shown = questOnTheMap();
-        EXPECT_EQ(shown.line, CTextManager::GetInstance()->GetStr(1021)) << "the quest's line";
+        EXPECT_EQ(shown.line, CTextManager::GetInstance()->GetStr(text_ids::kQuests)) << "the quest's line";
         EXPECT_TRUE(shown.marked) << "the quest's mark";
         const auto [x, y] = onThePicture(stage.at);
         EXPECT_NEAR(shown.x, x, 4) << "the mark's place across";

@@ -9,6 +9,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameSetUp.h"
@@ -325,7 +326,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(mini.isOpen());
     player.frames(5);
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(512, 658)) << "the town's picture";
-    EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(1021));
+    EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(text_ids::kQuests));
     {
         // The elder's mark where his place lies on the picture: the movie draws the picture 360 high, of the
         // rectangle that the screen was given.
@@ -563,7 +564,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(world.isOpen());
     player.shoot("touches-world-map");
     ASSERT_TRUE(player.tap(MENU_WORLD_MAP, "place0")) << "the town, which the party has seen";
-    EXPECT_EQ(world.getQuestion(), "Fly to " + std::string(CTextManager::GetInstance()->GetStr(2278)) + "?");
+    EXPECT_EQ(world.getQuestion(),
+              "Fly to " + std::string(CTextManager::GetInstance()->GetStr(text_ids::kPlaceNames.first)) + "?");
     ASSERT_TRUE(player.answer(true));
     ASSERT_TRUE(player.enterLevel("city1")) << "state " << int(state().getState());
     ASSERT_TRUE(player.settle());

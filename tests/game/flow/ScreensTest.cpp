@@ -2,6 +2,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -372,7 +373,7 @@ TEST_F(ScreensTest, EveryPanelOfEveryPageShowsWhatTheGameHolds) {
          {{{}, "item0", name(kPotion)}, {{}, "member0", leader.DisplayName()}}},
         {{"btn_leader", "the leader", {MENU_LEADER_CHANGE}, "Leader"}, {{{}, "member0", leader.DisplayName()}}},
         {{"btn_map", "the map", {MENU_MINI_MAP}, "Map"},
-         {{{}, "quest", gameText(1021)}, {{}, "hero", "(drawn)"}, {{}, "target", "(drawn)"}}},
+         {{{}, "quest", gameText(text_ids::kQuests)}, {{}, "hero", "(drawn)"}, {{}, "target", "(drawn)"}}},
         {{"btn_quests", "the quests", {MENU_SUB_QUEST}, "Quests"},
          {{{}, "quest0", road}, {{}, "about0", about}, {{}, "log", errandLog}, {{"follow0"}, "chosen", road}}},
     };

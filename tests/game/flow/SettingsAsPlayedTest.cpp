@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/IMenuBase.h"
@@ -144,7 +145,7 @@ std::string whatLags(From from) {
     }
     if (from == From::Battle) {
         IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
-        const std::string attack = gameText(1829);
+        const std::string attack = gameText(text_ids::kBattleCommands.first);
         expect(variable(hud, "cmd0.caption") == attack,
                "the battle's Attack reads \"" + variable(hud, "cmd0.caption") + "\", not \"" + attack + "\"");
     }
@@ -287,7 +288,7 @@ TEST(SettingsInBattle, TheNameOfASkillShownWhenTheBattleWasPausedLeavesWithTheOl
         const char* line;
         bool emptyBag;         ///< Item tapped with nothing in the bag to use in battle, else Attack
         std::int64_t message;  ///< the table's text that says it again in French; none for a name that leaves
-    } cases[] = {{"a skill's name", false, -1}, {"the message of a refused order", true, 2687}};
+    } cases[] = {{"a skill's name", false, -1}, {"the message of a refused order", true, text_ids::kNoBattleItems}};
     for (const auto& [line, emptyBag, message] : cases) {
         SCOPED_TRACE(line);
         RunningGame game{RunningGame::Settings{.width = 854}};

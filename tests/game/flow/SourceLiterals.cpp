@@ -12,8 +12,16 @@ Found literalsOf(std::span<const std::string_view> names, const std::set<std::st
     return linesMatching(written.before + "(" + alternatives + ")" + written.after, spared);
 }
 
-Found linesMatching(const std::string& pattern, const std::set<std::string>& spared) {
-    const std::filesystem::path sources = SOLLERAND_GAME_SOURCES;
+std::filesystem::path gameSources() {
+    return SOLLERAND_GAME_SOURCES;
+}
+
+std::filesystem::path testSources() {
+    return SOLLERAND_TEST_SOURCES;
+}
+
+Found linesMatching(const std::string& pattern, const std::set<std::string>& spared,
+                    const std::filesystem::path& sources) {
     const std::regex literal(pattern);
     Found found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <span>
 #include <string>
@@ -26,8 +27,15 @@ struct Found {
 Found literalsOf(std::span<const std::string_view> names, const std::set<std::string>& spared,
                  const Written& written = {});
 
-/// Every line outside the files spared that matches `pattern` (ECMAScript): for the kinds of number, which stand
-/// written as plain numbers and are known by where they stand, as a quest's, a skill's or an item's.
-Found linesMatching(const std::string& pattern, const std::set<std::string>& spared);
+/// The game's sources, under src/game, which the sweeps read unless told otherwise.
+std::filesystem::path gameSources();
+/// The tests' sources, under tests: they name the game's data as the game does.
+std::filesystem::path testSources();
+
+/// Every line outside the files spared (paths under `root`) that matches `pattern` (ECMAScript): for the kinds of
+/// number, which stand written as plain numbers and are known by where they stand, as a quest's, a skill's or an
+/// item's.
+Found linesMatching(const std::string& pattern, const std::set<std::string>& spared,
+                    const std::filesystem::path& root = gameSources());
 
 }  // namespace sweep

@@ -9,6 +9,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/TextNumbers.h"
 #include "game/effects/CEffect.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
@@ -812,7 +813,7 @@ TEST(ScriptValues, ATextOrAChapterIsNamedByAWholeNumber) {
                   0.0)
             << call;
     }
-    runScript("text_read = VQ.GetStr(2194)");
+    runScript("text_read = VQ.GetStr(" + std::to_string(text_ids::kNoRidingHere) + ")");
     lua_State* L = CScriptManager::GetInstance()->luaState();
     lua_getglobal(L, "text_read");
     EXPECT_STREQ(lua_tostring(L, -1), "Riding is impossible here.");
@@ -865,7 +866,7 @@ TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
         EXPECT_EQ(popup->get_visible(), told) << what;
         if (told) {
             EXPECT_EQ(std::string(hud->GetRoot()->get_variable("single.text").c_str()),
-                      CTextManager::GetInstance()->GetStr(2194))
+                      CTextManager::GetInstance()->GetStr(text_ids::kNoRidingHere))
                 << what;
         }
         if (told) {

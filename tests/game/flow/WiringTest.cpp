@@ -11,6 +11,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameSetUp.h"
 #include "game/menus/GameOption.h"
@@ -138,14 +139,14 @@ TEST(Wiring, TheOptionScreensSettingsReachTheSoundTheGameStateAndTheOptionFile) 
     EXPECT_EQ(optionFile(), (std::vector<std::int32_t>{music, effects, voice, party, 0, 0, 4, 0, side}));
 
     // The language waits for the confirmation, then the texts are the new language's.
-    const std::string english = CTextManager::GetInstance()->GetStr(1041);
+    const std::string english = CTextManager::GetInstance()->GetStr(text_ids::kMusicLabel);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
     game.frame();
-    EXPECT_EQ(CTextManager::GetInstance()->GetStr(1041), english);
+    EXPECT_EQ(CTextManager::GetInstance()->GetStr(text_ids::kMusicLabel), english);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     game.frame();
     EXPECT_EQ(option.getLanguage(), 1);
-    EXPECT_EQ(std::string(CTextManager::GetInstance()->GetStr(1041)), "Musique");
+    EXPECT_EQ(std::string(CTextManager::GetInstance()->GetStr(text_ids::kMusicLabel)), "Musique");
     EXPECT_TRUE(game.takeUnhandledCommands().empty());
 }
 

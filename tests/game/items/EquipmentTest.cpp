@@ -1,3 +1,4 @@
+#include "game/data/TextNumbers.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CNpcVendor.h"
 #include "tests/game/items/ItemFixture.h"
@@ -22,7 +23,8 @@ TEST_F(ItemTest, EquipmentCountsHelmetArmorAndWeaponButNotTheAccessory) {
 
 TEST_F(ItemTest, EquipPopupsFillTheirTextsAndNeverReadThemAsFormats) {
     host.announcing = true;
-    useTexts({{2315, "%s is now your %s. %n%x%d"}, {2316 + item::Weapon, "weapon"}});
+    useTexts(
+        {{text_ids::kEquipped, "%s is now your %s. %n%x%d"}, {text_ids::kSlotNames.first + item::Weapon, "weapon"}});
     CItemEquipment worn;
     worn.Add_Equipment(item::Weapon, items.GetItem(12001));
     ASSERT_EQ(world.popups.size(), 1u);
@@ -90,7 +92,7 @@ TEST_F(ItemTest, BuyingChargesOnlyWhatThePurseHolds) {
     vendor.SetStoreItem(0, "Ether");
     vendor.SetSPItemSize(1);
     vendor.SetSPItem(0, "Ether");
-    useTexts({{2314, "Not enough gold"}});
+    useTexts({{text_ids::kTooLittleGold, "Not enough gold"}});
     bag.SetGold(35);
     EXPECT_EQ(vendor.BuyItem(item::ConsumableTab, 0, 3), 0u);
     EXPECT_TRUE(world.popups.empty());

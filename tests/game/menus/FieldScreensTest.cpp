@@ -5,6 +5,7 @@
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/M_State.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -463,7 +464,7 @@ TEST_F(FieldScreens, ClosingTheListFromTheTitleLeavesItOnAndOpensTheTitleAgain) 
 
 TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     support::TempDataFolder data;
-    useTexts({{2375, "Chapter %s %n%s%d"}}, data);
+    useTexts({{text_ids::kSlotChapter, "Chapter %s %n%s%d"}}, data);
     support::TempSaveFolder saves;
     save::SlotContents contents;
     contents.header.version = _VQSaveHeader::kVersion;
@@ -563,7 +564,11 @@ TEST_F(FieldScreens, TheMenuLeadsToTheLoadListAndTheHelpAndTakesASyntheticCursor
 
 TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
     support::TempDataFolder data;
-    useTexts({{2584, "Quit?"}, {2210, "Overwrite?"}, {377, "Yes"}, {378, "No"}}, data);
+    useTexts({{text_ids::kQuitQuestion, "Quit?"},
+              {text_ids::kNewGameQuestion, "Overwrite?"},
+              {text_ids::kYes, "Yes"},
+              {text_ids::kNo, "No"}},
+             data);
     support::TempSaveFolder saves;
     UI_MainMenu& title = open<UI_MainMenu>(MENU_MAIN_MENU);
     UI_GetItem& hud = *menus->Get_GetItem();
@@ -655,7 +660,7 @@ TEST_F(FieldScreens, TheHiddenDebugOrderShowsTheEnabledScreensInTheOverlay) {
 
 TEST_F(FieldScreens, TheDevelopersKeysShowTheirTextsInTheConversationBox) {
     support::TempDataFolder data;
-    useTexts({{500, "First|Second"}, {501, "Other"}}, data);
+    useTexts({{text_ids::kDeveloperDialog, "First|Second"}, {text_ids::kDeveloperDialogOther, "Other"}}, data);
     const struct {
         std::uint32_t key;
         const char* first;

@@ -5,6 +5,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameSetUp.h"
 #include "game/flow/GameWorldServices.h"
@@ -210,7 +211,7 @@ TEST_F(PartyCalls, APieceWithTwoShardSlotsShowsTheThirdAsNoneAndCommandOneDecide
 }
 
 TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
-    useTexts({{1873, "Vuvodud"}, {1874, "Dudod"}}, data);
+    useTexts({{text_ids::kDisplayNames, "Vuvodud"}, {text_ids::kDisplayNames + 1, "Dudod"}}, data);
 
     member("dudod").AddItemToEquipment(10001);
     const std::uint32_t cap = member("dudod").GetEquipmentSerial_UI(item::HelmetTab);
@@ -456,7 +457,7 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     }
 
     // An object that a current quest's step names is marked, with the quest text and the number 1.
-    useTexts({{1021, "Quest"}}, data);
+    useTexts({{text_ids::kQuests, "Quest"}}, data);
     const auto gate = kelvor::makeRef<CMapObject>();
     gate->SetRegistBaseName("gate");
     gate->m_position = {600, 400, 0};

@@ -5,6 +5,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameFlow.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
@@ -138,7 +139,7 @@ TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMov
     // The speaker and the popup's words are the test's own.
     support::takeAsTableTexts({"Mira", "Saved.", "Your journey is kept in slot 1."});
     box.setCharName("Mira");
-    box.initPage(CTextManager::GetInstance()->GetStr(500));
+    box.initPage(CTextManager::GetInstance()->GetStr(text_ids::kDeveloperDialog));
     box.setShow(true);
     EXPECT_GT(box.getStrWidth("Hello"), 0) << "the movie's measuring field has the language's font";
     EXPECT_EQ(box.getPageCount(), 2);
@@ -287,8 +288,9 @@ TEST_F(SampleFieldScreens, EveryFrenchMarkStaysOnTheLineOfItsWordInEveryTextFiel
     // The save list's question as the player sees it, kept for a person to look at.
     close(MENU_GET_ITEM);
     menus().setUIProcessEnable(MENU_GET_ITEM, true);
-    menus().Get_GetItem()->setPopup([](bool) {}, CTextManager::GetInstance()->GetStr(375),
-                                    CTextManager::GetInstance()->GetStr(377), CTextManager::GetInstance()->GetStr(378));
+    menus().Get_GetItem()->setPopup([](bool) {}, CTextManager::GetInstance()->GetStr(text_ids::kSaveQuestion),
+                                    CTextManager::GetInstance()->GetStr(text_ids::kYes),
+                                    CTextManager::GetInstance()->GetStr(text_ids::kNo));
     shoot("french_save_question");
     menus().SetLocalization(0, true);
 }

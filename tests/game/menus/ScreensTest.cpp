@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/TextNumbers.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -110,7 +111,7 @@ TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
                  {longText.c_str(), longText.c_str()}};
     for (const auto& [first, shown] : cases) {
         support::TempDataFolder data;
-        useTexts({{2404, first}, {2450, "The end"}}, data);
+        useTexts({{text_ids::kAboutLines.first, first}, {text_ids::kAboutLines.last(), "The end"}}, data);
         const std::string about = UI_MainMenu::aboutText();
         EXPECT_EQ(about.substr(0, about.find('\n')), shown);
         EXPECT_TRUE(about.ends_with("The end\n"));

@@ -1,6 +1,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemPorts.h"
@@ -100,7 +101,7 @@ TEST_F(Trophies, AnnouncesOneAtATimeAndSavesEachAtItsPopup) {
     tables::TableData table;
     table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
     table.strings.assign(2581, {"k", "x", ""});
-    table.strings[2580][2] = "Trophy: ";
+    table.strings[text_ids::kTrophyTitle][2] = "Trophy: ";
     table.strings[900][2] = "First race";
     table.strings[901][2] = "Second race";
     const tables::Written written = tables::writeTable(table);

@@ -10,6 +10,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/Ports.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/GameSetUp.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -57,7 +58,7 @@ protected:
         tables::TableData table;
         table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
         for (int id = 0; id < 2200; ++id) table.strings.push_back({"k", "x", "text" + std::to_string(id)});
-        table.strings[2199][2] = "%s has learnt %s!";
+        table.strings[text_ids::kSkillLearnt][2] = "%s has learnt %s!";
         const tables::Written written = tables::writeTable(table);
         ASSERT_TRUE(written) << written.error;
         data.write("TEXT_VALUE.she", written.bytes);
