@@ -68,6 +68,11 @@ std::vector<std::byte> readRemaining(kelvor::io::CFile& file) {
     return contents;
 }
 
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 std::string getTablePath(std::string_view table, int language) {
     std::string path = "data/odsbinary/";
     path += table;

@@ -31,4 +31,9 @@ std::vector<std::byte> readRemaining(kelvor::io::CFile& file);
 /// "data/odsbinary/<table><language suffix>.she". An unknown language has no suffix.
 std::string getTablePath(std::string_view table, int language = 0);
 
+/// Whether `name`, from a script or a file, names a file inside the folder that the game puts before it: not empty,
+/// with no folder of its own (no separator) and not a step out ("." or ".."). A path built from any other name could
+/// reach outside its folder.
+bool isPlainFileName(std::string_view name);
+
 }  // namespace GameCommon

@@ -4,6 +4,7 @@
 #include "game/data/Angles.h"
 #include "game/data/AppSession.h"
 #include "game/data/ApplicationPorts.h"
+#include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
 #include "game/data/Ports.h"
 #include "game/data/SceneHelpers.h"
@@ -81,7 +82,13 @@ void CWorldMapManager::SetWorldMap(const char* sceneFile, const char* gridName) 
     const SceneAssets& builders = SceneAssetBuilders();
     m_root = builders.constructScene ? builders.constructScene(app.getDriver(), sceneFile, app.getColladaFactory())
                                      : nullptr;
-    if (gridName) m_grid.CreateSGM((platform::dataFolder() + "data/sgm/" + gridName + ".sgm").c_str());
+    // The grid is named by the level, whose name comes from a script or a saved game: it names a file of the grids'
+    // folder, never a path out of it.
+    if (gridName && GameCommon::isPlainFileName(gridName)) {
+        m_grid.CreateSGM((platform::dataFolder() + "data/sgm/" + gridName + ".sgm").c_str());
+    } else if (gridName) {
+        gameError("%s: a level's shadow grid is named by the level alone, with no folder; none is read", gridName);
+    }
     if (m_root) {
         if (ISceneNode* root = sceneRoot()) root->addChild(m_root.get());
         m_root->updateAbsolutePosition(true);

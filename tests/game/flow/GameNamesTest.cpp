@@ -33,6 +33,7 @@
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "platform/Folders.h"
 #include "platform/Numbers.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/timeline/character.h"
@@ -900,6 +901,75 @@ std::vector<std::string> levelButtons() {
         if (clip && clip->get_visible()) shown.emplace_back(cheat.GetText((path + ".label").c_str()));
     }
     return shown;
+}
+
+/// The paths that the game builds as it runs, each from a folder, a name and an ending: the sweep below holds the
+/// sources to these builders, and each is asked here for what it builds from the sample's own names.
+const std::set<std::string> kPathBuilders = {
+    "data/DataFiles.cpp",          // a table's path, by the list's names and the language's suffix
+    "flow/MenuEvents.cpp",         // a place's script of the level select, by the select's own table
+    "flow/StartUp.cpp",            // the splash and the loading animation, by the screen's size and the frame
+    "menus/MenuMgr.cpp",           // a screen's movie, by the screens' own table and the screen's size
+    "save/SaveSlots.cpp",          // a slot's file, by the slot's number
+    "world/CWorldMapManager.cpp",  // a level's shadow grid, by the level's name alone
+};
+
+/// Every line of the game's sources that builds a file's path from parts (a folder joined to a name, a name joined to
+/// an ending, a format with a number or a name in it) stands in one of the builders above: a new one breaks this
+/// until it is checked against the sample like the others.
+TEST(GameNames, EveryPathThatTheGameBuildsStandsInACheckedBuilder) {
+    const std::string ending = R"(\.(lua|swf|tga|sgm|she|zozi|xml|sav|png|dds|ogg|wav|txt|bin))";
+    const sweep::Found found = sweep::linesMatching(
+        R"("data/[^"]*"\)?\s*\+|\+\s*")" + ending + R"("|"[^"]*%[0-9]*[dsu][^"]*)" + ending + R"("|"data/[^"]*/"\s*;)",
+        {});
+    std::set<std::string> builders;
+    for (const std::string& line : found.lines) {
+        const std::string file = line.substr(0, line.find(':'));
+        builders.insert(file);
+        EXPECT_TRUE(kPathBuilders.contains(file)) << "a path built outside the checked builders: " << line;
+    }
+    EXPECT_EQ(builders, kPathBuilders) << "a builder that builds no path any more";
+    EXPECT_GT(found.filesRead, 100);
+}
+
+/// What each builder builds from the sample's names opens in the sample's data as the game opens it: every screen's
+/// movie at the size of the screen, every table in every language offered. What the sample leaves out is the full
+/// game's, and the test holds it absent, so that a file the sample gains is checked by its name: the developer's
+/// scripts of the level select's places, the levels' shadow grids (a level without one has no shadows), the splash's
+/// and the loading animation's pictures.
+TEST(GameNames, EveryPathThatTheGameBuildsFromTheSamplesNamesOpensInTheSampleOrIsTheFullGames) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    const auto opens = [](const std::string& path) { return GameCommon::openDataFile(path.c_str()) != nullptr; };
+    int screens = 0;
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        const std::string movie = MenuMgr::moviePath(id);
+        if (movie.empty()) continue;
+        ++screens;
+        EXPECT_TRUE(opens(movie)) << "screen " << id << ": " << movie;
+    }
+    EXPECT_GT(screens, 20);
+    for (int language = 0; language < GameOption::kLanguageCount; ++language) {
+        if (!MenuMgr::offersLanguage(language)) continue;
+        for (const std::string_view table : {tables::kTexts, tables::kItemTexts}) {
+            EXPECT_TRUE(opens(GameCommon::getTablePath(table, language))) << table << " in language " << language;
+        }
+    }
+    for (const SLevelSetting& place : maps) {
+        if (!place.levelScript.empty()) {
+            EXPECT_FALSE(opens("data/script/levelscript/" + std::string(place.levelScript) + ".lua"))
+                << place.levelScript << " is in the sample: no longer the full game's";
+        }
+    }
+    for (const std::string_view level : {"city1", "plain1", "cave1"}) {
+        EXPECT_FALSE(std::filesystem::exists(platform::dataFolder() + "data/sgm/" + std::string(level) + ".sgm"))
+            << level << "'s grid is in the sample: no longer the full game's";
+    }
+    for (int frame = 1; frame <= 8; ++frame) {
+        EXPECT_FALSE(opens("data/2d/loading" + std::to_string(frame) + ".tga")) << "loading frame " << frame;
+    }
+    for (const char* size : {"800x480", "854x480", "960x640"})
+        EXPECT_FALSE(opens(std::string("data/2d/splash_") + size + ".tga")) << "splash " << size;
 }
 
 /// The developer's level select offers the places whose level the data has, whole or in parts: of the sample's

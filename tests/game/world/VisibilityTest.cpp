@@ -6,6 +6,7 @@
 #include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Folders.h"
 #include "support/LentEngine.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 #include <set>
 #include <string>
@@ -248,6 +250,27 @@ TEST(LevelNodes, TheShadowGridIsReadFromTheDataFolder) {
         CWorldMapManager level;
         level.SetWorldMap("walls.zozi", "walls");
         EXPECT_EQ(level.ShadowGrid().GetValue_xy(0, 0), 42u);
+        level.ClearWorld(false);
+    }
+    device.resFiles().unloadAll();
+}
+
+/// A level's name, from a script or a saved game, names its grid in the grids' folder and nothing outside it: a name
+/// with a folder or a step out reads no grid, though a grid stands where the path would lead.
+TEST(LevelNodes, TheShadowGridIsReadFromTheGridsFolderAloneWhateverTheLevelIsNamed) {
+    support::NullDevice device;
+    support::TempDataFolder data;
+    Services services{device};
+    std::string error;
+    data.write("walls.zozi", scenefile::write(obstaclesWithChildren(), &error));
+    const std::string grid("\x01\0\0\0\x01\0\0\0\x01\0\0\0\x08\0\0\0\x2A", 17);
+    data.write("data/outside.sgm", grid);
+    data.write("data/sgm/inner/walls.sgm", grid);
+    const std::string outside = (std::filesystem::path(platform::dataFolder()) / "data/outside").string();
+    for (const std::string& name : {std::string("../outside"), std::string("inner/walls"), outside}) {
+        CWorldMapManager level;
+        level.SetWorldMap("walls.zozi", name.c_str());
+        EXPECT_EQ(level.ShadowGrid().GetValue_xy(0, 0), CShadowGridMap::NoGrid) << name;
         level.ClearWorld(false);
     }
     device.resFiles().unloadAll();
