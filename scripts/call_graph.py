@@ -266,16 +266,16 @@ def class_hierarchy(texts):
     return classes
 
 
-# The interfaces through which the game's floors ask each other (ports::get<Port>()), named in the sources.
-PORT = re.compile(r"\bports::get<\s*([A-Za-z_][\w:]*)\s*>")
+# A function named with its class on an indented line: a call of that class's own function, as an override calls the
+# function it overrides. Definitions of members outside their classes stand unindented.
+QUALIFIED_CALL = re.compile(r"^[ \t]+[^\n]*?\b([A-Za-z_]\w*)::(~?[A-Za-z_]\w*)\s*\(", re.MULTILINE)
+# The mark of a call through a virtual function, which runs the function or any of its overrides.
+VIRTUALLY = " (virtually)"
 
 
-def override_calls(calls, texts):
-    """A call of a virtual function of a port may call each function that overrides it, in any class that derives
-    from the port: {virtual function: {overriding function}}. The engine's own interfaces (a node, an element, a
-    file, a receiver of events) are left out: a call through one of them is a walk over a tree of objects of many
-    kinds, the trees whose bounds the list gives, and followed by name it would join every walk to every other."""
-    ports = {port for text in texts.values() for port in PORT.findall(text)}
+def hierarchy(calls, texts):
+    """Each class of the graph with the classes it derives from, directly or not, and the functions that it
+    overrides: ({class: {ancestor}}, {class: {member}}), the classes known by the functions of the graph."""
     functions = set(calls) | (set().union(*calls.values()) if calls else set())
     by_class = {}
     for function in functions:
@@ -292,8 +292,8 @@ def override_calls(calls, texts):
         for own in known(name):
             bases_of.setdefault(own, set()).update(*(known(b) for b in written))
             overrides_of.setdefault(own, set()).update(overrides)
-    added = {}
-    for derived, overrides in overrides_of.items():
+    ancestors_of = {}
+    for derived in bases_of:
         ancestors, work = set(), list(bases_of.get(derived, ()))
         while work:
             base = work.pop()
@@ -301,21 +301,68 @@ def override_calls(calls, texts):
                 continue
             ancestors.add(base)
             work.extend(bases_of.get(base, ()))
+        ancestors_of[derived] = ancestors
+    return by_class, ancestors_of, overrides_of
+
+
+def override_calls(calls, texts):
+    """A call of a virtual function may run each function that overrides it, in any class of the sources that derives
+    from the function's class: {virtual function: {overriding function}}, for every class hierarchy that the sources
+    write (the game's ports, the engine's nodes, elements, files and receivers of events, the movie's objects)."""
+    by_class, ancestors_of, overrides_of = hierarchy(calls, texts)
+    added = {}
+    for derived, overrides in overrides_of.items():
         for member in overrides & by_class.get(derived, set()):
-            for base in ancestors:
-                if base.split("::")[-1] not in ports:
-                    continue
+            for base in ancestors_of.get(derived, ()):
                 if member in by_class.get(base, ()):
                     added.setdefault(f"{base}::{member}", set()).add(f"{derived}::{member}")
     return added
 
 
+def with_virtual_calls(calls, texts):
+    """The graph in which a call of a virtual function goes to its node called virtually, which calls the function and
+    every override of it; an override that calls the function it overrides by its class's name calls that function
+    alone. Without the second, every override that calls its base would be a cycle through the base's node."""
+    dispatch = override_calls(calls, texts)
+    _, ancestors_of, _ = hierarchy(calls, texts)
+    qualified = {match for text in texts.values() for match in QUALIFIED_CALL.findall(text)}
+    joined = {}
+    for caller, callees in calls.items():
+        owner, _, member = caller.rpartition("::")
+        kept = set()
+        for callee in callees:
+            if callee not in dispatch:
+                kept.add(callee)
+                continue
+            base, _, called = callee.rpartition("::")
+            own_base = called == member and base in ancestors_of.get(owner, ()) and \
+                (base.split("::")[-1], called) in qualified
+            kept.add(callee if own_base else callee + VIRTUALLY)
+        joined[caller] = kept
+    for virtual, overrides in dispatch.items():
+        joined.setdefault(virtual + VIRTUALLY, set()).update({virtual} | overrides)
+    return joined
+
+
+def lambdas_called_by_their_makers(calls):
+    """The graph with each call of a lambda by a function other than the one that makes it left out: such a caller is
+    a template that takes the lambda (a walk over a tree with a visitor, say), whose instances share one name, so that
+    joined by name every caller of the template would call every lambda handed to it. The lambda's maker calls it
+    instead (lambda_calls), which holds as long as the lambda runs while its maker runs."""
+    kept = {}
+    for caller, callees in calls.items():
+        kept[caller] = {callee for callee in callees
+                        if (maker := lambda_maker(callee)) is None or caller == maker or caller.startswith(maker + "::")}
+    return kept
+
+
 def with_handed_calls(calls, texts, kinds=("lambdas", "lua", "overrides")):
     """The call graph with the calls through what libraries are handed added."""
-    joined = {caller: set(callees) for caller, callees in calls.items()}
-    makers = {"lambdas": lambda: lambda_calls(calls), "lua": lambda: lua_calls(calls, texts),
-              "overrides": lambda: override_calls(calls, texts)}
+    joined = {caller: set(callees) for caller, callees in
+              (lambdas_called_by_their_makers(calls) if "lambdas" in kinds else calls).items()}
+    makers = {"lambdas": lambda: lambda_calls(calls), "lua": lambda: lua_calls(calls, texts)}
     for kind in kinds:
-        for caller, callees in makers[kind]().items():
-            joined.setdefault(caller, set()).update(callees)
-    return joined
+        if kind in makers:
+            for caller, callees in makers[kind]().items():
+                joined.setdefault(caller, set()).update(callees)
+    return with_virtual_calls(joined, texts) if "overrides" in kinds else joined

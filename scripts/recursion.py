@@ -13,8 +13,11 @@ function counts as a call of the function it names. Then the call graphs of ever
 (scripts/call_graph.py), and a cycle that no one file holds whole, a recursion across files, is found there. The
 joined graph also follows the calls that leave for a library and come back: a lambda runs while the function that makes
 it runs (handed to a std::function, an algorithm or a callback), a virtual call may reach every override of the function
-it names, and a Lua call that runs a script's code may reach every C function that the sources hand to Lua. A cycle
-through them is a recursion across files too, even within one file.
+it names in every class hierarchy of the sources (the game's ports, the engine's nodes, elements, files and receivers
+of events, the movie's objects), and a Lua call that runs a script's code may reach every C function that the sources
+hand to Lua. A cycle through them is a recursion across files too, even within one file. A call through a virtual
+function is its own node, "<function> (virtually)", which calls the function and each override; an override that
+calls the function it overrides by its class's name calls that one alone.
 
 The list holds groups: lines "<file> <function>", one for each function of the group, then indented lines that say
 what bounds them. A recursion across files is a group of lines "* <qualified function>", one for each function of the
@@ -32,7 +35,7 @@ import re
 import subprocess
 import sys
 
-from call_graph import graph_of_unit, strongly_connected, with_handed_calls
+from call_graph import VIRTUALLY, graph_of_unit, strongly_connected, with_handed_calls
 from source_tree import JOBS, ROOT, TREE, batches, project_path, sources
 
 BOUNDS = ROOT / "scripts" / "recursion-bounds.txt"
@@ -105,8 +108,13 @@ def across_files(files, cuts):
              for path in sorted((ROOT / "src").rglob("*")) if path.suffix in (".cpp", ".h")}
     handed = with_handed_calls(joined, texts)
     functions = set(handed).union(*handed.values())
-    kept = {caller: callees - cuts for caller, callees in handed.items() if caller not in cuts}
-    return [group for group in strongly_connected(kept) if frozenset(group) not in within], cuts - functions
+    # A bound that holds at a function holds for the calls through it as a virtual function too.
+    cut = cuts | {name + VIRTUALLY for name in cuts}
+    kept = {caller: callees - cut for caller, callees in handed.items() if caller not in cut}
+    # A function that calls itself through its virtual node (an overload calling another through the class's
+    # interface) is the recursion that its file's check already sees.
+    return [group for group in strongly_connected(kept)
+            if frozenset(name.removesuffix(VIRTUALLY) for name in group) not in within], cuts - functions
 
 
 def main():
