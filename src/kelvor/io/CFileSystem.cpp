@@ -12,6 +12,7 @@
 #include "platform/MissingData.h"
 
 #include <unistd.h>
+
 #include <algorithm>
 
 namespace kelvor::io {
@@ -36,9 +37,16 @@ std::string placeUnderBaseFolder(std::string_view name) {
     return base.append(name);
 }
 
-/// Follows "b.zip/c.txt" down from an archive. At each level a member is found by its file name alone.
+/// Follows "b.zip/c.txt" down from an archive. At each level a member is found by its file name alone. A path deeper
+/// than CFileSystem::MaxNestedArchives archives opens nothing, with a line.
 boost::intrusive_ptr<IReadFile> openMemberPath(boost::intrusive_ptr<IReadFile> file, std::string_view path) {
-    while (file) {
+    for (int archives = 1; file; ++archives) {
+        if (archives > CFileSystem::MaxNestedArchives) {
+            os::Printer::logf(ELL_ERROR, "%.*s: a path through more than %d archives inside archives is not followed",
+                              static_cast<int>(std::min<size_t>(path.size(), 200)), path.data(),
+                              CFileSystem::MaxNestedArchives);
+            return nullptr;
+        }
         const size_t slash = path.find('/');
         file = CZipReader(file, true, true).openFile(std::string(path.substr(0, slash)).c_str());
         if (slash == npos) break;

@@ -15,6 +15,9 @@ public:
     /// Shared by all file systems, because `open` is called without one.
     static inline std::string WorkingDirectory;
     static inline NameMap ObfuscationMap;
+    /// How many archives deep a path may lead through archives inside archives ("a.zip/b.zip/c.txt" is two): each
+    /// level reads through the one above it, so a name from a script or a file may not choose how deep that goes.
+    static constexpr int MaxNestedArchives = 16;
 
     /// Opens a disk file with a stdio mode. The name goes through the name map and is placed under the base folder,
     /// which is the platform's data folder. Null for a directory or a name that leads out of that folder.

@@ -72,6 +72,24 @@ TEST_F(FileSystem, FollowsPathsThroughNestedArchives) {
     EXPECT_EQ(contents("file.txt"), text);
 }
 
+/// A path leads through archives inside archives as deep as the bound, each level read through the one above it, and
+/// no deeper: a longer one, as a script or a file may name it, opens nothing and says so.
+TEST_F(FileSystem, FollowsAPathThroughArchivesAsDeepAsTheBoundAndNoDeeper) {
+    constexpr int kBound = CFileSystem::MaxNestedArchives;
+    m_folder.write("file.txt", "deep");
+    run("zip -q level1.zip file.txt && for i in $(seq 2 " + std::to_string(kBound + 1) +
+        "); do zip -q0 level$i.zip level$((i - 1)).zip; done");
+    const auto through = [](int archives) {
+        std::string path;
+        for (int level = archives; level >= 1; --level) path += "level" + std::to_string(level) + ".zip/";
+        return path + "file.txt";
+    };
+    EXPECT_EQ(contents(through(kBound)), "deep");
+    const support::RecordedLog log;
+    EXPECT_EQ(contents(through(kBound + 1)), "<null>");
+    EXPECT_TRUE(log.contains("archives inside archives")) << "the deeper path is named";
+}
+
 TEST_F(FileSystem, PlacesNamesUnderTheBaseFolder) {
     const auto path = m_folder.write("dir/a.txt", "a");
     m_folder.write("sp_interrupt.tga", "splash");
