@@ -1,10 +1,12 @@
 // Level files: a scene file taken as the game takes a level's. The world map builds it into the scene and takes the
 // nodes that its user properties name (the sky, the clipping rooms, the obstacles); the nodes marked as collision
-// meshes become the level's collision layer; the others become the level's objects by their markers. Then the field
-// asks the collision world what it asks of it: the ground under a grid of places across the level's extent, rays
-// cast down and across, an ellipsoid slid through it as a walking body is, and the triangles near a box; the world
-// steps its bodies for a few frames, and the level is cleared as a change of level clears it. The markers find the
-// sample's models (its figures, objects and effects) under the names that its start-up gives them, and its tables.
+// meshes become the level's collision layer; the others become the level's objects by their markers; the sky is
+// scaled to the far plane, as the load and a script's far plane scale it. Then the field asks the collision world what
+// it asks of it, and the follow camera shows and hides the clipped rooms from each place it asks at: the ground under a
+// grid of places across the level's extent, rays cast down and across, an ellipsoid slid through it as a walking body
+// is, and the triangles near a box; the world steps its bodies for a few frames, and the level is cleared as a change
+// of level clears it. The markers find the sample's models (its figures, objects and effects) under the names that its
+// start-up gives them, and its tables.
 #include "DataFolder.h"
 #include "game/app/Application.h"
 #include "game/data/ApplicationPorts.h"
@@ -100,7 +102,7 @@ float held(float value) {
 }
 
 /// What the field asks of the collision world as the party walks the level.
-void walkTheLevel(CPhysicalWorld& physics) {
+void walkTheLevel(CPhysicalWorld& physics, CWorldMapManager& world) {
     vector3df low{-1000, -1000, -1000}, high{1000, 1000, 1000};
     if (physics.HasGeometry()) (void)physics.GetLevelExtent(low, high);
     low = {held(low.x), held(low.y), held(low.z)};
@@ -113,6 +115,8 @@ void walkTheLevel(CPhysicalWorld& physics) {
             const float u = static_cast<float>(i) / kSteps, v = static_cast<float>(j) / kSteps;
             const vector3df at{low.x + (high.x - low.x) * u, low.y + (high.y - low.y) * v, high.z + 100};
             (void)physics.SafeZPos(at);
+            // As the follow camera shows and hides the level's clipped rooms from where it stands.
+            world.UpdateCameraClipping(at);
             vector3df hit, normal;
             int tag = 0;
             (void)physics.GetRayCollisionResult(at, {0, 0, -1}, hit, high.z - low.z + 200, &normal, nullptr, nullptr,
@@ -136,10 +140,13 @@ void loadTheLevel(const uint8_t* data, size_t size) {
     game.mutablePhysics() = std::make_unique<CPhysicalWorld>();
     // As loading builds a level: its scene, its collision layer, then its objects.
     game.worldMap()->SetWorldMap(kLevelFile, kLevelName);
+    // The sky, sized by the file's own bounds, is scaled to the far plane: the level's, then one a script sets.
+    game.worldMap()->UpdateCameraClip(game.environment().farClip);
+    game.worldMap()->UpdateCameraClip(game.environment().farClip / 2);
     game.CreatePhysicsWorldTesting();
     game.AddLevelProperty(&game.worldMap()->PropertyNodes());
     gl.sceneManager().getRootSceneNode()->updateAbsolutePosition(true);
-    walkTheLevel(*game.physics());
+    walkTheLevel(*game.physics(), *game.worldMap());
     gl.beginFrame();
     gl.sceneManager().drawAll();
     gl.endFrame();
