@@ -1031,7 +1031,11 @@ TEST(BattleByHand, TheListsOfAHeroStruckDownCloseAsHisOrdersPass) {
 // It says so on the action line, as a refused order does, and the hero still takes his next order.
 TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
     WideBattleOfTwo two;
-    auto& [game, hands, battle, hud, fighters] = two;
+    RunningGame& game = two.game;
+    Hands& hands = two.hands;
+    CBattleManager* battle = two.battle;
+    IMenuBase& hud = two.hud;
+    CCharacterManager& fighters = two.fighters;
     ASSERT_NE(battle, nullptr);
     CInventory::GetInstance()->Clear_All();
     ASSERT_TRUE(CInventory::GetInstance()->GetUseBattleItemList().empty());
@@ -1049,7 +1053,11 @@ TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
 /// an order queued whose magic points went on another before its turn came.
 TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurnComes) {
     WideBattleOfTwo two;
-    auto& [game, hands, battle, hud, fighters] = two;
+    RunningGame& game = two.game;
+    Hands& hands = two.hands;
+    CBattleManager* battle = two.battle;
+    IMenuBase& hud = two.hud;
+    CCharacterManager& fighters = two.fighters;
     ASSERT_NE(battle, nullptr);
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
     ASSERT_TRUE(hands.heroIdle(hero));
@@ -1094,7 +1102,11 @@ TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurn
 
 TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
     WideBattleOfTwo two;
-    auto& [game, hands, battle, hud, fighters] = two;
+    RunningGame& game = two.game;
+    Hands& hands = two.hands;
+    CBattleManager* battle = two.battle;
+    IMenuBase& hud = two.hud;
+    CCharacterManager& fighters = two.fighters;
     ASSERT_NE(battle, nullptr);
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
     const auto marks = [&hud] {
