@@ -98,17 +98,19 @@ void everyoneStands() {
         combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
 }
 
-/// A battle of two heroes on a wide phone's screen with everyone standing: the game, the hands, the battle (null when
-/// it did not start), its screen and its combatants.
-struct WideBattleOfTwo {
+/// A battle of two heroes on a wide phone's screen with everyone standing: the game, the hands, the battle, its screen
+/// and its combatants.
+class BattleByHandWide : public testing::Test {
+protected:
     static RunningGame::Settings wide() {
         RunningGame::Settings settings;
         settings.width = 854;
         return settings;
     }
-    WideBattleOfTwo() : game(wide()), hands(game), battle(intoBattleOfTwo(game, hands)) {
+    BattleByHandWide() : game(wide()), hands(game), battle(intoBattleOfTwo(game, hands)) {
         if (battle != nullptr) everyoneStands();
     }
+    void SetUp() override { ASSERT_NE(battle, nullptr); }
 
     RunningGame game;
     Hands hands;
@@ -1029,14 +1031,7 @@ TEST(BattleByHand, TheListsOfAHeroStruckDownCloseAsHisOrdersPass) {
 /// order is marked beside the gauge, the marks going as the orders start, and a fourth is refused with a word.
 // Item with nothing in the bag to use in battle opened no list and said nothing: a button that seemed not to work.
 // It says so on the action line, as a refused order does, and the hero still takes his next order.
-TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
-    WideBattleOfTwo two;
-    RunningGame& game = two.game;
-    Hands& hands = two.hands;
-    CBattleManager* battle = two.battle;
-    IMenuBase& hud = two.hud;
-    CCharacterManager& fighters = two.fighters;
-    ASSERT_NE(battle, nullptr);
+TEST_F(BattleByHandWide, ItemWithNothingInTheBagToUseSaysSo) {
     CInventory::GetInstance()->Clear_All();
     ASSERT_TRUE(CInventory::GetInstance()->GetUseBattleItemList().empty());
     ASSERT_TRUE(hands.heroIdle(*combatant(fighters.ControlIndex())));
@@ -1051,14 +1046,7 @@ TEST(BattleByHand, ItemWithNothingInTheBagToUseSaysSo) {
 
 /// A skill ordered that the hero has not the magic points for is not taken, and the battle's message says why; so is
 /// an order queued whose magic points went on another before its turn came.
-TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurnComes) {
-    WideBattleOfTwo two;
-    RunningGame& game = two.game;
-    Hands& hands = two.hands;
-    CBattleManager* battle = two.battle;
-    IMenuBase& hud = two.hud;
-    CCharacterManager& fighters = two.fighters;
-    ASSERT_NE(battle, nullptr);
+TEST_F(BattleByHandWide, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurnComes) {
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
     ASSERT_TRUE(hands.heroIdle(hero));
     // The first skill of his that costs magic points, and none left to pay it.
@@ -1100,16 +1088,9 @@ TEST(BattleByHand, ASkillTheHeroHasNotTheMagicForSaysSoWhenOrderedAndWhenItsTurn
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
-TEST(BattleByHand, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
-    WideBattleOfTwo two;
-    RunningGame& game = two.game;
-    Hands& hands = two.hands;
-    CBattleManager* battle = two.battle;
-    IMenuBase& hud = two.hud;
-    CCharacterManager& fighters = two.fighters;
-    ASSERT_NE(battle, nullptr);
+TEST_F(BattleByHandWide, EveryOrderWaitingForItsTurnIsMarkedBesideTheGauge) {
     CCharacterLogic& hero = *combatant(fighters.ControlIndex());
-    const auto marks = [&hud] {
+    const auto marks = [this] {
         int shown = 0;
         for (int i = 0; i < 3; ++i) shown += shownClip(hud, ("order" + std::to_string(i)).c_str()) ? 1 : 0;
         return shown;
