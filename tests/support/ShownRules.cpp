@@ -416,8 +416,9 @@ private:
         std::string heads;
         /// Another's head stood as near its own as a number's height: one number over both heads names neither.
         bool ownHeadShared = false;
-        /// Its own head stood above or below the view or in the band along its top, and the number stood at the view's
-        /// edge nearer to it, side to side, than to any other head: the battle keeps its numbers inside the view.
+        /// Its own head stood above, below or beside the view or in the band along its top, and the number stood at the
+        /// view's edge nearer to it, side to side, than to any other head: the battle keeps its numbers inside the
+        /// view.
         bool ownHeadOutside = false;
     };
     /// A number's height on the screen, about: heads nearer each other than this share what stands over them.
@@ -456,7 +457,9 @@ private:
         // The battle keeps a number whose head stands in the band along the view's top at one place under the band,
         // as it keeps one whose head stands above the view.
         const bool inTheTopBand = (*own)[2] * kMovieRows / height <= kTopBandRows;
-        const bool outside = (*own)[2] < 0 || inTheTopBand || (*own)[2] > height;
+        // Beside the view, the number keeps to the view's side nearer to it, as it follows the head.
+        const float width = static_cast<float>(Application::running()->getWidth());
+        const bool outside = (*own)[2] < 0 || inTheTopBand || (*own)[2] > height || (*own)[1] < 0 || (*own)[1] > width;
         bool sideways = outside;
         for (const auto& other : heads) {
             if (other[0] == slot) continue;

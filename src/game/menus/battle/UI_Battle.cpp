@@ -505,15 +505,22 @@ void UI_Battle::setWinButton(int on) {
     if (m_initialised) call(*this, "setWindButton", {on ? 1 : 0});
 }
 
+namespace {
+
+/// A number's box keeps inside the playfield's bands: under the band along the top, above the hero panels on the left
+/// and above the bottom of the view on the right.
+int inTheBands(int x, int y) {
+    if (y <= kTopBand) return kTopPlace;
+    if (y + kNumberHeight > kLeftBottom && x <= kPanelSplitX) return kLeftBottom - kNumberHeight;
+    if (x > kPanelSplitX && y + kNumberHeight > kRightBottom) return kRightBottom - kNumberHeight;
+    return y;
+}
+
+}  // namespace
+
 void UI_Battle::placeNumber(int index, int& x, int& y) {
     const auto bandBottom = [](int atX) { return atX <= kPanelSplitX ? kLeftBottom : kRightBottom; };
-    if (y <= kTopBand) {
-        y = kTopPlace;
-    } else if (y + kNumberHeight > kLeftBottom && x <= kPanelSplitX) {
-        y = kLeftBottom - kNumberHeight;
-    } else if (x > kPanelSplitX && y + kNumberHeight > kRightBottom) {
-        y = kRightBottom - kNumberHeight;
-    }
+    y = inTheBands(x, y);
     const auto overlaps = [&](const NumberSlot& slot) {
         return slot.inUse && std::abs(slot.x - x) <= kNumberWidth && std::abs(slot.y - y) <= kNumberHeight;
     };
@@ -588,12 +595,14 @@ void UI_Battle::FollowNumbersOf(int slot, int x, int y) {
     line.headY = headY;
     // Moved as far as the head moved, the number keeps the place that the placement gave it beside the others, and
     // its slots, while the placement still counts them, stand where it stands now.
-    line.x = std::clamp(line.x + dx, 0, kMovieWidth - kNumberWidth);
-    line.y = std::clamp(line.y + dy, 0, kMovieHeight - kNumberHeight);
+    const auto moved = [&](int& atX, int& atY) {
+        atX = std::clamp(atX + dx, 0, kMovieWidth - kNumberWidth);
+        atY = inTheBands(atX, atY + dy);
+    };
+    moved(line.x, line.y);
     for (const int index : {slot, slot + kNumberSlots / 2}) {
         NumberSlot& number = m_numbers[static_cast<std::size_t>(index)];
-        if (number.inUse) number.x = std::clamp(number.x + dx, 0, kMovieWidth - kNumberWidth);
-        if (number.inUse) number.y = std::clamp(number.y + dy, 0, kMovieHeight - kNumberHeight);
+        if (number.inUse) moved(number.x, number.y);
     }
     call(*this, "moveNumber", {line.x, line.y, slot});
 }
