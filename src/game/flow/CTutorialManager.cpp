@@ -288,7 +288,11 @@ void CTutorialManager::CompleteTutorial() {
     if (screen) screen->setVisibleSkip(false, kSkipHidden);
     store();
     m_current = 0;
-    if (screen) screen->setVisibleSkip(false, kSkipReset);
+    if (screen) {
+        screen->setDragging(false);
+        screen->setVisibleSkip(false, kSkipReset);
+    }
+    if (MenuMgr* all = menus()) all->liftTutorialHand();
     closeOverlay();
 }
 
@@ -321,5 +325,7 @@ void CTutorialManager::StopTutorials(int tutorial, bool markDone) {
         screen->setDragging(false);
         screen->setVisibleSkip(false, kSkipReset);
     }
+    // A script stopped between its hand's press and its lift leaves the press on the screen below.
+    if (MenuMgr* all = menus()) all->liftTutorialHand();
     closeOverlay();
 }

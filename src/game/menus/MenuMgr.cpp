@@ -587,10 +587,20 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
                                 m_cursor.rotation, buttons};
     };
     UI_MainMenu* title = Get_MainMenu();
+    const auto down = std::find(m_fingersDown.begin(), m_fingersDown.end(), mouse.touchId);
+    const bool seenDown = down != m_fingersDown.end();
+    if (mouse.mouseEventKind == kelvor::EMEK_LEFT_PRESSED && !seenDown) m_fingersDown.push_back(mouse.touchId);
+    if ((mouse.mouseEventKind == kelvor::EMEK_LEFT_RELEASED || mouse.mouseEventKind == kelvor::EMEK_LEFT_CANCELLED) &&
+        seenDown)
+        m_fingersDown.erase(down);
     if (mouse.mouseEventKind == kelvor::EMEK_LEFT_CANCELLED) {
         liftUnseen(mouse.touchId);
         return;
     }
+    // A finger whose press the menus never saw (the splash took it, it came while the game loaded or the host dropped
+    // it in a restore of the OpenGL context) presses nothing as it moves: read as held, its slide would press the
+    // button under it, and its lift click a button that it never went down on.
+    if (mouse.mouseEventKind == kelvor::EMEK_MOVED && !seenDown) return;
     bool covered = false;
     for (int id = 0; id < MENU_COUNT && !covered; ++id) covered = covers(id);
     switch (mouse.mouseEventKind) {
@@ -636,7 +646,8 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     for (int id = 1; id < MENU_COUNT; ++id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
         // The stick follows its own finger, whose lift it always sees.
-        if (id == MENU_JOYSTICK || reached[static_cast<std::size_t>(id)] || !hasLoadedMovie(slot)) continue;
+        if (id == MENU_JOYSTICK || reached[static_cast<std::size_t>(id)] || !hasLoadedMovie(slot) || handHolds(id))
+            continue;
         slot.screen->LiftUnseen(0);
     }
 }
@@ -647,10 +658,32 @@ void MenuMgr::liftUnseen(int pointer) {
     for (int id = 1; id < MENU_COUNT; ++id) {
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
         // The stick follows its own finger alone; the rest read every finger through the one cursor.
-        if (!hasLoadedMovie(slot) || (id == MENU_JOYSTICK && pointer != m_joystickPointer)) continue;
+        if (!hasLoadedMovie(slot) || (id == MENU_JOYSTICK && pointer != m_joystickPointer) || handHolds(id)) continue;
         slot.screen->LiftUnseen(0);
     }
     if (pointer == m_joystickPointer) releaseJoystickEventID();
+}
+
+void MenuMgr::touchBelowTutorial(const RenderQZ::Cursor& cursor) {
+    const bool lifted = cursor.buttons == 0;
+    for (int id = 1; id < MENU_COUNT; ++id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (id == MENU_JOYSTICK || id == MENU_TUTORIAL || !slot.screen) continue;
+        if (slot.enabled)
+            slot.screen->UpdateCursor(cursor, 0);
+        else if (lifted && m_tutorialHandDown && hasLoadedMovie(slot))
+            slot.screen->LiftUnseen(0);
+    }
+    m_tutorialHandDown = !lifted;
+}
+
+void MenuMgr::liftTutorialHand() {
+    if (!m_tutorialHandDown) return;
+    m_tutorialHandDown = false;
+    for (int id = 1; id < MENU_COUNT; ++id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (id != MENU_JOYSTICK && id != MENU_TUTORIAL && hasLoadedMovie(slot)) slot.screen->LiftUnseen(0);
+    }
 }
 
 void MenuMgr::deliverCursor(const kelvor::SEvent& event, std::array<bool, MENU_COUNT>& reached) {

@@ -187,6 +187,18 @@ public:
     /// An attached movie's command, to the enabled screens in the order of their ids until one answers non-zero.
     void OnFSCommand(const char* command, const char* arguments) override;
 
+    /// A touch of the tutorial's hand, given to every enabled screen but the stick and the tutorial's own, from
+    /// screen 1 up. Its lift also ends the hand's press on a screen that it no longer reaches (switched off since),
+    /// as a release off the button, which clicks nothing: that screen would hold it when it came back.
+    void touchBelowTutorial(const RenderQZ::Cursor& cursor);
+    /// The hand's press ends where its tutorial stops before the script lifts it: as a release off the button, on
+    /// every screen that may hold it.
+    void liftTutorialHand();
+    /// Whether the tutorial's hand holds a press on the screens below it.
+    bool tutorialHandDown() const { return m_tutorialHandDown; }
+    /// Whether the press that the screen holds is the tutorial's hand's, which the player's own lifts leave alone:
+    /// the hand lifts it itself, or lets go as its tutorial ends.
+    bool handHolds(int id) const { return m_tutorialHandDown && id != MENU_JOYSTICK && id != MENU_TUTORIAL; }
     void setModal(bool on) { m_modal = on; }
     bool isModal() const { return m_modal; }
     void setJoystickEventID() { m_joystickPointer = m_currentPointer; }
@@ -294,7 +306,10 @@ private:
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_releasedJoystickPointer = -1;
     std::int32_t m_currentPointer = 0;
+    /// The fingers whose press the menus saw and whose lift has not come yet.
+    std::vector<std::int32_t> m_fingersDown;
     bool m_modal = false;
+    bool m_tutorialHandDown = false;
     bool m_touchCovered = false;
     bool m_touchTakenByScreen = false;
     std::array<Slot, MENU_COUNT> m_slots;

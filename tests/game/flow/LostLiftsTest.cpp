@@ -9,7 +9,9 @@
 
 // Every way that a finger's lift can miss the button it pressed: the phone's pause, the OpenGL context lost and
 // restored, the screen closed or covered, a second finger, the game leaving for another level. Whatever became of the
-// lift, no screen still holds the press once the finger is off the screen, and the next tap acts.
+// lift, no screen still holds the press once the finger is off the screen, and the next tap acts. And a finger whose
+// press no screen saw (the splash took it, the game was loading, the context was restored) presses nothing as it
+// slides, and clicks nothing as it lifts.
 
 namespace {
 
@@ -135,10 +137,11 @@ TEST_P(LostLift, EndsThePressOfItsButtonAndTheNextTapActs) {
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LostLift, ::testing::ValuesIn(kLosses), [](const auto& info) {
+/// A test's name from a case's words.
+std::string caseName(const char* words) {
     std::string name;
     bool upper = true;
-    for (const char c : std::string(info.param.name)) {
+    for (const char c : std::string(words)) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
             upper = true;
             continue;
@@ -147,6 +150,82 @@ INSTANTIATE_TEST_SUITE_P(Ways, LostLift, ::testing::ValuesIn(kLosses), [](const 
         upper = false;
     }
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LostLift, ::testing::ValuesIn(kLosses),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+/// A finger put down where the menus did not see it, held until the title shows; `x` and `y` are where the title's
+/// Options stands, and the finger is put down there.
+struct UnseenPress {
+    const char* name;
+    void (*putDown)(RunningGame& game, int x, int y);
+};
+
+/// Where the title's Options stands, once its movie has loaded.
+bool optionsPoint(RunningGame& game, int& x, int& y) {
+    const auto loaded = [] {
+        const Application* app = Application::running();
+        MenuMgr* all = app ? app->getMenuMgr() : nullptr;
+        IMenuBase* title = all ? all->getScreen(MENU_MAIN_MENU) : nullptr;
+        return title && title->IsLoaded();
+    };
+    return game.stepUntil(loaded, 600) && game.characterPoint(MENU_MAIN_MENU, "btn_options", x, y);
+}
+
+const UnseenPress kUnseenPresses[] = {
+    {"the tap that leaves the splash",
+     [](RunningGame& game, int x, int y) {
+         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+         game.press(x, y);
+     }},
+    {"put down while the game loads, the splash left by another finger",
+     [](RunningGame& game, int x, int y) {
+         ASSERT_EQ(game.state(), GAME_GLOBAL_LOADING);
+         game.press(x, y);
+         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+         game.press(40, 40, 1);
+         game.frame();
+         game.release(40, 40, 1);
+     }},
+    {"put down while the context is restored",
+     [](RunningGame& game, int x, int y) {
+         ASSERT_TRUE(game.toTitle());
+         game.runFrames(60);
+         game.loseContext();
+         game.frame();
+         game.press(x, y);
+     }},
+};
+
+class FingerUnseen : public ::testing::TestWithParam<UnseenPress> {};
+
+/// A finger whose press no screen saw presses nothing as it slides: the title's Options under it stays at rest, and
+/// its lift opens no settings; the next tap on Options opens them.
+TEST_P(FingerUnseen, PressesNothingAsItSlides) {
+    RunningGame game;
+    int x = 0, y = 0;
+    ASSERT_TRUE(optionsPoint(game, x, y));
+    GetParam().putDown(game, x, y);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    game.stepUntil([] { return hostWords().contextLost == 0 && hostWords().framesToSkip == 0; }, 400);
+    game.runFrames(60);
+    for (int slide = 0; slide < 4; ++slide) {
+        game.move(x + slide % 2, y);
+        game.runFrames(10);
+    }
+    EXPECT_EQ(pressHeld(), "");
+    game.release(x, y);
+    game.runFrames(MenuMgr::kCloseFrames + 5);
+    EXPECT_FALSE(menus().isEnabled(MENU_OPTION)) << "a lift opened the settings";
+    game.tap(x, y);
+    game.runFrames(MenuMgr::kCloseFrames + 5);
+    EXPECT_TRUE(menus().isEnabled(MENU_OPTION)) << "the next tap on Options did nothing";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FingerUnseen, ::testing::ValuesIn(kUnseenPresses),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 }  // namespace

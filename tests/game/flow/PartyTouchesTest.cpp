@@ -9,6 +9,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/HostWords.h"
 #include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
@@ -37,6 +38,7 @@
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
+#include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 #include "support/ScreenLayout.h"
@@ -745,6 +747,117 @@ TEST(TutorialTouches, TheShardsTutorialFramesOnlyWhatTheScreenDraws) {
         }
     }
 }
+
+/// The screen and the button that a loaded movie holds pressed, or nothing.
+std::string pressHeld() {
+    for (int id = 0; id < MENU_COUNT; ++id) {
+        IMenuBase* movie = menus().getScreen(id);
+        if (!movie || !movie->IsLoaded()) continue;
+        for (int c = 0; c < RenderQZ::kControllerCount; ++c)
+            if (const qbswf::character* pressed = movie->GetController(c).pressed.get_ptr())
+                return "screen " + std::to_string(id) + " holds " + pressed->get_name().c_str();
+    }
+    return "";
+}
+
+/// Takes the shards out of the bag and puts the cap on the leader: the shards' tutorial then opens the cap's tab.
+void wearTheCapAlone(Player& player) {
+    std::vector<CItem> shards;
+    for (const CItem& inBag : bag().GetSlots())
+        if (inBag.m_id != 0 && item::categoryOf(inBag.m_id) == item::Shard) shards.push_back(inBag);
+    for (const CItem& shard : shards) ASSERT_TRUE(bag().RemoveItem(shard));
+    scripted::runScript("VQ.InitEquipment('vuvodud', 'Reed Cap')");
+    // A piece of one's own is a trophy, told first.
+    player.frames(180);
+    player.closeNotices();
+}
+
+/// A tutorial whose hand presses a tab of the screen that its button opens.
+struct HandsTab {
+    const char* button;
+    int tutorial;
+    void (*ready)(Player& player);  ///< what the hand needs to press: a piece to list under its tab
+};
+
+class TutorialsHand : public ::testing::TestWithParam<HandsTab> {};
+
+/// The tutorials' hand presses a tab for the player and lifts it a moment later. BACK skips the tutorial between the
+/// two, and its script stops before the lift: the hand lets go with it, and the tab it pressed stands at rest, taking
+/// no finger put down later for the hand's held.
+TEST_P(TutorialsHand, LetsGoOfItsTabWhenBackSkipsItsTutorial) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    GetParam().ready(player);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, GetParam().button));
+    ASSERT_EQ(player.tutorialStarted(), GetParam().tutorial);
+    ASSERT_FALSE(tutorialPage(game).empty()) << "the first page";
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    ASSERT_TRUE(game.stepUntil([] { return !pressHeld().empty(); }, 600)) << "the hand pressed nothing";
+    game.back();
+    game.runFrames(MenuMgr::kCloseFrames + 5);
+    EXPECT_FALSE(tutorials().IsActive()) << "BACK did not skip the tutorial";
+    EXPECT_EQ(pressHeld(), "");
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+const HandsTab kHandsTabs[] = {
+    {"btn_status", 7, [](Player&) { ASSERT_TRUE(bag().AddItemID(kBlade, CInventory::AnySlot, 1)); }},
+    {"btn_shards", 8, wearTheCapAlone},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tutorials, TutorialsHand, ::testing::ValuesIn(kHandsTabs),
+                         [](const auto& info) { return std::string(info.param.button).substr(4); });
+
+/// A finger that the player lifts on the tutorial while its hand holds a tab.
+struct LiftUnderTheHand {
+    const char* name;
+    void (*lift)(RunningGame& game, int x, int y);
+};
+
+class LiftedUnderTheHand : public ::testing::TestWithParam<LiftUnderTheHand> {};
+
+/// What the tutorials' hand presses is its own until it lifts it: the player's finger lifted on the tutorial while the
+/// hand holds the shards page's tab leaves the tab held, and the hand opens it and chooses the cap under it.
+TEST_P(LiftedUnderTheHand, LeavesTheHandsPressToTheHand) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    wearTheCapAlone(player);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    ASSERT_EQ(player.tutorialStarted(), 8);
+    ASSERT_FALSE(tutorialPage(game).empty()) << "the first page";
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    IMenuBase& shardPage = *menus().getScreen(MENU_SHARD);
+    ASSERT_TRUE(game.stepUntil([&] { return shardPage.GetController(0).pressed.get_ptr() != nullptr; }, 600))
+        << "the hand pressed no tab";
+    // Below the middle of the screen, where the tutorial shows nothing to touch while its hand moves.
+    GetParam().lift(game, 427, 300);
+    ASSERT_TRUE(player.readTutorial());
+    EXPECT_EQ(menus().Get_Shard()->getSelectedSerial(), state().getLeader()->GetEquipmentSerial_UI(item::HelmetTab))
+        << "the hand chose no cap";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+const LiftUnderTheHand kLiftsUnderTheHand[] = {
+    {"Tap", [](RunningGame& game, int x, int y) { game.tap(x, y); }},
+    {"LiftInARestore",
+     [](RunningGame& game, int x, int y) {
+         game.press(x, y);
+         game.frame();
+         game.loseContext();
+         game.frame();
+         game.release(x, y);
+         game.stepUntil([] { return hostWords().contextLost == 0 && hostWords().framesToSkip == 0; }, 400);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tutorials, LiftedUnderTheHand, ::testing::ValuesIn(kLiftsUnderTheHand),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// Best, answered yes, either puts something on or says why it did not: with nothing in a new game's bag the page
 /// would otherwise stay as it was, and with the blade in the bag the leader wears it and no such word comes.

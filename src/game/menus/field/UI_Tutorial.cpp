@@ -117,10 +117,7 @@ void UI_Tutorial::touchScreensBelowAt(float x, float y, bool pressed) {
     cursor.y = y;
     cursor.rotation = 0;
     cursor.buttons = pressed ? 1 : 0;
-    for (int id = 0; id < MENU_COUNT; ++id) {
-        if (id == MENU_JOYSTICK || id == MENU_TUTORIAL || !menus->isEnabled(id)) continue;
-        if (IMenuBase* screen = menus->getScreen(id)) screen->UpdateCursor(cursor, 0);
-    }
+    menus->touchBelowTutorial(cursor);
 }
 
 void UI_Tutorial::CursorDragStart() {
