@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -648,20 +649,28 @@ public:
 /// hold what a held finger slides onto, and play no press there). Every button that an enabled screen shows is judged;
 /// a hidden one stands as it was until it is shown again, and is judged from the first frame that shows it. Which
 /// button is held is the movie's own word, and a press whose lift the game lost stays held in it: so the fingers are
-/// the player's, and a movie that holds a press once the game has run with none on the screen holds it for no finger.
+/// the player's and the tutorial's hand, and a movie that holds a press once the game has run with no finger on the
+/// screen and the hand up holds it for nothing.
 class ButtonsRestUnheld final : public PlayRule {
 public:
     /// The game's frames a second, as its clock steps them.
     static constexpr float kGameFramesPerSecond = 60;
+    /// The game's frames that a lift has to reach the screens: it is handed over at the start of the first.
+    static constexpr int kLiftReaches = 1;
 
     std::string check(const RuleSight& sight) override {
+        MenuMgr* menus = menusOf();
+        // The tutorial's hand presses the screens below it as a finger does, and holds what it presses until its
+        // script lifts it; a tutorial that ended took its hand with it (the manager is there once a hand has pressed).
+        const bool handDown = menus && menus->tutorialHandDown() && CTutorialManager::GetInstance()->IsActive();
+        m_liftedFor = sight.fingersDown > 0 || handDown ? 0 : m_liftedFor + (sight.gameRan ? 1 : 0);
+        const bool fingerMayHold = m_liftedFor < kLiftReaches;
         // Touches given while the game does not run reach it together in the next frame that it runs: a lift and a
         // press again there read as one hold, whose new press plays from that frame on.
         m_pressesWaiting += std::count_if(sight.inputs.begin(), sight.inputs.end(),
                                           [](const PlayInput& input) { return input.kind == PlayInput::Press; });
         const bool pressedAgain = sight.gameRan && m_pressesWaiting > 0;
         if (sight.gameRan) m_pressesWaiting = 0;
-        MenuMgr* menus = menusOf();
         std::map<std::pair<int, std::string>, int> held;
         std::string broken;
         for (int id = 0; menus && id < MENU_COUNT; ++id) {
@@ -675,6 +684,13 @@ public:
                 if (!shownWhole(button)) continue;
                 const std::pair<int, std::string> key{id, button.path};
                 const bool holds = heldDown(*menu, button);
+                if (holds && !fingerMayHold) {
+                    if (broken.empty())
+                        broken = "the button " + button.path + " of screen " + std::to_string(id) +
+                                 " is held down with no finger on the screen and the tutorial's hand up, " +
+                                 std::to_string(m_liftedFor) + " frames after the last was lifted";
+                    continue;
+                }
                 if (holds) {
                     const auto before = m_held.find(key);
                     const int frames =
@@ -694,6 +710,8 @@ public:
 private:
     /// The buttons held after the last frame, with the frames that the game has run since each was first held.
     std::map<std::pair<int, std::string>, int> m_held;
+    /// The frames that the game has run with no finger on the screen.
+    int m_liftedFor = kLiftReaches;
     /// The presses given since the last frame that the game ran.
     long m_pressesWaiting = 0;
 };
