@@ -168,6 +168,7 @@ std::unique_ptr<PlayRule> cardsHoldPartyMembers();
 std::unique_ptr<PlayRule> damageNumberByItsCombatant();
 std::unique_ptr<PlayRule> battleNamesWhomItShows();
 std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts();
+std::unique_ptr<PlayRule> battleMessagesWaitOnceEach();
 std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem();
 std::unique_ptr<PlayRule> everyHeroActsOrIsOffered();
 std::unique_ptr<PlayRule> noticeOfItemsSaysHowMany();

@@ -68,6 +68,7 @@ const PlayRuleRow kRows[] = {
      rules::nothingOfALeftGameOverAStateApart},
     {"no combatant standing in his place is drawn under a command button of the battle",
      rules::noCombatantUnderTheCommands},
+    {"the battle's messages wait once each", rules::battleMessagesWaitOnceEach},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -236,6 +237,23 @@ public:
         return "the battle's message \"" + message + "\" has " +
                std::to_string(battle.ActionMessages().front().remainingMs) + " ms to go, and the screen shows \"" +
                shown + "\"";
+    }
+};
+
+/// The battle's messages wait once each: words asked for again while they show or wait are not queued again, so that
+/// a later message never waits behind copies of one.
+class BattleMessagesWaitOnceEach final : public PlayRule {
+public:
+    std::string check(const RuleSight&) override {
+        GameFlow* game = flowOf();
+        if (!game || game->getState() != GAME_BATTLE || !game->battle()) return "";
+        const std::deque<CBattleManager::SMessage>& queued = game->battle()->ActionMessages();
+        for (std::size_t i = 0; i < queued.size(); ++i)
+            for (std::size_t j = i + 1; j < queued.size(); ++j)
+                if (queued[i].text == queued[j].text)
+                    return "the battle's message \"" + queued[i].text + "\" waits at " + std::to_string(i) +
+                           " and again at " + std::to_string(j) + " of " + std::to_string(queued.size());
+        return "";
     }
 };
 
@@ -1076,6 +1094,10 @@ std::unique_ptr<PlayRule> damageNumberByItsCombatant() {
 
 std::unique_ptr<PlayRule> battleMessageShowsWhileItLasts() {
     return std::make_unique<BattleMessageShowsWhileItLasts>();
+}
+
+std::unique_ptr<PlayRule> battleMessagesWaitOnceEach() {
+    return std::make_unique<BattleMessagesWaitOnceEach>();
 }
 
 std::unique_ptr<PlayRule> ordersWithAHeroWhoCanTakeThem() {

@@ -279,7 +279,12 @@ bool buildBattleHud(const Context& context) {
             // a target; another command's list closes before its own opens. Says which command's list was open.
             "function closeLists() { var was = listBy; hidePicks(); hideTargets(); listBy = \"\";"
             " if (was != \"\") fscommand(\"28\", \"\"); return was; }\n"
-            "function command(which) { if (closeLists() == which) return false; listBy = which; return true; }\n"
+            // A command's list closes on a second tap only when it stands: one that showed nothing (an empty bag)
+            // is asked for again.
+            "function listShown() { for (var i = 0; i < picks; i++) if (_root[\"pick\" + i]._visible) return true;"
+            " for (var i = 0; i < 3; i++) if (_root[\"target\" + i]._visible) return true; return false; }\n"
+            "function command(which) { var open = listShown(); if (closeLists() == which && open) return false;"
+            " listBy = which; return true; }\n"
             // While the hero under orders waits to run away, the run button withdraws the request.
             "function setRunAwayVisible(on) { running = on; cmd3.caption = on ? cancelLabel : runLabel; }\n"
             "function runOrWithdraw() { closeLists(); fscommand(running ? \"29\" : \"3\", \"\"); }\n"

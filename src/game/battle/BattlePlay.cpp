@@ -181,6 +181,15 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
 }
 
 void CBattleManager::AddActionMessage(const std::string& text, int ms) {
+    // The same words asked for again while they show or wait (an order refused at each tap) are not queued again:
+    // copies would hold the line for their whole time each, and a later message would wait behind them all. Words
+    // that show stay on for the new message's time, as the answer to the new ask.
+    if (!actionMessages.empty() && actionMessages.front().text == text) {
+        actionMessages.front().remainingMs = std::max(actionMessages.front().remainingMs, ms);
+        return;
+    }
+    for (const SMessage& message : actionMessages)
+        if (message.text == text) return;
     actionMessages.push_back({ms, text});
     if (actionMessages.size() == 1) {
         if (IBattleHud* shown = Hud()) shown->Battle_DisplayAction(1, text);
@@ -188,8 +197,9 @@ void CBattleManager::AddActionMessage(const std::string& text, int ms) {
 }
 
 void CBattleManager::AddActionMessage(int textNumber, int ms) {
+    const std::size_t queued = actionMessages.size();
     AddActionMessage(Text(textNumber), ms);
-    actionMessages.back().textNumber = textNumber;
+    if (actionMessages.size() > queued) actionMessages.back().textNumber = textNumber;
 }
 
 void CBattleManager::SayMessagesAgain() {

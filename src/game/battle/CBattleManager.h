@@ -184,6 +184,8 @@ public:
     // What the battle's play fills: HUD commands, results, camera and fog. The battle core calls them at the moments
     // its rules name.
     void OnBattleCommand(int command, const std::list<int16_t>& arguments);
+    /// Queues a message for the battle's action line, shown at once when none shows; words that already show stay on
+    /// for its time instead, and words already waiting are not queued again.
     void AddActionMessage(const std::string& text, int ms);
     /// A message of the text table, by its number: a language chosen while it waits or shows says it in its words.
     void AddActionMessage(int textNumber, int ms);

@@ -93,6 +93,24 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     battle.UpdateActionMessages(60);
     battle.UpdateActionMessages(60);
     EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}, {0, ""}, {1, "second"}}));
+    // Words asked for again while they show or wait (an order refused at every tap) are queued once: a later message
+    // comes after them, not after their copies; asked again while they show, they stay on for the new time; gone,
+    // they may be said again.
+    hud.shownTexts.clear();
+    battle.UpdateActionMessages(200);
+    battle.AddActionMessage("refused", 100);
+    battle.UpdateActionMessages(80);
+    for (const char* text : {"refused", "later", "refused", "later"}) battle.AddActionMessage(text, 100);
+    EXPECT_EQ(battle.ActionMessages().size(), 2u);
+    EXPECT_EQ(battle.ActionMessages().front().remainingMs, 100);
+    battle.UpdateActionMessages(90);
+    EXPECT_EQ(battle.ActionMessages().size(), 2u) << "the words shown stayed on";
+    battle.UpdateActionMessages(30);
+    battle.AddActionMessage("refused", 100);
+    battle.UpdateActionMessages(120);
+    battle.UpdateActionMessages(120);
+    EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{
+                                  {0, ""}, {1, "refused"}, {0, ""}, {1, "later"}, {0, ""}, {1, "refused"}, {0, ""}}));
 
     ToPlay(arena);
     CCharacterManager& manager = *CCharacterManager::GetInstance();

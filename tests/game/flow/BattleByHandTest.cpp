@@ -1040,6 +1040,20 @@ TEST_F(BattleByHandWide, ItemWithNothingInTheBagToUseSaysSo) {
     EXPECT_EQ(shownText(hud, "action.text"), battle->Text(text_ids::kNoBattleItems));
     EXPECT_FALSE(shownClip(hud, "pick0")) << "no list";
     support::keepPicture("battle-by-hand-no-items", game.picture());
+    // Tapped again while the word stands, Item keeps it on and does not queue it again: the line is free for the
+    // next message three seconds after the last tap, not after a copy for every tap.
+    const auto saying = [&] {
+        const auto& queued = battle->ActionMessages();
+        return std::any_of(queued.begin(), queued.end(),
+                           [&](const CBattleManager::SMessage& message) { return message.textNumber == 2687; });
+    };
+    for (int tap = 0; tap < 3; ++tap) {
+        game.runFrames(20);
+        ASSERT_TRUE(hands.tapShown("cmd2"));
+    }
+    int frames = 0;
+    for (; saying() && frames < 60 * 20; ++frames) game.frame();
+    EXPECT_LE(frames, 60 * 3 + 1) << "the word about the empty bag held the line";
     ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
