@@ -177,6 +177,11 @@ private:
             if (!hud.Find(path.c_str())) break;
             const std::string caption = memberText(hud, path, "caption");
             if (caption.empty() || offered.count(caption)) continue;
+            // A list with nothing to offer says so on its first line, drawn grey, which takes no tap.
+            const qbswf::character* grey = hud.Find((path + ".disabled").c_str());
+            if (pick == 0 && caption == screen_calls::text(text_ids::kNothingHere) && grey && grey->get_visible() &&
+                memberText(hud, "pick1", "caption").empty())
+                continue;
             return "the list offers \"" + caption + "\", which is neither a skill of " +
                    (hero ? hero->Info().m_strDisplayName : std::string("nobody")) + ", under orders" +
                    (full ? "" : " with his limit break's gauge short of full") + ", nor an item of the bag";
@@ -963,6 +968,8 @@ public:
         /// Whether the list stands open, filled as the screen asked; null where its word has a field of its own
         /// beside the rows, whose place alone is judged.
         bool (*open)(IMenuBase& menu);
+        /// The member of a row that holds its words where it is not its text: a button's caption.
+        const char* member;
     };
     static std::string rootText(IMenuBase& menu, const char* name) {
         return menu.GetRoot() ? std::string(menu.GetRoot()->get_variable(name).c_str()) : std::string();
@@ -983,6 +990,16 @@ public:
          [](IMenuBase& menu) { return rootText(menu, "listBy").rfind("slot", 0) == 0; }},
         {MENU_INVEN, text_ids::kNothingHere, "skills", 0,
          [](IMenuBase& menu) { return rootText(menu, "listBy") == "skills"; }},
+        // The battle's skills of the hero under orders, once Skill asked for them: a hero may have none to offer.
+        // Item with nothing to use in the bag opens no list, and says so on the battle's message line.
+        {MENU_BATTLE, text_ids::kNothingHere, "pick", 5,
+         [](IMenuBase& menu) {
+             // A skill chosen gives its place to the targets' row, the command still Skill's.
+             for (const char* target : {"target0", "target1", "target2"})
+                 if (const qbswf::character* row = menu.Find(target); row && row->get_visible()) return false;
+             return rootText(menu, "listBy") == "skill";
+         },
+         "caption"},
     };
     /// What the smoothing of the letters' edges may take past the box, in twips.
     static constexpr float kSlack = 2 * 20;
@@ -1004,7 +1021,8 @@ public:
             const int rows = std::max(list.rows, 1);
             if (list.open && list.open(*menu)) {
                 bool any = false;
-                for (int i = 0; i < rows && !any; ++i) any = !memberText(*menu, lineOf(i), "text").empty();
+                for (int i = 0; i < rows && !any; ++i)
+                    any = !memberText(*menu, lineOf(i), list.member ? list.member : "text").empty();
                 if (!any)
                     return "a list of screen " + std::to_string(list.screen) + " (" + lineOf(0) +
                            ") stands open with no line, and does not say \"" + word + "\"";

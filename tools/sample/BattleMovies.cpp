@@ -181,15 +181,15 @@ bool buildBattleHud(const Context& context) {
         script +=
             quietFunctions({"setLanguage", "setWindButton", "setAiTypeStr", "setPauseAni", "showCritical", "showDodge",
                             "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI", "setDetailSenseUI",
-                            "initFlashEfFromCpp", "completeSetItemButton", "completeSetSkillButton", "setSkillEnd",
-                            "setItemEnd"}) +
+                            "initFlashEfFromCpp", "completeSetItemButton", "setSkillEnd", "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
             "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
             "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0]; var nameAge = -1;\n"
-            "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
+            "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\"; var nothingLabel = \"Nothing "
+            "here\";\n"
             "var current = 0; var partyControl = 0; var commandsShown = false; var waiting = 0;\n"
             // The command whose list stands open (its skills, its items, or its targets), and whether the hero
             // under orders waits to run away.
@@ -217,12 +217,13 @@ bool buildBattleHud(const Context& context) {
             "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
             "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText, target, queue, "
             "cancel,"
-            " pause) {"
+            " pause, nothing) {"
             " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
             " cmd5.caption = label(change, \"Change\");"
             " cmd2.caption = label(item, \"Item\"); runLabel = label(run, \"Run\"); cancelLabel = label(cancel, "
             "\"Cancel\"); cmd3.caption = running ? cancelLabel : runLabel; cmd4.caption = label(pause, \"Pause\");"
-            " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
+            " nothingLabel = label(nothing, nothingLabel); hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, "
+            "mpLabel); limitLabel = label(limitText, "
             "limitLabel);"
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
             "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
@@ -248,7 +249,8 @@ bool buildBattleHud(const Context& context) {
             "function setCharHp(i, v, m) { var was = hp[i] > 0; hp[i] = v; hpMax[i] = m; showPanel(i);"
             " if (commandsShown && was != (v > 0)) showCommands(true); }\n"
             "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
-            "function hidePicks() { for (var i = 0; i < picks; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
+            "function hidePicks() { for (var i = 0; i < picks; i++) { _root[\"pick\" + i]._visible = false;"
+            " _root[\"pick\" + i].disabled._visible = false; } pickIds = [];"
             " pickTargets = []; }\n"
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
             "function allhideCommond() { hidePicks(); hideTargets(); listBy = \"\"; showCommands(false);"
@@ -264,10 +266,14 @@ bool buildBattleHud(const Context& context) {
             " if (limitBreak && (hasLimitBreak == 0 || limit[current] < 100)) return; addPick(name, id, target); }\n"
             "function setTotTapScrollItem(k, name, id, target, count, tab) { pickCommand = \"7\";"
             " addPick(name + \" x\" + count, id, target); }\n"
+            // A hero with no skill to offer (none at all, or only a limit break while his gauge is not full) is told
+            // so on the list's first line, which takes no tap.
+            "function completeSetSkillButton() { if (listBy != \"skill\" || pickIds.length > 0) return;"
+            " pick0.caption = nothingLabel; pick0.disabled._visible = true; pick0._visible = true; }\n"
             // The target type of a skill names the list: 0 one ally, 1 one opponent, the rest team-wide.
             "function listFor(target) { if (target == 0) return 0; if (target == 1) return 1; if (target == 2)"
             " return 2; if (target == 3) return 3; if (target == 5) return 5; if (target == 6) return 6; return 1; }\n"
-            "function choosePick(n) { var id = pickIds[n]; var list = "
+            "function choosePick(n) { if (n >= pickIds.length) return; var id = pickIds[n]; var list = "
             "listFor(pickTargets[n]); hidePicks();"
             " fscommand(pickCommand, \"\" + id); fscommand(\"22\", \"\" + list); }\n"
             "function updateMonsterList(s0, k0, n0, s1, k1, n1, s2, k2, n2) { var s = [s0, s1, s2];"

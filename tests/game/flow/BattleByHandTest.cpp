@@ -11,9 +11,11 @@
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/data/StatCodes.h"
+#include "game/data/TextNumbers.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -22,6 +24,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
+#include "game/world/CBaseObjectIndex.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
@@ -1056,6 +1059,62 @@ TEST_F(BattleByHandWide, ItemWithNothingInTheBagToUseSaysSo) {
     EXPECT_LE(frames, 60 * 3 + 1) << "the word about the empty bag held the line";
     ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+/// A hero with no skill to offer, none at all or only a limit break while his gauge is not full, is told so on the
+/// first line of the list that Skill opens, a line that takes no tap; Skill tapped again closes it, and the hero still
+/// takes his next order.
+TEST(BattleByHand, SkillWithNoSkillToOfferSaysSoOnItsListsFirstLine) {
+    struct Case {
+        const char* name;
+        bool limitBreakOnly;
+    };
+    for (const Case& with : {Case{"no skill at all", false}, Case{"a limit break alone, the gauge not full", true}}) {
+        SCOPED_TRACE(with.name);
+        RunningGame::Settings wide;
+        wide.width = 854;
+        RunningGame game(wide);
+        Hands hands(game);
+        CBattleManager* battle = intoBattleOfTwo(game, hands);
+        ASSERT_NE(battle, nullptr);
+        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+        CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        CCharacterLogic& hero = *combatant(fighters.ControlIndex());
+        // The sample gives every hero skills: this one's record and party character are made to list none, or a
+        // limit break alone.
+        std::list<int32_t> skills;
+        if (with.limitBreakOnly) {
+            for (const auto& [id, skill] : fighters.SkillInfo())
+                if (skill.IsLimitBreak() && skills.empty()) skills.push_back(id);
+            ASSERT_FALSE(skills.empty()) << "a limit break in the skill table";
+            hero.MutableInfo().m_nLimitBreak = 10;
+        }
+        fighters.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill = skills;
+        hero.MutableInfo().m_listSkill = skills;
+        IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.Info().m_strName);
+        ASSERT_TRUE(registered && registered->GetObjectType() == GOBJ_PLAYER) << "the hero's party character";
+        static_cast<CPlayer*>(registered)->RefreshSkill();
+        ASSERT_TRUE(hands.heroIdle(hero));
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_EQ(shownText(hud, "pick0.caption"), screen_calls::text(text_ids::kNothingHere));
+        EXPECT_TRUE(shownClip(hud, "pick0.disabled")) << "the word takes no tap";
+        EXPECT_FALSE(shownClip(hud, "pick1"));
+        if (!with.limitBreakOnly) support::keepPicture("battle-by-hand-no-skills", game.picture());
+        int x = 0, y = 0;
+        ASSERT_TRUE(game.characterPoint(MENU_BATTLE, "pick0", x, y));
+        game.tap(x, y);
+        game.runFrames(2);
+        EXPECT_TRUE(shownClip(hud, "pick0")) << "the word stands after a tap on it";
+        EXPECT_FALSE(shownClip(hud, "target0")) << "a tap on the word chose a skill";
+        ASSERT_TRUE(hands.tapShown("cmd1"));
+        game.runFrames(2);
+        EXPECT_FALSE(shownClip(hud, "pick0")) << "Skill tapped again closes its list";
+        ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
+        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    }
 }
 
 /// A skill ordered that the hero has not the magic points for is not taken, and the battle's message says why; so is

@@ -477,6 +477,8 @@ void UI_Battle::setStr() {
     for (int i = 0; i < text_ids::kBattleCommands.count; ++i)
         labels.emplace_back(text(text_ids::kBattleCommands.at(i)));
     labels.emplace_back(text(text_ids::kPause));
+    // After the contract's texts, the word that a list with no lines shows on its first line.
+    labels.emplace_back(text(text_ids::kNothingHere));
     InvokeASCallback(kRoot, "setStr", labels.data(), static_cast<int>(labels.size()));
 }
 
