@@ -269,6 +269,8 @@ void GameFlow::Update() {
     if (menus) menus->Update(ports::get<IFrameClock>().getFrameTime());
     if (m_machine.current < GAME_MAIN_MENU) return;
     runLevelServices(*this);
+    // Last, after whatever the frame's scripts and services changed of the party.
+    followPartyOnPages();
 }
 
 namespace {

@@ -366,6 +366,9 @@ public:
     void loadDeviceTextures();
 
 private:
+    /// What the party's pages showed of the party when they last drew it (`followPartyOnPages`); empty while none
+    /// stands.
+    std::vector<long long> m_partyOnPages;
     /// Makes the running application's game state a GameFlow (install).
     class Maker;
     /// The steps of the screens' events (MenuEvents.cpp).
@@ -391,6 +394,10 @@ private:
 
     // Following the quests.
     void UpdateQuest(std::uint32_t dt);
+    /// The party's pages that stand (the in-game menu's cards, the status page, Use Item's member lines and purse,
+    /// the shop's purse, the change of leader's list) show the party again when what they show of it changed under
+    /// them: a script's call, a level gained (MenuEvents.cpp).
+    void followPartyOnPages();
 
     // Battles and races.
     void Update_BattleScene_Prog();

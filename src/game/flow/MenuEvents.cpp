@@ -25,6 +25,8 @@
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/party/UI_Inven.h"
+#include "game/menus/party/UI_Vender.h"
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -48,6 +50,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // What the player chose on the screens, turned into the game's changes: starting, continuing, saving and loading a
 // game, the field's hand button, the in-game menu, the loading screen and the developer's level select. Every event
@@ -399,6 +402,70 @@ public:
         CNaviGroupManager::GetInstance()->ReProcessingNave();
     }
 };
+
+namespace {
+
+/// What the party's pages show of the party: each member's place, level, figures and experience (in a battle, the
+/// heroes as they stand), the leader and the purse.
+std::vector<long long> partyAsThePagesShowIt(GameFlow& game) {
+    std::vector<long long> shown;
+    if (game.party())
+        for (const CPlayer* member : game.party()->GetSlots()) {
+            if (!member) {
+                shown.push_back(-1);
+                continue;
+            }
+            const GameCommon::SCharStat a = member->GetAbility();
+            shown.insert(shown.end(),
+                         {CPartySystem::GetCharIndex(member->GetName()), member->GetLevel(), platform::toInt(a.hp),
+                          a.maxHP, platform::toInt(a.mp), a.maxMP, a.exp, a.nextLevelExp});
+        }
+    if (game.getState() == GAME_BATTLE)
+        battle::ForTeam(TEAM_PLAYER, [&](const CCharacterLogic& hero) {
+            const CCharacterInfo& info = hero.Info();
+            shown.insert(shown.end(),
+                         {CPartySystem::GetCharIndex(info.m_strName), info.m_nLevel, platform::toInt(info.m_Stat.hp),
+                          info.m_Stat.maxHP, platform::toInt(info.m_Stat.mp), info.m_Stat.maxMP});
+        });
+    const CPlayer* leader = game.party() ? game.party()->GetLeader() : nullptr;
+    shown.push_back(leader ? CPartySystem::GetCharIndex(leader->GetName()) : -1);
+    shown.push_back(CInventory::GetInstance()->GetGold());
+    return shown;
+}
+
+}  // namespace
+
+void GameFlow::followPartyOnPages() {
+    MenuMgr* screens = menus();
+    const auto standing = [&](int id) { return screens && screens->isEnabled(id) && !screens->isClosing(id); };
+    UI_Inven* status = standing(MENU_INVEN) ? screens->Get_Inven() : nullptr;
+    if (status && !status->checkVisible()) status = nullptr;
+    UI_Vender* vender = standing(MENU_VENDER) ? screens->Get_Vender() : nullptr;
+    if (vender && !vender->isOpen()) vender = nullptr;
+    const bool cards = standing(MENU_IN_GAME_MENU), leaders = standing(MENU_LEADER_CHANGE);
+    if (!cards && !leaders && !status && !vender) {
+        m_partyOnPages.clear();
+        return;
+    }
+    std::vector<long long> now = partyAsThePagesShowIt(*this);
+    // The pages drew the party as they opened; they are drawn again only when it changed under them.
+    const bool opened = m_partyOnPages.empty();
+    if (now == m_partyOnPages) return;
+    m_partyOnPages = std::move(now);
+    if (opened) return;
+    if (cards) MenuEvents::fillMenuPartyList(*this);
+    if (leaders) party_events::fillLeaderChange(*this);
+    if (status) {
+        // A member who left takes his page with him: the page shows the first member then.
+        const int current = status->getCurrentMember();
+        status->setPartyInfo();
+        status->setCharAbilityInfo(current < status->memberCount() ? current : 0);
+    }
+    if (vender) {
+        if (vender->isItemUseOpen()) vender->setUseItemCharButtonList();
+        vender->setMyMoney();
+    }
+}
 
 void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     switch (event.id) {

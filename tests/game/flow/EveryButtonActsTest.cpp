@@ -1,12 +1,17 @@
 #include "MenusAsPlayed.h"
 #include "ScriptedPlay.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/TextNumbers.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/ScreenCalls.h"
 #include "support/PlayRules.h"
 
 #include <gtest/gtest-spi.h>
 
 #include <cctype>
+#include <functional>
 #include <optional>
 
 // Every button of the game's own screens, as a new player taps it: once, and again at once. The rule that a button
@@ -696,5 +701,83 @@ TEST(ButtonHeld, IsJudgedFromItsLiftNotFromWhatChangedWhileItWasHeld) {
     EXPECT_NONFATAL_FAILURE(heldWhileTheLineChanges(), "changed nothing");
     EXPECT_EQ(game.rules().breaksOf(kRule), 1);
 }
+
+/// The pages of the in-game menu that the sweep opens from the field, by their place in its table.
+std::vector<int> pagesOverTheField() {
+    std::vector<int> pages;
+    for (int i = 0; i < static_cast<int>(openings().size()); ++i) {
+        const Opening& opening = openings()[static_cast<std::size_t>(i)];
+        // The shards' pages past their first ask for a worn blade, which a new game has not.
+        if (opening.from == From::Field && !(opening.screen == MENU_SHARD && opening.buttons.size() > 1))
+            pages.push_back(i);
+    }
+    return pages;
+}
+
+/// A script's call that changes the party (one joins or leaves, the bag, the purse, the experience of a level), made
+/// while a page of the in-game menu stands: the page shows it within a few frames, as the rules read on every frame
+/// hold it to (its cards, its lines of a hero's figures, its bag), and its purse reads what the party holds.
+class ScriptCallsUnderAPage : public EveryButton, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScriptCallsUnderAPage, ThePageShowsWhatEachCallChanged) {
+    const Opening& opening = openings()[static_cast<std::size_t>(GetParam())];
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(open(opening)) << opening.name << ": " << Hands::where();
+    const CPartySystem& party = *runningParty();
+    const CPlayer& leader = *party.GetLeader();
+    const unsigned level = leader.GetLevel();
+    const std::uint32_t potion = CItemManager::GetInstance()->GetItemIDtoName("Potion");
+    ASSERT_NE(potion, 0u) << "the sample's potion";
+    const std::uint32_t potions = CInventory::GetInstance()->GetItemIDCount(potion);
+    const std::uint32_t gold = CInventory::GetInstance()->GetGold();
+    struct Call {
+        const char* what;
+        const char* script;
+        std::function<bool()> took;
+    };
+    const Call calls[] = {
+        {"a member joins", "VQ.AddPartyMember('dudod', 'dudod', 1)",
+         [&] { return party.GetPartyMember(std::string_view("dudod")) != nullptr; }},
+        {"potions given", "VQ.AddItemName('Potion', 3)",
+         [&] { return CInventory::GetInstance()->GetItemIDCount(potion) == potions + 3; }},
+        {"gold given", "VQ.AddGold(500)", [&] { return CInventory::GetInstance()->GetGold() == gold + 500; }},
+        {"a quest's experience, a level's worth",
+         "VQ.QuestDic_Add(903)\nVQ.SetQuestReward(903, 4, 400)\nVQ.AddQuest(903)\nVQ.DoQuestComplete(903)\n",
+         [&] { return leader.GetLevel() > level; }},
+        {"the member leaves", "VQ.RemovePartyMember('dudod')",
+         [&] { return party.GetPartyMember(std::string_view("dudod")) == nullptr; }},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(std::string(opening.name) + ", " + call.what);
+        scripted::runScript(call.script);
+        ASSERT_TRUE(game.stepUntil(call.took, 120)) << "the call changed nothing";
+        game.runFrames(10);
+        EXPECT_TRUE(menus().isEnabled(opening.screen)) << "the page stands";
+        // A purse that the page shows reads what the party holds.
+        for (const char* purse : {"gold", "money"}) {
+            IMenuBase* page = menus().getScreen(opening.screen);
+            qbswf::character* field = page ? page->Find(purse) : nullptr;
+            if (!field || !field->get_visible()) continue;
+            qbswf::as_value text;
+            if (!field->get_member(qbswf::qb_string("text"), &text)) continue;
+            std::string digits(text.to_string());
+            std::erase_if(digits, [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
+            if (!digits.empty()) {
+                EXPECT_EQ(digits, std::to_string(CInventory::GetInstance()->GetGold()))
+                    << purse << " reads \"" << text.to_string() << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScriptCallsUnderAPage, ::testing::ValuesIn(pagesOverTheField()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = openings()[static_cast<std::size_t>(info.param)].name;
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/world/CTreasureBox.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
 #include "support/TempFolder.h"
 
@@ -544,6 +545,65 @@ TEST_F(MenusAsPlayed, TheCardsFollowWhoJoinsAndLeavesAndDudodsRallyIsToldInTheFi
     scripted::runScript("VQ.RemovePartyMember('dudod')");
     settle();
     EXPECT_EQ(cards(), (std::vector<std::string>{"Vuvodud"}));
+}
+
+/// Every page's line that gives a hero's figures is held to what he holds: a line made to read other figures than
+/// his breaks the rule, on the status page (his name and level, his health, his experience), on Use Item's member
+/// lines and on the change of leader's list, as does a line of one who is not of the party; and a line of another
+/// page that begins with a hero's name and gives figures, which the rule has no reading of, breaks it as well.
+TEST_F(MenusAsPlayed, EveryPagesLineOfAHerosFiguresIsHeldToWhatHeHolds) {
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 60));
+    flow::screens::finishAllTutorials();
+    scripted::runScript("VQ.AddPartyMember('dudod', 'dudod', 1)");
+    settle();
+    struct Case {
+        const char* button;
+        int screen;
+        const char* line;
+        const char* wrong;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"btn_status", MENU_INVEN, "member", "Vuvodud  Level 7", "status page's name line"},
+        {"btn_status", MENU_INVEN, "health", "HP 1/2  MP 3/4", "health line"},
+        {"btn_status", MENU_INVEN, "experience", "EXP 123  Next 456", "experience line"},
+        {"btn_use", MENU_VENDER, "member1", "Dudod HP 1/2", "Use Item's member line"},
+        {"btn_use", MENU_VENDER, "member1", "Zirid HP 100/100", "no place in the party"},
+        {"btn_leader", MENU_LEADER_CHANGE, "member0", "> Vuvodud  Level 1  HP 1/2", "change of leader's line"},
+        {"btn_quests", MENU_SUB_QUEST, "quest0", "Vuvodud  HP 5/90", "no reading of this rule"},
+    };
+    for (const Case& with : cases) {
+        SCOPED_TRACE(std::string(with.button) + ", " + with.line);
+        menuKey();
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, with.button));
+        settle();
+        IMenuBase& page = *menus().getScreen(with.screen);
+        qbswf::character* field = page.Find(with.line);
+        ASSERT_TRUE(field && field->get_visible()) << with.line;
+        qbswf::as_value was;
+        ASSERT_TRUE(field->get_member(qbswf::qb_string("text"), &was));
+        const std::unique_ptr<support::PlayRule> rule = support::rules::panelsShowWhatTheHeroesHold();
+        const support::RuleSight sight(game, 0, {});
+        EXPECT_EQ(rule->check(sight), "") << "the page as it stands, \"" << was.to_string() << "\"";
+        support::takeAsTableTexts({with.wrong});
+        field->set_member(qbswf::qb_string("text"), qbswf::as_value(with.wrong));
+        if (with.screen == MENU_SUB_QUEST) {
+            // A line the rule has no reading of breaks it as soon as it is drawn.
+            EXPECT_NONFATAL_FAILURE(game.frame(), "no reading of this rule");
+        } else {
+            // The frames that the rule gives a line to follow a change; the game's own rules run on none of them.
+            std::string broken;
+            for (int frame = 0; frame < 5 && broken.empty(); ++frame)
+                broken = rule->check(support::RuleSight(game, frame, {}));
+            EXPECT_NE(broken.find(with.said), std::string::npos) << broken;
+        }
+        field->set_member(qbswf::qb_string("text"), was);
+        back();
+        settle();
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_back")) << Hands::where();
+        ASSERT_TRUE(game.stepUntil([] { return !menus().isEnabled(MENU_IN_GAME_MENU); }, 120)) << Hands::where();
+    }
+    EXPECT_EQ(game.rules().breaks().size(), 1u) << "the line planted on the quests' page alone";
 }
 
 }  // namespace
