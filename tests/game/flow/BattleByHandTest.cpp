@@ -759,6 +759,23 @@ TEST(BattleByHand, EveryListOfABattleNamesWhomItShowsWithOneTwoOrThreeHeroesAndA
                 EXPECT_NE(line.find("-> " + std::to_string(member->GetAbility().exp)), std::string::npos)
                     << line << ": his own experience now";
             }
+            // A line made to read other experience than the hero holds breaks the rule that reads the result.
+            qbswf::character* first = result.Find("line1");
+            ASSERT_NE(first, nullptr);
+            qbswf::as_value was;
+            ASSERT_TRUE(first->get_member(qbswf::qb_string("text"), &was));
+            const std::string line(was.to_string());
+            const std::size_t after = line.find("-> ");
+            ASSERT_NE(after, std::string::npos) << line;
+            const std::string wrong = line.substr(0, after) + "-> 1  " + line.substr(line.find("  ", after + 3) + 2);
+            support::takeAsTableTexts({wrong});
+            first->set_member(qbswf::qb_string("text"), qbswf::as_value(wrong.c_str()));
+            const std::unique_ptr<support::PlayRule> panels = support::rules::panelsShowWhatTheHeroesHold();
+            std::string broken;
+            for (int frame = 0; frame < 5 && broken.empty(); ++frame)
+                broken = panels->check(support::RuleSight(game, frame, {}));
+            EXPECT_NE(broken.find("the battle result's line"), std::string::npos) << wrong << ": " << broken;
+            first->set_member(qbswf::qb_string("text"), was);
         }
     }
 }
@@ -1064,58 +1081,66 @@ TEST_F(BattleByHandWide, ItemWithNothingInTheBagToUseSaysSo) {
 /// A hero with no skill to offer, none at all or only a limit break while his gauge is not full, is told so on the
 /// first line of the list that Skill opens, a line that takes no tap; Skill tapped again closes it, and the hero still
 /// takes his next order.
-TEST(BattleByHand, SkillWithNoSkillToOfferSaysSoOnItsListsFirstLine) {
-    struct Case {
-        const char* name;
-        bool limitBreakOnly;
-    };
-    for (const Case& with : {Case{"no skill at all", false}, Case{"a limit break alone, the gauge not full", true}}) {
-        SCOPED_TRACE(with.name);
-        RunningGame::Settings wide;
-        wide.width = 854;
-        RunningGame game(wide);
-        Hands hands(game);
-        CBattleManager* battle = intoBattleOfTwo(game, hands);
-        ASSERT_NE(battle, nullptr);
-        IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
-        CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
-            combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
-        CCharacterLogic& hero = *combatant(fighters.ControlIndex());
-        // The sample gives every hero skills: this one's record and party character are made to list none, or a
-        // limit break alone.
-        std::list<int32_t> skills;
-        if (with.limitBreakOnly) {
-            for (const auto& [id, skill] : fighters.SkillInfo())
-                if (skill.IsLimitBreak() && skills.empty()) skills.push_back(id);
-            ASSERT_FALSE(skills.empty()) << "a limit break in the skill table";
-            hero.MutableInfo().m_nLimitBreak = 10;
-        }
-        fighters.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill = skills;
-        hero.MutableInfo().m_listSkill = skills;
-        IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.Info().m_strName);
-        ASSERT_TRUE(registered && registered->GetObjectType() == GOBJ_PLAYER) << "the hero's party character";
-        static_cast<CPlayer*>(registered)->RefreshSkill();
-        ASSERT_TRUE(hands.heroIdle(hero));
-        ASSERT_TRUE(hands.tapShown("cmd1"));
-        game.runFrames(2);
-        EXPECT_EQ(shownText(hud, "pick0.caption"), screen_calls::text(text_ids::kNothingHere));
-        EXPECT_TRUE(shownClip(hud, "pick0.disabled")) << "the word takes no tap";
-        EXPECT_FALSE(shownClip(hud, "pick1"));
-        if (!with.limitBreakOnly) support::keepPicture("battle-by-hand-no-skills", game.picture());
-        int x = 0, y = 0;
-        ASSERT_TRUE(game.characterPoint(MENU_BATTLE, "pick0", x, y));
-        game.tap(x, y);
-        game.runFrames(2);
-        EXPECT_TRUE(shownClip(hud, "pick0")) << "the word stands after a tap on it";
-        EXPECT_FALSE(shownClip(hud, "target0")) << "a tap on the word chose a skill";
-        ASSERT_TRUE(hands.tapShown("cmd1"));
-        game.runFrames(2);
-        EXPECT_FALSE(shownClip(hud, "pick0")) << "Skill tapped again closes its list";
-        ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
-        EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+struct NoSkillToOffer {
+    const char* name;
+    bool limitBreakOnly;
+};
+
+class SkillWithNoSkillToOffer : public ::testing::TestWithParam<NoSkillToOffer> {};
+
+TEST_P(SkillWithNoSkillToOffer, SaysSoOnItsListsFirstLine) {
+    const NoSkillToOffer& with = GetParam();
+    RunningGame::Settings wide;
+    wide.width = 854;
+    RunningGame game(wide);
+    Hands hands(game);
+    CBattleManager* battle = intoBattleOfTwo(game, hands);
+    ASSERT_NE(battle, nullptr);
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < fighters.GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    CCharacterLogic& hero = *combatant(fighters.ControlIndex());
+    // The sample gives every hero skills: this one's record and party character are made to list none, or a
+    // limit break alone.
+    std::list<int32_t> skills;
+    if (with.limitBreakOnly) {
+        for (const auto& [id, skill] : fighters.SkillInfo())
+            if (skill.IsLimitBreak() && skills.empty()) skills.push_back(id);
+        ASSERT_FALSE(skills.empty()) << "a limit break in the skill table";
+        hero.MutableInfo().m_nLimitBreak = 10;
     }
+    fighters.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill = skills;
+    hero.MutableInfo().m_listSkill = skills;
+    IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.Info().m_strName);
+    ASSERT_TRUE(registered && registered->GetObjectType() == GOBJ_PLAYER) << "the hero's party character";
+    static_cast<CPlayer*>(registered)->RefreshSkill();
+    ASSERT_TRUE(hands.heroIdle(hero));
+    ASSERT_TRUE(hands.tapShown("cmd1"));
+    game.runFrames(2);
+    EXPECT_EQ(shownText(hud, "pick0.caption"), screen_calls::text(text_ids::kNothingHere));
+    EXPECT_TRUE(shownClip(hud, "pick0.disabled")) << "the word takes no tap";
+    EXPECT_FALSE(shownClip(hud, "pick1"));
+    if (!with.limitBreakOnly) support::keepPicture("battle-by-hand-no-skills", game.picture());
+    int x = 0, y = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_BATTLE, "pick0", x, y));
+    game.tap(x, y);
+    game.runFrames(2);
+    EXPECT_TRUE(shownClip(hud, "pick0")) << "the word stands after a tap on it";
+    EXPECT_FALSE(shownClip(hud, "target0")) << "a tap on the word chose a skill";
+    ASSERT_TRUE(hands.tapShown("cmd1"));
+    game.runFrames(2);
+    EXPECT_FALSE(shownClip(hud, "pick0")) << "Skill tapped again closes its list";
+    ASSERT_TRUE(hands.tapShown("cmd0")) << "Attack still takes the order";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(BattleByHand, SkillWithNoSkillToOffer,
+                         ::testing::Values(NoSkillToOffer{"NoSkillAtAll", false},
+                                           NoSkillToOffer{"ALimitBreakAloneTheGaugeNotFull", true}),
+                         [](const ::testing::TestParamInfo<NoSkillToOffer>& info) {
+                             return std::string(info.param.name);
+                         });
 
 /// A skill ordered that the hero has not the magic points for is not taken, and the battle's message says why; so is
 /// an order queued whose magic points went on another before its turn came.

@@ -377,7 +377,7 @@ TEST_F(BattleScreens, TheWinButtonWaitsForTheFirstScreen) {
     CCharacterManager::GetInstance()->GetCharacterLogic(short{0})->MutableInfo().m_Stat.maxHP = 90;
     hud.SetFirstScreen(2, true);
     EXPECT_EQ(takeLog(hud),
-              "setLanguage(0);setStr(,,,,,,,,,,,,);initSWF(1);"
+              "setLanguage(0);setStr(,,,,,,,,,,,,,);initSWF(1);"
               "setWindButton(1);SetAction(3);visibleCharUI(true,0,Foe0);setCharLimitBreakGauge(0,0);"
               "setCharHp(0,41,90);setCharMp(0,0,0);setAiTypeStr(0,0);");
     hud.SetEndScreen();
