@@ -669,9 +669,10 @@ TEST(ButtonEdges, ATouchOnAButtonsOutermostPixelsPressesItAndOneBesideItDoesNot)
     }
 }
 
-// A tap is judged from its lift: a finger held on a button while something else on the page changes (the member's
-// line, here) is no tap that acted. The Status page's Best made to do nothing on purpose, held for some frames while
-// the line changes and lifted, changed nothing, and the rule that a button drawn enabled acts when tapped says so.
+// A tap is judged from its lift: a finger held on a button while something else on the page changes (the line of the
+// member's strengths, here) is no tap that acted. The Status page's Best made to do nothing on purpose, held for some
+// frames while the line changes and lifted, changed nothing, and the rule that a button drawn enabled acts when tapped
+// says so.
 TEST(ButtonHeld, IsJudgedFromItsLiftNotFromWhatChangedWhileItWasHeld) {
     constexpr const char* kRule = "a button drawn enabled acts when tapped";
     RunningGame game{RunningGame::Settings{.width = 854}};
@@ -684,16 +685,16 @@ TEST(ButtonHeld, IsJudgedFromItsLiftNotFromWhatChangedWhileItWasHeld) {
     ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_status"));
     game.runFrames(MenuMgr::kCloseFrames + 3);
     IMenuBase* page = menus().getScreen(MENU_INVEN);
-    ASSERT_TRUE(page && page->Find("btn_auto") && page->Find("member"));
+    ASSERT_TRUE(page && page->Find("btn_auto") && page->Find("power"));
     page->Find("btn_auto")->set_member(qbswf::qb_string("on_clicked"), qbswf::as_value());
-    constexpr const char* kPlanted = "Vuvodud  Level 2";
+    constexpr const char* kPlanted = "Attack 99";
     support::takeAsTableTexts({kPlanted});
     int x = 0, y = 0;
     ASSERT_TRUE(game.characterPoint(MENU_INVEN, "btn_auto", x, y));
     const auto heldWhileTheLineChanges = [&] {
         game.press(x, y);
         game.runFrames(4);
-        page->Find("member")->set_member(qbswf::qb_string("text"), qbswf::as_value(kPlanted));
+        page->Find("power")->set_member(qbswf::qb_string("text"), qbswf::as_value(kPlanted));
         game.runFrames(4);
         game.release(x, y);
         game.runFrames(150);
