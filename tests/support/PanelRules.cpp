@@ -1,8 +1,8 @@
 // What the panels show of the heroes: the battle's party panel, the in-game menu's cards, the status page, Use Item's
-// member lines, the change of leader's list and the battle's result give each hero's hit points, magic points, limit
-// gauge, level and experience as he holds them, on every frame, whatever changed them (a blow, an item, a script's
-// call). A line of any other screen that names a hero with figures after his name is a place the rule does not read,
-// and breaks it: a new page that shows a hero comes with its reading here.
+// member lines, the change of leader's list, the battle's result and the chapter's page give each hero's hit points,
+// magic points, limit gauge, level and experience as he holds them, on every frame, whatever changed them (a blow, an
+// item, a script's call). A line of any other screen that names a hero with figures after his name is a place the rule
+// does not read, and breaks it: a new page that shows a hero comes with its reading here.
 
 #include "support/PlayRuleSight.h"
 
@@ -256,6 +256,11 @@ private:
          [](const std::vector<long long>& shown, const Member& m) -> std::string {
              if (m.topLevel || (shown.size() >= 2 && shown[1] == m.exp)) return "";
              return "experience " + std::to_string(m.exp);
+         }},
+        // The chapter's page: "Name  Level l  EXP exp/next".
+        {MENU_CHAPTER_RESULT, "line", 8, "the chapter page's line",
+         [](const std::vector<long long>& shown, const Member& m) {
+             return expect(shown, {m.level, m.exp, m.nextExp}, "level, exp, next");
          }},
         // The status page: the member's name and level, with his health and experience on the lines under it.
         {MENU_INVEN, "member", 0, "the status page's name line",
