@@ -615,29 +615,47 @@ private:
     std::vector<int> m_fingersDown;  ///< The fingers put down and not yet lifted, from the inputs given so far.
 };
 
-/// The tutorial's flashing marker frames the whole of the button that it points at: a frame narrower than its button
-/// reads as pointing at a part of it, or at something beside it.
+/// The tutorial's flashing marker frames the whole of the button that it points at, and stands over no other: a frame
+/// narrower than its button reads as pointing at a part of it, or at something beside it, and one that crosses the
+/// next button reads as pointing at both.
 class HighlightFramesItsButton final : public PlayRule {
 public:
-    /// What the frame's own edge may cover of the button.
+    /// What the frame's own edge may cover of the button, or of the one beside it.
     static constexpr int kSlack = 2;
 
     std::string check(const RuleSight& sight) override {
         const ShownElement* frame = shownAt(sight, MENU_TUTORIAL, "flash");
         if (!frame) return "";
         const int x = (frame->left + frame->right) / 2, y = (frame->top + frame->bottom) / 2;
+        const auto box = [](const ShownElement& e) {
+            return std::to_string(e.left) + ", " + std::to_string(e.top) + " to " + std::to_string(e.right) + ", " +
+                   std::to_string(e.bottom);
+        };
+        const auto named = [&](const ShownElement& button) {
+            return "the button " + button.path + " (\"" + button.text + "\") of screen " +
+                   std::to_string(button.screen) + ", from " + box(button);
+        };
+        const ShownElement* pointed = nullptr;
         for (const ShownElement& button : sight.shown()) {
             if (!button.button || button.screen == MENU_TUTORIAL) continue;
             if (x < button.left || x > button.right || y < button.top || y > button.bottom) continue;
+            pointed = &button;
             if (button.left >= frame->left - kSlack && button.right <= frame->right + kSlack &&
                 button.top >= frame->top - kSlack && button.bottom <= frame->bottom + kSlack)
                 continue;
-            return "the tutorial's highlight from " + std::to_string(frame->left) + ", " + std::to_string(frame->top) +
-                   " to " + std::to_string(frame->right) + ", " + std::to_string(frame->bottom) +
-                   " points at the button " + button.path + " (\"" + button.text + "\") of screen " +
-                   std::to_string(button.screen) + ", from " + std::to_string(button.left) + ", " +
-                   std::to_string(button.top) + " to " + std::to_string(button.right) + ", " +
-                   std::to_string(button.bottom) + ", and leaves part of it out";
+            return "the tutorial's highlight from " + box(*frame) + " points at " + named(button) +
+                   ", and leaves part of it out";
+        }
+        for (const ShownElement& button : sight.shown()) {
+            // The buttons beside the one it frames, on its screen. (A screen that comes over the one it points at,
+            // as the race's pause does while its tutorial's hand moves, is not judged here.)
+            if (!button.button || &button == pointed || !pointed || button.screen != pointed->screen) continue;
+            if (pointed && button.screen == pointed->screen && button.path.rfind(pointed->path + ".", 0) == 0) continue;
+            const int across = std::min(frame->right, button.right) - std::max(frame->left, button.left);
+            const int down = std::min(frame->bottom, button.bottom) - std::max(frame->top, button.top);
+            if (across <= kSlack || down <= kSlack) continue;
+            return "the tutorial's highlight from " + box(*frame) + (pointed ? " round " + pointed->path : "") +
+                   " stands over " + named(button);
         }
         return "";
     }

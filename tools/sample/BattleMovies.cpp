@@ -98,7 +98,7 @@ bool buildBattleHud(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
-        addCommandWidget(tags, Plate, PlatePressed, Unavailable, Caption, ButtonSprite, 150, 44);
+        addCommandWidget(tags, Plate, PlatePressed, Unavailable, Caption, ButtonSprite, kCommandWidth, kCommandHeight);
         addCommandWidget(tags, ListPlate, ListPlatePressed, ListUnavailable, ListCaption, ListButtonSprite, kListWidth,
                          44, kListPixels);
         tags.push_back(label(Line, 428, 30, "text", kLight, 14));
@@ -151,18 +151,20 @@ bool buildBattleHud(const Context& context) {
         // With the whole party under orders, the fifth passes them to the next hero.
         const Button commands[] = {{"cmd0", "0"}, {"cmd1", "24"}, {"cmd2", "2"}, {"cmd3", "3"}, {"cmd5", "26"}};
         for (int i = 0; i < 5; ++i) {
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = ButtonSprite,
-                                       .name = commands[i].name,
-                                       .matrix = Matrix::atPixel(size.width - 170, down(20 + i * 52))}));
+            tags.push_back(swf::place(
+                {.depth = depth++,
+                 .id = ButtonSprite,
+                 .name = commands[i].name,
+                 .matrix = Matrix::atPixel(size.width - kCommandRight - kCommandWidth, down(20 + i * kCommandStep))}));
             script += restsUp(commands[i].name);
             script += std::string(commands[i].name) + ".disabled._visible = false;\n";
         }
         // The pause button, at the right end of the party's panel.
-        tags.push_back(swf::place({.depth = depth++,
-                                   .id = ButtonSprite,
-                                   .name = "cmd4",
-                                   .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
+        tags.push_back(
+            swf::place({.depth = depth++,
+                        .id = ButtonSprite,
+                        .name = "cmd4",
+                        .matrix = Matrix::atPixel(size.width - kCommandRight - kCommandWidth, size.height - 70)}));
         script += restsUp("cmd4");
         script += "cmd4.disabled._visible = false;\n";
         // The lists' column ends where it ended when its buttons were narrower, clear of the commands' column.

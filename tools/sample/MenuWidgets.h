@@ -37,6 +37,20 @@ struct Size {
 };
 inline constexpr Size kSizes[] = {{800, 480, ""}, {854, 480, "_854"}, {960, 640, "_960"}};
 
+/// The battle's command buttons, which the tutorial's ring frames: their size, and the step from one to the next down
+/// their column on a screen 480 pixels tall, which a taller screen spreads.
+inline constexpr int kCommandWidth = 150;
+inline constexpr int kCommandHeight = 44;
+inline constexpr int kCommandStep = 52;
+/// Where the column ends, from the screen's right edge.
+inline constexpr int kCommandRight = 20;
+/// Where the tutorials point at the column, across the layout of 480 by 320.
+inline constexpr int kCommandPoint = 425;
+/// Between two commands of the column on a screen of that height.
+constexpr int commandGap(int height) {
+    return kCommandStep * height / 480 - kCommandHeight;
+}
+
 Tag rectangle(int id, int width, int height, Color color);
 /// Compiles a script; an error fails the step.
 bool code(const Context& context, const std::string& source, const char* name, Tag& tag);

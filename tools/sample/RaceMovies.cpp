@@ -1,5 +1,7 @@
 #include "tools/sample/MenuWidgets.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 // The movies of the riding race's HUD and of the tutorials' overlay. The race HUD counts down, shows the time, the
@@ -169,18 +171,30 @@ bool buildTutorial(const Context& context) {
         constexpr int kPopupWidth = 440;
         constexpr int kPopupHeight = 150;
         constexpr int kPopupTop = 70;
-        // The marker frames what it points at whole: the battle's command buttons, 150 by 44, stand right of the
-        // point that the scripts give for them at the widest screens and above it at the tallest.
-        constexpr int kRingWidth = 180;
-        constexpr int kRingHeight = 70;
+        // The marker frames what it points at whole, and no other button beside it. The battle's command buttons
+        // stand beside the point that the scripts give for them in the layout of 480 by 320, by more at the widest
+        // screen, and above or below it by a few pixels; their column leaves a gap between two buttons that a
+        // taller screen widens, and the ring takes all but two pixels of it. As wide as the buttons and what the
+        // point strays from their middle on either side, it stays clear of the tabs beside the one it frames.
+        // The stray is rounded up, so that the ring's edge never falls a fraction of a pixel inside the button's.
+        const int strayBy480 =
+            std::abs(kCommandPoint * size.width - 480 * (size.width - kCommandRight - kCommandWidth / 2));
+        const int stray = (strayBy480 + 479) / 480;
+        const int ringWidth = kCommandWidth + 2 * stray;
+        const int ringHeight = kCommandHeight + commandGap(size.height) - 2;
+        // Below the column, where no button stands under another, the ring stands taller: the race's boost is taller
+        // than the battle's commands.
+        constexpr int kLowRingHeight = 70;
+        const int lowStretch = 100 * std::max(kLowRingHeight, ringHeight) / ringHeight;
+        const int columnFoot = (20 + 4 * kCommandStep) * size.height / 480 + kCommandHeight;
         constexpr int kRingEdge = 4;
         Tags tags = {labelFont(),
                      rectangle(1, kPopupWidth, kPopupHeight, kPanel),
                      paragraph(2, kPopupWidth - 20, 96, "text", kLight),
                      rectangle(3, 24, 24, kLight),
-                     rectangle(4, kRingWidth, kRingEdge, kLight),
+                     rectangle(4, ringWidth, kRingEdge, kLight),
                      rectangle(5, kPopupWidth + 8, kPopupHeight + 8, kGold),
-                     rectangle(6, kRingEdge, kRingHeight, kLight)};
+                     rectangle(6, kRingEdge, ringHeight, kLight)};
         addButtonWidget(tags, 10, 11, 12, 13, 120, 36);
         addButtonWidget(tags, 14, 15, 16, 17, 110, 36);
         tags.push_back(swf::defineSprite(
@@ -190,13 +204,13 @@ bool buildTutorial(const Context& context) {
                  swf::showFrame()}));
         // The hand's tip is its top left corner.
         tags.push_back(swf::defineSprite(21, {swf::place({.id = 3}), swf::showFrame()}));
-        constexpr int kHalfWidth = kRingWidth / 2;
-        constexpr int kHalfHeight = kRingHeight / 2;
+        const int halfWidth = ringWidth / 2;
+        const int halfHeight = ringHeight / 2;
         tags.push_back(swf::defineSprite(
-            22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-kHalfWidth, -kHalfHeight)}),
-                 swf::place({.depth = 2, .id = 4, .matrix = Matrix::atPixel(-kHalfWidth, kHalfHeight - kRingEdge)}),
-                 swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-kHalfWidth, -kHalfHeight)}),
-                 swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(kHalfWidth - kRingEdge, -kHalfHeight)}),
+            22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-halfWidth, -halfHeight)}),
+                 swf::place({.depth = 2, .id = 4, .matrix = Matrix::atPixel(-halfWidth, halfHeight - kRingEdge)}),
+                 swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-halfWidth, -halfHeight)}),
+                 swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(halfWidth - kRingEdge, -halfHeight)}),
                  swf::showFrame()}));
         // While the popup shows, a veil dims the screen below, so that the popup reads as a question over it and
         // not as a part of it; the marker and the hand stand over the veil.
@@ -231,8 +245,9 @@ bool buildTutorial(const Context& context) {
             "function hideCursor() { hand._visible = false; step = 0; }\n"
             "function setCurosrTarget(x, y, speed) { goalX = x; goalY = y; step = speed; }\n"
             "function setFlashPoint(kind, x, y) { flash._x = x * " +
-            sx + "; flash._y = y * " + sy +
-            "; flash._visible = true; }\n"
+            sx + "; flash._y = y * " + sy + "; flash._yscale = flash._y > " + number(columnFoot) + " ? " +
+            number(lowStretch) +
+            " : 100; flash._visible = true; }\n"
             "function hideFlashPoint() { flash._visible = false; }\n"
             "function setVisibleSkip(visible, text, mode) { btn_skip.caption = text; btn_skip._visible = visible; }\n"
             "function setSkipXY(x, y) { btn_skip._x = x * " +

@@ -7,9 +7,10 @@ end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)
--- The Item button, third of the commands at the top right. The popup takes every touch while it waits, so its words
--- ask for its OK before the Item that they point at.
-TT.FlashPointSet(425, 95)
+-- The Item button, third of the commands at the top right: its middle lies at 97 of this layout on a screen of 480
+-- pixels, and a few higher on a taller one, whose ring is taller too. The popup takes every touch while it waits, so
+-- its words ask for its OK before the Item that they point at.
+TT.FlashPointSet(425, 97)
 if TT.GetItemCount_Type(2, 0) > 0 then
     TT.PopupShow(VQ.GetStr(2653))
 else

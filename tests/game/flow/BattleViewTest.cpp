@@ -374,3 +374,63 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BattleViewAt, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kRingRoundItsButton =
+    "the tutorial's highlight frames the whole button it points at and stands over no other";
+
+/// The battle's four tutorials, read through at every shape of phone: each ring stands round the command it points at
+/// (Attack, Skill, Item, Pause) and over none of the commands beside it; the rule on every frame judges each.
+class BattleTutorialsAt : public ::testing::TestWithParam<ScreenShape> {};
+
+TEST_P(BattleTutorialsAt, EachRingStandsRoundItsOwnButtonAlone) {
+    const ScreenShape& shape = GetParam();
+    RunningGame::Settings settings;
+    settings.width = shape.width;
+    settings.height = shape.height;
+    RunningGame game(settings);
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1", 0));
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    tutorials.SetAllDone();
+    scripted::runScript("VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+    state().party()->GetLeader()->SetPos(vector3df(-1000, 3500, 10));
+    game.runFrames(2);
+    scripted::runScript("VQ.DoBattle_Base('skeleton_a', 'skeleton', 'goblin', '-')");
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120)) << Hands::where();
+    CBattleManager* battle = state().battle();
+    ASSERT_TRUE(game.stepUntil([battle] { return battle->GetGameState() == GS_PLAY; }, 900));
+    for (int slot = 0; slot < CCharacterManager::GetInstance()->GetTotalNum(); ++slot)
+        combatant(slot)->MutableInfo().m_Stat.hp = combatant(slot)->MutableInfo().m_Stat.maxHP = 100000;
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    const auto shown = [&](const char* path) { return overlay.Find(path) && overlay.Find(path)->get_visible(); };
+    for (int tutorial = 1; tutorial <= 4; ++tutorial) {
+        SCOPED_TRACE("tutorial " + std::to_string(tutorial));
+        // Each is offered in the battle of its number, as the battles come.
+        tutorials.InitTutorials();
+        for (int other = 1; other <= 9; ++other)
+            if (other != tutorial) tutorials.SetDone(other);
+        state().setUp().battlesStarted(static_cast<std::uint32_t>(tutorial));
+        ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == tutorial && shown("popup"); }, 600));
+        // Read on to the page that points.
+        for (int page = 0; page < 4 && !shown("flash"); ++page) {
+            ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"));
+            game.stepUntil([&] { return shown("flash") && shown("popup"); }, 60);
+        }
+        ASSERT_TRUE(shown("flash")) << "the ring";
+        game.runFrames(10);
+        support::keepPicture(std::string("battle-tutorial-") + shape.id + "-" + std::to_string(tutorial),
+                             game.picture());
+        for (int frame = 0; frame < 600 && tutorials.IsActive(); ++frame)
+            if (!(shown("popup") && game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"))) game.frame();
+        ASSERT_FALSE(tutorials.IsActive());
+    }
+    EXPECT_EQ(game.rules().breaksOf(kRingRoundItsButton), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BattleTutorialsAt, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
