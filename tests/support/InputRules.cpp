@@ -752,8 +752,70 @@ std::unique_ptr<PlayRule> oneKeyActsOnce() {
     return std::make_unique<OneKeyActsOnce>();
 }
 
+/// A tutorial's marker, its ring or its hand, shows only while the screen that it points into takes the player's
+/// touches: once another screen has come to take every touch (the pause's in-game menu, a page, a question or a
+/// notice) the marker points at what the player cannot reach, or at that screen's own buttons; and the overlay that
+/// fades out as its tutorial ends takes none at all. The screen pointed into is that of the button under the
+/// marker's point (the ring's middle, the hand's tip); where no button stands there, the screens that took the
+/// touches as the marker came up are the ones it points into.
+class MarkersUnderNoScreenOver final : public PlayRule {
+public:
+    static_assert(MENU_COUNT <= 32, "the screens that take the touches are kept as the bits of a word");
+
+    std::string check(const RuleSight& sight) override {
+        MenuMgr* menus = menusOf();
+        std::string broken;
+        for (Marker& marker : m_markers) {
+            const ShownElement* shown = menus ? shownAt(sight, MENU_TUTORIAL, marker.path) : nullptr;
+            if (!shown) {
+                marker.up = false;
+                continue;
+            }
+            std::uint32_t covering = 0;
+            for (int id = 0; id < MENU_COUNT; ++id)
+                if (id != MENU_TUTORIAL && menus->covers(id)) covering |= 1u << id;
+            if (!marker.up) marker.underAtFirst = covering;
+            marker.up = true;
+            if (!broken.empty()) continue;
+            const int x = marker.atMiddle ? (shown->left + shown->right) / 2 : shown->left;
+            const int y = marker.atMiddle ? (shown->top + shown->bottom) / 2 : shown->top;
+            const ShownElement* button = nullptr;
+            for (const ShownElement& element : sight.shown())
+                if (element.button && element.screen != MENU_TUTORIAL && element.holds(x, y)) button = &element;
+            const std::string what =
+                std::string("the tutorial's ") + marker.name + " at " + std::to_string(x) + ", " + std::to_string(y) +
+                " points " +
+                (button ? "at the button " + button->path + " of screen " + std::to_string(button->screen)
+                        : std::string("into the screens under it"));
+            if (menus->isClosing(MENU_TUTORIAL)) {
+                broken = what + " while the overlay fades out, its tutorial over";
+                continue;
+            }
+            const std::uint32_t pointedInto = button ? 1u << button->screen : marker.underAtFirst;
+            for (int id = 0; id < MENU_COUNT && broken.empty(); ++id)
+                if ((covering & ~pointedInto) & (1u << id))
+                    broken = what + " while screen " + std::to_string(id) + " takes the touches over it";
+        }
+        return broken;
+    }
+
+private:
+    struct Marker {
+        const char* path;
+        const char* name;
+        bool atMiddle;  ///< the ring points with its middle, the hand with its tip, its top left corner
+        bool up = false;
+        std::uint32_t underAtFirst = 0;  ///< the screens that took the touches when it came up
+    };
+    Marker m_markers[2] = {{"flash", "ring", true}, {"hand", "hand", false}};
+};
+
 std::unique_ptr<PlayRule> highlightFramesItsButton() {
     return std::make_unique<HighlightFramesItsButton>();
+}
+
+std::unique_ptr<PlayRule> markersUnderNoScreenOver() {
+    return std::make_unique<MarkersUnderNoScreenOver>();
 }
 
 std::unique_ptr<PlayRule> buttonsRestUnheld() {

@@ -198,6 +198,7 @@ std::unique_ptr<PlayRule> noMenuOverSceneOrLoading();
 std::unique_ptr<PlayRule> panelsShowWhatTheHeroesHold();
 std::unique_ptr<PlayRule> nothingOfALeftGameOverAStateApart();
 std::unique_ptr<PlayRule> noCombatantUnderTheCommands();
+std::unique_ptr<PlayRule> markersUnderNoScreenOver();
 
 }  // namespace rules
 }  // namespace support

@@ -70,6 +70,8 @@ const PlayRuleRow kRows[] = {
     {"no combatant standing in his place is drawn under a command button of the battle",
      rules::noCombatantUnderTheCommands},
     {"the battle's messages wait once each", rules::battleMessagesWaitOnceEach},
+    {"a tutorial's marker shows only while the screen it points into takes the touches",
+     rules::markersUnderNoScreenOver},
 };
 
 }  // namespace

@@ -61,8 +61,17 @@ UI_Tutorial* overlay(bool make = false) {
     return all->getTutorial();
 }
 
+/// The overlay is switched off, and fades out over the screen under it for a few frames. Its ring and its hand go at
+/// once: a tutorial that has ended points at nothing more, and a screen that the player opens meanwhile (the race's
+/// pause, right after a skip) would have them standing over its own buttons.
 void closeOverlay() {
-    if (MenuMgr* all = menus()) all->setUIProcessEnable(MENU_TUTORIAL, false);
+    MenuMgr* all = menus();
+    if (!all) return;
+    if (UI_Tutorial* screen = all->getTutorial(); screen && all->isEnabled(MENU_TUTORIAL)) {
+        screen->setFlashPoint(false, 0, 0, 0);
+        screen->setCursor(false, 0, 0);
+    }
+    all->setUIProcessEnable(MENU_TUTORIAL, false);
 }
 
 void setModal(bool on) {
