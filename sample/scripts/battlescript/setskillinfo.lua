@@ -29,8 +29,9 @@ for skill, event in pairs(spells) do
 end
 
 -- Items are used like spells: their buff takes effect on the event.
-for _, item in ipairs({"Potion", "Ether"}) do
-    local skill = item == "Potion" and 104 or 105
+-- 104 to 110: Potion, Ether, Tonic, Smoke Jar, Salt Water, Tide Salve and Blink Scroll; 112 the waking salts, the
+-- item skill that the battle lets aim at a fallen hero.
+for _, skill in ipairs({104, 105, 106, 107, 108, 109, 110, 112}) do
     states(skill, {State.UseItem})
     BL.AddAnimationEventTrans(skill, "spell", "buff_item")
 end

@@ -15,7 +15,10 @@ end
 VQ.SetNormalTalkList(guard, 5052, 5053, 0, 0)
 -- Once his errand is given, the elder points the way; while a quest asks for him, the quest's own talk comes first.
 VQ.SetNormalTalkList(elder, 5000, 5013, 0, 0)
-VQ.SetVendorItemTable(smith, 0, "Potion", "Ether", "Harbour Blade", "Reed Cap")
+-- Every kind of thing a hero drinks or throws is sold here, the salts that wake a fallen hero among them: whatever
+-- way the party came, a battle won pays for them.
+VQ.SetVendorItemTable(smith, 0, "Potion", "Ether", "Harbour Blade", "Reed Cap", "Tonic", "Smoke Jar", "Salt Water",
+    "Tide Salve", "Blink Scroll", "Waking Salts")
 -- Beside his wares, the shards that the smith sets into weapons.
 VQ.SetVendorSPItem(smith, 0, "Spring Shard", "Spark Shard")
 VQ.SetNPCRoutes(florin, 600, 600, 0, 1200, 600, 0, 1200, 1100, 0, 0, 0, 0)

@@ -71,8 +71,10 @@ const CPlayer::ConsumableUse* CPlayer::consumableUseOf(std::uint32_t id) {
         {item::BattleItem, false, nullptr, Told::Failure, text_ids::kSkillItemFailed},
         {item::Cure, true, &CPlayer::UseCure, Told::Outcome, 0},
         {item::SkillItem, false, &CPlayer::UseSkillItem, Told::SkillOutcome, 0},
-        {item::Mount, true, &CPlayer::UseMount, Told::Nothing, 0},  // the ride tells its own
-        {item::Special, false, nullptr, Told::Nothing, 0},
+        // The ride tells its own refusals, and a fallen rider is told as any other failure.
+        {item::Mount, false, &CPlayer::UseMount, Told::Nothing, 0},
+        // Nothing of this class can be used; a Use that answered nothing would leave the player guessing.
+        {item::Special, false, nullptr, Told::Outcome, 0},
         {item::Keepsake, false, nullptr, Told::Failure, text_ids::kKeepsakeFailed},
     };
     static_assert([] {
@@ -117,7 +119,12 @@ bool CPlayer::UseSkillItem(const CItem& used) {
     return UseItemConsumeSkill(used.m_id);
 }
 
-bool CPlayer::UseMount(const CItem&) {
+bool CPlayer::UseMount(const CItem& used) {
+    if (!(m_ability.hp > 0)) {
+        PlayerPopUp(formatText(gameText(text_ids::kItemFailed),
+                               {DisplayName(), CItemManager::GetInstance()->GetItemUIName(used.m_id)}));
+        return false;
+    }
     if (m_name != characters::kRider) {
         PlayerPopUp(formatText(gameText(text_ids::kOnlyVuvodudRides), {DisplayName()}));
         return false;

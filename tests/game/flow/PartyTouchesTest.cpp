@@ -15,6 +15,7 @@
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
@@ -1609,3 +1610,135 @@ TEST(PartyTouches, ItemPagesDrawTheirCountsAnewAsTheBagChanges) {
     EXPECT_NE(info.find("1 shard"), std::string::npos) << info;
     EXPECT_EQ(info.find("1 shards"), std::string::npos) << info;
 }
+
+/// Each consumable of the sample's table of items, class by class, used from the field's Use Item by touches on a
+/// living hero (the leader, wounded, drained and under every ailment) and on a fallen one: each changes what its class
+/// says and nothing else, and leaves the bag only when it worked, but for the mount's item, which stays. The salts wake
+/// the fallen hero with a fifth of his HP and do nothing for the living; every other class does nothing for the fallen.
+class UseItemOfTheClass : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(UseItemOfTheClass, ActsOnTheLivingAndTheFallenAsItsClassSays) {
+    const std::uint32_t kind = GetParam();
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    state().roster().AddPartyMember("dudod", "dudod", 1);
+    CPlayer& living = *state().party()->GetPartyMember("vuvodud");
+    CPlayer& fallen = *state().party()->GetPartyMember("dudod");
+    ASSERT_EQ(state().party()->GetSlots()[0], &living);
+    ASSERT_EQ(state().party()->GetSlots()[1], &fallen);
+    // The ailments that a cure's condition code names; 63 names them all.
+    const std::map<std::uint32_t, std::set<std::string>> cures = {
+        {1, {"Silence"}},
+        {2, {"Berserk"}},
+        {4, {"Confusion"}},
+        {8, {"Poison"}},
+        {16, {"Paralyze"}},
+        {32, {"Curse"}},
+        {63, {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"}}};
+    const std::vector<std::string> ailments = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"};
+    // A notice that a use or a trophy brings, closed by its OK; the field goes on once none has come for a while.
+    const auto closeNotices = [&] {
+        int closed = 0;
+        for (int quiet = 0, frame = 0; quiet < 20 && frame < 600; ++quiet, ++frame) {
+            for (const char* notice : {"info", "single"}) {
+                IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+                const qbswf::character* shown = hud ? hud->Find(notice) : nullptr;
+                if (shown && shown->get_visible() &&
+                    player.tapIfShown(MENU_GET_ITEM, (std::string(notice) + ".btn_ok").c_str(), 1))
+                    quiet = 0, ++closed;
+            }
+            game.frame();
+        }
+        return closed;
+    };
+    int used = 0;
+    bool opened = false;
+    for (const auto& [id, definition] : CItemManager::GetInstance()->GetItems()) {
+        if (item::categoryOf(id) != item::Consumable || item::classOf(id) != kind) continue;
+        ++used;
+        for (CPlayer* target : {&living, &fallen}) {
+            const std::string what = CItemManager::GetInstance()->GetItemUIName(id) + " on " +
+                                     (target == &living ? "the living" : "the fallen");
+            bag().Clear_All();
+            ASSERT_TRUE(bag().AddItemID(id, CInventory::AnySlot, 2)) << what;
+            living.SetHP(20);
+            living.SetMP(0);
+            for (const std::string& ailment : ailments) living.SetDeBuff(ailment.c_str(), true);
+            fallen.SetHP(0);
+            const GameCommon::SCharStat before = target->GetAbility();
+            // The menu opened afresh shows the bag and the heroes as they now stand.
+            ASSERT_TRUE(player.openMenu()) << what;
+            ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+            if (!opened && player.tutorialStarted() == 6) {
+                ASSERT_TRUE(player.readTutorial());
+            }
+            opened = true;
+            ASSERT_TRUE(player.tap(MENU_VENDER, "pick0")) << what;
+            ASSERT_TRUE(player.tap(MENU_VENDER, target == &living ? "use0" : "use1")) << what;
+            // Whatever came of it is told: a notice, or the mount's question, answered no.
+            const bool asked = player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_no", 20);
+            EXPECT_TRUE(closeNotices() > 0 || asked) << what << ": Use answered nothing";
+            const GameCommon::SCharStat after = target->GetAbility();
+            bool works = false;
+            float hp = before.hp, mp = before.mp;
+            std::set<std::string> cured;
+            const bool alive = before.hp > 0;
+            switch (kind) {
+            case item::FlatRestore:
+                works = alive;
+                if (works) {
+                    hp = std::min(before.hp + definition.m_ability.hp, float(before.maxHP));
+                    mp = std::min(before.mp + definition.m_ability.mp, float(before.maxMP));
+                }
+                break;
+            case item::PercentRestore:
+                works = alive;
+                if (works) {
+                    hp = std::min(before.hp + before.maxHP * definition.m_ability.hp * 0.01f, float(before.maxHP));
+                    mp = std::min(before.mp + before.maxMP * definition.m_ability.mp * 0.01f, float(before.maxMP));
+                }
+                break;
+            case item::Cure:
+                works = alive;
+                ASSERT_TRUE(cures.count(definition.m_condition)) << what << " cures by code " << definition.m_condition;
+                if (works) cured = cures.at(definition.m_condition);
+                break;
+            case item::SkillItem:
+                works = definition.m_skill == "revive potion" && !alive;
+                if (works) hp = std::floor(before.maxHP * 0.2f);
+                break;
+            case item::Mount: works = alive; break;
+            default: break;
+            }
+            EXPECT_NEAR(after.hp, hp, 1.0f) << what;
+            EXPECT_NEAR(after.mp, mp, 1.0f) << what;
+            if (target == &living) {
+                for (const std::string& ailment : ailments)
+                    EXPECT_EQ(living.IsDeBuff(ailment.c_str()), !cured.count(ailment)) << what << ": " << ailment;
+            }
+            const std::uint32_t spent = works && kind != item::Mount ? 1 : 0;
+            EXPECT_EQ(bag().GetItemIDCount(id), 2 - spent) << what;
+            player.back();
+            ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back")) << what;
+            ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60)) << what;
+            // A trophy that the use won waits for the field.
+            closeNotices();
+        }
+    }
+    EXPECT_GT(used, 0) << "the sample has no consumable of class " << kind;
+}
+
+std::string className(const testing::TestParamInfo<std::uint32_t>& info) {
+    static const std::map<std::uint32_t, std::string> names = {
+        {item::FlatRestore, "FlatRestore"}, {item::PercentRestore, "PercentRestore"},
+        {item::BattleItem, "BattleItem"},   {item::Cure, "Cure"},
+        {item::SkillItem, "SkillItem"},     {item::Mount, "Mount"},
+        {item::Special, "Special"},         {item::Keepsake, "Keepsake"}};
+    return names.at(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryConsumable, UseItemOfTheClass,
+                         testing::Values(item::FlatRestore, item::PercentRestore, item::BattleItem, item::Cure,
+                                         item::SkillItem, item::Mount, item::Special, item::Keepsake),
+                         className);

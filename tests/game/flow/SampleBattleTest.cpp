@@ -18,6 +18,7 @@
 #include "game/flow/GameSetUp.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
+#include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_BattleResult.h"
@@ -635,6 +636,101 @@ TEST_F(SampleBattle, AHeroWhoComesFallenLiesOnTheGround) {
     EXPECT_GT(standing, 100.0f);
     EXPECT_LT(lying, standing / 2) << "the fallen hero's head stands at " << lying << ", standing at " << standing;
     support::keepPicture("battle-hero-placed-fallen", game.picture());
+    battle().UnInit();
+}
+
+/// Every thing of the bag that a battle's Item offers, from the sample's table of items, used by the controlled hero
+/// on each kind of target its skill aims at: what each of its skill's buffs does is seen on whom it aims at. A fallen
+/// hero is woken by the salts and stands again; the others do what their names say on the living.
+TEST_F(SampleBattle, EveryItemOfTheBattlesListActsOnEveryTargetItAimsAt) {
+    CInventory& bag = *CInventory::GetInstance();
+    // One of each class of the battle's list (restores, percent restores, battle items, cures, skill items).
+    std::set<std::uint32_t> classes;
+    for (const auto& [id, definition] : CItemManager::GetInstance()->GetItems()) {
+        if (item::categoryOf(id) != item::Consumable || item::classOf(id) > item::SkillItem) continue;
+        classes.insert(item::classOf(id));
+        bag.AddItemID(id, CInventory::AnySlot, 3);
+    }
+    EXPECT_EQ(classes, (std::set<std::uint32_t>{item::FlatRestore, item::PercentRestore, item::BattleItem, item::Cure,
+                                                item::SkillItem}));
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 5; ++slot) {
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
+        at(slot)->MutableInfo().m_Stat.maxMP = 500;
+    }
+    // The foes hold still: the sweep is of the items.
+    for (int slot = 3; slot < 5; ++slot) at(slot)->MutableInfo().m_Stat.attack = 0;
+    UI_Battle& hud = *menus->Get_UIBattle();
+    const std::vector<CItem> offered = bag.GetUseBattleItemList();
+    ASSERT_FALSE(offered.empty());
+    const CCharacterManager& tables = *CCharacterManager::GetInstance();
+    int used = 0;
+    for (const CItem& stack : offered) {
+        const std::uint32_t id = stack.m_id;
+        const std::string skillName = CItemManager::GetInstance()->GetItem(id).m_skill;
+        const auto named = tables.SkillID().find(skillName);
+        ASSERT_NE(named, tables.SkillID().end()) << id << "'s skill \"" << skillName << "\" is no skill of the battle";
+        const SSkillInfo& skill = tables.SkillInfo().at(named->second);
+        ASSERT_FALSE(skill.vecBuff.empty()) << id << "'s skill does nothing";
+        // Whom its skill aims at, and the target the HUD sends for it.
+        int target = -1;
+        std::vector<int> bearers;
+        switch (skill.nTargetType) {
+        case GameCommon::STT_ONE_ALLY: target = 1, bearers = {1}; break;
+        case GameCommon::STT_ALL_ALLIES: target = 10002, bearers = {0, 1, 2}; break;
+        case GameCommon::STT_ONE_OPPONENT: target = 3, bearers = {3}; break;
+        case GameCommon::STT_FALLEN_ALLY:
+            target = 2, bearers = {2};
+            at(2)->SetHP(0);
+            at(2)->SetState(CharState::Make(CharState::Dead, 1, 1));
+            break;
+        default: FAIL() << id << " aims at targets of kind " << skill.nTargetType << ", which the sweep knows not";
+        }
+        // Wounded, drained and poisoned, so that what it restores or cures shows.
+        for (const int slot : bearers) {
+            if (at(slot)->IsLiving()) at(slot)->SetHP(100);
+            at(slot)->MutableInfo().m_Stat.mp = 0;
+            if (at(slot)->IsLiving())
+                at(slot)->MutableBuffs().AddBuff(Application::running(), 28, 3, slot, {47, 1, 60000, 1}, "buff");
+        }
+        std::vector<float> hp, mp;
+        for (const int slot : bearers)
+            hp.push_back(at(slot)->Info().m_Stat.hp), mp.push_back(at(slot)->Info().m_Stat.mp);
+        const std::uint32_t held = bag.GetItemIDCount(id);
+        hud.OnFSCommand("7", std::to_string(id).c_str());
+        frame();
+        hud.OnFSCommand("18", std::to_string(target).c_str());
+        ASSERT_TRUE(frameUntil([&] { return bag.GetItemIDCount(id) == held - 1; }, 900)) << id << " was not used";
+        ASSERT_TRUE(idleAgain()) << id;
+        for (int i = 0; i < 10; ++i) frame();
+        for (size_t b = 0; b < bearers.size(); ++b) {
+            const CCharacterLogic& bearer = *at(bearers[b]);
+            const std::string who = std::to_string(id) + " on slot " + std::to_string(bearers[b]);
+            for (const SBuffInfo& buff : skill.vecBuff) {
+                switch (buff.nBuffID) {
+                case 4: EXPECT_GT(bearer.Info().m_Stat.hp, hp[b]) << who << " heals"; break;
+                case 5: EXPECT_GT(bearer.Info().m_Stat.mp, mp[b]) << who << " restores MP"; break;
+                case 1:
+                case 14:
+                case 19: EXPECT_TRUE(bearer.Buffs().HasBuff(buff.nBuffID)) << who; break;
+                case 23:
+                case 29: EXPECT_FALSE(bearer.Buffs().HasBuff(47)) << who << " cures the poison"; break;
+                case 22:
+                    EXPECT_TRUE(bearer.IsLiving()) << who << " wakes him";
+                    EXPECT_NEAR(bearer.Info().m_Stat.hp, bearer.Info().m_Stat.maxHP * 0.2f, 1.0f) << who;
+                    break;
+                default: ADD_FAILURE() << who << ": the sweep has no check for buff " << buff.nBuffID;
+                }
+            }
+        }
+        // Whatever is left of the poison goes before the next.
+        for (int slot = 0; slot < 3; ++slot) at(slot)->MutableBuffs().RemoveBuff(47);
+        ++used;
+    }
+    EXPECT_EQ(used, static_cast<int>(offered.size()));
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
     battle().UnInit();
 }
 
