@@ -1,12 +1,15 @@
 // What the battle's view shows: the combatants that a shot frames stand in the view and above the party's panel, no
-// figure fills the screen, and a damage number is drawn on the screen.
+// figure fills the screen, a damage number is drawn on the screen, and the caption of what is done names who does it.
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/camera/DrawnBox.h"
+#include "game/data/CTextManager.h"
+#include "game/data/TextNumbers.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/PlayRuleSight.h"
@@ -14,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -269,7 +274,78 @@ public:
     }
 };
 
+/// The caption of what is done in battle stands at one place of the screen, over whoever the view draws there: when
+/// it shows the name of a skill or an item being used, it names the one who uses it, a combatant of the battle whose
+/// last action began with that skill. A skill's name alone would read as the doing of whoever stands under it.
+class ActionCaptionNamesItsActor final : public PlayRule {
+public:
+    std::string check(const RuleSight& sight) override {
+        GameFlow* game = flowOf();
+        MenuMgr* menus = menusOf();
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !menus->isEnabled(MENU_BATTLE)) {
+            m_started.clear();
+            m_caption.clear();
+            return "";
+        }
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        // Who does what: the skill of each one's own current action, as it begins.
+        std::vector<const CCharacterLogic*> everyone;
+        for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
+            const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
+            if (!fighter) continue;
+            everyone.push_back(fighter);
+            for (const CCharacterLogic* creature : fighter->SummonList())
+                if (creature) everyone.push_back(creature);
+        }
+        for (const CCharacterLogic* one : everyone)
+            for (const GameCommon::SSKILL_USE& use : one->CurActionList())
+                if (use.userSlot == one->Slot()) {
+                    m_started[one] = use.skillId;
+                    break;
+                }
+        const ShownElement* caption = shownAt(sight, MENU_BATTLE, "action");
+        const std::string text = caption ? caption->text : "";
+        if (text == m_caption) return "";
+        m_caption = text;
+        if (text.empty()) return "";
+        std::set<std::string> skillNames;
+        for (const auto& [id, skill] : fighters.SkillInfo())
+            if (!skill.strDisplayName.empty()) skillNames.insert(skill.strDisplayName);
+        if (skillNames.count(text)) return "the caption \"" + text + "\" names no one who does it";
+        // "%s: %s" as the language writes it: the one who does it, then what he does.
+        const char* written = CTextManager::GetInstance()->GetStr(text_ids::kActionBy);
+        const std::string pattern = written ? written : "";
+        const std::size_t first = pattern.find("%s"), second = pattern.find("%s", first + 2);
+        if (first != 0 || second == std::string::npos || second + 2 != pattern.size()) return "";
+        const std::string between = pattern.substr(2, second - 2);
+        const std::size_t at = text.find(between);
+        if (at == std::string::npos) return "";
+        const std::string who = text.substr(0, at), what = text.substr(at + between.size());
+        if (!skillNames.count(what)) return "";
+        for (const CCharacterLogic* one : everyone) {
+            if (battle::ShownName(*one) != who) continue;
+            const auto started = m_started.find(one);
+            const std::string done = started == m_started.end() ? std::string()
+                                     : fighters.SkillInfo().count(started->second)
+                                         ? fighters.SkillInfo().at(started->second).strDisplayName
+                                         : std::string();
+            if (done == what) return "";
+            return "the caption \"" + text + "\" names " + who + ", whose last action began with " +
+                   (done.empty() ? "nothing" : "\"" + done + "\"");
+        }
+        return "the caption \"" + text + "\" names " + who + ", who fights in no place of the battle";
+    }
+
+private:
+    std::map<const CCharacterLogic*, int> m_started;
+    std::string m_caption;
+};
+
 }  // namespace
+
+std::unique_ptr<PlayRule> actionCaptionNamesItsActor() {
+    return std::make_unique<ActionCaptionNamesItsActor>();
+}
 
 std::unique_ptr<PlayRule> battleViewShowsItsCombatants() {
     return std::make_unique<BattleViewShowsItsCombatants>();

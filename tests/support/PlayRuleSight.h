@@ -199,6 +199,7 @@ std::unique_ptr<PlayRule> panelsShowWhatTheHeroesHold();
 std::unique_ptr<PlayRule> nothingOfALeftGameOverAStateApart();
 std::unique_ptr<PlayRule> noCombatantUnderTheCommands();
 std::unique_ptr<PlayRule> markersUnderNoScreenOver();
+std::unique_ptr<PlayRule> actionCaptionNamesItsActor();
 
 }  // namespace rules
 }  // namespace support

@@ -72,6 +72,7 @@ const PlayRuleRow kRows[] = {
     {"the battle's messages wait once each", rules::battleMessagesWaitOnceEach},
     {"a tutorial's marker shows only while the screen it points into takes the touches",
      rules::markersUnderNoScreenOver},
+    {"the caption of what is done in battle names who does it", rules::actionCaptionNamesItsActor},
 };
 
 }  // namespace

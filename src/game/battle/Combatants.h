@@ -5,6 +5,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 
+#include <string>
+
 namespace battle {
 
 inline CCharacterManager& Manager() {
@@ -36,6 +38,38 @@ void ForAllSlots(Visit visit) {
     for (int slot = 0; slot < Manager().GetTotalNum(); ++slot) {
         if (CCharacterLogic* combatant = Manager().GetCharacterLogic(static_cast<short>(slot))) visit(*combatant);
     }
+}
+
+/// The letter that tells a member from the others of his kind on his side, by their places on it, fallen or not: the
+/// second skeleton stays "B" once the first has fallen. 0 for a member alone of his kind.
+inline char LetterAmongHisKind(TEAM_TYPE side, unsigned short place) {
+    const CCharacterLogic* member = Manager().TeamMember(place, side);
+    if (!member) return 0;
+    const int kind = member->Info().m_nCharID;
+    int before = 0, alike = 0;
+    const unsigned short count = SideSize(side);
+    for (unsigned short i = 0; i < count; ++i) {
+        const CCharacterLogic* other = Manager().TeamMember(i, side);
+        if (!other || other->Info().m_nCharID != kind) continue;
+        ++alike;
+        if (i < place) ++before;
+    }
+    return alike > 1 ? static_cast<char>('A' + before) : 0;
+}
+
+/// What the battle's screens call a combatant: his name, and after it the letter that tells him from another of his
+/// kind on his side ("Skeleton B"). A creature called into the battle stands in no place of a side and goes by his
+/// name.
+inline std::string ShownName(const CCharacterLogic& combatant) {
+    std::string name = combatant.Info().m_strDisplayName;
+    const TEAM_TYPE side = combatant.Team();
+    const unsigned short count = SideSize(side);
+    for (unsigned short i = 0; i < count; ++i) {
+        if (Manager().TeamMember(i, side) != &combatant) continue;
+        if (const char letter = LetterAmongHisKind(side, i)) name += std::string(" ") + letter;
+        break;
+    }
+    return name;
 }
 
 /// The first living member of a side in team order, or null.

@@ -11,7 +11,7 @@
 namespace text_ids {
 
 /// Every row that the code names, the runs by their first rows.
-inline constexpr std::array<int, 218> kGameTexts = {
+inline constexpr std::array<int, 219> kGameTexts = {
     375,  376,  377,  378,  379,  500,  501,  989,  990,  991,  992,  993,  994,  1005, 1006, 1008, 1009, 1010, 1012,
     1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1024, 1025, 1026, 1027, 1028, 1029, 1031, 1033, 1034,
     1036, 1037, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055,
@@ -23,7 +23,7 @@ inline constexpr std::array<int, 218> kGameTexts = {
     2316, 2321, 2322, 2328, 2329, 2330, 2374, 2375, 2376, 2377, 2399, 2404, 2508, 2509, 2512, 2579, 2580, 2584, 2586,
     2587, 2588, 2589, 2590, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607,
     2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2670, 2671, 2672, 2673, 2674, 2675, 2676, 2677, 2678, 2679, 2680,
-    2681, 2682, 2683, 2684, 2685, 2686, 2687, 2690, 2691};
+    2681, 2682, 2683, 2684, 2685, 2686, 2687, 2690, 2691, 2692};
 
 /// A row that the code names.
 using Id = names::ListedNumber<kGameTexts>;
@@ -276,6 +276,8 @@ inline constexpr Id kMorphResisted = 1849;
 inline constexpr Id kNotEnoughMagic = 2690;
 /// Said when an item ordered comes to its turn with none of it left.
 inline constexpr Id kNoneLeft = 2691;
+/// What a combatant does, with his name: "%s: %s", the name and the skill's or item's.
+inline constexpr Id kActionBy = 2692;
 inline constexpr Id kVictory = 1005;
 inline constexpr Id kExp = 1006;
 inline constexpr Id kResultGold = 2214;

@@ -734,6 +734,40 @@ TEST_F(SampleBattle, EveryItemOfTheBattlesListActsOnEveryTargetItAimsAt) {
     battle().UnInit();
 }
 
+/// The caption of what is done stands at one place of the screen, where a foe's head may be drawn: it names the
+/// one who does it, a hero or one of two skeletons told apart by his letter.
+TEST_F(SampleBattle, TheCaptionOfWhatIsDoneNamesWhoDoesIt) {
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 1);
+    battle().Init(2, {"vuvodud", "dudod"}, 2, {"skeleton", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 4; ++slot)
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 9000;
+    IMenuBase& hud = *menus->getScreen(MENU_BATTLE);
+    std::set<std::string> captions;
+    const auto watch = [&] {
+        qbswf::as_value text;
+        qbswf::character* caption = hud.Find("action");
+        if (caption && caption->get_member(qbswf::qb_string("text"), &text) && *text.to_string())
+            captions.insert(text.to_string());
+        return false;
+    };
+    menus->Get_UIBattle()->OnFSCommand("7", std::to_string(kPotion).c_str());
+    frame();
+    menus->Get_UIBattle()->OnFSCommand("18", "1");
+    ASSERT_TRUE(frameUntil([&] { return watch() || captions.count("Vuvodud: Potion"); }, 900))
+        << "the hero's potion, named by him";
+    support::keepPicture("battle-caption-hero", game.picture());
+    ASSERT_TRUE(frameUntil(
+        [&] { return watch() || captions.count("Skeleton A: Attack") || captions.count("Skeleton B: Attack"); },
+        30 * 60))
+        << "a skeleton's blow, named by his letter";
+    support::keepPicture("battle-caption-foe", game.picture());
+    EXPECT_EQ(captions.count("Potion") + captions.count("Attack"), 0u) << "no caption without its actor";
+    EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    battle().UnInit();
+}
+
 /// The battle's command buttons as a player taps them in the boss's battle (the ogre and his skeleton): a command
 /// tapped again while its own list stands open closes it, and the battle no longer waits for a target; another
 /// command's list closes before its own opens; the run button, tapped while its hero waits to run, withdraws the

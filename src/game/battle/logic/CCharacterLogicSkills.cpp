@@ -9,10 +9,12 @@
 #include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/Summons.h"
+#include "game/data/FormatText.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/Ports.h"
 #include "game/data/SkillNumbers.h"
 #include "game/data/StatusNames.h"
+#include "game/data/TextNumbers.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldPorts.h"
@@ -30,6 +32,12 @@ using battle::SkillOf;
 using GameCommon::SSKILL_USE;
 
 constexpr int32_t TimedSpecialMs = 30000;
+
+/// The caption of what a combatant does: it stands at one place of the screen, over whoever the view draws there, so
+/// it names the one who does it ("Dudod: Potion").
+std::string ActionCaption(const CBattleManager& battle, const CCharacterLogic& actor, const std::string& what) {
+    return formatText(battle.Text(text_ids::kActionBy), {battle::ShownName(actor), what});
+}
 
 }  // namespace
 
@@ -151,7 +159,8 @@ void CCharacterLogic::OnExecuteCommand() {
     }
     if (battle) battle->ClearTotalDamage(m_nSlot);
     CharStateStart(m_CurStateQueue.front());
-    if (hud && action.skillId != skills::kRunAway) hud->setSkillNamePopup(info.strDisplayName);
+    if (hud && action.skillId != skills::kRunAway)
+        hud->setSkillNamePopup(ActionCaption(*battle, *this, info.strDisplayName));
     if (battle::WakesOpponents(action.skillId)) SendRecognizeToEnemy();
 }
 
@@ -188,7 +197,7 @@ void CCharacterLogic::ExecuteSkill(int skillID) {
     CharStateStart(m_CurStateQueue.front());
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (hud && skillID != skills::kRunAway && CCharacterManager::GetInstance()->ControlIndex() == m_nSlot) {
-        hud->setSkillNamePopup(SkillOf(skillID).strDisplayName);
+        hud->setSkillNamePopup(ActionCaption(*m_pBattleManager, *this, SkillOf(skillID).strDisplayName));
     }
 }
 

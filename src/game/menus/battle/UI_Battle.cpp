@@ -3,6 +3,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/AppSession.h"
 #include "game/data/ApplicationPorts.h"
@@ -115,23 +116,6 @@ struct Entry {
     /// kind, or for a whole side.
     char letter = 0;
 };
-
-/// The letter that tells a member from the others of his kind on his side, by their places on it, fallen or not: the
-/// second skeleton stays "B" once the first has fallen. 0 for a member alone of his kind.
-char letterAmongHisKind(const CCharacterManager& manager, TEAM_TYPE side, unsigned short place) {
-    const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
-    const CCharacterLogic* member = manager.TeamMember(place, side);
-    if (!member) return 0;
-    const int kind = member->Info().m_nCharID;
-    int before = 0, alike = 0;
-    for (unsigned short i = 0; i < count; ++i) {
-        const CCharacterLogic* other = manager.TeamMember(i, side);
-        if (!other || other->Info().m_nCharID != kind) continue;
-        ++alike;
-        if (i < place) ++before;
-    }
-    return alike > 1 ? static_cast<char>('A' + before) : 0;
-}
 
 /// The place of a team member that the list leaves out: his button stays empty.
 constexpr int kHeldPlace = -2;
@@ -283,9 +267,9 @@ void UI_Battle::getMonsterList(int listType) {
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.TeamMember(i, side);
             if (!member) continue;
-            entries.push_back(fallen(*member) == wantFallen ? Entry{member->Slot(), member->Info().m_nCharID,
-                                                                    letterAmongHisKind(manager, side, i)}
-                                                            : Entry{kHeldPlace, -1, 0});
+            entries.push_back(fallen(*member) == wantFallen
+                                  ? Entry{member->Slot(), member->Info().m_nCharID, battle::LetterAmongHisKind(side, i)}
+                                  : Entry{kHeldPlace, -1, 0});
         }
     };
     switch (listType) {
