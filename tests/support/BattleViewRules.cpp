@@ -124,7 +124,9 @@ public:
         CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
         const bool cut = battle && battle->CinematicCamera() && battle->CurrentCamera() == battle->CinematicCamera();
         if (!camera || battle->GetGameState() != GS_PLAY) m_still = 0;
-        if ((!camera && !cut) || !sceneCamera()) return "";
+        // Under a screen that lays its ground over the view (the victory's), or with the view not drawn, nothing of it
+        // is seen.
+        if ((!camera && !cut) || !sceneCamera() || sight.viewHidden()) return "";
         const std::string from = " from the eye at " + text(sceneCamera()->getAbsolutePosition()) + " towards " +
                                  text(sceneCamera()->getTarget()) + (cut ? " (a cut's clip)" : "");
         const auto width = static_cast<float>(Application::running()->getWidth());
@@ -204,7 +206,7 @@ public:
         GameFlow* game = flowOf();
         CBattleManager* battle = game && game->getState() == GAME_BATTLE ? game->battle() : nullptr;
         CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
-        if (!camera || battle->GetGameState() != GS_PLAY || !sceneCamera()) {
+        if (!camera || battle->GetGameState() != GS_PLAY || !sceneCamera() || sight.viewHidden()) {
             m_still = 0;
             return "";
         }
@@ -257,7 +259,7 @@ class DamageNumbersOnTheScreen final : public PlayRule {
 public:
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
-        if (!game || game->getState() != GAME_BATTLE) return "";
+        if (!game || game->getState() != GAME_BATTLE || sight.coversScreen(MENU_BATTLE)) return "";
         const int width = Application::running()->getWidth(), height = Application::running()->getHeight();
         for (const ShownElement& shown : sight.shown()) {
             if (shown.screen != MENU_BATTLE || shown.path.rfind("pop", 0) != 0 || shown.text.empty()) continue;
@@ -282,7 +284,8 @@ public:
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
-        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !menus->isEnabled(MENU_BATTLE)) {
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !menus->isEnabled(MENU_BATTLE) ||
+            sight.coversScreen(MENU_BATTLE)) {
             m_started.clear();
             m_caption.clear();
             return "";

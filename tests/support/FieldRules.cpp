@@ -545,10 +545,10 @@ public:
     /// The eye keeps this far outside a combatant's drawn box.
     static constexpr float kClearance = 30;
 
-    std::string check(const RuleSight&) override {
+    std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         kelvor::scene::ICameraSceneNode* camera = sceneCamera();
-        if (!game || !camera || game->getState() != GAME_BATTLE || !game->battle()) return "";
+        if (!game || !camera || game->getState() != GAME_BATTLE || !game->battle() || sight.viewHidden()) return "";
         const vector3df eye = camera->getAbsolutePosition();
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
         for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {

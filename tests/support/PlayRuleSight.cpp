@@ -185,3 +185,12 @@ const ShownElement* buttonAt(const std::vector<ShownElement>& shown, int x, int 
 }
 
 }  // namespace support::rules
+
+namespace support {
+
+bool RuleSight::viewHidden() const {
+    GameFlow* game = rules::flowOf();
+    return (game && !game->display().scene3D) || !grounded().empty();
+}
+
+}  // namespace support

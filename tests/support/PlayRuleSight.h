@@ -64,8 +64,29 @@ struct RuleSight {
         return *m_shown;
     }
 
+    /// The enabled screens, of all the screens there are, that lay a ground over the whole screen: what is drawn under
+    /// one (the screens of lower ids and the 3D view) is hidden from the player.
+    const std::vector<int>& grounded() const {
+        if (!m_grounded && !(Application::running() && Application::running()->getMenuMgr())) m_grounded.emplace();
+        if (!m_grounded) {
+            std::vector<int> screens;
+            for (int id = 0; id < MENU_COUNT; ++id) screens.push_back(id);
+            m_grounded = screensWithAGround(screens);
+        }
+        return *m_grounded;
+    }
+    /// Whether a screen lays its ground over what a screen of this id draws.
+    bool coversScreen(int screen) const {
+        for (const int ground : grounded())
+            if (ground > screen) return true;
+        return false;
+    }
+    /// Whether the 3D view is hidden from the player: the game draws it not, or a screen lays its ground over it.
+    bool viewHidden() const;
+
 private:
     mutable std::optional<std::vector<ShownElement>> m_shown;
+    mutable std::optional<std::vector<int>> m_grounded;
 };
 
 namespace rules {

@@ -3,6 +3,9 @@
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Numbers.h"
+#include "qbswf/shape/shape_character_def.h"
+#include "qbswf/shape/styles.h"
+#include "qbswf/swf/color.h"
 #include "qbswf/swf/geometry.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/generic_character.h"
@@ -33,6 +36,9 @@ constexpr int kSlack = 2;
 constexpr int kOffMiddleShare = 10;
 /// A clip that covers this share of the screen is a backdrop (a ground, a veil) for the clips that it holds.
 constexpr float kBackdropShare = 0.8f;
+
+/// A ground covers this share of the screen at least: all of it but the rounding of its edges.
+constexpr float kGroundShare = 0.98f;
 
 /// A box on the screen, in pixels; empty while left > right.
 struct Box {
@@ -310,6 +316,45 @@ std::vector<ShownElement> shownElements(const std::vector<int>& screens) {
         walk.pieces(*movie, "", 1);
     }
     return elements;
+}
+
+std::vector<int> screensWithAGround(const std::vector<int>& screens) {
+    std::vector<int> grounded;
+    for (const int screen : screens) {
+        IMenuBase* menu = menus().getScreen(screen);
+        qbswf::root* root = menu ? menu->GetRoot() : nullptr;
+        qbswf::sprite_instance* movie = root ? asSprite(root->get_root_movie()) : nullptr;
+        if (!menus().isEnabled(screen) || !movie || !movie->get_visible()) continue;
+        std::vector<ShownElement> unused;
+        Walk walk{screen, *root, {}, unused};
+        const qbswf::rect frame{0, root->get_movie_width() * kTwipsPerPixel, 0,
+                                root->get_movie_height() * kTwipsPerPixel};
+        walk.whole = screenBox(*root, qbswf::matrix{}, frame);
+        const float screenArea = (walk.whole.right - walk.whole.left) * (walk.whole.bottom - walk.whole.top);
+        // The shapes that the root itself draws, named or not, each in one solid colour that hides what lies under.
+        qbswf::display_list& children = movie->get_display_list();
+        for (int i = 0; i < children.size(); ++i) {
+            qbswf::character* child = children.get_character(i);
+            if (!child || !child->get_visible() || !child->is(qbswf::generic_character::CLASS_ID)) continue;
+            const auto* shape = dynamic_cast<const qbswf::shape_character_def*>(child->get_character_def());
+            if (!shape || shape->get_fill_styles().size() == 0) continue;
+            bool opaque = child->get_world_cxform().a_mult >= 1;
+            for (int f = 0; f < shape->get_fill_styles().size(); ++f) {
+                const qbswf::fill_style& fill = shape->get_fill_styles()[f];
+                opaque = opaque && fill.type == qbswf::fill_style::SOLID && fill.color.a == 255;
+            }
+            std::string texts;
+            const Box box = walk.ink(*child, texts, 1);
+            if (!opaque || box.empty()) continue;
+            const float left = std::max(box.left, walk.whole.left), right = std::min(box.right, walk.whole.right);
+            const float top = std::max(box.top, walk.whole.top), bottom = std::min(box.bottom, walk.whole.bottom);
+            if (right > left && bottom > top && (right - left) * (bottom - top) >= kGroundShare * screenArea) {
+                grounded.push_back(screen);
+                break;
+            }
+        }
+    }
+    return grounded;
 }
 
 std::string layoutTroubles(const std::vector<ShownElement>& elements, const Picture& picture) {

@@ -41,6 +41,11 @@ struct ShownElement {
 /// them, are left out. Needs a running game.
 std::vector<ShownElement> shownElements(const std::vector<int>& screens);
 
+/// The enabled screens among these that lay a ground of one opaque colour over the whole screen (a result screen's):
+/// what is drawn under them, the screens below and the 3D view, is hidden. A veil that lets the view show through
+/// (a popup's) is no ground. Needs a running game.
+std::vector<int> screensWithAGround(const std::vector<int>& screens);
+
 /// What is wrong with them as a player sees them in the picture, one line a fault; empty when nothing is: a button
 /// without a caption, a caption none of whose pixels are drawn in its colour, a caption whose letters leave their
 /// button or sit off its middle, two pieces that cover each other in part where one of them shows words.

@@ -33,6 +33,7 @@
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
+#include "support/PlayRuleSight.h"
 #include "support/PlayRules.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -765,6 +766,52 @@ TEST_F(SampleBattle, TheCaptionOfWhatIsDoneNamesWhoDoesIt) {
     support::keepPicture("battle-caption-foe", game.picture());
     EXPECT_EQ(captions.count("Potion") + captions.count("Attack"), 0u) << "no caption without its actor";
     EXPECT_EQ(game.rules().breaks(), std::vector<std::string>{});
+    battle().UnInit();
+}
+
+/// The victory's screen lays its ground over the battle's view, which the game then draws not: the rules of the view
+/// see it from the screens there are, and judge nothing hidden under it. The same view uncovered breaks them: the eye
+/// stands inside a hero.
+TEST_F(SampleBattle, TheRulesOfTheBattlesViewJudgeNothingUnderTheVictorysGround) {
+    battle().Init(2, {"vuvodud", "dudod"}, 1, {"goblin"}, {0, 0, 0}, {0, 1, 0}, 700, false, GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    at(2)->SetHP(1);
+    ASSERT_TRUE(frameUntil([&] { return menus->isEnabled(MENU_BATTLE_RESULT); }, 30 * 60 * 5)) << "won";
+    for (int i = 0; i < 30; ++i) frame();
+    support::keepPicture("battle-victory-over-the-view", game.picture());
+    const support::RuleSight covered{game, 0, {}};
+    EXPECT_EQ(covered.grounded(), std::vector<int>{MENU_BATTLE_RESULT});
+    ASSERT_TRUE(covered.viewHidden());
+
+    CCharacterLogic& hero = *at(0);
+    const kelvor::core::vector3df home = hero.GetPos();
+    const kelvor::core::vector3df eye = support::rules::sceneCamera()->getAbsolutePosition();
+    hero.SetPos(eye - kelvor::core::vector3df(0, 0, 60));
+    hero.GetMeshNode()->updateAbsolutePosition();
+    const auto judged = [&](const support::RuleSight& sight) {
+        std::vector<std::string> seen;
+        for (auto make : {support::rules::battleViewShowsItsCombatants, support::rules::battleCameraClearOfCombatants,
+                          support::rules::noCombatantUnderTheCommands, support::rules::damageNumbersOnTheScreen,
+                          support::rules::actionCaptionNamesItsActor}) {
+            const std::string broke = make()->check(sight);
+            if (!broke.empty()) seen.push_back(broke);
+        }
+        return seen;
+    };
+    EXPECT_EQ(judged(covered), std::vector<std::string>{}) << "under the victory's ground";
+    // Uncovered, and drawn: the eye inside him is seen.
+    qbswf::character* victory = menus->getScreen(MENU_BATTLE_RESULT)->GetRoot()->get_root_movie();
+    GameFlow::instance().Set3DRenderEnable(true);
+    victory->set_visible(false);
+    const support::RuleSight bare{game, 0, {}};
+    EXPECT_FALSE(bare.viewHidden());
+    const std::vector<std::string> seen = judged(bare);
+    ASSERT_EQ(seen.size(), 1u) << testing::PrintToString(seen);
+    EXPECT_NE(seen[0].find("stands inside vuvodud"), std::string::npos) << seen[0];
+    victory->set_visible(true);
+    GameFlow::instance().Set3DRenderEnable(false);
+    hero.SetPos(home);
+    hero.GetMeshNode()->updateAbsolutePosition();
     battle().UnInit();
 }
 
