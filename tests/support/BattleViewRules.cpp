@@ -284,14 +284,13 @@ public:
     std::string check(const RuleSight& sight) override {
         GameFlow* game = flowOf();
         MenuMgr* menus = menusOf();
-        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle() || !menus->isEnabled(MENU_BATTLE) ||
-            sight.coversScreen(MENU_BATTLE)) {
+        if (!game || !menus || game->getState() != GAME_BATTLE || !game->battle()) {
             m_started.clear();
             m_caption.clear();
             return "";
         }
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        // Who does what: the skill of each one's own current action, as it begins.
+        // Who does what: the skill of each one's own current action, as it begins, whatever covers the screen.
         std::vector<const CCharacterLogic*> everyone;
         for (int slot = 0; slot < fighters.GetTotalNum(); ++slot) {
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot));
@@ -306,6 +305,8 @@ public:
                     m_started[one] = use.skillId;
                     break;
                 }
+        // A caption under a screen's ground is not seen; the one that shows again after it was judged before it.
+        if (!menus->isEnabled(MENU_BATTLE) || sight.coversScreen(MENU_BATTLE)) return "";
         const ShownElement* caption = shownAt(sight, MENU_BATTLE, "action");
         const std::string text = caption ? caption->text : "";
         if (text == m_caption) return "";
