@@ -220,8 +220,8 @@ TEST(GameNames, EveryNumberOfTheListsIsOneThatTheSampleHasOrOneOfTheFullGames) {
         "quest", quests::kGameQuests, {60130}, [&](std::uint32_t id) { return quests.GetQuest(id) != nullptr; }, 2);
     const auto& skillTable = CCharacterManager::GetInstance()->SkillInfo();
     expectInTheSample<int>(
-        "skill", skills::kGameSkills, {11, 48, 49, 50, 58, 80, 86, 87, 91, 95, 100, 112, 145, 149, 158, 165},
-        [&](int id) { return skillTable.contains(id); }, 4);
+        "skill", skills::kGameSkills, {11, 48, 49, 50, 58, 80, 86, 87, 91, 95, 100, 145, 149, 158, 165},
+        [&](int id) { return skillTable.contains(id); }, 5);
     const CItemManager& items = *CItemManager::GetInstance();
     expectInTheSample<std::uint32_t>(
         "item", items::kGameItems, {}, [&](std::uint32_t id) { return !items.GetItem(id).IsEmpty(); }, 1);
@@ -250,7 +250,7 @@ TEST(GameNames, EveryBuffOfTheSampleHasItsRuleAndEveryBuffNamedIsTheSamplesOrThe
                                buffs::kParalyze,   buffs::kPoison,       buffs::kCurse,     buffs::kEndSilence,
                                buffs::kEndBerserk, buffs::kEndConfusion, buffs::kEndPoison, buffs::kEndParalyze,
                                buffs::kEndCurse};
-    const std::set<int> fullGameOnly = {22, 23, 24, 25, 33, 43, 44, 45, 46, 48, 26, 27, 28, 29, 30, 31};
+    const std::set<int> fullGameOnly = {24, 25, 33, 43, 44, 45, 46, 48, 26, 27, 28, 30, 31};
     std::vector<int> inTheSample;
     for (const int buff : named) {
         if (fullGameOnly.contains(buff)) {
@@ -260,7 +260,9 @@ TEST(GameNames, EveryBuffOfTheSampleHasItsRuleAndEveryBuffNamedIsTheSamplesOrThe
             inTheSample.push_back(buff);
         }
     }
-    EXPECT_EQ(inTheSample.size(), 1u) << "the venom's poison: " << ::testing::PrintToString(inTheSample) << " of "
+    EXPECT_EQ(inTheSample.size(), 4u) << "the waking salts' revival, the salve's cure of all, the venom's poison and "
+                                         "the salt water's end of it: "
+                                      << ::testing::PrintToString(inTheSample) << " of "
                                       << ::testing::PrintToString(sample);
 }
 
@@ -294,9 +296,9 @@ TEST(GameNames, EveryStatusOfTheListIsOneThatTheSampleSetsOrOneOfTheFullGames) {
     ASSERT_TRUE(game.toTitle());
     const std::set<std::string> sample = statusesOfTheSample();
     const std::set<std::string_view> codesOwn = {"All", "all", "money up", "exp up", "DeathBlow"};
-    const std::set<std::string_view> fullGameOnly = {"Berserk",      "Confusion", "Paralyze",     "Curse",
-                                                     "sneak attack", "cover all", "counter",      "steal as well",
-                                                     "HPAbsorb",     "MPAbsorb",  "final attack", "double_cut"};
+    const std::set<std::string_view> fullGameOnly = {
+        "Silence", "Berserk",       "Confusion", "Paralyze", "Curse",        "sneak attack", "cover all",
+        "counter", "steal as well", "HPAbsorb",  "MPAbsorb", "final attack", "double_cut"};
     int inTheSample = 0;
     for (const std::string_view status : statuses::kGameStatuses) {
         if (codesOwn.contains(status)) {
@@ -309,7 +311,7 @@ TEST(GameNames, EveryStatusOfTheListIsOneThatTheSampleSetsOrOneOfTheFullGames) {
             ++inTheSample;
         }
     }
-    EXPECT_EQ(inTheSample, 2) << "the venom's poison and the silence that the sample's cure ends";
+    EXPECT_EQ(inTheSample, 1) << "the venom's poison, which the salt water washes off";
     for (const std::string& status : sample)
         EXPECT_TRUE(names::listed(statuses::kGameStatuses, status))
             << "a status of the sample that no code reads: " << status;
