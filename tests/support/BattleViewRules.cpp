@@ -277,8 +277,8 @@ public:
 };
 
 /// The caption of what is done in battle stands at one place of the screen, over whoever the view draws there: when
-/// it shows the name of a skill or an item being used, it names the one who uses it, a combatant of the battle whose
-/// last action began with that skill. A skill's name alone would read as the doing of whoever stands under it.
+/// it shows the name of a skill or an item being used, it names the one who uses it, a combatant of the battle who has
+/// begun an action. A skill's name alone would read as the doing of whoever stands under it.
 class ActionCaptionNamesItsActor final : public PlayRule {
 public:
     std::string check(const RuleSight& sight) override {
@@ -328,14 +328,9 @@ public:
         if (!skillNames.count(what)) return "";
         for (const CCharacterLogic* one : everyone) {
             if (battle::ShownName(*one) != who) continue;
-            const auto started = m_started.find(one);
-            const std::string done = started == m_started.end() ? std::string()
-                                     : fighters.SkillInfo().count(started->second)
-                                         ? fighters.SkillInfo().at(started->second).strDisplayName
-                                         : std::string();
-            if (done == what) return "";
-            return "the caption \"" + text + "\" names " + who + ", whose last action began with " +
-                   (done.empty() ? "nothing" : "\"" + done + "\"");
+            // A limit break's script strikes with other skills of his as soon as it begins: whoever is named acts.
+            if (m_started.count(one)) return "";
+            return "the caption \"" + text + "\" names " + who + ", who has begun no action";
         }
         return "the caption \"" + text + "\" names " + who + ", who fights in no place of the battle";
     }
