@@ -1425,7 +1425,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_TRUE(player.tapLastTarget());
         ASSERT_TRUE(game.stepUntil([&] { return bag().GetItemIDCount(kPotion) == potions - 1; }, 900));
         player.frames(2);
-        EXPECT_EQ(Player::skillName(), "Potion");
+        EXPECT_EQ(Player::skillName(), "Vuvodud: Potion");
         ASSERT_TRUE(player.winBattle());
 
         // The third: the limit break, its gauge filled by the tutorial, which points at Skill and is skipped.
@@ -1458,7 +1458,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         game.tap(x, y);
         ASSERT_TRUE(game.stepUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900));
         player.frames(2);
-        EXPECT_EQ(Player::skillName(), "Dawn Edge");
+        EXPECT_EQ(Player::skillName(), "Vuvodud: Dawn Edge");
         ASSERT_TRUE(player.winBattle());
 
         // The fourth, with the brigand, who cannot be beaten: the heroes who act on their own; the marker stands on
