@@ -391,7 +391,9 @@ bool buildShard(const Context& context) {
         "}\n"
         "function setShardInfo(id, words, what) { _root.pieceName = what; showInfo(); }\n"
         "function setHaveItemCnt() {}\nfunction hideNotify() {}\nfunction hideShardInfoWindow() {}\n"
-        "function refresh() { fscommand(String(20 + _root.piece), _root.slot + \"|\" + _root.piece); }\n"
+        // The chosen piece's slots are asked for again after Mount and Remove; with no piece chosen there are none.
+        "function refresh() { if (_root.piece >= 0) fscommand(String(20 + _root.piece), _root.slot + \"|\" + "
+        "_root.piece); }\n"
         "function pressed(which) {\n"
         "    var i = indexOf(which);\n"
         "    if (which == \"back\") fscommand(\"0\", \"\");\n"

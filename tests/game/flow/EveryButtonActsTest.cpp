@@ -286,6 +286,11 @@ protected:
                 settle(kJudged);
                 ++tapped;
                 swept.push_back(path);
+                // What the tap made the screen's movie send is taken by a screen: a command that none takes is a
+                // button that asks the game for nothing it knows.
+                for (const std::string& command : game.takeUnhandledCommands())
+                    ADD_FAILURE() << "the button " << path << " of " << opening.name << " sent " << command
+                                  << ", which no screen takes";
             }
             EXPECT_EQ(game.rules().breaksOf(kRule), before) << "the button " << path << " of " << opening.name;
             ASSERT_TRUE(backToTheStart(opening)) << Hands::where();
