@@ -30,9 +30,8 @@
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/TrophySystem.h"
-#include "game/save/SaveSlots.h"
-
 #include "game/race/CZedireRaceManager.h"
+#include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
