@@ -449,6 +449,12 @@ private:
     /// The battle screen's rows, and those of the band along its top where no number stands.
     static constexpr float kMovieRows = 320;
     static constexpr float kTopBandRows = 59;
+    /// Its columns, the column where the hero panels begin and the rows where the bands end on either side of it,
+    /// and a number's height in rows.
+    static constexpr float kMovieColumns = 480;
+    static constexpr float kPanelColumn = 135;
+    static constexpr float kLeftBandEnd = 155, kRightBandEnd = 257;
+    static constexpr float kNumberRows = 13;
     /// A number moved up or down out of another's way stands this near its head, in screen pixels, though another
     /// head may stand nearer still.
     static constexpr float kAtTheHead = 40;
@@ -480,9 +486,19 @@ private:
         // The battle keeps a number whose head stands in the band along the view's top at one place under the band,
         // as it keeps one whose head stands above the view.
         const bool inTheTopBand = (*own)[2] * kMovieRows / height <= kTopBandRows;
-        // Beside the view, the number keeps to the view's side nearer to it, as it follows the head.
+        // Beside the view, the number keeps to the view's side nearer to it, as it follows the head; under the band's
+        // end (the hero panels on the left), at the band's end.
         const float width = static_cast<float>(Application::running()->getWidth());
-        const bool outside = (*own)[2] < 0 || inTheTopBand || (*own)[2] > height || (*own)[1] < 0 || (*own)[1] > width;
+        const float column = (*own)[1] * kMovieColumns / width;
+        const float bandEnd = column <= kPanelColumn ? kLeftBandEnd : kRightBandEnd;
+        const bool underTheBand = (*own)[2] * kMovieRows / height + kNumberRows > bandEnd;
+        const bool outside = (*own)[2] < 0 || inTheTopBand || underTheBand || (*own)[2] > height;
+        // A head beside the view has its number at the view's edge on its side, as far as its box may go, whatever
+        // heads stand nearer there.
+        if ((*own)[1] < 0 || (*own)[1] > width) {
+            number.ownHeadOutside = ((*own)[1] > width) == (x > width / 2);
+            return number;
+        }
         bool sideways = outside;
         for (const auto& other : heads) {
             if (other[0] == slot) continue;

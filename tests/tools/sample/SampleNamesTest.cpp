@@ -36,9 +36,9 @@ const char* kindName(Kind kind) {
 }
 
 std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t\r\"");
+    const auto first = text.find_first_not_of(" \t\r\n\"");
     if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r\"");
+    const auto last = text.find_last_not_of(" \t\r\n\"");
     return text.substr(first, last - first + 1);
 }
 

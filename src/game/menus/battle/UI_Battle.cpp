@@ -534,10 +534,9 @@ void UI_Battle::placeNumber(int index, int& x, int& y) {
 
 std::pair<int, int> UI_Battle::showNumber(int index, int px, int py) {
     int mx = getInX(0, kNumberWidth, px), my = getInY(0, kNumberHeight, py);
+    const int banded = inTheBands(mx, my);
     placeNumber(index, mx, my);
-    NumberLine& line = m_lines[static_cast<std::size_t>(index % (kNumberSlots / 2))];
-    line = {true, mx, my, px, py};
-    MenuMgr::scaleXY(line.headX, line.headY);
+    m_lines[static_cast<std::size_t>(index % (kNumberSlots / 2))] = {true, mx, my, my - banded};
     return {mx, my};
 }
 
@@ -573,22 +572,20 @@ void UI_Battle::FollowNumbersOf(int slot, int x, int y) {
         line.shown = false;
         return;
     }
-    int headX = x, headY = y;
-    MenuMgr::scaleXY(headX, headY);
-    const int dx = headX - line.headX, dy = headY - line.headY;
-    if (dx == 0 && dy == 0) return;
-    line.headX = headX;
-    line.headY = headY;
-    // Moved as far as the head moved, the number keeps the place that the placement gave it beside the others, and
-    // its slots, while the placement still counts them, stand where it stands now.
-    const auto moved = [&](int& atX, int& atY) {
-        atX = std::clamp(atX + dx, 0, kMovieWidth - kNumberWidth);
-        atY = inTheBands(atX, atY + dy);
-    };
-    moved(line.x, line.y);
+    // Placed again from the head's point now as a new number is, and kept as far up or down as the placement moved
+    // it out of the others' way, the number never drifts from its head as it follows it to an edge and back.
+    const int atX = getInX(0, kNumberWidth, x);
+    const int atY =
+        std::clamp(inTheBands(atX, getInY(0, kNumberHeight, y)) + line.rise, 0, kMovieHeight - kNumberHeight);
+    if (atX == line.x && atY == line.y) return;
+    line.x = atX;
+    line.y = atY;
+    // Its slots, while the placement still counts them, stand where it stands now.
     for (const int index : {slot, slot + kNumberSlots / 2}) {
         NumberSlot& number = m_numbers[static_cast<std::size_t>(index)];
-        if (number.inUse) moved(number.x, number.y);
+        if (!number.inUse) continue;
+        number.x = atX;
+        number.y = atY;
     }
     call(*this, "moveNumber", {line.x, line.y, slot});
 }

@@ -128,11 +128,12 @@ private:
     bool m_initialised = false;
     std::array<NumberSlot, kNumberSlots> m_numbers{};
     /// A combatant's line of numbers in the movie, which shows the last damage or heal number given to him for as long
-    /// as the movie keeps it up: where it stands, and the point of the head it stands for, in movie units, unclamped.
+    /// as the movie keeps it up: where it stands, in movie units, and how far the placement moved it up or down out
+    /// of the other numbers' way.
     struct NumberLine {
         bool shown = false;
         int x = 0, y = 0;
-        int headX = 0, headY = 0;
+        int rise = 0;
     };
     std::array<NumberLine, kNumberSlots / 2> m_lines{};
     /// What the action line was last given: a skill's or an item's name, which the movie takes away after a moment,
